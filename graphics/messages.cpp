@@ -2,6 +2,8 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
+#include <mutex>
 
 i32 Debug_Log_On = 1;
 i32 Display_Init_Running = 0;
@@ -54,4 +56,15 @@ void debug_print(const char *format, ...) {
   format_line(text, sizeof text, format, args);
   va_end(args);
   debug_log("%s", text);
+}
+
+void log_placeholder_once(const char *name) {
+  static std::mutex lock;
+  static const char *seen[256];
+  static int nof_seen = 0;
+  std::lock_guard<std::mutex> guard(lock);
+  for (int i = 0; i < nof_seen; i++)
+    if (strcmp(seen[i], name) == 0) return;
+  if (nof_seen < 256) seen[nof_seen++] = name;
+  debug_log("placeholder: %s", name);
 }

@@ -14,3 +14,6 @@ void debug_log(const char *format, ...) KV_PRINTF(1, 2);
 void debug_print(const char *format, ...) KV_PRINTF(1, 2);
 // Appends one already formatted line, unchanged.
 void append_log_line(const char *text);
+// Logs "placeholder: NAME" the first time NAME is reached (NAME must be a
+// string literal or otherwise live for the whole run).
+void log_placeholder_once(const char *name);
