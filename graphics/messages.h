@@ -17,3 +17,38 @@ void append_log_line(const char *text);
 // Logs "placeholder: NAME" the first time NAME is reached (NAME must be a
 // string literal or otherwise live for the whole run).
 void log_placeholder_once(const char *name);
+
+// ---------------------------------------------------------------- on screen
+// Errors that may come before the screen can show text: logged, and shown
+// in a centred box when the screen is usable, then a wait for input.
+void error_message(const char *format, ...) KV_PRINTF(1, 2);
+// The standard error report: status line, wait for a key or click.
+void status_error_message(const char *format, ...) KV_PRINTF(1, 2);
+// A status line without waiting.
+void status_line_message(const char *format, ...) KV_PRINTF(1, 2);
+void clear_status_line();
+void goto_status_line();
+i32 status_line_y();
+// File reports built on library messages 15 to 19.
+void report_load_error(const char *name);
+void report_open_error(const char *name);
+void report_write_error(const char *name);
+void report_error_19(const char *name);
+void refresh_screen();
+// Trace points that show and log nothing.
+void debug_error_at(i32 row, i32 column, const char *format, ...);
+void debug_value_at(i32 row, i32 column, const char *format, ...);
+
+// ---------------------------------------------------------------- history
+enum { HISTORY_LINES = 100, HISTORY_LINE_SIZE = 65 };
+extern char Message_History[HISTORY_LINES][HISTORY_LINE_SIZE];
+extern i32 History_Head;
+extern i32 History_Tail;
+extern i32 History_Newest;
+extern i32 History_Rows;
+extern i32 History_Wait;
+void init_message_history();
+i32 history_not_empty();
+void find_newest_history_line();
+void add_history_line(const char *text);
+void show_message_history();
