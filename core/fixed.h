@@ -1,0 +1,37 @@
+// Fixed-point arithmetic and the pseudo-random generator.
+// Formats: 2.30 (1.0 = 0x40000000), 22.10 (1.0 = 1024), 23.9 (1.0 = 512).
+// Saturated results are 0x7FFFFFFF and 0x80000001, never 0x80000000.
+#pragma once
+#include "core/types.h"
+
+constexpr i32 FIXED_ONE_2_30 = 0x40000000;
+constexpr i32 FIXED_SAT_MAX = 0x7FFFFFFF;
+constexpr i32 FIXED_SAT_MIN = -0x7FFFFFFF;   // 0x80000001
+
+extern i32 Work_Vector[3];          // the vector rotate_vector turns in place
+extern i32 Projection_Scale;        // focal length, set with the field of view
+extern i32 Projection_Scale_9;      // Projection_Scale << 9
+extern u32 Random_State;            // with bit 0 of Random_Carry: the 33-bit register
+extern u32 Random_Carry;
+
+i32 mul_2_30(i32 a, i32 b);         // floor(a * b / 2^30)
+i32 mul_22_10(i32 a, i32 b);        // floor(a * b / 2^10)
+i32 mul_shift_18(i32 a, i32 b);     // floor(a * b / 2^18)
+i32 ratio_2_30(i32 a, i32 b);       // a / b in 2.30, +-1.0 when |b| <= |a|
+i32 div_shift_22(i32 a, i32 b);     // truncate(a * 2^22 / b), 0 for a or b 0
+i32 div_22_10(i32 a, i32 b);        // truncate(a * 2^10 / b), 0 for a or b 0
+i32 div_23_9(i32 a, i32 b);         // truncate(a * 2^9 / b), 0 for a or b 0
+i32 abs_ratio_21(i32 a, i32 b);     // |truncate(a * 2^21 / b)|, max when |b| < 5000
+i32 mul_div(i32 a, i32 b, i32 c);   // a * b / c, rounded, saturated
+i32 project_coordinate(i32 a, i32 z);
+i32 project_coordinate_9(i32 a, i32 z);
+i32 fixed5_to_int(i32 a);           // (a >> 5) + bit 4 of a
+i32 fixed9_to_int(i32 a);           // (a >> 9) + bit 8 of a
+i32 sat_add(i32 a, i32 b);
+i32 sat_sub(i32 a, i32 b);
+i32 sat_mul(i32 a, i32 b);
+i32 approx_length3(i32 x, i32 y, i32 z);
+i32 length3(i32 x, i32 y, i32 z);
+void rotate_vector(const i32 *m);   // Work_Vector = m x Work_Vector
+i32 random_next();
+void random_seed(u32 s);
