@@ -9,8 +9,6 @@ constexpr i32 FIXED_SAT_MAX = 0x7FFFFFFF;
 constexpr i32 FIXED_SAT_MIN = -0x7FFFFFFF;   // 0x80000001
 
 extern i32 Work_Vector[3];          // the vector rotate_vector turns in place
-extern i32 Projection_Scale;        // focal length, set with the field of view
-extern i32 Projection_Scale_9;      // Projection_Scale << 9
 extern u32 Random_State;            // with bit 0 of Random_Carry: the 33-bit register
 extern u32 Random_Carry;
 
@@ -23,6 +21,8 @@ i32 div_22_10(i32 a, i32 b);        // truncate(a * 2^10 / b), 0 for a or b 0
 i32 div_23_9(i32 a, i32 b);         // truncate(a * 2^9 / b), 0 for a or b 0
 i32 abs_ratio_21(i32 a, i32 b);     // |truncate(a * 2^21 / b)|, max when |b| < 5000
 i32 mul_div(i32 a, i32 b, i32 c);   // a * b / c, rounded, saturated
+// a * Projection_Scale / z (or Projection_Scale_9, for 23.9 screen
+// coordinates), rounded like mul_div; the scales live with the field of view.
 i32 project_coordinate(i32 a, i32 z);
 i32 project_coordinate_9(i32 a, i32 z);
 i32 fixed5_to_int(i32 a);           // (a >> 5) + bit 4 of a
