@@ -113,14 +113,15 @@ enum : int {
   HOST_VK_INSERT = 45, HOST_VK_DELETE = 46, HOST_VK_NUMPAD0 = 96,
   HOST_VK_MULTIPLY = 106, HOST_VK_ADD = 107, HOST_VK_SEPARATOR = 108,
   HOST_VK_SUBTRACT = 109, HOST_VK_DECIMAL = 110, HOST_VK_DIVIDE = 111,
-  HOST_VK_F1 = 112, HOST_VK_F4 = 115, HOST_VK_F11 = 122, HOST_VK_F12 = 123, HOST_VK_F24 = 135,
+  HOST_VK_F1 = 112, HOST_VK_F4 = 115, HOST_VK_F10 = 121, HOST_VK_F11 = 122, HOST_VK_F12 = 123, HOST_VK_F24 = 135,
   HOST_VK_NUMLOCK = 144, HOST_VK_SCROLL = 145, HOST_VK_LSHIFT = 160, HOST_VK_RSHIFT = 161,
   HOST_VK_LCONTROL = 162, HOST_VK_RCONTROL = 163, HOST_VK_LMENU = 164, HOST_VK_RMENU = 165,
   HOST_VK_OEM_1 = 186, HOST_VK_OEM_PLUS = 187, HOST_VK_OEM_COMMA = 188, HOST_VK_OEM_MINUS = 189,
   HOST_VK_OEM_PERIOD = 190, HOST_VK_OEM_2 = 191, HOST_VK_OEM_3 = 192, HOST_VK_OEM_4 = 219,
   HOST_VK_OEM_5 = 220, HOST_VK_OEM_6 = 221, HOST_VK_OEM_7 = 222, HOST_VK_OEM_102 = 226,
+  HOST_VK_PACKET = 231,   // a typed character no key makes (scripted text)
 };
-// Key state as the message being handled saw it: bit 0x8000 held,
+// Key state as the message last taken from the queue saw it: bit 0x8000 held,
 // bit 0x0001 toggled (Caps Lock, Num Lock).
 int16_t host_key_state(int vk);
 // Held right now (asynchronous query).
@@ -252,6 +253,10 @@ void host_headless_set_toggle(int vk, int on);
 void host_headless_set_character(int vk, int character);  // what host_key_character returns
 void host_headless_fail_next_window();
 void host_headless_fail_display_open(int on);
+void host_headless_fail_display_device(int index, int on);  // that device will not open
+void host_headless_fail_set_mode(int on);          // set_mode gives HOST_ERR_UNSUPPORTED_MODE
+void host_headless_set_pitch(int32_t bytes);       // surface pitch (0: width * 2)
+void host_headless_set_mouse_buttons(int count);   // default 3
 void host_headless_set_565(int on);
 // Injects result for the next n lock/blit/flip/fill calls on a surface kind
 // (primary or back buffer); HOST_ERR_SURFACE_LOST marks the surface lost

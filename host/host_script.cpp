@@ -1,0 +1,257 @@
+// Scripted input: a text file of timed key, text and mouse events (named by
+// KORVANE_SCRIPT), replayed as the keyboard and mouse would produce them.
+// When every event has been delivered, the quit message follows after a
+// short grace so the last event is handled.
+#include "host/host_internal.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+constexpr uint32_t Quit_Grace_Ms = 200;
+constexpr size_t Max_Events = 1000000;
+
+std::vector<HostScriptEvent> Events;
+bool Loaded = false;
+bool Started = false;
+size_t Next_Event = 0;
+uint32_t Start_Ms = 0;
+bool Done = false;
+uint32_t Done_Ms = 0;
+bool Quit_Posted = false;
+
+const char *skip_blanks(const char *p) {
+  while (*p == ' ' || *p == '\t') p++;
+  return p;
+}
+
+// Reads a word into out (lower case); returns the text after it.
+const char *read_word(const char *p, char *out, size_t size) {
+  p = skip_blanks(p);
+  size_t n = 0;
+  while (*p && *p != ' ' && *p != '\t' && *p != '\r' && *p != '\n') {
+    if (n + 1 < size) out[n++] = (char)std::tolower((unsigned char)*p);
+    p++;
+  }
+  out[n] = 0;
+  return p;
+}
+
+// Unsigned number, decimal or 0x hex, up to max; false when malformed.
+bool parse_number(const char *word, unsigned long max, unsigned long *value) {
+  if (!*word) return false;
+  int base = 10;
+  if (word[0] == '0' && (word[1] == 'x' || word[1] == 'X')) { base = 16; word += 2; if (!*word) return false; }
+  for (const char *q = word; *q; q++)
+    if (!(base == 16 ? std::isxdigit((unsigned char)*q) : std::isdigit((unsigned char)*q))) return false;
+  errno = 0;
+  unsigned long v = std::strtoul(word, nullptr, base);
+  if (errno || v > max) return false;
+  *value = v;
+  return true;
+}
+
+// Nothing but blanks or a comment may follow.
+bool at_end(const char *p) {
+  p = skip_blanks(p);
+  return *p == 0 || *p == '#' || *p == '\r' || *p == '\n';
+}
+
+int fail(char *error, size_t size, const char *text) {
+  if (error && size) std::snprintf(error, size, "%s", text);
+  return -1;
+}
+}
+
+int host_script_parse_line(const char *line, HostScriptEvent *ev, char *error, size_t error_size) {
+  if (error && error_size) error[0] = 0;
+  if (!line || !ev) return fail(error, error_size, "no line");
+  const char *p = skip_blanks(line);
+  if (at_end(p)) return 0;
+  std::memset(ev, 0, sizeof *ev);
+  char word[32];
+  unsigned long v;
+  p = read_word(p, word, sizeof word);
+  if (!parse_number(word, 0xFFFFFFFFul, &v)) return fail(error, error_size, "bad time");
+  ev->time_ms = (uint32_t)v;
+  p = read_word(p, word, sizeof word);
+  if (!std::strcmp(word, "key")) {
+    p = read_word(p, word, sizeof word);
+    if (!std::strcmp(word, "down")) ev->kind = HOST_SCRIPT_KEY_DOWN;
+    else if (!std::strcmp(word, "up")) ev->kind = HOST_SCRIPT_KEY_UP;
+    else return fail(error, error_size, "key needs down or up");
+    p = read_word(p, word, sizeof word);
+    if (!parse_number(word, 254, &v) || v == 0) return fail(error, error_size, "bad virtual key (1..254)");
+    ev->a = (int)v;
+  } else if (!std::strcmp(word, "text")) {
+    ev->kind = HOST_SCRIPT_TEXT;
+    if (*p == ' ' || *p == '\t') p++;   // one separator; the rest is the text
+    size_t n = 0;
+    while (*p && *p != '\r' && *p != '\n') {
+      uint32_t cp = host_utf8_next(&p);
+      int c = host_unicode_to_cp1252(cp);
+      if (c <= 0) return fail(error, error_size, "text holds a character outside Windows-1252");
+      if (n + 1 >= sizeof ev->text) return fail(error, error_size, "text too long");
+      ev->text[n++] = (char)c;
+    }
+    ev->text[n] = 0;
+    if (n == 0) return fail(error, error_size, "empty text");
+    return 1;
+  } else if (!std::strcmp(word, "mouse")) {
+    p = read_word(p, word, sizeof word);
+    if (!std::strcmp(word, "move")) {
+      ev->kind = HOST_SCRIPT_MOUSE_MOVE;
+      p = read_word(p, word, sizeof word);
+      if (!parse_number(word, 65535, &v)) return fail(error, error_size, "bad x");
+      ev->a = (int)v;
+      p = read_word(p, word, sizeof word);
+      if (!parse_number(word, 65535, &v)) return fail(error, error_size, "bad y");
+      ev->b = (int)v;
+    } else if (!std::strcmp(word, "down") || !std::strcmp(word, "up")) {
+      ev->kind = word[0] == 'd' ? HOST_SCRIPT_MOUSE_DOWN : HOST_SCRIPT_MOUSE_UP;
+      p = read_word(p, word, sizeof word);
+      if (!std::strcmp(word, "left")) ev->a = 0;
+      else if (!std::strcmp(word, "right")) ev->a = 1;
+      else if (!std::strcmp(word, "middle")) ev->a = 2;
+      else return fail(error, error_size, "button must be left, right or middle");
+    } else {
+      return fail(error, error_size, "mouse needs move, down or up");
+    }
+  } else {
+    return fail(error, error_size, "unknown event (key, text or mouse)");
+  }
+  if (!at_end(p)) return fail(error, error_size, "unexpected text at end of line");
+  return 1;
+}
+
+void host_script_reset() {
+  Events.clear();
+  Loaded = Started = Done = Quit_Posted = false;
+  Next_Event = 0;
+  Start_Ms = Done_Ms = 0;
+}
+
+// Reads a script file; bad lines are reported on stderr and skipped.
+int host_script_load_file(const char *path) {
+  host_script_reset();
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    std::fprintf(stderr, "KORVANE_SCRIPT: cannot open \"%s\"\n", path);
+    return 0;
+  }
+  std::string line;
+  int number = 0;
+  while (std::getline(in, line) && Events.size() < Max_Events) {
+    number++;
+    HostScriptEvent ev;
+    char error[96];
+    int r = host_script_parse_line(line.c_str(), &ev, error, sizeof error);
+    if (r < 0) std::fprintf(stderr, "KORVANE_SCRIPT line %d: %s: %s\n", number, error, line.c_str());
+    else if (r > 0) Events.push_back(ev);
+  }
+  std::stable_sort(Events.begin(), Events.end(),
+                   [](const HostScriptEvent &a, const HostScriptEvent &b) { return a.time_ms < b.time_ms; });
+  Loaded = true;
+  return 1;
+}
+
+void host_script_load() {
+  const char *path = std::getenv("KORVANE_SCRIPT");
+  if (!path || !*path) return;
+  host_script_load_file(path);
+}
+
+void host_script_start() {
+  if (!Loaded || Started) return;
+  Started = true;
+  Start_Ms = host_clock_peek();
+}
+
+int host_script_active() { return Loaded ? 1 : 0; }
+
+// The character the US layout makes of a key with the modifiers now held.
+static int key_character(int vk) {
+  bool shift = host_key_held_raw(HOST_VK_SHIFT);
+  bool caps = host_key_state(HOST_VK_CAPITAL) & 1;
+  if (host_key_held_raw(HOST_VK_CONTROL)) {
+    if (vk >= 'A' && vk <= 'Z') return vk - 'A' + 1;
+    return -1;
+  }
+  if (vk >= 'A' && vk <= 'Z') return (shift != caps) ? vk : vk + 32;
+  if (vk == HOST_VK_RETURN || vk == HOST_VK_BACK || vk == HOST_VK_TAB || vk == HOST_VK_ESCAPE) return vk;
+  for (int c = 32; c < 127; c++) {
+    int k;
+    bool s;
+    if (host_char_key(c, &k, &s) && k == vk && s == shift) return c;
+  }
+  return -1;
+}
+
+static void key(int vk, bool down, int character, bool char_sent) {
+  uint32_t scan = 0;
+  bool ext = false;
+  host_vk_scan(vk, &scan, &ext);
+  host_key_event(vk, down, false, scan, ext, character, char_sent);
+}
+
+static void type_text(const char *text) {
+  for (const unsigned char *p = (const unsigned char *)text; *p; p++) {
+    int c = *p, vk;
+    bool shift;
+    if (!host_char_key(c, &vk, &shift)) { vk = HOST_VK_PACKET; shift = false; }
+    bool press_shift = shift && !host_key_held_raw(HOST_VK_SHIFT);
+    if (press_shift) key(HOST_VK_SHIFT, true, -1, false);
+    key(vk, true, c, true);
+    uint32_t scan = 0;
+    bool ext = false;
+    host_vk_scan(vk, &scan, &ext);
+    host_queue_push(HOST_WM_CHAR, (uintptr_t)c, host_key_lparam(1, scan, ext, false, false));
+    key(vk, false, -1, false);
+    if (press_shift) key(HOST_VK_SHIFT, false, -1, false);
+  }
+}
+
+static void deliver(const HostScriptEvent &ev) {
+  switch (ev.kind) {
+  case HOST_SCRIPT_KEY_DOWN: key(ev.a, true, key_character(ev.a), false); break;
+  case HOST_SCRIPT_KEY_UP: key(ev.a, false, -1, false); break;
+  case HOST_SCRIPT_TEXT: type_text(ev.text); break;
+  case HOST_SCRIPT_MOUSE_MOVE: host_mouse_move_event(ev.a, ev.b); break;
+  case HOST_SCRIPT_MOUSE_DOWN: host_mouse_button_event(ev.a, true); break;
+  case HOST_SCRIPT_MOUSE_UP: host_mouse_button_event(ev.a, false); break;
+  }
+}
+
+void host_script_pump() {
+  if (!Loaded || !Started || Quit_Posted) return;
+  uint32_t now = host_clock_peek() - Start_Ms;
+  while (Next_Event < Events.size() && Events[Next_Event].time_ms <= now) deliver(Events[Next_Event++]);
+  if (Next_Event < Events.size()) return;
+  if (!Done) {
+    Done = true;
+    Done_Ms = now;
+  }
+  if (now - Done_Ms >= Quit_Grace_Ms) {
+    Quit_Posted = true;
+    host_post_quit(0);
+  }
+}
+
+int host_script_next_due_ms() {
+  if (!Loaded || !Started || Quit_Posted) return -1;
+  uint32_t now = host_clock_peek() - Start_Ms;
+  if (Next_Event < Events.size()) {
+    uint32_t t = Events[Next_Event].time_ms;
+    return t <= now ? 0 : (int)std::min<uint32_t>(t - now, 0x7FFFFFFF);
+  }
+  if (!Done) return 0;
+  uint32_t spent = now - Done_Ms;
+  return spent >= Quit_Grace_Ms ? 0 : (int)(Quit_Grace_Ms - spent);
+}
