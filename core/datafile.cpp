@@ -75,6 +75,11 @@ static int path_exists(const char *path) {
   return stat(path, &st) == 0;
 }
 
+static int is_directory(const char *path) {
+  struct stat st;
+  return stat(path, &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 // Absolute ('/' or '\' first, or a drive letter) or climbing out with "..".
 static int name_leaves_data_directory(const char *name) {
   if (name[0] == '/' || name[0] == '\\') return 1;
@@ -165,7 +170,9 @@ FILE *open_data_file(const char *name, const char *mode) {
 
   FILE *stream = nullptr;
   char path[PATH_BUFFER_SIZE];
-  if (!too_long && map_data_file_name(copy, mode[0] == 'r', path, sizeof path)) stream = fopen(path, mode);
+  int reading = mode[0] == 'r';
+  if (!too_long && map_data_file_name(copy, reading, path, sizeof path) && !(reading && is_directory(path)))
+    stream = fopen(path, mode);
 
   if (Packaging_First_Open == 1) begin_packaging_script();
   if (Packaging_Script && !too_long && !name_leaves_data_directory(copy) && name_is_script_safe(copy)) {
@@ -178,7 +185,7 @@ FILE *open_data_file(const char *name, const char *mode) {
 i32 file_exists(const char *name) {
   if (!name || strlen(name) >= NAME_BUFFER_SIZE) return 0;
   char path[PATH_BUFFER_SIZE];
-  if (!map_data_file_name(name, 1, path, sizeof path)) return 0;
+  if (!map_data_file_name(name, 1, path, sizeof path) || is_directory(path)) return 0;
   FILE *f = fopen(path, "rb");
   if (!f) return 0;
   fclose(f);
