@@ -1,0 +1,43 @@
+// The image table and the pixel pool: fixed descriptors whose pixels and row
+// tables live in one static pool, created on top of a stack and released
+// back to marks.
+#pragma once
+#include "core/types.h"
+
+enum {
+  MAX_IMAGES = 1000,
+  IMAGE_NAME_SIZE = 9,
+  IMAGE_POOL_UNITS = 5500000,
+  IMAGE_UNITS_PER_ROW = 2,
+};
+
+struct Image {
+  i32 Width;
+  i32 Height;
+  u16 *Bmp;               // first pixel, rows without gaps
+  u16 **Lines;            // Height row addresses
+  u16 Average_Color;
+  char Name[IMAGE_NAME_SIZE];
+  u8 Nof_Copies;
+  u8 Is_Copy;
+  u8 Has_Alpha;
+  u8 Alpha_Format;
+};
+
+extern Image Image_Table[MAX_IMAGES];
+extern i32 Nof_Img;
+extern u16 Image_Pixel_Pool[IMAGE_POOL_UNITS];
+extern i32 Pixel_Pool_Used;
+extern i32 Nof_Startup_Img;
+extern i32 Weap_Img;
+
+void init_images();
+void end_images();
+// n pool units, or null when the pool cannot give them.
+u16 *alloc_image_pixels(i32 n);
+// A row table of rows entries; it takes two pool units a row, as the pool's
+// accounting expects, while the addresses themselves are kept beside it.
+u16 **alloc_image_lines(i32 rows);
+void clear_image_record(Image *img);
+void build_image_lines(i32 n);
+void free_all_images();

@@ -1,0 +1,67 @@
+// What platform, core and graphics call in the subsystems above them. The
+// higher folders define these; the link closes the loop.
+#pragma once
+#include <atomic>
+#include <cstdint>
+#include "core/types.h"
+
+// ---------------------------------------------------------------- world
+extern u32 Nof_Universe_Object;
+extern u32 First_System_Object;
+extern u32 Nof_Universe_Face;
+void reset_universe();
+void init_clip_module();
+void end_clip_module();
+void init_object_file_module();
+void end_object_file_module();
+void check_color_cycle_window();
+
+// ---------------------------------------------------------------- game
+extern u32 Program_Is_Game;
+extern u32 Redraw_All;
+extern std::atomic<i32> Background_Loop_State;
+extern std::atomic<i32> Fire_Counter;
+extern u32 Frame_No;
+enum { STATE_PLAY_MISSION = 28 };
+void init_program1();
+void init_program2();
+void init_for_background_loop();
+void background_loop();
+void close_program();
+
+// ---------------------------------------------------------------- fleet
+void refresh_command_panels();
+
+// ---------------------------------------------------------------- ui
+extern i32 Joystick_Range;
+// The pilot's control device: 1 joystick, 2 mouse.
+i32 pilot_control_device();
+void Init_language();
+void set_normal_text_colors();
+void init_dialog_system();
+void end_dialog_system();
+void restore_map_zoom();
+
+// ---------------------------------------------------------------- sound
+extern i32 Midi_Disabled;
+extern std::atomic<i32> Sound_On;
+i32 init_direct_sound(i32 channels, i32 rate, i32 bits);
+// Name and code of the last sound-device failure, for library message 51.
+const char *sound_error_name();
+i32 sound_error_code();
+void stop_sound_device();
+void direct_sound_play();
+void stop_sound_buffer();
+void write_sound_buffer(void *buffer, u32 offset, const void *data, u32 length);
+void sound_tick();
+void ramp_sound_channels();
+void init_sound();
+void end_sound();
+void reset_midi_output();
+void sound_background_task();
+void update_voice_slots();
+
+// ---------------------------------------------------------------- net
+void multiplayer_frame();
+void close_multiplayer();
+void draw_network_status();

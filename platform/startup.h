@@ -1,0 +1,65 @@
+// Program entry, the start-up and shutdown orders, the module sequences the
+// game's start-up and close-down call, the display lookup tables and the
+// settings file "SETUP.CFG".
+#pragma once
+#include <cstdint>
+#include "core/types.h"
+
+enum {
+  MAX_COMMAND_LINE_WORDS = 9,
+  COMMAND_LINE_SIZE = 256,
+  NOF_SETUP_VALUES = 20,
+};
+
+// Exit codes. The Parts give -2 and -4; the others replace a silent 0 after
+// a failure, so a caller can tell how the run ended.
+enum {
+  EXIT_NO_WINDOW = -2,
+  EXIT_NO_DISPLAY = -4,
+  EXIT_EXCEPTION = -5,
+  EXIT_FIRST_LOCK_FAILED = -6,
+  EXIT_NO_TRIG_TABLES = -7,
+  EXIT_NO_LIBRARY_MESSAGES = -8,
+  EXIT_NO_IMAGE_ARCHIVE = -9,
+  EXIT_NO_POINTER_IMAGE = -10,
+  EXIT_NO_SYSTEM_WORLD = -11,
+};
+
+extern i32 Quit_Flag;
+extern i32 Exit_Code;
+extern i32 Window_Ready;
+// Set, with Quit_Flag, by a start-up step that finds an essential file
+// missing (one of the EXIT_ codes above); WinMain returns it instead of
+// Exit_Code. 0 while nothing failed.
+extern i32 Startup_Failure;
+void set_startup_failure(i32 code);
+
+extern char *Command_Line_Words[MAX_COMMAND_LINE_WORDS + 1];
+extern char Command_Line_Buffer[COMMAND_LINE_SIZE];
+extern i32 Setup[NOF_SETUP_VALUES];
+// 1 after Alt+V: process_windows rereads "SETUP.CFG" once the pump is done.
+extern i32 Setup_Reread_Pending;
+
+extern i32 Color_5_To_8[32];
+extern f32 Half_Pixel_To_Float[2048];
+extern f32 Pixel_To_Float[1024];
+
+extern i32 Color_Cycle_Period;
+extern i32 Color_Cycle_Off_From;
+extern i32 Color_Cycle_Off_To;
+
+extern i32 Main_Window;     // 1 while the host window exists
+extern void *Instance;
+
+i32 WinMain(void *instance, void *previous_instance, const char *command_line, i32 show_command);
+// Step 1 of the start-up: "EXEC.EXE " and the command line, split at blanks.
+void split_command_line(const char *command_line);
+i32 create_main_window(void *instance, i32 show_command);
+void init_display_tables();
+void build_float_tables();
+void init_game_systems();
+void shutdown_game_systems();
+void read_setup_cfg();
+i32 return_true();
+// The fatal-signal trap: logs the exception line and ends the process.
+void exception_trap(int signal, uintptr_t address);
