@@ -19,6 +19,9 @@ struct Color_Cycle_Record {
 };
 extern Color_Cycle_Record Color_Cycle[NOF_COLOR_CYCLES];
 extern i32 Color_Cycling_Changed;      // 1 after the cycles moved
+// The pilot's colour-cycling setting (1 lets the cycles run); the settings
+// code copies the pilot's value here.
+extern i32 Color_Cycling_On;
 
 void build_brightness_tables(i32 level);
 void set_palette_range(const u8 (*rgb)[3], i32 first, i32 count);

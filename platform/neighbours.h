@@ -41,6 +41,8 @@ void set_normal_text_colors();
 void init_dialog_system();
 void end_dialog_system();
 void restore_map_zoom();
+// The colour pair of the dialog field that has the input focus (line editor).
+void set_focus_text_colors();
 
 // ---------------------------------------------------------------- sound
 extern i32 Midi_Disabled;
