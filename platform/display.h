@@ -13,6 +13,10 @@ enum {
   MAX_DISPLAY_MODES = 19,
   STATIC_SCREEN_WIDTH = 640,
   STATIC_SCREEN_HEIGHT = 480,
+  STATIC_SCREEN_LINE_OFFSET = 1280,
+  // Rows as long as the widest line offset the display keeps, so drawing
+  // at the back buffer's pitch while unlocked stays inside the buffer.
+  STATIC_SCREEN_PIXELS = (MAX_LINE_OFFSET / 2) * 480,
   DD_CAPS_SIZE = 364,
   D3D_DEVICE_DESC_SIZE = 204,
 };
@@ -68,7 +72,7 @@ extern D3D_Device_Desc D3D_Emulation_Caps;
 
 extern i32 Screen_Locked;
 extern HostSurfaceDesc Lock_Desc;
-extern u16 Static_Screen_Buffer[STATIC_SCREEN_WIDTH * STATIC_SCREEN_HEIGHT];
+extern u16 Static_Screen_Buffer[STATIC_SCREEN_PIXELS];
 
 extern i32 Red_Shift;
 extern i32 Green_Shift;

@@ -15,6 +15,18 @@ void end_clip_module();
 void init_object_file_module();
 void end_object_file_module();
 void check_color_cycle_window();
+// Clips a line to the inner rectangle of the current window; 1 when
+// something is left (the end points then hold the visible part).
+i32 clip_line_to_window(u32 color, i32 *x1, i32 *y1, i32 *x2, i32 *y2);
+// The 3D device's routines for the point, line and polygon slots.
+struct Polygon_Frame;
+void D3D_draw_point(u16 color, i32 x, i32 y);
+void D3D_draw_line(u16 color, i32 x1, i32 y1, i32 x2, i32 y2);
+void D3D_fill_polygone(Polygon_Frame *frame);
+// The alpha format of the 3D device's texture surfaces; releases the
+// device textures of images first..last.
+i32 texture_alpha_format();
+void release_texture_range(i32 first, i32 last);
 
 // ---------------------------------------------------------------- game
 extern u32 Program_Is_Game;
@@ -43,6 +55,13 @@ void end_dialog_system();
 void restore_map_zoom();
 // The colour pair of the dialog field that has the input focus (line editor).
 void set_focus_text_colors();
+extern i32 Language;   // 0 English, 1 French
+void load_language_messages(const char *base, char **table, i32 nof_messages, char *buffer,
+                            i32 buffer_size);
+// Pumps messages until a key, a left click or the quit flag.
+void wait_any_input();
+// A framed box over the middle text rows with the text centred in it.
+void show_centerd_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- sound
 extern i32 Midi_Disabled;
@@ -67,3 +86,11 @@ void update_voice_slots();
 void multiplayer_frame();
 void close_multiplayer();
 void draw_network_status();
+
+// ---------------------------------------------------------------- world: 3D device and lighting
+// Logs "Error '<text>' : '<result name>' " through error_message.
+void report_dx_error(i32 code, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void release_d3d_objects();
+i32 create_viewport();
+void init_render_state_tables();
+void build_color_tables();
