@@ -56,8 +56,13 @@ extern char *Library_Message[NOF_LIBRARY_MESSAGES];
 extern char Library_Message_Text[LIBRARY_MESSAGE_TEXT_SIZE];
 extern char Yes_Letter;
 extern char No_Letter;
-// The text of library message n; "" for a number outside the table.
+// The text of library message n; "" for a number outside the table. The
+// loader replaces a text whose conversions do not fit the values its number
+// is shown with (see library.cpp) by a built-in one.
 const char *library_message(i32 n);
+// 1 when every conversion of text is one of values ("L" %ld, "S" %s, "C" %c)
+// in order, using at most all of them; "%%" is plain text.
+i32 message_conversions_fit(const char *text, const char *values);
 
 extern i32 Size_Threshold_4;
 extern i32 Size_Threshold_100;

@@ -5,6 +5,17 @@
 #include <cstring>
 #include <mutex>
 
+#include "graphics/dispatch.h"
+#include "graphics/library.h"
+#include "graphics/palette.h"
+#include "graphics/text.h"
+#include "graphics/update.h"
+#include "platform/display.h"
+#include "platform/keys.h"
+#include "platform/neighbours.h"
+#include "platform/timer.h"
+#include "platform/video.h"
+
 i32 Debug_Log_On = 1;
 i32 Display_Init_Running = 0;
 
@@ -67,4 +78,232 @@ void log_placeholder_once(const char *name) {
     if (strcmp(seen[i], name) == 0) return;
   if (nof_seen < 256) seen[nof_seen++] = name;
   debug_log("placeholder: %s", name);
+}
+
+// ---------------------------------------------------------------- on screen
+
+i32 status_line_y() {
+  switch (Video_Mode_No) {
+    case 1: return 377;
+    case 2: return 457;
+    default: return 188;
+  }
+}
+
+void goto_status_line() { Graphic_Function.Set_Cursor_Pixel(10, status_line_y()); }
+
+static const char Status_Blanks[] = "                                          ";  // 42
+
+static bool on_timer_thread() { return On_Timer_Thread != 0; }
+
+static bool screen_usable() { return Library_Ready == 1 && Screen_Locked == 1; }
+
+static void show_error_text(const char *text) {
+  bool locked = Screen_Locked == 1;
+  debug_log("%s", text);
+  if (Library_Ready == 0 || !locked || Video_Mode_No == -1 || Video_Mode_No == 2) return;
+  if (on_timer_thread()) return;
+  if (Display_Init_Running != 1) {
+    push_graphic_output();
+    set_graphic_output_to_screen();
+    push_auto_update();
+    set_auto_update(0);
+    push_font();
+    set_normal_font();
+    show_centerd_message("%s", text);
+    update_screen();
+    pop_font();
+    pop_auto_update();
+    pop_graphic_output();
+  }
+  wait_any_input();
+}
+
+void error_message(const char *format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  format_line(text, sizeof text, format, args);
+  va_end(args);
+  show_error_text(text);
+}
+
+static void show_status_error(const char *text) {
+  if (!screen_usable()) {
+    show_error_text(text);
+    return;
+  }
+  debug_log("%s", text);
+  push_auto_update();
+  set_auto_update(0);
+  push_graphic_output();
+  set_graphic_output_to_screen();
+  push_text_state();
+  set_normal_font();
+  set_text_mode(0);
+  Foreground_Color = Palette_Pixel[50];
+  Background_Color = 0;
+  if (!on_timer_thread()) {
+    goto_status_line();
+    Graphic_Function.Print_String(Status_Blanks);
+    goto_status_line();
+    Graphic_Function.Print_String(text);
+    update_screen();
+    wait_any_input();
+    if (Screen_Buffering_Mode == 0) {
+      // The other page is in front now: blank its copy of the line too.
+      update_screen();
+      goto_status_line();
+      Graphic_Function.Print_String(Status_Blanks);
+    }
+    clear_status_line();
+  }
+  pop_text_state();
+  pop_graphic_output();
+  pop_auto_update();
+}
+
+void status_error_message(const char *format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  format_line(text, sizeof text, format, args);
+  va_end(args);
+  show_status_error(text);
+}
+
+void status_line_message(const char *format, ...) {
+  if (!screen_usable()) return;
+  push_text_state();
+  set_normal_font();
+  set_text_mode(0);
+  Foreground_Color = Palette_Pixel[71];
+  Background_Color = 0;
+  if (on_timer_thread()) {
+    pop_text_state();
+    return;
+  }
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  format_line(text, sizeof text, format, args);
+  va_end(args);
+  goto_status_line();
+  Graphic_Function.Print_String(Status_Blanks);
+  goto_status_line();
+  Graphic_Function.Print_String(text);
+  if (Screen_Buffering_Mode == 0) {
+    update_screen();
+    goto_status_line();
+    Graphic_Function.Print_String(Status_Blanks);
+    goto_status_line();
+    Graphic_Function.Print_String(text);
+  }
+  pop_text_state();
+  update_screen();
+}
+
+void clear_status_line() {
+  if (!screen_usable()) return;
+  push_text_state();
+  set_normal_font();
+  set_text_mode(0);
+  Background_Color = 0;
+  goto_status_line();
+  Graphic_Function.Print_String(Status_Blanks);
+  pop_text_state();
+  if (Update_After_Print == 1) update_screen();
+}
+
+// Library messages 15 to 19 take the file name as their one value; the
+// loader refused any text with other conversions.
+static void show_file_report(i32 message, const char *name) {
+  char text[256];
+  snprintf(text, sizeof text, library_message(message), name ? name : "");
+  show_status_error(text);
+}
+
+void report_load_error(const char *name) {
+  show_file_report(15, name);
+  show_file_report(16, name);
+}
+
+void report_open_error(const char *name) {
+  show_file_report(18, name);
+  show_file_report(16, name);
+}
+
+void report_write_error(const char *name) { show_file_report(17, name); }
+
+void report_error_19(const char *name) {
+  show_file_report(19, name);
+  show_file_report(16, name);
+}
+
+void refresh_screen() { update_screen(); }
+
+void debug_error_at(i32, i32, const char *, ...) {}
+void debug_value_at(i32, i32, const char *, ...) {}
+
+// ---------------------------------------------------------------- history
+
+char Message_History[HISTORY_LINES][HISTORY_LINE_SIZE];
+i32 History_Head = 0;
+i32 History_Tail = 0;
+i32 History_Newest = 0;
+i32 History_Rows = -1;
+i32 History_Wait = 0;
+
+void init_message_history() {
+  memset(Message_History, 0, sizeof Message_History);
+  History_Head = 0;
+  History_Tail = 0;
+  find_newest_history_line();
+  History_Wait = 0;
+}
+
+i32 history_not_empty() { return History_Head != History_Tail; }
+
+void find_newest_history_line() {
+  History_Newest = History_Head;
+  if (history_not_empty()) History_Newest = History_Newest > 0 ? History_Newest - 1 : HISTORY_LINES - 1;
+}
+
+void add_history_line(const char *text) {
+  snprintf(Message_History[History_Head], HISTORY_LINE_SIZE, "%s", text ? text : "");
+  History_Newest = History_Head;
+  History_Head = (History_Head + 1) % HISTORY_LINES;
+  if (History_Head == History_Tail) History_Tail = (History_Tail + 1) % HISTORY_LINES;
+  if (History_Rows > 0) show_message_history();
+}
+
+void show_message_history() {
+  push_graphic_output();
+  push_auto_update();
+  push_text_state();
+  set_graphic_output_to_screen();
+  set_auto_update(0);
+  Foreground_Color = (u16)((15u << Red_Shift) | (15u << Green_Shift) | (15u << Blue_Shift));
+  Background_Color = 0;
+  set_font(5);
+  i32 pages = Screen_Buffering_Mode == 0 ? 2 : 1;
+  for (i32 page = 0; page < pages; page++) {
+    i32 row = History_Rows;
+    if (history_not_empty()) {
+      i32 line = History_Newest;
+      for (;;) {
+        if (row < 0) break;
+        print_at_cell(row, 0, "%-64s", Message_History[line]);
+        row--;
+        if (line == History_Tail) break;
+        line = line > 0 ? line - 1 : HISTORY_LINES - 1;
+      }
+    }
+    for (; row >= 0; row--) print_at_cell(row, 0, "%64s", "");
+    update_screen();
+  }
+  if (History_Wait == 1 && wait_key() == 27) History_Wait = 0;
+  pop_text_state();
+  pop_auto_update();
+  pop_graphic_output();
 }

@@ -1,0 +1,48 @@
+// Library message files as the game loads them: the bytes become "lib0.BIN"
+// in a scratch folder, the library table is loaded and checked, and every
+// message is then formatted with the values its number is shown with.
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "graphics/library.h"
+#include "graphics/messages.h"
+#include "host/host.h"
+#include "platform/startup.h"
+#include "ui/language.h"
+
+static bool enter_scratch_folder() {
+  char tmpl[] = "/tmp/kv_fuzz_msgfile_XXXXXX";
+  const char *dir = mkdtemp(tmpl);
+  return dir && chdir(dir) == 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  static bool ready = [] {
+    host_select_backend(HOST_BACKEND_HEADLESS);
+    host_headless_reset();
+    Debug_Log_On = 0;
+    return enter_scratch_folder();
+  }();
+  if (!ready) return 0;
+  FILE *f = fopen("lib0.BIN", "wb");
+  if (!f) return 0;
+  fwrite(data, 1, size, f);
+  fclose(f);
+  Language = 0;
+  Quit_Flag = 0;
+  load_library_messages();
+  char out[256];
+  for (i32 n = 0; n < NOF_LIBRARY_MESSAGES; n++) {
+    const char *t = library_message(n);
+    if (strlen(t) >= LIBRARY_MESSAGE_TEXT_SIZE) abort();
+    // The values of the widest documented use: any text the loader kept
+    // takes at most these, in this order, or fewer.
+    if (message_conversions_fit(t, "LLS")) snprintf(out, sizeof out, t, 1L, 2L, "x");
+    if (message_conversions_fit(t, "CLL")) snprintf(out, sizeof out, t, 'c', 2L, 3L);
+    if (message_conversions_fit(t, "SL")) snprintf(out, sizeof out, t, "x", 2L);
+  }
+  return 0;
+}

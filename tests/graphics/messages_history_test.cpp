@@ -1,0 +1,91 @@
+// The log switch and the on-screen message history ring.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "graphics/dispatch.h"
+#include "graphics/library.h"
+#include "graphics/messages.h"
+#include "graphics/text.h"
+#include "platform/video.h"
+
+namespace {
+
+std::string read_log() {
+  std::ifstream f("error.out");
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+TEST(Log, SwitchAndPercentSigns) {
+  empty_log_file();
+  Debug_Log_On = 0;
+  debug_log("hidden %d", 1);
+  debug_print("hidden %d", 2);
+  log_message("always %d", 3);
+  Debug_Log_On = 1;
+  EXPECT_EQ(read_log(), "always 3\n");
+  debug_print("file %s", "a%db%s");   // the formatted text is written as it is
+  EXPECT_EQ(read_log(), "always 3\nfile a%db%s\n");
+  std::string long_text(400, 'x');
+  debug_log("%s", long_text.c_str());
+  EXPECT_EQ(read_log(), "always 3\nfile a%db%s\n" + std::string(255, 'x') + "\n");
+}
+
+TEST(History, RingKeepsNinetyNine) {
+  init_message_history();
+  History_Rows = -1;
+  EXPECT_EQ(history_not_empty(), 0);
+  for (int i = 0; i < 100; i++) add_history_line(("line " + std::to_string(i)).c_str());
+  // 100 added: the oldest is dropped, 99 stay.
+  i32 kept = (History_Head - History_Tail + HISTORY_LINES) % HISTORY_LINES;
+  EXPECT_EQ(kept, 99);
+  EXPECT_STREQ(Message_History[History_Tail], "line 1");
+  EXPECT_STREQ(Message_History[History_Newest], "line 99");
+  std::string long_line(80, 'y');
+  add_history_line(long_line.c_str());
+  EXPECT_EQ(strlen(Message_History[History_Newest]), 64u);
+}
+
+// What each row received, recorded at the print slot.
+std::map<u32, std::string> Rows;
+void record_print(const char *text) { Rows[Text_Row] = text; }
+
+TEST(History, ShowsNewestAtTheBottomAndBlanksAbove) {
+  std::vector<u16> screen(640 * 480, 0);
+  Current_Video_Mode.Buffer = screen.data();
+  Current_Video_Mode.Width = 640;
+  Current_Video_Mode.Height = 480;
+  Current_Video_Mode.Line_Offset = 1280;
+  Screen_Buffering_Mode = 1;
+  init_message_history();
+  History_Rows = -1;
+  add_history_line("oldest");
+  add_history_line("middle");
+  add_history_line("newest");
+  Print_String_Fn saved = Graphic_Function.Print_String;
+  Graphic_Function.Print_String = record_print;
+  Rows.clear();
+  History_Rows = 7;
+  History_Wait = 0;
+  show_message_history();
+  Graphic_Function.Print_String = saved;
+  History_Rows = -1;
+  char expected[3][80];
+  snprintf(expected[0], 80, "%-64s", "newest");
+  snprintf(expected[1], 80, "%-64s", "middle");
+  snprintf(expected[2], 80, "%-64s", "oldest");
+  EXPECT_EQ(Rows[7], expected[0]);
+  EXPECT_EQ(Rows[6], expected[1]);
+  EXPECT_EQ(Rows[5], expected[2]);
+  for (u32 r = 0; r <= 4; r++) EXPECT_EQ(Rows[r], std::string(64, ' ')) << r;
+  EXPECT_EQ(Rows.count(8), 0u);
+}
+
+}  // namespace

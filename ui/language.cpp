@@ -1,0 +1,61 @@
+#include "ui/language.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "core/datafile.h"
+#include "graphics/messages.h"
+#include "platform/startup.h"
+
+i32 Language = 0;
+
+void load_language_messages(const char *base, char **table, i32 nof_messages, char *buffer,
+                            i32 buffer_size) {
+  if (nof_messages < 1 || buffer_size < 1) return;
+  for (i32 i = 0; i < nof_messages; i++) table[i] = buffer;
+  memset(buffer, 0, (size_t)buffer_size);
+  if (Language < 0 || Language > 1) Language = 0;
+
+  char name[64];
+  snprintf(name, sizeof name, "%s%d.BIN", base, (int)Language);
+  FILE *f = open_data_file(name, "rb");
+  if (!f) {
+    status_error_message("Error reading language file '%s'", name);
+    Quit_Flag = 1;
+    return;
+  }
+  // Both limits are tested before every read, the one that meets the end of
+  // the file included, so the last byte of the buffer always stays zero and
+  // every entry stays a terminated string inside the buffer.
+  i32 n = 0, pos = 0;
+  bool at_end = false;
+  while (!at_end) {
+    table[n] = buffer + pos;
+    for (;;) {
+      int c = fgetc(f);
+      if (n >= nof_messages - 1) {
+        status_error_message("Too many Messages... ");
+        Quit_Flag = 1;
+        at_end = true;
+        break;
+      }
+      if (pos >= buffer_size - 1) {
+        status_error_message("Total Messages Len too big... ");
+        Quit_Flag = 1;
+        at_end = true;
+        break;
+      }
+      if (c == EOF) {
+        at_end = true;
+      } else {
+        buffer[pos] = (char)c;
+      }
+      pos++;
+      if (c == EOF || c == 0) {
+        n++;
+        break;
+      }
+    }
+  }
+  fclose(f);
+}
