@@ -359,6 +359,11 @@ i32 set_display_mode_direct(i32 w, i32 h) {
 
 // ---------------------------------------------------------------- lock
 
+static bool surface_holds_screen(const HostSurfaceDesc &desc) {
+  return desc.memory && desc.width >= (int)Current_Video_Mode.Width && desc.height >= (int)Current_Video_Mode.Height &&
+         desc.pitch >= 0 && (u32)desc.pitch >= Current_Video_Mode.Line_Offset;
+}
+
 void lock_screen_buffer() {
   if (Screen_Locked) return;
   if (!DD_Screen_Buffer) {
@@ -367,6 +372,13 @@ void lock_screen_buffer() {
     for (i32 tries = 0;; tries++) {
       HostSurfaceDesc desc;
       int32_t r = host_surface_lock(DD_Screen_Buffer, &desc);
+      if (r == HOST_OK && !surface_holds_screen(desc)) {
+        // A mode set that failed left surfaces of an older, smaller mode:
+        // drawing at the screen's size would run past them.
+        host_surface_unlock(DD_Screen_Buffer);
+        Current_Video_Mode.Buffer = Static_Screen_Buffer;
+        break;
+      }
       if (r == HOST_OK) {
         Lock_Desc = desc;
         Current_Video_Mode.Buffer = (u16 *)desc.memory;
