@@ -56,3 +56,41 @@ class TempDirTest : public ::testing::Test {
 };
 
 }  // namespace corea_test
+
+#include "core/iolib.h"
+#include "core/tokens.h"
+
+namespace corea_test {
+
+// A fresh reader and vocabulary in a private directory; the text under test
+// is written to a file there and handed to the reader as the game does.
+class ReaderTest : public TempDirTest {
+ protected:
+  void SetUp() override {
+    TempDirTest::SetUp();
+    reset_iolib();
+    register_definition_keywords();
+  }
+  void TearDown() override {
+    if (stream_) fclose(stream_);
+    stream_ = nullptr;
+    TempDirTest::TearDown();
+  }
+  void open_text(const std::string &bytes) {
+    if (stream_) fclose(stream_);
+    write_file("definition.txt", bytes);
+    stream_ = fopen("definition.txt", "rb");
+    ASSERT_NE(stream_, nullptr);
+    open_definition_file(stream_);
+  }
+  static std::string log() { return read_file("error.out"); }
+  static int log_count(const std::string &text) {
+    std::string all = log();
+    int n = 0;
+    for (size_t at = all.find(text); at != std::string::npos; at = all.find(text, at + 1)) n++;
+    return n;
+  }
+  FILE *stream_ = nullptr;
+};
+
+}  // namespace corea_test
