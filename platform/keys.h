@@ -37,7 +37,6 @@ void flush_keys();
 i32 get_key();
 i32 wait_key();
 i32 flush_and_wait_key();
-i32 flush_and_wait_key2();
 i32 get_last_key();
 void set_key_hook(Key_Hook_Routine routine);
 void remove_key_hook();

@@ -14,7 +14,6 @@ void init_clip_module();
 void end_clip_module();
 void init_object_file_module();
 void end_object_file_module();
-void check_color_cycle_window();
 // Clips a line to the inner rectangle of the current window; 1 when
 // something is left (the end points then hold the visible part).
 i32 clip_line_to_window(u32 color, i32 *x1, i32 *y1, i32 *x2, i32 *y2);
@@ -67,9 +66,9 @@ void show_centerd_message(const char *format, ...) __attribute__((format(printf,
 extern i32 Midi_Disabled;
 extern std::atomic<i32> Sound_On;
 i32 init_direct_sound(i32 channels, i32 rate, i32 bits);
-// Name and code of the last sound-device failure, for library message 51.
-const char *sound_error_name();
-i32 sound_error_code();
+// The last sound-device failure, for library message 51.
+extern u32 Sound_Error_Code;
+extern char Sound_Error_Text[256];
 void stop_sound_device();
 void direct_sound_play();
 void stop_sound_buffer();

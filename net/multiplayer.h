@@ -1,0 +1,6 @@
+// The multiplayer protocol's entries that the rest of the program calls.
+#pragma once
+
+void multiplayer_frame();
+void close_multiplayer();
+void draw_network_status();

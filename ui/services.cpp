@@ -1,0 +1,27 @@
+#include "ui/services.h"
+
+#include "graphics/messages.h"
+#include "graphics/text.h"
+
+i32 Joystick_Range = 0;
+
+// The game's message table is not loaded yet.
+void Init_language() { log_placeholder_once("Init_language"); }
+
+// Until the menus define their colour scheme the normal pair is the
+// default text pair.
+void set_normal_text_colors() {
+  log_placeholder_once("set_normal_text_colors");
+  set_default_colors();
+}
+
+void init_dialog_system() { log_placeholder_once("init_dialog_system"); }
+
+void end_dialog_system() {}
+
+// No map view exists yet, so there is no zoom to restore.
+void restore_map_zoom() { log_placeholder_once("restore_map_zoom"); }
+
+// No pilot record yet: no control device is chosen. Called on the timer
+// thread, so it logs nothing.
+i32 pilot_control_device() { return 0; }
