@@ -8,7 +8,12 @@
 #include "core/fixed.h"
 #include "core/lefile.h"
 #include "graphics/draw2d.h"
+#include "graphics/library.h"
 #include "graphics/messages.h"
+#include "graphics/text.h"
+#include "graphics/update.h"
+#include "platform/keys.h"
+#include "platform/startup.h"
 
 i32 Cos_Table[ANGLE_TURN];
 i32 Sin_Table[ANGLE_TURN];
@@ -22,18 +27,18 @@ inline i32 low32(i64 v) { return static_cast<i32>(static_cast<u32>(static_cast<u
 inline i32 negate(i32 v) { return static_cast<i32>(0u - static_cast<u32>(v)); }
 inline i64 magnitude(i32 v) { return v < 0 ? -static_cast<i64>(v) : v; }
 
-// Reads "cos6.bin" into quadrant (4,096 entries); 0 or its error code.
+// Reads "cos6.bin" into quadrant (4,096 entries); 0 or -1.
 i32 read_cos_file(i32 *quadrant) {
   FILE *f = open_data_file("cos6.bin", "rb");
   if (!f) {
     status_error_message("Error opening 'cos6.bin'...");
-    return TRIG_ERR_COS_OPEN;
+    return -1;
   }
   for (i32 k = 0; k < COS_FILE_ENTRIES; k++) {
     if (read_le_i32(f, &quadrant[k]) != 0) {
       fclose(f);
       status_error_message("Error reading 'cos6.bin'...");
-      return TRIG_ERR_COS_READ;
+      return -1;
     }
   }
   fclose(f);
@@ -46,13 +51,13 @@ i32 read_atan_file(i16 *atan) {
   FILE *f = open_data_file("atan6.bin", "rb");
   if (!f) {
     status_error_message("Error opening 'atan6.bin'...");
-    return TRIG_ERR_ATAN_OPEN;
+    return -1;
   }
   for (i32 k = 0; k < ATAN_ENTRIES; k++) {
     if (read_le_i16(f, &atan[k]) != 0 || atan[k] < 0 || atan[k] > 2048) {
       fclose(f);
       status_error_message("Error reading 'atan6.bin'...");
-      return TRIG_ERR_ATAN_READ;
+      return -1;
     }
   }
   fclose(f);
@@ -247,7 +252,40 @@ i32 window_offset_x(i32 x) { return sat_sub(x, Current_Window ? Current_Window->
 i32 window_offset_y(i32 y) { return sat_sub(Current_Window ? Current_Window->Center_Y_9 : 0, y); }
 
 i32 load_trig_tables() {
-  i32 r = read_trig_tables();
-  if (r != 0) debug_log("trigonometric tables missing or damaged: exit code %ld", static_cast<long>(r));
-  return r;
+  if (read_trig_tables() == 0) return 0;
+  debug_log("trigonometric tables missing or damaged: exit code %ld", static_cast<long>(EXIT_NO_TRIG_TABLES));
+  set_startup_failure(EXIT_NO_TRIG_TABLES);
+  return EXIT_NO_TRIG_TABLES;
+}
+
+// The map and menu scene camera belongs to the user interface, which is not
+// built yet.
+void turn_scene_camera(i32 d1, i32 d2, i32 d3) {
+  (void)d1;
+  (void)d2;
+  (void)d3;
+  log_placeholder_once("turn_scene_camera");
+}
+
+void dump_matrix() {
+  static i32 row = 0;
+  set_screen_buffering(1);
+  if (History_Rows > 0) {
+    const i32 *m = Trace_Matrix;
+    const char *const decimal[3] = {"(0=%10ld  1=%10ld  2=%10ld  3=%10ld)", "(4=%10ld  5=%10ld  6=%10ld  7=%10ld)",
+                                    "(8=%10ld  9=%10ld 10=%10ld 11=%10ld)"};
+    for (int r = 0; r < 3; r++) {
+      const i32 *w = m + 4 * r;
+      print_at_cell(row, 0, decimal[r], static_cast<long>(w[0]), static_cast<long>(w[1]), static_cast<long>(w[2]),
+                    static_cast<long>(w[3]));
+      row = (row + 1) % 24;
+      print_at_cell(row, 0, "(   %08lXh     %08lXh     %08lXh     %08lXh)", static_cast<unsigned long>(static_cast<u32>(w[0])),
+                    static_cast<unsigned long>(static_cast<u32>(w[1])), static_cast<unsigned long>(static_cast<u32>(w[2])),
+                    static_cast<unsigned long>(static_cast<u32>(w[3])));
+      row = (row + 1) % 24;
+    }
+    print_at_cell(row, 0, "%44s", "");
+    update_screen();
+  }
+  if (History_Wait == 1) wait_key();
 }

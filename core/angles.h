@@ -16,21 +16,16 @@ extern i32 Target_Distance;              // the last distance_to_target
 // The 12 words dump_matrix shows, as three rows of four.
 extern i32 Trace_Matrix[12];
 
-// Reads both table files and mirrors the quadrants. Returns 0, or the exit
-// code start-up ends with (see read_trig_tables) after the status message;
-// in the game a failure ends the program.
+// Reads both table files and mirrors the quadrants. A missing or damaged
+// file shows its status message and ends the start-up with
+// EXIT_NO_TRIG_TABLES (set_startup_failure), which is also returned; 0 when
+// the tables are loaded.
 i32 load_trig_tables();
-// The same without ending the program: 0, or TRIG_ERR_* below.
+// The reading alone: 0, or -1 after the message.
 i32 read_trig_tables();
 // Fills the tables from a first quadrant of 4,096 cosines and the 2,049
 // arctangents, as read from the files.
 void build_trig_tables(const i32 *first_quadrant, const i16 *atan);
-enum {
-  TRIG_ERR_COS_OPEN = -10,
-  TRIG_ERR_COS_READ = -11,
-  TRIG_ERR_ATAN_OPEN = -12,
-  TRIG_ERR_ATAN_READ = -13,
-};
 
 i32 add_angles(i32 a, i32 b);
 i32 angle_difference(i32 a, i32 b);
