@@ -1,5 +1,7 @@
 #include "core/strings.h"
 
+#include "graphics/lineedit.h"
+
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -311,4 +313,7 @@ i32 int_power(i32 a, i32 n) {
 void init_string_buffers() {
   for (i32 i = 0; i < NOF_STRING_BUFFER; i++) strcpy(String_Buffer[i], " ");
   String_Buffer_Index = NOF_STRING_BUFFER - 1;
+  // Both line editors' lists: Escape and Return end the editing.
+  set_exit_keys(27, 13, 0);
+  set_second_exit_keys(27, 13, 0);
 }

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/strings.h"
+#include "graphics/lineedit.h"
 
 namespace {
 
@@ -186,6 +187,20 @@ TEST_F(StringsTest, CharacterPositionsAndPowers) {
   EXPECT_EQ(int_power(5, -2), 1);
   EXPECT_EQ(int_power(2, 31), (i32)0x80000000u);   // 32-bit arithmetic
   EXPECT_EQ(int_power(2, 32), 0);
+}
+
+TEST_F(StringsTest, SetUpGivesBothLineEditorsEscapeAndReturn) {
+  set_exit_keys(5, 6, 7, 0);
+  set_second_exit_keys(9, 0);
+  init_string_buffers();
+  EXPECT_EQ(Exit_Keys[0], 27);
+  EXPECT_EQ(Exit_Keys[1], 13);
+  EXPECT_EQ(Exit_Keys[2], 0);
+  EXPECT_EQ(Second_Exit_Keys[0], 27);
+  EXPECT_EQ(Second_Exit_Keys[1], 13);
+  EXPECT_EQ(Second_Exit_Keys[2], 0);
+  for (int i = 0; i < NOF_STRING_BUFFER; i++) EXPECT_STREQ(String_Buffer[i], " ");
+  EXPECT_EQ(next_string_buffer(), String_Buffer[0]);
 }
 
 }  // namespace
