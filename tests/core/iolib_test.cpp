@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -294,16 +295,22 @@ TEST_F(IolibTest, WriteSideFlushesEvery256BytesAndAtClosing) {
 }
 
 TEST_F(IolibTest, AFailedWriteIsReportedAndTheBufferNeverOverrun) {
+  auto reports = [] {
+    std::string all = log();
+    return (int)std::count(all.begin(), all.end(), '\n');
+  };
   write_file("readonly.txt", "");
   FILE *in = fopen("readonly.txt", "rb");
   ASSERT_NE(in, nullptr);
   set_output_file(in);
-  for (int i = 0; i < 1000; i++) put_output_char('z');
-  EXPECT_GE(log_count("iolib2"), 1);
-  EXPECT_GE(Definition_File.Output_Pointer, Definition_File.Output_Buffer);
-  EXPECT_LT(Definition_File.Output_Pointer, Definition_File.Output_Buffer + OUTPUT_BUFFER_SIZE);
-  close_output_file(in);   // the rest cannot be written either
-  EXPECT_NE(log().find("iolib"), std::string::npos);
+  for (int i = 0; i < 1000; i++) {
+    put_output_char('z');
+    ASSERT_GE(Definition_File.Output_Pointer, Definition_File.Output_Buffer);
+    ASSERT_LT(Definition_File.Output_Pointer, Definition_File.Output_Buffer + OUTPUT_BUFFER_SIZE);
+  }
+  EXPECT_EQ(reports(), 1000 / 256);   // one report per full buffer
+  close_output_file(in);             // the rest cannot be written either
+  EXPECT_EQ(reports(), 1000 / 256 + 1);
 }
 
 TEST_F(IolibTest, CharacterSearches) {
