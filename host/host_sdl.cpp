@@ -28,9 +28,20 @@ SDL_Joystick *Joysticks[Max_Joysticks];
 struct PendingKey { bool waiting; HostKeyMap map; bool repeat; };
 PendingKey Pending = {false, {0, 0, false}, false};
 
+// SDL falls back to drivers that show nothing when it finds no display;
+// those count only when asked for by name (SDL_VIDEODRIVER=dummy).
 bool video_ready() {
   if (SDL_WasInit(SDL_INIT_VIDEO)) return true;
-  return SDL_InitSubSystem(SDL_INIT_VIDEO) == 0;
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+  const char *driver = SDL_GetCurrentVideoDriver();
+  const char *asked = SDL_GetHint(SDL_HINT_VIDEODRIVER);
+  bool blind = !driver || !std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy") ||
+               !std::strcmp(driver, "evdev");
+  if (blind && !(asked && driver && std::strstr(asked, driver))) {
+    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return false;
+  }
+  return true;
 }
 }
 

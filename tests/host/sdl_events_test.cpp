@@ -200,3 +200,22 @@ TEST_F(HostSdlEvents, ScriptedRunEndsWithQuit) {
   EXPECT_EQ(host_window_exists(), 0);
   unlink(name);
 }
+
+namespace {
+// Exit 0 when the window could not be made, or was made on a real display.
+void create_without_display() {
+  unsetenv("SDL_VIDEODRIVER");
+  unsetenv("DISPLAY");
+  unsetenv("WAYLAND_DISPLAY");
+  host_select_backend(HOST_BACKEND_SDL);
+  int r = host_create_window("Korvane", 640, 480, nullptr);
+  const char *driver = r ? SDL_GetCurrentVideoDriver() : nullptr;
+  bool blind = driver && (!std::strcmp(driver, "offscreen") || !std::strcmp(driver, "dummy"));
+  std::_Exit(blind ? 1 : 0);
+}
+}
+
+TEST(HostSdlNoDisplay, NoWindowOnAFallbackDriver) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(create_without_display(), ::testing::ExitedWithCode(0), "");
+}
