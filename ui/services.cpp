@@ -22,6 +22,7 @@ void end_dialog_system() {}
 // No map view exists yet, so there is no zoom to restore.
 void restore_map_zoom() { log_placeholder_once("restore_map_zoom"); }
 
-// No pilot record yet: no control device is chosen. Called on the timer
-// thread, so it logs nothing.
-i32 pilot_control_device() { return 0; }
+// No pilot record yet: no control device is chosen until one sets it.
+// Called on the timer thread, so it logs nothing.
+std::atomic<i32> Pilot_Control_Device{0};
+i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_relaxed); }

@@ -1,5 +1,6 @@
 // The user interface's entries that start-up, the pump and the devices call.
 #pragma once
+#include <atomic>
 #include "core/types.h"
 
 extern i32 Joystick_Range;
@@ -9,4 +10,7 @@ void set_normal_text_colors();
 void init_dialog_system();
 void end_dialog_system();
 void restore_map_zoom();
+// The pilot's control device (1 joystick, 2 mouse; 0 until a pilot is
+// loaded); read on the timer thread.
+extern std::atomic<i32> Pilot_Control_Device;
 i32 pilot_control_device();
