@@ -15,6 +15,7 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/neighbours.h"
+#include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 
@@ -157,8 +158,10 @@ static void check_library_messages() {
 }
 
 void load_library_messages() {
+  i32 quit_before = Quit_Flag;
   load_language_messages("lib", Library_Message, NOF_LIBRARY_MESSAGES, Library_Message_Text,
                          LIBRARY_MESSAGE_TEXT_SIZE);
+  if (Quit_Flag == 1 && quit_before != 1) set_startup_failure(EXIT_NO_LIBRARY_MESSAGES);
   check_library_messages();
   Yes_Letter = Language == 1 ? 'O' : 'Y';
   No_Letter = 'N';

@@ -20,7 +20,7 @@ void wait_any_input() {
   for (;;) {
     if (Quit_Flag == 1) return;
     if (key_available()) {
-      get_key();
+      pop_key();
       return;
     }
     if (Mouse_Present && Mouse_State.Left) return;

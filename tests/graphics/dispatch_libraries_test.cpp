@@ -1,6 +1,8 @@
 // The rendering-library settings and what they install in the slots.
 #include <gtest/gtest.h>
 
+#include "graphics/gfx_test_util.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,12 +18,7 @@
 
 namespace {
 
-std::string read_log() {
-  std::ifstream f("error.out");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using gfx_test::read_log;
 
 bool software_installed() {
   return Graphic_Function.Put_Pixel == put_pixel && Graphic_Function.Line == draw_line &&
@@ -36,6 +33,7 @@ bool device_installed() {
 struct Libraries : ::testing::Test {
   std::vector<u16> screen = std::vector<u16>(64 * 48, 0), image = std::vector<u16>(8 * 8, 0);
   void SetUp() override {
+    gfx_test::enter_test_dir();
     empty_log_file();
     Direct3D_Available = 0;
     Screen_Rendering_Library = 0;

@@ -59,23 +59,24 @@ TEST_F(MemoryOutput, PixelsOutsideTheOutputAreIgnored) {
   EXPECT_EQ(get_pixel(-1, 0), 0);
 }
 
-// Expected points: the minor coordinate after k steps is k * minor / major
-// rounded to nearest with halves upward, lines drawn from the left end.
+// Expected points from the stepping rule: after k steps the minor axis has
+// moved once per carry of a 32-bit accumulator that starts at one half and
+// gains floor(minor * 2^32 / major) a step (all bits set when minor equals
+// major), lines drawn from the left end.
 static Points expected_line(i32 x1, i32 y1, i32 x2, i32 y2) {
   if (x2 < x1) { std::swap(x1, x2); std::swap(y1, y2); }
-  i32 dx = x2 - x1, dy = y2 - y1, ady = dy < 0 ? -dy : dy;
+  i64 dx = x2 - x1, dy = y2 - y1, ady = dy < 0 ? -dy : dy;
   i32 sy = dy < 0 ? -1 : 1;
+  i64 major = dx > ady ? dx : ady, minor = dx > ady ? ady : dx;
+  u64 fraction = major == 0 ? 0 : dx == ady ? 0xFFFFFFFFull : ((u64)minor << 32) / (u64)major;
   Points p;
-  i32 major = dx > ady ? dx : ady;
   p.insert({x1, y1});
-  for (i32 k = 1; k <= major; k++) {
-    if (dx >= ady) {
-      i32 m = (2 * k * ady + major) / (2 * major);
-      p.insert({x1 + k, y1 + sy * m});
-    } else {
-      i32 m = (2 * k * dx + major) / (2 * major);
-      p.insert({x1 + m, y1 + sy * k});
-    }
+  for (i64 k = 1; k <= major; k++) {
+    i32 m = (i32)((0x80000000ull + (u64)k * fraction) >> 32);
+    if (dx >= ady)
+      p.insert({x1 + (i32)k, y1 + sy * m});
+    else
+      p.insert({x1 + m, y1 + sy * (i32)k});
   }
   return p;
 }

@@ -1,6 +1,8 @@
 // The twelve windows: definition, cutting to the output, selection.
 #include <gtest/gtest.h>
 
+#include "graphics/gfx_test_util.h"
+
 #include <cstring>
 #include <fstream>
 #include <sstream>
@@ -14,16 +16,12 @@
 
 namespace {
 
-std::string read_log() {
-  std::ifstream f("error.out");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using gfx_test::read_log;
 
 struct Windows : ::testing::Test {
   std::vector<u16> pixels = std::vector<u16>(64 * 48, 0);
   void SetUp() override {
+    gfx_test::enter_test_dir();
     set_graphic_output((u8 *)pixels.data(), 64, 48, 128);
     empty_log_file();
     init_windows();

@@ -1,6 +1,8 @@
 // The output stack, selection of outputs and the sizes derived from them.
 #include <gtest/gtest.h>
 
+#include "graphics/gfx_test_util.h"
+
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -16,17 +18,13 @@
 
 namespace {
 
-std::string read_log() {
-  std::ifstream f("error.out");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using gfx_test::read_log;
 
 struct Outputs : ::testing::Test {
   std::vector<u16> a = std::vector<u16>(100 * 60, 0), b = std::vector<u16>(100 * 60, 0);
   std::vector<u16> screen = std::vector<u16>(320 * 200, 0);
   void SetUp() override {
+    gfx_test::enter_test_dir();
     empty_log_file();
     Nof_Saved_Graphic_Output = 0;
     Current_Video_Mode.Buffer = screen.data();
@@ -162,6 +160,7 @@ TEST(LibrarySizes, ScaledToTheWidth) {
 }
 
 TEST(LibraryBuffering, UnknownModeBecomesBlit) {
+  gfx_test::enter_test_dir();
   empty_log_file();
   set_screen_buffering(0);
   EXPECT_EQ(Screen_Buffering_Mode, 0);

@@ -1,6 +1,8 @@
 // The log switch and the on-screen message history ring.
 #include <gtest/gtest.h>
 
+#include "graphics/gfx_test_util.h"
+
 #include <cstring>
 #include <fstream>
 #include <map>
@@ -16,14 +18,10 @@
 
 namespace {
 
-std::string read_log() {
-  std::ifstream f("error.out");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using gfx_test::read_log;
 
 TEST(Log, SwitchAndPercentSigns) {
+  gfx_test::enter_test_dir();
   empty_log_file();
   Debug_Log_On = 0;
   debug_log("hidden %d", 1);

@@ -2,6 +2,8 @@
 // conversions do not fit their values.
 #include <gtest/gtest.h>
 
+#include "graphics/gfx_test_util.h"
+
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -14,12 +16,7 @@
 
 namespace {
 
-std::string read_log() {
-  std::ifstream f("error.out");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using gfx_test::read_log;
 
 void write_file(const char *name, const std::string &bytes) {
   FILE *f = fopen(name, "wb");
@@ -32,6 +29,7 @@ struct LanguageFile : ::testing::Test {
   char *table[6];
   char buffer[32];
   void SetUp() override {
+    gfx_test::enter_test_dir();
     empty_log_file();
     Quit_Flag = 0;
     Language = 0;
@@ -113,6 +111,7 @@ TEST(LibraryMessageConversions, FitTheirValues) {
 }
 
 TEST(LibraryMessages, ADamagedTextIsReplacedWhenLoaded) {
+  gfx_test::enter_test_dir();
   // Message 15 takes one text; message 20 takes nothing.
   std::string bytes;
   for (int i = 0; i < 15; i++) bytes.push_back('\0');
@@ -138,6 +137,7 @@ TEST(LibraryMessages, ADamagedTextIsReplacedWhenLoaded) {
 
 // The files we ship pass the load-time check for every number.
 TEST(LibraryMessages, ShippedFilesAreAccepted) {
+  gfx_test::enter_test_dir();
   for (int language = 0; language < 2; language++) {
     std::string name = std::string(KV_BUILD_DATA_DIR) + "/lib" + std::to_string(language) + ".BIN";
     std::ifstream in(name, std::ios::binary);

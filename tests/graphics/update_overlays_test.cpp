@@ -2,7 +2,11 @@
 // the back buffer right after.
 #include <gtest/gtest.h>
 
+#include "graphics/gfx_test_util.h"
+
+#include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "graphics/dispatch.h"
@@ -19,13 +23,29 @@
 
 namespace {
 
+
+// An image of our own pixels in the next free slot of the table.
+i32 add_image(u16 *pixels, i32 w, i32 h) {
+  if (Nof_Img >= MAX_IMAGES - 1) return -1;
+  i32 n = Nof_Img++;
+  Image &img = Image_Table[n];
+  img = Image{};
+  img.Width = w;
+  img.Height = h;
+  img.Bmp = pixels;
+  return n;
+}
+
 // A 640 x 480 headless display, locked, in blit mode, with a patterned
 // back buffer and one 16 x 16 pointer image.
 struct Screen : ::testing::Test {
   i32 pointer_image = -1;
+  u16 pointer_pixels[256];
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
+    gfx_test::enter_test_dir();
+    gfx_test::copy_fonts_and_messages();
     if (!Library_Ready) init_library();
     ASSERT_EQ(init_direct_draw(), 1);
     init_display(2);
@@ -40,10 +60,9 @@ struct Screen : ::testing::Test {
       Tooltip_Visible[p] = 0;
     }
     fill_pattern();
-    pointer_image = create_image(16, 16);
+    for (i32 i = 0; i < 256; i++) pointer_pixels[i] = (i % 5 == 0) ? 0 : 0x7FFF;
+    pointer_image = add_image(pointer_pixels, 16, 16);
     ASSERT_GE(pointer_image, 0);
-    u16 *px = (u16 *)Image_Table[pointer_image].Bmp;
-    for (i32 i = 0; i < 256; i++) px[i] = (i % 5 == 0) ? 0 : 0x7FFF;
     set_mouse_image(pointer_image, 0);
     Mouse_State.X = 100;
     Mouse_State.Y = 50;
@@ -51,6 +70,8 @@ struct Screen : ::testing::Test {
     Foreground_Color = 0x03E0;
   }
   void TearDown() override {
+    for (i32 p = 0; p < 2; p++) Caret_On[p] = Pointer_Visible[p] = Tooltip_Visible[p] = 0;
+    Nof_Img = pointer_image >= 0 ? pointer_image : Nof_Img;
     unlock_screen_buffer();
     release_direct_draw();
   }
@@ -76,6 +97,8 @@ TEST_F(Screen, BlitModeLeavesTheBackBufferClean) {
   Caret_X[0] = 200;
   Caret_Y[0] = 100;
   set_text_caret(1);
+  Caret_Phase = 1;
+  Caret_Phase_Time = (u32)Game_Time;
   set_tooltip(300, 200, "help");
   std::vector<u16> before = back();
   for (int i = 0; i < 3; i++) {
@@ -105,10 +128,10 @@ TEST_F(Screen, PointerSizeLimitAndHotspot) {
     }
   EXPECT_EQ(front(8, 0), before[8]);
   EXPECT_EQ(back(), before);
-  i32 big = create_image(33, 32);
+  static u16 big_pixels[33 * 32];
+  for (u16 &p : big_pixels) p = 0x7C00;
+  i32 big = add_image(big_pixels, 33, 32);
   ASSERT_GE(big, 0);
-  u16 *px = (u16 *)Image_Table[big].Bmp;
-  for (i32 i = 0; i < 33 * 32; i++) px[i] = 0x7C00;
   set_mouse_image(big, 0);
   Mouse_State.X = 10;
   Mouse_State.Y = 10;

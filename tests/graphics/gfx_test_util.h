@@ -1,0 +1,55 @@
+// Helpers of the graphics library tests: each test that reads the log or
+// writes data files works in a folder of its own, so tests can run side
+// by side.
+#pragma once
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+namespace gfx_test {
+
+// Moves into <starting folder>/<suite>.<test>, made empty for the test.
+inline void enter_test_dir() {
+  static std::string base = [] {
+    char cwd[4096];
+    return std::string(getcwd(cwd, sizeof cwd) ? cwd : ".");
+  }();
+  const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+  std::string dir = base + "/" + t->test_suite_name() + "." + t->name();
+  mkdir(dir.c_str(), 0777);
+  ASSERT_EQ(chdir(dir.c_str()), 0) << dir;
+  remove("error.out");
+}
+
+inline std::string read_log() {
+  std::ifstream f("error.out");
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// Copies a file of the build's data directory into the working folder.
+inline void copy_data_file(const char *name) {
+  std::string from = std::string(KV_BUILD_DATA_DIR) + "/" + name;
+  FILE *in = fopen(from.c_str(), "rb");
+  if (!in) return;
+  FILE *out = fopen(name, "wb");
+  char buf[4096];
+  size_t n;
+  while (out && (n = fread(buf, 1, sizeof buf, in)) > 0) fwrite(buf, 1, n, out);
+  if (out) fclose(out);
+  fclose(in);
+}
+
+inline void copy_fonts_and_messages() {
+  for (const char *f : {"font57.fon", "fnt8d.fon", "font810.fon", "font812.fon", "font1012.fon",
+                        "font1014.fon", "font1616.fon", "lib0.BIN", "lib1.BIN"})
+    copy_data_file(f);
+}
+
+}  // namespace gfx_test
