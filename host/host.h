@@ -81,18 +81,23 @@ typedef intptr_t (*HostWindowProc)(uint32_t message, uintptr_t wparam, intptr_t 
 // Creates the main window (the SDL back end: resizable, 640 x 480 picture
 // letterboxed at 4:3). Returns 0 on failure (no video device, or failure
 // injected with host_fail_next_window()).
+// On SDL the procedure is sent HOST_WM_ACTIVATEAPP (1) as the window comes
+// up active; focus changes later post it again (wparam 1 or 0).
 int host_create_window(const char *caption, int width, int height, HostWindowProc proc);
 int host_window_exists();
-void host_destroy_window();                 // posts HOST_WM_DESTROY to the procedure
+void host_destroy_window();                 // sends HOST_WM_DESTROY to the procedure, then closes
 void host_set_fullscreen(int on);           // desktop full screen, never a monitor mode change
 
 // Queue. peek never blocks; get blocks until a message arrives (quit included).
 // Both return 1 when a message was delivered, 0 when none, -1 on error.
+// Headless, nothing can arrive while waiting: get returns 0 on an empty
+// queue and host_wait_message returns at once.
 int host_peek_message(HostMessage *msg, int remove);
 int host_get_message(HostMessage *msg);
 void host_post_message(uint32_t message, uintptr_t wparam, intptr_t lparam);
 void host_post_quit(int32_t code);          // HOST_WM_QUIT with wparam = code
-// Translate adds a HOST_WM_CHAR for a key-down that makes a character.
+// Translate adds a HOST_WM_CHAR (HOST_WM_SYSCHAR for a system key) for a
+// key-down that makes a character; it is the next message taken.
 void host_translate_message(const HostMessage *msg);
 intptr_t host_dispatch_message(const HostMessage *msg);
 // Default procedure: Alt+F4 (system key down of VK 115) sends HOST_WM_CLOSE;
