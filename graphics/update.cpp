@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/bmp.h"
 #include "graphics/dispatch.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
@@ -177,10 +178,16 @@ void set_mouse_image(i32 image, i32 hotspot_mode) {
 
 void show_mouse_pointer(i32 flag) { Pointer_Visible[Current_Page] = (u8)flag; }
 
-// The image loader is not built yet: no pointer image is loaded.
+// The pointer is the first image of the run, so it is read straight into a
+// new image: no image of its name can be loaded yet.
 void load_default_mouse_pointer() {
-  log_placeholder_once("load_default_mouse_pointer");
-  Arrow_Image = 0;
+  Arrow_Image = read_bmp_as_new_image("arrow");
+  if (Arrow_Image < 0) {
+    Arrow_Image = 0;
+    report_open_error("arrow");
+    Quit_Flag = 1;
+    set_startup_failure(EXIT_NO_POINTER_IMAGE);
+  }
   set_mouse_image(Arrow_Image, 0);
   Nof_Startup_Img = Nof_Img;
 }

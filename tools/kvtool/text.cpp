@@ -9,6 +9,7 @@
 #include <cstring>
 #include <vector>
 
+#include "core/bmp.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/images.h"
@@ -85,25 +86,31 @@ int text_main(int argc, char **argv) {
   Background_Color = rgb(2, 3, 6);
   clear_output();
 
-  // Every font in every mode, with the French accented letters.
-  const char *sample = "Korvane 0123 \x82\x83\x85\x87\x88\x89\x8A\x8B\x8C\x93\x96\x97";
+  // Every font, with the accented letters of the French texts.
+  const char *sample = "Korvane AZ az 09 \x82\x83\x85\x87\x88\x89\x8A\x8B\x8C\x93\x96\x97";
   i32 y = 4;
   for (i32 font = 1; font <= 7; font++) {
-    for (i32 mode = 0; mode < 4; mode++) {
-      set_font(font);
-      set_text_mode(mode);
-      Foreground_Color = rgb(31, 28, 10);
-      Background_Color = mode == 0 ? rgb(4, 4, 12) : rgb(2, 3, 6);
-      i32 x = 4 + mode * 160;
-      char label[64];
-      snprintf(label, sizeof label, "%d.%d %s", (int)font, (int)mode, sample);
-      i32 n = (160 - 4) / Char_Width;
-      if (n > 63) n = 63;
-      label[n] = 0;
-      print_text_at_pixel(x, y, label);
-    }
+    set_font_solid(font);
+    Foreground_Color = rgb(31, 28, 10);
+    Background_Color = rgb(4, 4, 12);
+    char label[80];
+    snprintf(label, sizeof label, "%d %s", (int)font, sample);
+    print_text_at_pixel(4, y, label);
     y += Char_Height + 3;
   }
+  // The four text modes over a striped band: solid, mode 1, additive,
+  // transparent.
+  for (i32 x = 0; x < W; x++)
+    for (i32 r = 0; r < 16; r++) screen[(y + r) * W + x] = (x / 8) % 2 ? rgb(10, 0, 0) : rgb(0, 0, 10);
+  const char *mode_name[4] = {"solid", "mode 1", "additive", "transparent"};
+  for (i32 mode = 0; mode < 4; mode++) {
+    set_font(6);
+    set_text_mode(mode);
+    Foreground_Color = rgb(20, 31, 20);
+    Background_Color = rgb(0, 0, 0);
+    print_text_at_pixel(4 + mode * 160, y + 1, mode_name[mode]);
+  }
+  y += 16;
   set_font(2);
   set_text_mode(0);
 
@@ -136,7 +143,11 @@ int text_main(int argc, char **argv) {
   set_text_mode(3);
   print_text_at_cell(row + 1, 4, "Bevelled box");
 
-  (void)row;
+  i32 arrow = read_bmp_as_new_image("arrow");
+  if (arrow >= 0)
+    Graphic_Function.Draw_Image(400, (row + 1) * Char_Height, &Image_Table[arrow], 1, 0);
+  else
+    fprintf(stderr, "text: no pointer image\n");
   if (!write_bmp24(out, screen)) {
     fprintf(stderr, "text: cannot write %s\n", out);
     return 1;
