@@ -255,17 +255,39 @@ void set_saved_graphic_output(const Graphic_Output *record) {
   set_graphic_output_to_screen();
 }
 
+// Outputs of zero or negative size, without pixels, or taller than the row
+// table would let the unsigned coordinate tests pass for points outside
+// any buffer; they are refused.
+static bool output_acceptable(const u8 *address, i32 width, i32 height, i32 line_offset) {
+  return address && width >= 1 && height >= 1 && height <= MAX_OUTPUT_ROWS && line_offset >= 1 &&
+         (i64)line_offset >= (i64)width * 2;
+}
+
 void set_graphic_output(u8 *address, i32 width, i32 height, i32 line_offset) {
+  if (!output_acceptable(address, width, height, line_offset)) {
+    debug_log("set_graphic_output %ld %ld %ld refused", (long)width, (long)height, (long)line_offset);
+    return;
+  }
   set_graphic_output_size(width, height, line_offset);
   set_graphic_address(address);
   Graphic_Buffer_Is_Video = 0;
   set_rendering_library(0);
 }
 
+// Before the first mode set the screen description is empty: the memory
+// screen stands in for it.
 void set_graphic_output_to_screen() {
-  set_graphic_output_size(Current_Video_Mode.Width, Current_Video_Mode.Height,
-                          Current_Video_Mode.Line_Offset);
-  set_graphic_address((u8 *)Current_Video_Mode.Buffer);
+  u8 *address = (u8 *)Current_Video_Mode.Buffer;
+  i32 width = (i32)Current_Video_Mode.Width, height = (i32)Current_Video_Mode.Height;
+  i32 line_offset = (i32)Current_Video_Mode.Line_Offset;
+  if (!output_acceptable(address, width, height, line_offset)) {
+    address = (u8 *)Static_Screen_Buffer;
+    width = STATIC_SCREEN_WIDTH;
+    height = STATIC_SCREEN_HEIGHT;
+    line_offset = STATIC_SCREEN_WIDTH * 2;
+  }
+  set_graphic_output_size(width, height, line_offset);
+  set_graphic_address(address);
   Graphic_Buffer_Is_Video = 1;
   set_rendering_library(Screen_Rendering_Library);
 }
@@ -287,14 +309,10 @@ void set_graphic_output_to_image(i32 image_no) {
   set_graphic_output((u8 *)img->Bmp, img->Width, img->Height, img->Width * 2);
 }
 
-// Outputs of zero or negative size, or taller than the row table, would let
-// the unsigned coordinate tests pass for any point; they are refused and the
-// live output stays as it was.
 void set_graphic_output_size(i32 width, i32 height, i32 line_offset) {
   if (width == Graphic_Width && height == Graphic_Height && line_offset == Graphic_Line_Offset)
     return;
-  if (width < 1 || height < 1 || height > MAX_OUTPUT_ROWS || line_offset < 1 ||
-      (i64)line_offset < (i64)width * 2) {
+  if (!output_acceptable(Graphic_Buffer, width, height, line_offset)) {
     debug_log("set_graphic_output_size %ld %ld %ld refused", (long)width, (long)height,
               (long)line_offset);
     return;

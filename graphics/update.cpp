@@ -325,6 +325,10 @@ void show_background_image(const char *) { log_placeholder_once("show_background
 
 void show_image_at(const char *, i32, i32) { log_placeholder_once("show_image_at"); }
 
+i32 read_bmp_file_into(const char *name, u16 *buffer, i64 buffer_pixels) {
+  return read_bmp_into_buffer(buffer, buffer_pixels, name);
+}
+
 void copy_output_to_screen_buffer() {
   u8 *dst = (u8 *)Static_Screen_Buffer;
   size_t limit = sizeof(Static_Screen_Buffer);

@@ -61,6 +61,9 @@ void restore_field_of_view();
 
 void show_background_image(const char *name);
 void show_image_at(const char *name, i32 x, i32 y);
+// Reads a BMP picture into a buffer of buffer_pixels pixels (a larger
+// picture is refused); 0 when read, -1 after the reader's message.
+i32 read_bmp_file_into(const char *name, u16 *buffer, i64 buffer_pixels);
 void copy_output_to_screen_buffer();
 void sync_display_pages();
 void start_game_display_hook();

@@ -70,8 +70,22 @@ TEST_F(Outputs, EmptyOrTooTallOutputsAreRefused) {
   set_graphic_output((u8 *)b.data(), 0, 60, 200);
   set_graphic_output((u8 *)b.data(), 100, 0, 200);
   set_graphic_output((u8 *)b.data(), 100, MAX_OUTPUT_ROWS + 1, 200);
+  set_graphic_output(nullptr, 100, 60, 200);
+  set_graphic_output((u8 *)b.data(), 100, 60, 100);   // rows would overlap
+  EXPECT_EQ(Graphic_Buffer, (u8 *)a.data());
   EXPECT_EQ(Graphic_Max_X, 99);
   EXPECT_EQ(Graphic_Max_Y, 59);
+}
+
+TEST_F(Outputs, EmptyScreenDescriptionSelectsTheMemoryScreen) {
+  Video_Mode saved = Current_Video_Mode;
+  Current_Video_Mode = Video_Mode{};
+  set_graphic_output_to_screen();
+  EXPECT_EQ(Graphic_Buffer, (u8 *)Static_Screen_Buffer);
+  EXPECT_EQ(Graphic_Max_X, 639);
+  EXPECT_EQ(Graphic_Max_Y, 479);
+  EXPECT_EQ(Graphic_Buffer_Is_Video, 1);
+  Current_Video_Mode = saved;
 }
 
 TEST_F(Outputs, PopWithNothingSavedSelectsTheScreen) {
