@@ -1,0 +1,104 @@
+// The game binary end to end: a scripted headless run that presses Alt+F4.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+std::vector<std::string> lines_of(const std::string &text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  std::string line;
+  while (std::getline(s, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}
+
+struct GameRun : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kvgame-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    fs::copy(KV_BUILD_DATA_DIR, dir, fs::copy_options::recursive);
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Runs the game in dir with the script; returns its exit status.
+  int run(const std::string &script) {
+    std::ofstream(dir / "run.script") << script;
+    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVANE_SCRIPT=run.script '" +
+                          std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
+    int status = std::system(command.c_str());
+    if (!WIFEXITED(status)) return -1000;
+    return (int)(signed char)WEXITSTATUS(status);
+  }
+};
+
+TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
+  ASSERT_EQ(run("500 key down 18\n510 key down 115\n520 key up 115\n530 key up 18\n"), 0)
+      << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
+
+  std::vector<std::string> log = lines_of(read_file(dir / "error.out"));
+  const std::vector<std::string> trace = {
+    "Init library...", "Init MIDI...", "Find all Direct Draw devices available...", "Init Direct Draw...",
+    "Init Direct Sound...", "After Init Direct Sound...", "First Lock...", "After first Lock...",
+    "init_program1()...", "clear_screen...", "init_program2()...", "init_program() done...",
+    "direct_sound_play()...", "setup.cfg...", "init_for_background_loop()...",
+    "init_for_background_loop() done...", "background_loop()...",
+  };
+  size_t at = 0;
+  for (const std::string &want : trace) {
+    size_t found = at;
+    while (found < log.size() && log[found] != want) found++;
+    ASSERT_LT(found, log.size()) << "missing or out of order: " << want;
+    at = found + 1;
+  }
+  EXPECT_EQ(std::count(log.begin(), log.end(), "First Lock failed..."), 0);
+
+  // Every placeholder reached is named once.
+  std::map<std::string, int> placeholders;
+  for (const std::string &line : log)
+    if (line.rfind("placeholder: ", 0) == 0) placeholders[line]++;
+  for (const auto &[line, n] : placeholders) EXPECT_EQ(n, 1) << line;
+  for (const char *name : {"init_program2", "init_images", "background_loop", "multiplayer_frame",
+                           "sound_background_task", "update_voice_slots", "close_multiplayer"})
+    EXPECT_EQ(placeholders.count(std::string("placeholder: ") + name), 1u) << name;
+
+  // The shutdown sequence ran: its closing notices are on standard output.
+  std::vector<std::string> out = lines_of(read_file(dir / "stdout.txt"));
+  ASSERT_GE(out.size(), 4u);
+  EXPECT_EQ(out[out.size() - 4], out[out.size() - 2]);
+  EXPECT_EQ(out[out.size() - 3], out[out.size() - 1]);
+  EXPECT_NE(out[out.size() - 4], out[out.size() - 3]);
+}
+
+TEST_F(GameRun, AnEmptyScriptQuitsAtOnce) {
+  EXPECT_EQ(run("# nothing to press\n"), 0) << read_file(dir / "stderr.txt");
+  std::string log = read_file(dir / "error.out");
+  EXPECT_NE(log.find("background_loop()..."), std::string::npos);
+}
+
+}  // namespace

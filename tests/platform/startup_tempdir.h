@@ -1,0 +1,36 @@
+// A fresh working directory for one test, so the log each test reads is its
+// own while tests run side by side.
+#pragma once
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+struct TempWorkDir {
+  std::filesystem::path old_dir, dir;
+  TempWorkDir() {
+    old_dir = std::filesystem::current_path();
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvplat-XXXXXX").string();
+    char *made = mkdtemp(pattern.data());
+    dir = made ? made : old_dir;
+    std::filesystem::current_path(dir);
+  }
+  ~TempWorkDir() {
+    std::filesystem::current_path(old_dir);
+    std::error_code ec;
+    if (dir != old_dir) std::filesystem::remove_all(dir, ec);
+  }
+  static std::string read(const std::string &name) {
+    std::ifstream f(name, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+  static void write(const std::string &name, const std::string &text) {
+    std::ofstream f(name, std::ios::binary);
+    f << text;
+  }
+};
