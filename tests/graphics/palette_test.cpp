@@ -48,16 +48,18 @@ TEST_F(PaletteTest, ScreenPixelsDivideBySixtyThreeHundredths) {
 }
 
 TEST_F(PaletteTest, LevelsOutsideOneToTenAreClamped) {
+  // The ramps, entries 0..234 (the cycle entries follow the previous pixels).
+  const size_t ramps = 235 * 3;
   u8 low[256][3], high[256][3];
   build_brightness_tables(1);
   memcpy(low, Palette, sizeof low);
   build_brightness_tables(10);
   memcpy(high, Palette, sizeof high);
-  EXPECT_NE(memcmp(low, high, sizeof low), 0);   // level 1 darkens the ramps
+  EXPECT_NE(memcmp(low, high, ramps), 0);   // level 1 darkens the ramps
   build_brightness_tables(0);
-  EXPECT_EQ(memcmp(low, Palette, sizeof low), 0);
+  EXPECT_EQ(memcmp(low, Palette, ramps), 0);
   build_brightness_tables(11);
-  EXPECT_EQ(memcmp(high, Palette, sizeof high), 0);
+  EXPECT_EQ(memcmp(high, Palette, ramps), 0);
 }
 
 TEST_F(PaletteTest, CyclesStartInPhaseAndKeepIndexesInsideThePalette) {
