@@ -255,6 +255,7 @@ i32 load_trig_tables() {
   if (read_trig_tables() == 0) return 0;
   debug_log("trigonometric tables missing or damaged: exit code %ld", static_cast<long>(EXIT_NO_TRIG_TABLES));
   set_startup_failure(EXIT_NO_TRIG_TABLES);
+  Quit_Flag = 1;
   return EXIT_NO_TRIG_TABLES;
 }
 

@@ -18,8 +18,8 @@ extern i32 Trace_Matrix[12];
 
 // Reads both table files and mirrors the quadrants. A missing or damaged
 // file shows its status message and ends the start-up with
-// EXIT_NO_TRIG_TABLES (set_startup_failure), which is also returned; 0 when
-// the tables are loaded.
+// EXIT_NO_TRIG_TABLES (set_startup_failure and Quit_Flag), which is also
+// returned; 0 when the tables are loaded.
 i32 load_trig_tables();
 // The reading alone: 0, or -1 after the message.
 i32 read_trig_tables();
