@@ -7,6 +7,9 @@
 #include "core/iolib.h"
 #include "core/tokens.h"
 #include "iolib_fixture.h"
+#include "host/host.h"
+#include "platform/keys.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -344,6 +347,23 @@ TEST_F(IolibTest, CharacterSearches) {
   EXPECT_EQ(find_text("ab"), 0);
   open_text("xab");
   EXPECT_EQ(find_text("ab"), 1);
+}
+
+TEST_F(IolibTest, AnErrorEmptiesTheKeyRingAndWaitsForAKey) {
+  // While quitting every wait ends at once with Escape: the key pushed
+  // before the error is not the one the error's wait returns.
+  host_select_backend(HOST_BACKEND_HEADLESS);
+  host_headless_reset();
+  Window_Ready = 1;
+  Quit_Flag = 1;
+  push_key('Z');
+  iolib_error("Line %ld: bad value '%s'", 12L, "abc");
+  EXPECT_EQ(get_last_key(), 27);
+  EXPECT_EQ(key_available(), 0);
+  Quit_Flag = 0;
+  Window_Ready = 0;
+  host_headless_reset();
+  EXPECT_NE(log().find("Line 12: bad value 'abc'"), std::string::npos);
 }
 
 }  // namespace
