@@ -13,6 +13,7 @@
 #include "graphics/text.h"
 #include "graphics/update.h"
 #include "platform/keys.h"
+#include "platform/neighbours.h"
 #include "platform/startup.h"
 
 i32 Cos_Table[ANGLE_TURN];
@@ -289,4 +290,19 @@ void dump_matrix() {
     update_screen();
   }
   if (History_Wait == 1) wait_key();
+}
+
+i32 distance_to_target(i32 object) {
+  // A number outside the object table measures nothing.
+  if (object < 0 || object >= 5000 || Object_Target[object] < 0 || Object_Target[object] >= 5000) {
+    Target_Distance = 0;
+    return 0;
+  }
+  const i32 *a = Object_Position[object];
+  const i32 *b = Object_Position[Object_Target[object]];
+  // 32-bit differences, wrapping as the positions' own arithmetic does.
+  i32 d[3];
+  for (int k = 0; k < 3; k++) d[k] = static_cast<i32>(static_cast<u32>(a[k]) - static_cast<u32>(b[k]));
+  Target_Distance = approx_length3(d[0], d[1], d[2]);
+  return Target_Distance;
 }

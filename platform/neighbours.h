@@ -9,6 +9,7 @@
 extern u32 Nof_Universe_Object;
 extern u32 First_System_Object;
 extern u32 Nof_Universe_Face;
+extern i32 Object_Type_No[5000];          // per object, its object type
 void reset_universe();
 void init_clip_module();
 void end_clip_module();
@@ -93,3 +94,8 @@ void release_d3d_objects();
 i32 create_viewport();
 void init_render_state_tables();
 void build_color_tables();
+
+// ---------------------------------------------------------------- world: object arrays
+// Read by distance_to_target.
+extern i32 Object_Position[5000][3];
+extern i32 Object_Target[5000];

@@ -9,6 +9,7 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "graphics/draw2d.h"
+#include "platform/neighbours.h"
 #include "support/random_script.h"
 
 namespace {
@@ -247,6 +248,30 @@ TEST(AnglesVectors, WindowOffsetsFromTheCentreIn23_9) {
   EXPECT_EQ(window_offset_y(250 << 9), -(10 << 9));
   EXPECT_EQ(window_offset_x(-0x7FFFFFFF), -0x7FFFFFFF);   // saturated
   Current_Window = saved;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(AnglesObjects, DistanceToTarget) {
+  // Object 3 at (100, 0, 0) aims at object 4 at (100, -400, 1200): the
+  // differences 0, 400, -1200 give 1200 + 400 / 2 + 0 = 1400.
+  Object_Position[3][0] = 100;
+  Object_Position[3][1] = 0;
+  Object_Position[3][2] = 0;
+  Object_Position[4][0] = 100;
+  Object_Position[4][1] = -400;
+  Object_Position[4][2] = 1200;
+  Object_Target[3] = 4;
+  EXPECT_EQ(distance_to_target(3), 1400);
+  EXPECT_EQ(Target_Distance, 1400);
+  // A target number outside the table measures nothing.
+  Object_Target[3] = 5000;
+  EXPECT_EQ(distance_to_target(3), 0);
+  EXPECT_EQ(Target_Distance, 0);
+  EXPECT_EQ(distance_to_target(-1), 0);
+  Object_Target[3] = 0;
 }
 
 }  // namespace
