@@ -166,6 +166,24 @@ TEST_F(LineEdit, ShowNumberFieldShowsStarsWhenTheValueDoesNotFit) {
   EXPECT_EQ(pixels, want);
 }
 
+TEST_F(LineEdit, AFieldPastTheRightMarginWrapsToTheLeftMargin) {
+  // Field at x 24 of six characters, margins at columns 1 and 4 (x 8 and 32):
+  // "ab" at x 24 and 32, then "cdef" from x 8 one row lower.
+  std::vector<u16> want(320 * 200, 0);
+  set_graphic_output((u8 *)want.data(), 320, 200, 640);
+  set_font(2);
+  Foreground_Color = 0x7FFF;
+  Background_Color = 0x0011;
+  print_text_at_pixel(24, 16, "ab");
+  print_text_at_pixel(8, 24, "cdef");
+  set_graphic_output((u8 *)pixels.data(), 320, 200, 640);
+  set_font(2);
+  Foreground_Color = 0x7FFF;
+  Background_Color = 0x0011;
+  draw_edit_field(24, 16, "abcdef", 6, 0, 1, 4);
+  EXPECT_EQ(pixels, want);
+}
+
 TEST(FileNames, Checks) {
   struct Case { const char *name; i32 valid; } cases[] = {
     {"SHOT1.BMP", 1}, {"  shot_2  ", 1}, {"a", 1}, {"", 0}, {"   ", 0}, {".bmp", 0},

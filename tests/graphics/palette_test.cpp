@@ -5,6 +5,7 @@
 
 #include "graphics/palette.h"
 #include "platform/display.h"
+#include "platform/timer.h"
 
 namespace {
 
@@ -107,6 +108,25 @@ TEST_F(PaletteTest, AdvancingCyclesWrapsAndShowsTheNewColour) {
   EXPECT_EQ(memcmp(Palette[235 + 9], Palette[124], 3), 0);
   update_animations();
   EXPECT_EQ(Color_Cycling_Changed, 0);
+}
+
+TEST_F(PaletteTest, AStepTakesAtMostFourCountedSteps) {
+  build_brightness_tables(10);
+  u16 step = Color_Cycle[0].Step;
+  Color_Cycling_On = 1;
+  Color_Cycle_Steps = 5;
+  Face_Sequence_Steps = 5;
+  step_animations();
+  EXPECT_EQ(Color_Cycle_Steps.load(), 1);
+  EXPECT_EQ(Face_Sequence_Steps.load(), 1);
+  EXPECT_EQ(Color_Cycle[0].Step, (step + 4) % 10);
+  Color_Cycling_On = 0;   // cycling off: the cycle steps wait
+  Color_Cycle_Steps = 3;
+  step_animations();
+  EXPECT_EQ(Color_Cycle_Steps.load(), 3);
+  EXPECT_EQ(Face_Sequence_Steps.load(), 0);
+  Color_Cycling_On = 1;
+  Color_Cycle_Steps = 0;
 }
 
 }  // namespace

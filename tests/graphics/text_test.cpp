@@ -15,6 +15,7 @@
 #include "graphics/text.h"
 #include "platform/display.h"
 #include "platform/timer.h"
+#include "platform/video.h"
 
 namespace {
 
@@ -75,6 +76,20 @@ TEST_F(TextOutput, SetFontSelectsTheTableFontAndResetsModeAndCursor) {
   EXPECT_EQ(Graphic_Function.Draw_Char, &draw_char);
   set_text_mode(2);
   EXPECT_EQ(Graphic_Function.Draw_Char, &draw_char_additive);
+}
+
+TEST_F(TextOutput, NormalAndLargeFontsFollowTheVideoMode) {
+  struct Case { i32 mode, normal, large; } cases[] = {{-1, 1, 2}, {0, 1, 2}, {1, 6, 7}, {2, 6, 7}, {3, 1, 2}};
+  i32 saved = Video_Mode_No;
+  for (const Case &c : cases) {
+    Video_Mode_No = c.mode;
+    set_normal_font();
+    EXPECT_EQ(Current_Font, c.normal) << c.mode;
+    set_large_font_transparent();
+    EXPECT_EQ(Current_Font, c.large) << c.mode;
+    EXPECT_EQ(Text_Mode, 3);
+  }
+  Video_Mode_No = saved;
 }
 
 TEST_F(TextOutput, GlyphModesWriteInkPaperOrLeavePixels) {
