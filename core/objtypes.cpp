@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/messages.h"
+#include "platform/neighbours.h"
 
 Object_Type_Table Object_Type;
 i32 Analyze_To_Object_Type[NOF_KEYWORD];
@@ -285,3 +286,20 @@ i32 object_type_class(i32 type) {
 const char *object_type_name(i32 type) {
   return valid_type(type, "object_type_name") ? Object_Type.Name[type] : "";
 }
+
+static i32 attribute(const i32 *table, i32 object, const char *what) {
+  if (object < 0 || object >= (i32)(sizeof Object_Type_No / sizeof Object_Type_No[0])) {
+    debug_log("%s: object %ld out of range", what, (long)object);
+    return 0;
+  }
+  i32 type = Object_Type_No[object];
+  return valid_type(type, what) ? table[type] : 0;
+}
+
+i32 object_occupies_space(i32 object) { return attribute(Object_Type.Occupies_Space, object, "object_occupies_space"); }
+i32 object_on_radar(i32 object) { return attribute(Object_Type.On_Radar, object, "object_on_radar"); }
+i32 object_is_attackable(i32 object) { return attribute(Object_Type.Attackable, object, "object_is_attackable"); }
+i32 object_is_selectable(i32 object) { return attribute(Object_Type.Selectable, object, "object_is_selectable"); }
+i32 object_attr9(i32 object) { return attribute(Object_Type.Attr9, object, "object_attr9"); }
+i32 object_takes_damage(i32 object) { return attribute(Object_Type.Takes_Damage, object, "object_takes_damage"); }
+i32 object_is_movable(i32 object) { return attribute(Object_Type.Movable, object, "object_is_movable"); }

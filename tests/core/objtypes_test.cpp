@@ -6,6 +6,7 @@
 
 #include "core/objtypes.h"
 #include "iolib_fixture.h"
+#include "platform/neighbours.h"
 
 namespace {
 
@@ -134,6 +135,30 @@ TEST_F(ObjectTypesTest, ArgumentsOutOfRangeAreAnsweredSafely) {
 TEST_F(ObjectTypesTest, UndefinedTypesAreReported) {
   define_object_type(179, "BAD", 2, 0, 0, 0, 0, 0, 2, 0, 0);
   EXPECT_NE(corea_test::read_file("error.out").find("Invalid object type 179 "), std::string::npos);
+}
+
+TEST_F(ObjectTypesTest, AttributeTestsAnswerForTheObjectsType) {
+  Object_Type_No[7] = 151;    // FIGHTER: every attribute, Attr9 2
+  Object_Type_No[8] = 92;     // PORTABLE CANNON: attackable, not on radar
+  Object_Type_No[9] = 171;    // UNIT_LIGHT: takes damage only
+  Object_Type_No[10] = NO_OBJECT_TYPE;
+  const struct { int object, space, radar, attackable, selectable, attr9, damage, movable; } cases[] = {
+    {7, 1, 1, 1, 1, 2, 1, 1},
+    {8, 0, 0, 1, 1, 2, 1, 1},
+    {9, 0, 0, 0, 0, 2, 1, 0},
+    {10, 0, 0, 0, 0, 0, 0, 0},   // no type: nothing
+    {-1, 0, 0, 0, 0, 0, 0, 0},
+    {5000, 0, 0, 0, 0, 0, 0, 0},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(object_occupies_space(c.object), c.space) << c.object;
+    EXPECT_EQ(object_on_radar(c.object), c.radar) << c.object;
+    EXPECT_EQ(object_is_attackable(c.object), c.attackable) << c.object;
+    EXPECT_EQ(object_is_selectable(c.object), c.selectable) << c.object;
+    EXPECT_EQ(object_attr9(c.object), c.attr9) << c.object;
+    EXPECT_EQ(object_takes_damage(c.object), c.damage) << c.object;
+    EXPECT_EQ(object_is_movable(c.object), c.movable) << c.object;
+  }
 }
 
 }  // namespace
