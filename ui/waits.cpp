@@ -15,7 +15,7 @@
 
 void wait_any_input() {
   if (Mouse_Present) {
-    while (Mouse_State.Left && Quit_Flag != 1) process_windows();
+    while (Mouse_State.Left && Quit_Flag != 1 && Window_Ready != 0) process_windows();
   }
   for (;;) {
     if (Quit_Flag == 1) return;
@@ -24,6 +24,8 @@ void wait_any_input() {
       return;
     }
     if (Mouse_Present && Mouse_State.Left) return;
+    // Without a window no input can come: the wait ends, as wait_key's does.
+    if (Window_Ready == 0) return;
     process_windows();
   }
 }
