@@ -161,3 +161,28 @@ TEST(LibraryMessages, ShippedFilesAreAccepted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The file reports take their wording from the library messages of
+// data/text/lib_en.txt, with the file name as their one value.
+TEST(FileReports, UseTheLibraryTexts) {
+  gfx_test::enter_test_dir();
+  gfx_test::copy_data_file("lib0.BIN");
+  Language = 0;
+  Quit_Flag = 0;
+  load_library_messages();
+  ASSERT_EQ(Quit_Flag, 0);
+  empty_log_file();
+  report_load_error("a%sb.fon");
+  report_open_error("arrow");
+  report_write_error("SCORES.DAT");
+  EXPECT_EQ(read_log(),
+            "Could not load the file 'a%sb.fon'\n"
+            "Check that the game's data files are all there.\n"
+            "Could not open the file 'arrow'\n"
+            "Check that the game's data files are all there.\n"
+            "Could not write the file 'SCORES.DAT'\n");
+}
+
+}  // namespace
