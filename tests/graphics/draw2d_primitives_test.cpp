@@ -193,6 +193,27 @@ TEST_F(MemoryOutput, FramesThroughTheLineSlot) {
   EXPECT_EQ(oct.count({6, 3}), 1u);
 }
 
+TEST_F(MemoryOutput, ClippedLinesAndRoundedFrames) {
+  set_window(0, 0, 0, 0, W, H, 0);
+  select_window(0);
+  draw_clipped_line(DOTTED_COLOR, 2, 3, 6, 3);   // 88 selects the dotted line
+  const u16 F = Foreground_Color;
+  EXPECT_EQ(at(2, 3), 0xFFFF);
+  EXPECT_EQ(at(3, 3), F);
+  EXPECT_EQ(at(4, 3), 0);
+  EXPECT_EQ(at(5, 3), 0);
+  EXPECT_EQ(at(6, 3), F);
+  std::fill(pixels.begin(), pixels.end(), 0x1234);
+  draw_rounded_rectangle(0x0300, 1, 1, 5, 4);
+  Points expected;
+  for (i32 x = 2; x <= 4; x++) expected.insert({x, 1}), expected.insert({x, 4});
+  for (i32 y = 2; y <= 3; y++) expected.insert({1, y}), expected.insert({5, y});
+  EXPECT_EQ(written(), expected);   // the four corners stay empty
+  std::fill(pixels.begin(), pixels.end(), 0x1234);
+  draw_rectangle(0x0300, 1, 1, 5, 4);
+  EXPECT_EQ(written().size(), 14u);
+}
+
 TEST_F(MemoryOutput, GaugeFillsTheFraction) {
   // Half of (x2 - x1) = 8 is 4: the bar runs over x 0..4.
   draw_gauge(0x0001, 0x0002, 1 << 29, 0, 0, 8, 0);
