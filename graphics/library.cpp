@@ -329,7 +329,7 @@ void set_graphic_output_size(i32 width, i32 height, i32 line_offset) {
 }
 
 void set_graphic_address(u8 *address) {
-  i64 offset = (i64)(Text_Cursor_Address - Graphic_Buffer);
+  i64 offset = (i64)((intptr_t)Text_Cursor_Address - (intptr_t)Graphic_Buffer);
   i64 size = (i64)Graphic_Width * Graphic_Height * 2;
   Graphic_Buffer = address;
   if (offset >= 0 && offset <= size)
