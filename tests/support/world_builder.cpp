@@ -1,0 +1,83 @@
+#include "world_builder.h"
+#include <unistd.h>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include "core/fixed.h"
+#include "graphics/draw2d.h"
+#include "world/objects.h"
+#include "world/pools.h"
+#include "world/slots.h"
+#include "world/trees.h"
+
+void wb_reset_world() {
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? FIXED_ONE_2_30 : 0;
+  for (i32 k = 0; k < 9; ++k) {
+    Camera_Matrix[k] = Identity_Matrix[k];
+    Camera_Inverse_Matrix[k] = Identity_Matrix[k];
+  }
+  Camera_X = Camera_Y = Camera_Z = 0;
+  reset_object_world();
+  Nof_Waypoint = 0;
+  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+  Nof_Universe_Object = 2;
+  if (!Current_Window) Current_Window = &Window_Table[0];
+}
+
+i32 wb_add_object(i32 nof_coords, i32 nof_faces, i32 type) {
+  i32 o = static_cast<i32>(Nof_Universe_Object++);
+  Object_Type_No[o] = type;
+  Object_First_Coord[o] = static_cast<i32>(Nof_Universe_Coordinate);
+  Object_Nof_Coord[o] = nof_coords;
+  Object_First_Face[o] = static_cast<i32>(Nof_Universe_Face);
+  Object_Nof_Face[o] = nof_faces;
+  for (i32 k = 0; k <= nof_coords; ++k) {
+    i32 c = Object_First_Coord[o] + k;
+    reset_coordinate(c);
+    Universe_Coordinate[c][0] = Local_Coordinate[c][0] = k;
+  }
+  for (i32 k = 0; k <= nof_faces; ++k) {
+    Face &f = Universe_Face[Object_First_Face[o] + k];
+    f = Face{};
+    f.Brightness = 256;
+    f.Reduced_Size = 32;
+    f.Owner = static_cast<i16>(o);
+    if (k < nof_faces && nof_coords > 0) {
+      f.Nof_Sides = 3;
+      for (i32 s = 0; s < 3; ++s)
+        f.Coord[s] = static_cast<u32>(Object_First_Coord[o] + (k + s) % nof_coords);
+    } else {
+      // The colour-average face: one corner, the coordinate behind the run.
+      f.Nof_Sides = 1;
+      f.Visible_Sides = 1;
+      f.Coord[0] = static_cast<u32>(Object_First_Coord[o] + nof_coords);
+    }
+  }
+  Nof_Universe_Coordinate += nof_coords + 1;
+  Nof_Universe_Face += nof_faces + 1;
+  return o;
+}
+
+void wb_set_coord(i32 object, i32 k, i32 x, i32 y, i32 z) {
+  i32 c = Object_First_Coord[object] + k;
+  Universe_Coordinate[c][0] = Local_Coordinate[c][0] = x;
+  Universe_Coordinate[c][1] = Local_Coordinate[c][1] = y;
+  Universe_Coordinate[c][2] = Local_Coordinate[c][2] = z;
+}
+
+void wb_link(i32 parent, i32 child) {
+  Object_Child[parent][Object_Nof_Child[parent]++] = static_cast<i16>(child);
+  Object_Parent[child] = static_cast<i16>(parent);
+}
+
+std::string wb_read_log() {
+  std::ifstream in("error.out");
+  std::stringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void wb_enter_private_dir() {
+  char name[] = "/tmp/kv_world_XXXXXX";
+  if (mkdtemp(name) && chdir(name) == 0) return;
+}
