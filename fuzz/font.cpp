@@ -5,20 +5,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
+#include "core/datafile.h"
 #include "graphics/library.h"
 #include "graphics/text.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
-  static bool ready = false;
-  if (!ready) {
+  // The font files live in a scratch folder named by an absolute path, so
+  // the fuzzer's own relative corpus paths keep working; no packaging script.
+  static std::string names[NOF_FONTS];
+  if (names[0].empty()) {
     char dir[] = "/tmp/kvfuzzfontXXXXXX";
-    if (!mkdtemp(dir) || chdir(dir) != 0) abort();
-    ready = true;
+    if (!mkdtemp(dir)) abort();
+    for (i32 i = 0; i < NOF_FONTS; i++) {
+      names[i] = std::string(dir) + "/" + Font_Table[i].File_Name;
+      Font_Table[i].File_Name = names[i].c_str();
+    }
+    Data_File_Allow_Outside = 1;
+    Packaging_First_Open = 0;
   }
   if (size < 1) return 0;
   i32 n = 1 + data[0] % NOF_FONTS;
-  FILE *f = fopen(Font_Table[n - 1].File_Name, "wb");
+  FILE *f = fopen(names[n - 1].c_str(), "wb");
   if (!f) return 0;
   fwrite(data + 1, 1, size - 1, f);
   fclose(f);
