@@ -1,5 +1,6 @@
 #include "platform/timer.h"
 
+#include "graphics/messages.h"
 #include "host/host.h"
 #include "platform/joystick.h"
 #include "platform/neighbours.h"
@@ -71,6 +72,7 @@ i32 start_timer(Timer_Handler_Routine handler, u16 ticks_per_second) {
   Timer_Running = 1;
   Timer_Id = host_timer_start(period, host_timer_proc);
   // A refused timer is only noted: the ticks never come.
+  if (Timer_Id == 0) debug_log("Timer could not be started: period %ld ms", (long)period);
   return 0;
 }
 

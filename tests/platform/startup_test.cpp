@@ -177,6 +177,19 @@ TEST_F(StartupRun, NoDisplayEndsWithMinusFourWithoutShutdown) {
   EXPECT_EQ(Window_Ready, 0);
 }
 
+TEST_F(StartupRun, AQuitDuringTheLibraryStartSkipsToTheShutdown) {
+  std::filesystem::remove("lib0.BIN");
+  EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), EXIT_NO_LIBRARY_MESSAGES);
+  std::string text = log();
+  EXPECT_NE(text.find("Init library..."), std::string::npos);
+  EXPECT_EQ(text.find("Init MIDI..."), std::string::npos);
+  EXPECT_EQ(text.find("Init Direct Draw..."), std::string::npos);
+  // The display was never opened, and the shutdown sequence ran.
+  EXPECT_EQ(host_display_is_open(), 0);
+  EXPECT_EQ(Timer_Running, 0);
+  EXPECT_EQ(Window_Ready, 0);
+}
+
 TEST_F(StartupRun, FirstLockFailureEndsWithItsOwnCode) {
   host_headless_inject(HOST_SURF_BACKBUFFER, HOST_ERR_GENERIC, 1000000);
   EXPECT_EQ(WinMain(nullptr, nullptr, "", 1), EXIT_FIRST_LOCK_FAILED);
