@@ -81,7 +81,7 @@ void build_brightness_tables(i32 level) {
 void set_palette_range(const u8 (*rgb)[3], i32 first, i32 count) {
   if (!rgb || first < 0 || count <= 0 || first >= PALETTE_ENTRIES) return;
   if (count > PALETTE_ENTRIES - first) count = PALETTE_ENTRIES - first;
-  set_palette(rgb, first, count);
+  set_palette(rgb + first, first, count);
 }
 
 void set_whole_palette() { set_palette_range(Palette, 0, PALETTE_ENTRIES); }
