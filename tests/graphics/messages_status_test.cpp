@@ -97,6 +97,28 @@ TEST_F(StatusLine, ErrorBoxInTheMainModeOnlyLogs) {
   reset_key_ring();
 }
 
+TEST_F(StatusLine, ErrorBoxIn640x400IsCentredAndWaits) {
+  init_display(1);
+  lock_screen_buffer();
+  ASSERT_EQ(Video_Mode_No, 1);
+  set_graphic_output_to_screen();
+  Background_Color = 0;
+  clear_output();
+  copy_screen_buffer_to_screen();
+  i32 font = Current_Font;
+  push_key(13);
+  error_message("Box %d", 5);
+  EXPECT_EQ(key_available(), 0);
+  // The normal font of this mode is 10 x 14: 28 rows, the box over rows 12
+  // to 14 (y 168..209), centred on the text's 5 characters and its frame.
+  EXPECT_GT(inked_front_pixels(168, 209, 0, 639), 0);
+  EXPECT_EQ(inked_front_pixels(0, 167), 0);
+  EXPECT_EQ(inked_front_pixels(210, 399), 0);
+  EXPECT_EQ(inked_front_pixels(168, 209, 0, 279), 0);
+  EXPECT_EQ(inked_front_pixels(168, 209, 360, 639), 0);
+  EXPECT_EQ(Current_Font, font);
+}
+
 TEST_F(StatusLine, NothingDrawnOnTheTimerThread) {
   set_graphic_output_to_screen();
   Background_Color = 0;
