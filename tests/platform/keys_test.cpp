@@ -30,6 +30,7 @@ struct Keys : ::testing::Test {
   void TearDown() override {
     Quit_Flag = 0;
     Window_Ready = 0;
+    Library_Ready = 0;
     host_headless_reset();
   }
   // Holds exactly the modifiers named: 'S'hift, 'C'trl, 'A'lt, and Caps Lock on with 'L'.
@@ -255,6 +256,28 @@ TEST_F(Keys, PumpDispatchesKeysWithTheStateTheyWereSentWith) {
   EXPECT_EQ(Pump_Count, before + 1);
   EXPECT_EQ(drain(), (std::vector<i32>{'B', 'b'}));
   EXPECT_GE(Window_Message_Count, 4);
+}
+
+std::vector<uint32_t> Seen_Messages;
+i32 Inner_Pump_Result = -5;
+intptr_t reentering_proc(uint32_t message, uintptr_t wparam, intptr_t lparam) {
+  Seen_Messages.push_back(message);
+  if (Seen_Messages.size() == 1) Inner_Pump_Result = pump_messages();
+  return host_default_window_proc(message, wparam, lparam);
+}
+
+TEST_F(Keys, APumpInsideThePumpReturnsAtOnce) {
+  host_headless_reset();
+  Seen_Messages.clear();
+  ASSERT_EQ(host_create_window("Korvane", 640, 480, reentering_proc), 1);
+  host_post_message(HOST_WM_PAINT, 0, 0);
+  host_post_message(HOST_WM_ERASEBKGND, 0, 0);
+  i32 before = Pump_Count;
+  EXPECT_EQ(pump_messages(), 1);
+  EXPECT_EQ(Inner_Pump_Result, 1);
+  // The inner call took no message; the outer one dispatched both in order.
+  EXPECT_EQ(Seen_Messages, (std::vector<uint32_t>{HOST_WM_PAINT, HOST_WM_ERASEBKGND}));
+  EXPECT_EQ(Pump_Count, before);   // one up for the pump, one down for the refused re-entry
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <filesystem>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/tokens.h"
@@ -15,6 +16,7 @@
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/neighbours.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "startup_tempdir.h"
@@ -135,6 +137,7 @@ struct StartupRun : ::testing::Test {
     Exit_Code = 0;
     Window_Ready = 0;
     Startup_Failure = 0;
+    Library_Ready = 0;
   }
   void TearDown() override {
     stop_timer();
@@ -197,6 +200,47 @@ TEST_F(StartupRun, FirstLockFailureEndsWithItsOwnCode) {
   EXPECT_NE(text.find("First Lock failed..."), std::string::npos);
   EXPECT_NE(text.find("init_program() done..."), std::string::npos);
   EXPECT_EQ(text.find("init_program1()..."), std::string::npos);
+  // The shutdown sequence ran.
+  EXPECT_EQ(Timer_Running, 0);
+  EXPECT_EQ(Quit_Flag, 1);
+}
+
+// A whole run on the headless host: a second thread plays the timer, and
+// posts the quit once the main loop's set-up has enabled the tick handler.
+TEST_F(StartupRun, WithoutASoundDeviceTheGameRunsSilently) {
+  host_headless_fail_sound(1);
+  std::atomic<bool> done{false};
+  std::thread timer([&done] {
+    bool posted = false;
+    while (!done) {
+      host_headless_timer_fire(1);
+      if (!posted && Timer_Handler_Enabled == 1) {
+        host_post_quit(0);
+        posted = true;
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+  });
+  i32 code = WinMain(nullptr, nullptr, "", 1);
+  done = true;
+  timer.join();
+  EXPECT_EQ(code, 0);
+  EXPECT_EQ(Sound_On, 0);
+  std::string text = log();
+  const char *tries[] = {
+    "Setting Direct Sound to Channel 2  Rate 22050  Size 16 ",
+    "Setting Direct Sound to Channel 1  Rate 22050  Size 16 ",
+    "Setting Direct Sound to Channel 1  Rate 22050  Size 8 ",
+    "Setting Direct Sound to Channel 1  Rate 11025  Size 8 ",
+    "After Init Direct Sound...",
+    "background_loop()...",
+  };
+  size_t at = 0;
+  for (const char *line : tries) {
+    size_t found = text.find(line, at);
+    ASSERT_NE(found, std::string::npos) << line;
+    at = found + 1;
+  }
   // The shutdown sequence ran.
   EXPECT_EQ(Timer_Running, 0);
   EXPECT_EQ(Quit_Flag, 1);
