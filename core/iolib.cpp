@@ -32,6 +32,7 @@ static i16 Read_Past_End = 0;
 static i16 Long_File_Reported = 0;
 
 static const u32 Last_Stored_Line = NOF_LINE_START - 1;
+static const i32 History_Keep = 64;
 static const u32 Long_File_Line = 31999;
 
 // A library message text, or our own wording while the message file is
@@ -214,8 +215,22 @@ void next_char() {
       byte = ' ';
     }
     if (F.History_Count + 1 > DEFINITION_HISTORY_SIZE) {
-      F.History_Count = 0;
-      F.History_Start = F.Position - 1;
+      // The history starts again, keeping its last characters when they
+      // run up to this one: a step back of up to History_Keep characters
+      // (the tokenizer's is at most 41) never has to read a line again,
+      // which on a very long line would cost its whole length each time.
+      i32 drop = F.History_Count - History_Keep;
+      if (drop > 0 && (i64)F.History_Start + F.History_Count == (i64)F.Position - 1) {
+        memmove(F.History_Char, F.History_Char + drop, History_Keep);
+        memmove(F.History_Line, F.History_Line + drop, History_Keep * sizeof F.History_Line[0]);
+        memmove(F.History_Column, F.History_Column + drop, History_Keep * sizeof F.History_Column[0]);
+        memmove(History_Tab, History_Tab + drop, History_Keep);
+        F.History_Start += drop;
+        F.History_Count = History_Keep;
+      } else {
+        F.History_Count = 0;
+        F.History_Start = F.Position - 1;
+      }
     }
     F.History_Char[F.History_Count] = byte;
     F.History_Line[F.History_Count] = F.Line;

@@ -175,23 +175,46 @@ TEST_F(IolibTest, SteppingBackGivesTheFirstReadingAgain) {
 
 TEST_F(IolibTest, AStepBackRightAfterTheHistoryRestarted) {
   std::string text;
-  for (int i = 0; i < 30; i++) text += "0123456789\n";
+  for (int i = 0; i < 30; i++) text += "0123456789\t\n";
   open_text(text);
+  Definition_File.Expand_Tabs = 0;
+  rewind_definition_file();
   std::vector<Read> first;
   for (int i = 0; i < 257; i++) {   // the 257th character restarts the history
     first.push_back({Definition_File.Raw_Char, Definition_File.Line, Definition_File.Column});
     next_char();
   }
-  ASSERT_EQ(Definition_File.History_Start, 256);
-  // The current character is number 257; 41 back is before the history.
+  // The current character is number 257; 41 back gives the first reading.
   move_definition_position(-41);
   EXPECT_EQ(io_ftell(nullptr), 257 - 41 + 1);
   EXPECT_EQ(Definition_File.Raw_Char, first[257 - 41].c);
   EXPECT_EQ(Definition_File.Line, first[257 - 41].line);
   EXPECT_EQ(Definition_File.Column, first[257 - 41].column);
-  unread_char();
-  EXPECT_EQ(Definition_File.Raw_Char, first[257 - 42].c);
-  EXPECT_EQ(Definition_File.Column, first[257 - 42].column);
+  for (int back = 42; back <= 257; back += 43) {
+    seek_definition_position(257 - back);
+    EXPECT_EQ(Definition_File.Raw_Char, first[257 - back].c) << back;
+    EXPECT_EQ(Definition_File.Line, first[257 - back].line) << back;
+    EXPECT_EQ(Definition_File.Column, first[257 - back].column) << back;
+  }
+}
+
+TEST_F(IolibTest, ALongLineOfShortTokensIsReadInOnePass) {
+  // 300,000 characters on one line: were each step back after the history
+  // restarted to read the line again, this would take minutes.
+  std::string text;
+  for (int i = 0; i < 100000; i++) text += "-1 ";
+  open_text(text);
+  int n = 0;
+  i64 sum = 0;
+  while (true) {
+    next_token();
+    if (Token_Type == TOKEN_END_OF_FILE) break;
+    n++;
+    sum += Token_Integer;
+  }
+  EXPECT_EQ(n, 100000);
+  EXPECT_EQ(sum, -100000);
+  EXPECT_EQ(Definition_File.Line, 1u);
 }
 
 TEST_F(IolibTest, SeekingPastTheEndIsReported) {
