@@ -28,6 +28,27 @@ void D3D_fill_polygone(Polygon_Frame *frame);
 i32 texture_alpha_format();
 void release_texture_range(i32 first, i32 last);
 
+// Face fields the image code reads and writes (the face pool's own type
+// stays in world/); universe_face gives null outside the pool.
+struct Face;
+Face *universe_face(i32 n);
+i32 face_sides(const Face *face);
+i32 face_image(const Face *face);
+i32 face_orientation(const Face *face);
+i32 face_type(const Face *face);
+// The four corners' (u, v) pairs, 4 bytes each: a float, or a 20.12 texel.
+u8 *face_uv_bytes(Face *face);
+void set_face_reduced_size(Face *face, u8 size);
+u16 *face_color_field(Face *face);
+u16 *face_base_color_field(Face *face);
+// The per-coordinate arrays the image quads write for their corners.
+extern i32 Vertex_View_X[49000];
+extern i32 Vertex_View_Y[49000];
+extern i32 Vertex_View_Z[49000];
+extern i32 Vertex_Screen_X[49000];
+extern i32 Vertex_Screen_Y[49000];
+extern u16 Coordinate_Shade[49000][4];
+
 // ---------------------------------------------------------------- game
 extern u32 Program_Is_Game;
 extern u32 Redraw_All;
@@ -62,6 +83,12 @@ void load_language_messages(const char *base, char **table, i32 nof_messages, ch
 void wait_any_input();
 // A framed box over the middle text rows with the text centred in it.
 void show_centerd_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// The dialog colour pairs, given again after a change of pixel layout.
+void set_menu_colors();
+// Prints text at pixel (x, y), updates the screen and waits for a key;
+// the key, upper-cased.
+i32 print_and_wait_key(i32 x, i32 y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 // ---------------------------------------------------------------- sound
 extern i32 Midi_Disabled;

@@ -26,3 +26,6 @@ void restore_map_zoom() { log_placeholder_once("restore_map_zoom"); }
 // Called on the timer thread, so it logs nothing.
 std::atomic<i32> Pilot_Control_Device{0};
 i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_relaxed); }
+
+// The dialog colour pairs are not defined yet.
+void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
