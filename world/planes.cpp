@@ -1,5 +1,6 @@
 #include "world/planes.h"
 #include "core/fixed.h"
+#include "graphics/imagedraw.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -26,17 +27,38 @@ i32 saturate(i64 v) {
   return static_cast<i32>(v);
 }
 
-bool owner_renders_flat(const Face *face) {
-  i32 owner = face->Owner;
-  return owner >= 0 && owner < MAX_OBJECTS && Object_Render[owner] == 1;
+// The plane fields of a face record or of a frame, seen alike.
+struct Plane_Ref {
+  i32 owner;
+  i32 nof_corners;
+  const u32 *corner;
+  u8 front_visible;
+  i32 *normal;
+  i32 *plane_d;
+  const i32 *kept_normal;
+  u32 *stamp;
+};
+
+Plane_Ref face_ref(Face *face) {
+  return {face->Owner, face->Nof_Sides > 4 ? 4 : face->Nof_Sides, face->Coord,
+          face->Front_Visible, face->Normal, &face->Plane_D, face->Object_Normal,
+          &face->Plane_Stamp};
 }
 
-i32 nof_corners(const Face *face) { return face->Nof_Sides > 4 ? 4 : face->Nof_Sides; }
+Plane_Ref frame_ref(Polygon_Frame *frame) {
+  i32 n = frame->Nof_Coordinates > (i32)FRAME_MAX_VERTICES ? (i32)FRAME_MAX_VERTICES : (i32)frame->Nof_Coordinates;
+  return {frame->Owner, n, frame->Coordinate, frame->Front_Facing, frame->Normal,
+          &frame->Normal_D, frame->Plane, &frame->Plane_Stamp};
+}
+
+bool valid_owner(const Plane_Ref &r) { return r.owner >= 0 && r.owner < MAX_OBJECTS; }
+
+bool owner_renders_flat(const Plane_Ref &r) { return valid_owner(r) && Object_Render[r.owner] == 1; }
 
 enum Space { VIEW_SPACE, WORLD_SPACE };
 
-bool corner_position(const Face *face, i32 corner, Space space, i32 *p) {
-  u32 c = face->Coord[corner];
+bool corner_position(const Plane_Ref &r, i32 corner, Space space, i32 *p) {
+  u32 c = r.corner[corner];
   if (c >= MAX_COORDINATES) {
     p[0] = p[1] = p[2] = 0;
     return false;
@@ -52,28 +74,28 @@ bool corner_position(const Face *face, i32 corner, Space space, i32 *p) {
 }
 
 // Facing the camera at the depth of the first corner.
-void fallback_plane(Face *face, Space space) {
+void fallback_plane(const Plane_Ref &r, Space space) {
   i32 p[3];
-  corner_position(face, 0, space, p);
-  face->Normal[0] = 0;
-  face->Normal[1] = 0;
-  face->Normal[2] = -FIXED_ONE_2_30;
-  face->Plane_D = wrap((i64)p[2] * 32);
+  corner_position(r, 0, space, p);
+  r.normal[0] = 0;
+  r.normal[1] = 0;
+  r.normal[2] = -FIXED_ONE_2_30;
+  *r.plane_d = wrap((i64)p[2] * 32);
 }
 
 // The plane through corners 0, 1, 2. false when the corners are too far
 // apart (the fallback plane is then set and nothing else is to be done).
-bool corner_plane(Face *face, Space space, bool counted) {
-  if (owner_renders_flat(face) || nof_corners(face) < 3) {
-    fallback_plane(face, space);
+bool corner_plane(const Plane_Ref &r, Space space, bool counted) {
+  if (owner_renders_flat(r) || r.nof_corners < 3) {
+    fallback_plane(r, space);
     return true;
   }
   if (counted) ++Nof_Planes_Computed;
   i32 p[3][3];
   bool ok = true;
-  for (i32 k = 0; k < 3; ++k) ok = corner_position(face, k, space, p[k]) && ok;
+  for (i32 k = 0; k < 3; ++k) ok = corner_position(r, k, space, p[k]) && ok;
   if (!ok) {
-    fallback_plane(face, space);
+    fallback_plane(r, space);
     return true;
   }
   i64 e[6];
@@ -84,7 +106,7 @@ bool corner_plane(Face *face, Space space, bool counted) {
   i64 m = 0;
   for (i64 v : e) m = (v < 0 ? -v : v) > m ? (v < 0 ? -v : v) : m;
   if (m > MAX_PLANE_SPREAD) {
-    fallback_plane(face, space);
+    fallback_plane(r, space);
     return false;
   }
   if (m > 16384) {
@@ -96,21 +118,51 @@ bool corner_plane(Face *face, Space space, bool counted) {
   i32 cz = wrap(e[0] * e[4] - e[1] * e[3]);
   i32 len = length3(cx, cy, cz);
   if (len < 1) {
-    fallback_plane(face, space);
+    fallback_plane(r, space);
     return true;
   }
-  face->Normal[0] = ratio_2_30(cx, len);
-  face->Normal[1] = ratio_2_30(cy, len);
-  face->Normal[2] = ratio_2_30(cz, len);
-  face->Plane_D = wrap(-(i64)dot_2_30(face->Normal, p[1]) * 32);
+  r.normal[0] = ratio_2_30(cx, len);
+  r.normal[1] = ratio_2_30(cy, len);
+  r.normal[2] = ratio_2_30(cz, len);
+  *r.plane_d = wrap(-(i64)dot_2_30(r.normal, p[1]) * 32);
   return true;
 }
 
-void face_back_side(Face *face) {
-  if (face->Front_Visible == 0) {
-    for (i32 &v : face->Normal) v = negate(v);
-    face->Plane_D = negate(face->Plane_D);
+void seen_side(const Plane_Ref &r) {
+  if (r.front_visible == 0) {
+    for (i32 k = 0; k < 3; ++k) r.normal[k] = negate(r.normal[k]);
+    *r.plane_d = negate(*r.plane_d);
   }
+}
+
+void view_plane(const Plane_Ref &r, bool counted) {
+  if (!corner_plane(r, VIEW_SPACE, counted)) return;
+  seen_side(r);
+  *r.stamp = Frame_No;
+}
+
+// The kept normal turned into view space; frames leave a static owner to
+// the camera alone.
+void rotated_plane(const Plane_Ref &r, bool static_owner_stays) {
+  if (valid_owner(r) && Object_Parent[r.owner] != ROOT_PARENT) {
+    // The corner plane already faces the side that is seen.
+    view_plane(r, true);
+    *r.stamp = Frame_No;
+    return;
+  }
+  for (i32 k = 0; k < 3; ++k) Work_Vector[k] = r.kept_normal[k];
+  bool foreground = valid_owner(r) && Object_Type_No[r.owner] == OBJECT_TYPE_FAKE_FOREGROUND;
+  if (!foreground) {
+    bool turns = valid_owner(r) && !(static_owner_stays && Object_Max_Turn_Angle[r.owner] <= 0);
+    if (turns) rotate_vector(Object_Steer_Matrix[r.owner]);
+    rotate_vector(Camera_Matrix);
+  }
+  for (i32 k = 0; k < 3; ++k) r.normal[k] = Work_Vector[k];
+  i32 p[3];
+  corner_position(r, 0, VIEW_SPACE, p);
+  *r.plane_d = wrap(-(i64)dot_2_30(r.normal, p) * 32);
+  seen_side(r);
+  *r.stamp = Frame_No;
 }
 
 }  // namespace
@@ -122,14 +174,14 @@ void init_polygon(Face *face) {
 }
 
 void compute_face_plane_in_world(Face *face) {
-  if (corner_plane(face, WORLD_SPACE, true)) face->Plane_Stamp = 0;
+  if (corner_plane(face_ref(face), WORLD_SPACE, true)) face->Plane_Stamp = 0;
 }
 
-void compute_face_plane(Face *face) {
-  if (!corner_plane(face, VIEW_SPACE, true)) return;
-  face_back_side(face);
-  face->Plane_Stamp = Frame_No;
-}
+void compute_face_plane(Face *face) { view_plane(face_ref(face), true); }
+
+void compute_frame_plane(Polygon_Frame *frame) { view_plane(frame_ref(frame), false); }
+
+void compute_frame_plane_counted(Polygon_Frame *frame) { view_plane(frame_ref(frame), true); }
 
 void init_face_plane(Face *face) {
   face->Front_Visible = 1;
@@ -140,33 +192,26 @@ void init_face_plane(Face *face) {
 }
 
 void rotate_face_plane(Face *face) {
-  if (owner_renders_flat(face) || nof_corners(face) < 3) {
-    fallback_plane(face, VIEW_SPACE);
+  Plane_Ref r = face_ref(face);
+  if (owner_renders_flat(r) || r.nof_corners < 3) {
+    fallback_plane(r, VIEW_SPACE);
     return;
   }
-  i32 owner = face->Owner;
-  bool valid_owner = owner >= 0 && owner < MAX_OBJECTS;
-  if (valid_owner && Object_Parent[owner] != ROOT_PARENT) {
-    // The corner plane already faces the side that is seen.
-    compute_face_plane(face);
-    face->Plane_Stamp = Frame_No;
+  rotated_plane(r, false);
+}
+
+void rotate_frame_plane(Polygon_Frame *frame) {
+  Plane_Ref r = frame_ref(frame);
+  if (owner_renders_flat(r) || r.nof_corners < 3) {
+    fallback_plane(r, VIEW_SPACE);
+    frame->Plane_Stamp = Frame_No;
     return;
   }
-  for (i32 k = 0; k < 3; ++k) Work_Vector[k] = face->Object_Normal[k];
-  if (!valid_owner || Object_Type_No[owner] != OBJECT_TYPE_FAKE_FOREGROUND) {
-    if (valid_owner) rotate_vector(Object_Steer_Matrix[owner]);
-    rotate_vector(Camera_Matrix);
-  }
-  for (i32 k = 0; k < 3; ++k) face->Normal[k] = Work_Vector[k];
-  i32 p[3];
-  corner_position(face, 0, VIEW_SPACE, p);
-  face->Plane_D = wrap(-(i64)dot_2_30(face->Normal, p) * 32);
-  face_back_side(face);
-  face->Plane_Stamp = Frame_No;
+  rotated_plane(r, true);
 }
 
 void rotate_face_normal(Face *face) {
-  if (nof_corners(face) < 3) {
+  if ((face->Nof_Sides > 4 ? 4 : face->Nof_Sides) < 3) {
     face->Normal[0] = 0;
     face->Normal[1] = 0;
     face->Normal[2] = -FIXED_ONE_2_30;
@@ -204,7 +249,7 @@ i32 face_object_plane_distance(const Face *face, const i32 *point) {
 void reverse_face_vertices(i32 face) {
   if (face < 0 || face >= MAX_FACES) return;
   Face &f = Universe_Face[face];
-  i32 n = nof_corners(&f);
+  i32 n = f.Nof_Sides > 4 ? 4 : f.Nof_Sides;
   for (i32 i = 0; i < n / 2; ++i) {
     i32 j = n - 1 - i;
     u32 c = f.Coord[i];

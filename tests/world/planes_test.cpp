@@ -6,6 +6,7 @@
 
 #include "core/fixed.h"
 #include "support/world_builder.h"
+#include "graphics/imagedraw.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/planes.h"
@@ -109,10 +110,12 @@ TEST_F(Planes, WideEdgesAreScaledDownToTheSameNormal) {
              {base[2][0] * scale, base[2][1] * scale, base[2][2] * scale + 10}});
     compute_face_plane(&face);
     for (i32 k = 0; k < 3; ++k) EXPECT_NEAR(face.Normal[k] / (double)ONE, exact[k], 1e-4) << scale;
-    if (scale == 200)
+    if (scale == 200) {
       for (i32 k = 0; k < 3; ++k) at_200[k] = face.Normal[k];
-    if (scale == 400)
+    }
+    if (scale == 400) {
       for (i32 k = 0; k < 3; ++k) EXPECT_NEAR(face.Normal[k], at_200[k], 2) << k;
+    }
   }
 }
 
@@ -218,6 +221,51 @@ TEST_F(Planes, ReverseAndReset) {
   EXPECT_EQ(t.Color, 0);
   EXPECT_EQ(t.Nof_Sides, 0);
   EXPECT_EQ(t.Owner, 0);
+}
+
+TEST_F(Planes, FramePlanesCountOnlyWhenAsked) {
+  corners({{0, 0, 100}, {100, 0, 100}, {0, 100, 100}});
+  Polygon_Frame frame{};
+  frame.Owner = static_cast<u16>(owner);
+  frame.Nof_Coordinates = 3;
+  for (i32 k = 0; k < 3; ++k) frame.Coordinate[k] = face.Coord[k];
+  frame.Front_Facing = 0;
+  Nof_Planes_Computed = 0;
+  compute_frame_plane(&frame);
+  EXPECT_EQ(Nof_Planes_Computed, 0u);
+  EXPECT_EQ(frame.Normal[2], -ONE);
+  EXPECT_EQ(frame.Normal_D, 100 << 5);
+  EXPECT_EQ(frame.Plane_Stamp, 77u);
+  compute_frame_plane_counted(&frame);
+  EXPECT_EQ(Nof_Planes_Computed, 1u);
+}
+
+TEST_F(Planes, RotatedFramePlaneLeavesAStaticOwnerToTheCamera) {
+  corners({{0, 0, 100}, {100, 0, 100}, {0, 100, 100}});
+  Polygon_Frame frame{};
+  frame.Owner = static_cast<u16>(owner);
+  frame.Nof_Coordinates = 3;
+  for (i32 k = 0; k < 3; ++k) frame.Coordinate[k] = face.Coord[k];
+  frame.Front_Facing = 1;
+  frame.Plane[0] = ONE;
+  i32 *m = Object_Steer_Matrix[owner];
+  for (i32 k = 0; k < 9; ++k) m[k] = 0;
+  m[3] = ONE;
+  m[1] = -ONE;
+  m[8] = ONE;
+  Object_Max_Turn_Angle[owner] = 0;
+  rotate_frame_plane(&frame);
+  EXPECT_EQ(frame.Normal[0], ONE);   // static: its own matrix is not applied
+  EXPECT_EQ(frame.Plane_Stamp, 77u);
+  Object_Max_Turn_Angle[owner] = 5;
+  rotate_frame_plane(&frame);
+  EXPECT_EQ(frame.Normal[1], ONE);
+  // A line gets the fallback plane, stamped.
+  frame.Nof_Coordinates = 2;
+  frame.Plane_Stamp = 0;
+  rotate_frame_plane(&frame);
+  EXPECT_EQ(frame.Normal[2], -ONE);
+  EXPECT_EQ(frame.Plane_Stamp, 77u);
 }
 
 }  // namespace
