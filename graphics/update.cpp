@@ -4,6 +4,7 @@
 
 #include "core/bmp.h"
 #include "graphics/dispatch.h"
+#include "graphics/imagedraw.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -178,10 +179,8 @@ void set_mouse_image(i32 image, i32 hotspot_mode) {
 
 void show_mouse_pointer(i32 flag) { Pointer_Visible[Current_Page] = (u8)flag; }
 
-// The pointer is the first image of the run, so it is read straight into a
-// new image: no image of its name can be loaded yet.
 void load_default_mouse_pointer() {
-  Arrow_Image = read_bmp_as_new_image("arrow");
+  Arrow_Image = load_bmp_image("arrow");
   if (Arrow_Image < 0) {
     Arrow_Image = 0;
     report_open_error("arrow");
@@ -320,10 +319,19 @@ void restore_field_of_view() { set_field_of_view(Saved_Field_Of_View); }
 
 // ---------------------------------------------------------------- full-screen pictures
 
-// The image loader and the stretching image drawer are not built yet.
-void show_background_image(const char *) { log_placeholder_once("show_background_image"); }
+void show_background_image(const char *name) {
+  i32 n = load_bmp_image(name);
+  if (n < 0) return;
+  draw_area_with_image(n, 0, 0, Graphic_Max_X, Graphic_Max_Y);
+  free_images_after(n - 1);
+}
 
-void show_image_at(const char *, i32, i32) { log_placeholder_once("show_image_at"); }
+void show_image_at(const char *name, i32 x, i32 y) {
+  i32 n = load_bmp_image(name);
+  if (n < 0) return;
+  draw_area_with_image(n, x, y, x + Image_Table[n].Width - 1, y + Image_Table[n].Height - 1);
+  free_images_after(n - 1);
+}
 
 i32 read_bmp_file_into(const char *name, u16 *buffer, i64 buffer_pixels) {
   return read_bmp_into_buffer(buffer, buffer_pixels, name);

@@ -9,7 +9,6 @@
 #include <cstring>
 #include <vector>
 
-#include "core/bmp.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/images.h"
@@ -143,7 +142,7 @@ int text_main(int argc, char **argv) {
   set_text_mode(3);
   print_text_at_cell(row + 1, 4, "Bevelled box");
 
-  i32 arrow = read_bmp_as_new_image("arrow");
+  i32 arrow = load_bmp_image("arrow");
   if (arrow >= 0)
     Graphic_Function.Draw_Image(400, (row + 1) * Char_Height, &Image_Table[arrow], 1, 0);
   else
