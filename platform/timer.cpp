@@ -11,7 +11,7 @@ std::atomic<u32> Timer_Id{0};
 std::atomic<Timer_Handler_Routine> Timer_Handler{timer_noop_handler};
 std::atomic<u8> Timer_Handler_Enabled{0};
 std::atomic<i32> In_Timer{0};
-thread_local i32 On_Timer_Thread = 0;
+thread_local constinit i32 On_Timer_Thread = 0;
 std::atomic<u8> Timer_Missed{0};
 
 std::atomic<i32> Step_Divider{0};

@@ -18,7 +18,7 @@ extern std::atomic<u8> Timer_Handler_Enabled;
 extern std::atomic<i32> In_Timer;
 // 1 on the timer's own thread (and while a tick is fired by hand); text and
 // message routines do nothing while it is set.
-extern thread_local i32 On_Timer_Thread;
+extern thread_local constinit i32 On_Timer_Thread;
 extern std::atomic<u8> Timer_Missed;
 
 extern std::atomic<i32> Step_Divider;
