@@ -9,6 +9,7 @@
 #include "graphics/palette.h"
 #include "graphics/update.h"
 #include "platform/joystick.h"
+#include "platform/mouse.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -281,6 +282,8 @@ i32 duplicate_object(i32 source) {
     status_line_message("cant duplicate...");
     return -1;
   }
+  // Objects 0 and 1 stay reserved, also in an emptied world.
+  if (Nof_Universe_Object < 2) Nof_Universe_Object = 2;
   i32 o = static_cast<i32>(Nof_Universe_Object);
   copy_object_properties(o, source);
   Object_Copies[o] = 1;
@@ -396,6 +399,7 @@ void reset_universe() {
   Frame_No = 0;
   Language = 0;
   Color_Cycling_Changed = 0;
+  Mouse_Present = 0;
   Joystick_Present = 0;
   Target_Distance = 0;
   set_field_of_view(1000);

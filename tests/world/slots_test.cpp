@@ -241,6 +241,19 @@ TEST_F(Slots, DuplicateAppendsANewInstance) {
   EXPECT_EQ(Object_Active[o], 1);
 }
 
+TEST_F(Slots, DuplicateIntoAnEmptiedWorldStartsAtObjectTwo) {
+  wb_add_object(1, 1);
+  wb_add_object(1, 1);
+  i32 source = wb_add_object(2, 1);
+  Object_Energy[source] = 9;
+  Nof_Universe_Object = 0;
+  u32 coords = Nof_Universe_Coordinate;
+  EXPECT_EQ(duplicate_object(source), 2);
+  EXPECT_EQ(Nof_Universe_Object, 3u);
+  EXPECT_EQ(Object_Energy[2], 9);
+  EXPECT_EQ(Object_First_Coord[2], (i32)coords);
+}
+
 TEST_F(Slots, DuplicateIsRefusedWhenThePoolsAreFull) {
   i32 source = wb_add_object(4, 2);
   Nof_Universe_Object = 4998;
