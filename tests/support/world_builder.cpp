@@ -1,8 +1,4 @@
 #include "world_builder.h"
-#include <unistd.h>
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include "core/fixed.h"
 #include "graphics/draw2d.h"
 #include "world/objects.h"
@@ -70,14 +66,3 @@ void wb_link(i32 parent, i32 child) {
   Object_Parent[child] = static_cast<i16>(parent);
 }
 
-std::string wb_read_log() {
-  std::ifstream in("error.out");
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void wb_enter_private_dir() {
-  char name[] = "/tmp/kv_world_XXXXXX";
-  if (mkdtemp(name) && chdir(name) == 0) return;
-}

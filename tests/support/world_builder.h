@@ -1,7 +1,6 @@
 // A small world builder for tests: fills the object arrays and the pools
 // directly, the way a loaded world would leave them, without any file.
 #pragma once
-#include <string>
 #include "core/types.h"
 
 // An empty universe: pools at their first entries, every object slot at
@@ -18,7 +17,3 @@ i32 wb_add_object(i32 nof_coords, i32 nof_faces, i32 type = 10);
 void wb_set_coord(i32 object, i32 k, i32 x, i32 y, i32 z);
 // Links child under parent without touching positions.
 void wb_link(i32 parent, i32 child);
-// The log file of the current directory, and a private working directory
-// for a test that reads it (parallel tests share the test folder).
-std::string wb_read_log();
-void wb_enter_private_dir();
