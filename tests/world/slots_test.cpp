@@ -4,6 +4,8 @@
 
 #include <unistd.h>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -379,9 +381,18 @@ TEST_F(Slots, GeometryClearAndOwners) {
 }
 
 TEST(UniverseReset, EmptiesTheUniverse) {
+  // The trigonometric tables, in a folder of this test's own.
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-  ASSERT_EQ(chdir(KV_BUILD_DATA_DIR), 0);   // the trigonometric tables
+  char dir[] = "/tmp/kv_world_reset_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  for (const char *name : {"cos6.bin", "atan6.bin"}) {
+    std::ifstream in(std::string(KV_BUILD_DATA_DIR) + "/" + name, std::ios::binary);
+    std::ofstream out(std::string(dir) + "/" + name, std::ios::binary);
+    ASSERT_TRUE(in && out) << name;
+    out << in.rdbuf();
+  }
+  ASSERT_EQ(chdir(dir), 0);
   wb_reset_world();
   wb_add_object(5, 5);
   ::Setup[3] = 9;
@@ -390,6 +401,7 @@ TEST(UniverseReset, EmptiesTheUniverse) {
   Camera_Matrix[1] = 5;
   reset_universe();
   EXPECT_EQ(chdir(cwd), 0);
+  std::filesystem::remove_all(dir);
 
   for (i32 v : ::Setup) EXPECT_EQ(v, 0);
   EXPECT_EQ(Nof_Universe_Object, 0u);
