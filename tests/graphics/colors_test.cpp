@@ -9,6 +9,7 @@ namespace {
 
 struct Layout { i32 r, g, b; const char *name; };
 const Layout LAYOUTS[] = {{10, 5, 0, "5-5-5"}, {11, 6, 0, "5-6-5"}};
+void PrintTo(const Layout &layout, std::ostream *os) { *os << layout.name; }
 
 struct Colors : ::testing::TestWithParam<Layout> {
   void SetUp() override {
