@@ -253,6 +253,9 @@ void flush_keys() { reset_key_ring(); }
 
 i32 wait_key() {
   if (Window_Ready == 0) return 0;
+  // A scripted run also plays its input into a wait that comes before the
+  // main loop, so such a wait ends.
+  if (!key_available()) host_script_start();
   while (!key_available()) {
     process_windows();
     // A quitting program ends every wait with Escape.

@@ -11,9 +11,11 @@
 #include "platform/mouse.h"
 #include "platform/neighbours.h"
 #include "platform/pump.h"
+#include "host/host.h"
 #include "platform/startup.h"
 
 void wait_any_input() {
+  host_script_start();
   if (Mouse_Present) {
     while (Mouse_State.Left && Quit_Flag != 1 && Window_Ready != 0) process_windows();
   }
