@@ -2,5 +2,6 @@
 #pragma once
 #include "core/types.h"
 
-// World coordinates of an object from its object-space coordinates.
+// World coordinates of an object from its object-space coordinates: scaled
+// (by the scale rule), turned by its matrix and moved to its position.
 void transform_object(i32 object);

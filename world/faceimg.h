@@ -1,0 +1,11 @@
+// Face images and image sequences: bitmaps from the image table attached to
+// faces, with a reduced 32 x 32 copy for large square bitmaps.
+#pragma once
+#include "core/types.h"
+
+// Attaches one bitmap to face (a number in Universe_Face) as frame k.
+void add_face_image(i32 face, i32 k, const char *file_name);
+void load_face_image(i32 face, const char *file_name);
+// Attaches the frames NAME01.BMP .. NAME29.BMP (or NAME.BMP for a name of
+// more than six characters).
+void load_face_sequence(i32 face, const char *sequence_name);
