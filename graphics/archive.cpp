@@ -111,6 +111,9 @@ void load_aim_archive(const char *name, i32 first) {
     ok = aim_descriptor_fits(&desc[i], p) != 0;
   }
   if (ok) ok = bytes_left(f) >= 2 * p;
+  // The archive continues the table, and the pool must have room for the
+  // block once the images from first on are given back.
+  if (ok) ok = first <= Nof_Img && p >= 1 && (i64)pool_used_after_release(first) + p < IMAGE_POOL_UNITS - 1;
   if (!ok) {
     fail(path);
     fclose(f);

@@ -258,6 +258,15 @@ void free_images_after(i32 n) {
   if (Pixel_Pool_Used < 0 || Pixel_Pool_Used > IMAGE_POOL_UNITS - 1) Pixel_Pool_Used = 0;
 }
 
+i32 pool_used_after_release(i32 first) {
+  if (first < 1) return 0;
+  i32 n = first - 1;
+  i64 used = Pixel_Pool_Used;
+  if (n >= Nof_Startup_Img - 1 && n < Nof_Img) used = image_pool_end(&Image_Table[n]);
+  if (used < 0 || used > IMAGE_POOL_UNITS - 1) used = 0;
+  return (i32)used;
+}
+
 void free_images_to_startup_mark() {
   if (Nof_Startup_Img < 1)
     free_all_images();

@@ -54,6 +54,8 @@ void refresh_image_copy(i32 src, i32 dst);
 void copy_image(i32 src, i32 dst);
 void free_all_images();
 void free_images_after(i32 n);
+// The Pixel_Pool_Used that releasing every image from first on leaves.
+i32 pool_used_after_release(i32 first);
 void free_images_to_startup_mark();
 void free_images_to_weap_mark();
 void capture_screen_to_bmp();

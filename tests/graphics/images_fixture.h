@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <string>
@@ -61,10 +63,18 @@ inline void remove_pictures() {
 }
 
 struct ImageTest : ::testing::Test {
+  std::string start_dir;
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    gfx_test::enter_test_dir();
+    // Each test works in <starting folder>/<suite>.<test>.
+    char cwd[4096];
+    start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string dir = start_dir + "/" + t->test_suite_name() + "." + t->name();
+    mkdir(dir.c_str(), 0777);
+    ASSERT_EQ(chdir(dir.c_str()), 0) << dir;
+    remove("error.out");
     remove_pictures();
     gfx_test::copy_data_file("exp.bin");
     gfx_test::copy_fonts_and_messages();
@@ -89,6 +99,7 @@ struct ImageTest : ::testing::Test {
     Program_Is_Game = 0;
     Alpha_Blend_Format = 0;
     set_shifts(10, 5, 0);
+    if (chdir(start_dir.c_str()) != 0) ADD_FAILURE() << start_dir;
   }
 };
 
