@@ -31,9 +31,9 @@ bool device_installed() {
 }
 
 struct Libraries : ::testing::Test {
+  gfx_test::TestDir here_;
   std::vector<u16> screen = std::vector<u16>(64 * 48, 0), image = std::vector<u16>(8 * 8, 0);
   void SetUp() override {
-    gfx_test::enter_test_dir();
     empty_log_file();
     Direct3D_Available = 0;
     Screen_Rendering_Library = 0;

@@ -19,9 +19,9 @@ namespace {
 using gfx_test::read_log;
 
 struct Windows : ::testing::Test {
+  gfx_test::TestDir here_;
   std::vector<u16> pixels = std::vector<u16>(64 * 48, 0);
   void SetUp() override {
-    gfx_test::enter_test_dir();
     set_graphic_output((u8 *)pixels.data(), 64, 48, 128);
     empty_log_file();
     init_windows();

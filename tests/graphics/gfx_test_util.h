@@ -13,7 +13,31 @@
 
 namespace gfx_test {
 
-// Moves into <starting folder>/<suite>.<test>, made empty for the test.
+// While it lives, the test works in <starting folder>/<suite>.<test>; the
+// starting folder is the working folder again afterwards.
+class TestDir {
+ public:
+  TestDir() {
+    char cwd[4096];
+    previous_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
+    const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
+    std::string dir = previous_ + "/" + t->test_suite_name() + "." + t->name();
+    mkdir(dir.c_str(), 0777);
+    EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
+    remove("error.out");
+  }
+  ~TestDir() {
+    if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous_;
+  }
+  TestDir(const TestDir &) = delete;
+  TestDir &operator=(const TestDir &) = delete;
+
+ private:
+  std::string previous_;
+};
+
+// Moves into <starting folder>/<suite>.<test> for the rest of the process
+// (prefer TestDir, which comes back).
 inline void enter_test_dir() {
   static std::string base = [] {
     char cwd[4096];

@@ -21,10 +21,10 @@ namespace {
 using gfx_test::read_log;
 
 struct Outputs : ::testing::Test {
+  gfx_test::TestDir here_;
   std::vector<u16> a = std::vector<u16>(100 * 60, 0), b = std::vector<u16>(100 * 60, 0);
   std::vector<u16> screen = std::vector<u16>(320 * 200, 0);
   void SetUp() override {
-    gfx_test::enter_test_dir();
     empty_log_file();
     Nof_Saved_Graphic_Output = 0;
     Current_Video_Mode.Buffer = screen.data();
@@ -156,6 +156,7 @@ TEST_F(Outputs, UpdateStackRereadsItsFirstEntryWhenEmpty) {
   set_auto_update(7);
   pop_auto_update();   // empty: entry 0 again
   EXPECT_EQ(Update_After_Print, 1);
+  set_auto_update(0);
 }
 
 TEST(LibrarySizes, ScaledToTheWidth) {
@@ -174,7 +175,7 @@ TEST(LibrarySizes, ScaledToTheWidth) {
 }
 
 TEST(LibraryBuffering, UnknownModeBecomesBlit) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   empty_log_file();
   set_screen_buffering(0);
   EXPECT_EQ(Screen_Buffering_Mode, 0);

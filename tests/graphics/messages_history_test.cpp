@@ -21,7 +21,7 @@ namespace {
 using gfx_test::read_log;
 
 TEST(Log, SwitchAndPercentSigns) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   empty_log_file();
   Debug_Log_On = 0;
   debug_log("hidden %d", 1);

@@ -26,10 +26,10 @@ void write_file(const char *name, const std::string &bytes) {
 }
 
 struct LanguageFile : ::testing::Test {
+  gfx_test::TestDir here_;
   char *table[6];
   char buffer[32];
   void SetUp() override {
-    gfx_test::enter_test_dir();
     empty_log_file();
     Quit_Flag = 0;
     Language = 0;
@@ -111,7 +111,7 @@ TEST(LibraryMessageConversions, FitTheirValues) {
 }
 
 TEST(LibraryMessages, ADamagedTextIsReplacedWhenLoaded) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   // Message 15 takes one text; message 20 takes nothing.
   std::string bytes;
   for (int i = 0; i < 15; i++) bytes.push_back('\0');
@@ -137,7 +137,7 @@ TEST(LibraryMessages, ADamagedTextIsReplacedWhenLoaded) {
 
 // The files we ship pass the load-time check for every number.
 TEST(LibraryMessages, ShippedFilesAreAccepted) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   for (int language = 0; language < 2; language++) {
     std::string name = std::string(KV_BUILD_DATA_DIR) + "/lib" + std::to_string(language) + ".BIN";
     std::ifstream in(name, std::ios::binary);
@@ -167,7 +167,7 @@ namespace {
 // The file reports take their wording from the library messages of
 // data/text/lib_en.txt, with the file name as their one value.
 TEST(FileReports, UseTheLibraryTexts) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   gfx_test::copy_data_file("lib0.BIN");
   Language = 0;
   Quit_Flag = 0;

@@ -30,7 +30,7 @@ int msgbin(const char *source, const char *out, int entries, int bytes) {
 }
 
 TEST(Msgbin, GapsBecomeEmptyStringsAndAccentsCodePage437) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   write_text("src.txt", "# comment\n\n1 caf\xC3\xA9 \xC3\xA0 \xC3\xA7\xC3\xAA\xC3\xB4\xC3\xB9\n3 %s done\n");
   ASSERT_EQ(msgbin("src.txt", "out.BIN", 10, 100), 0);
   // 0 empty, 1 the text (e acute 130, a grave 133, c cedilla 135, e circumflex
@@ -41,7 +41,7 @@ TEST(Msgbin, GapsBecomeEmptyStringsAndAccentsCodePage437) {
 }
 
 TEST(Msgbin, RefusedSources) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   struct Case { const char *text; int entries, bytes; };
   const Case cases[] = {
       {"2 b\n1 a\n", 10, 100},                 // numbers must rise
@@ -66,7 +66,7 @@ TEST(Msgbin, RefusedSources) {
 // The sample screen of every font and primitive is written as a 640 x 480
 // 24-bit picture.
 TEST(TextTool, WritesTheSampleScreen) {
-  gfx_test::enter_test_dir();
+  gfx_test::TestDir here;
   std::string cmd = std::string(KV_KVTOOL) + " text sample.bmp " + KV_BUILD_DATA_DIR + " >/dev/null 2>&1";
   ASSERT_EQ(std::system(cmd.c_str()), 0);
   std::string bmp = read_bytes("sample.bmp");

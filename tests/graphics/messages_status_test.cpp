@@ -29,10 +29,10 @@ using gfx_test::read_log;
 
 
 struct StatusLine : ::testing::Test {
+  gfx_test::TestDir here_;
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    gfx_test::enter_test_dir();
     gfx_test::copy_fonts_and_messages();
     if (!Library_Ready) init_library();
     ASSERT_EQ(init_direct_draw(), 1);

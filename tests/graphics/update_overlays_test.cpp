@@ -39,12 +39,12 @@ i32 add_image(u16 *pixels, i32 w, i32 h) {
 // A 640 x 480 headless display, locked, in blit mode, with a patterned
 // back buffer and one 16 x 16 pointer image.
 struct Screen : ::testing::Test {
+  gfx_test::TestDir here_;
   i32 pointer_image = -1;
   u16 pointer_pixels[256];
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    gfx_test::enter_test_dir();
     gfx_test::copy_fonts_and_messages();
     if (!Library_Ready) init_library();
     ASSERT_EQ(init_direct_draw(), 1);
