@@ -1,5 +1,6 @@
 #include "graphics/archive.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -70,6 +71,19 @@ static i64 bytes_left(FILE *f) {
   return (i64)end - here;
 }
 
+// Row tables are rebuilt for every image: two images with one table would
+// leave the first one's rows pointing into the other's pixels.
+static bool row_tables_apart(const Aim_Descriptor *desc, i32 n) {
+  static i32 order[MAX_IMAGES];
+  for (i32 i = 0; i < n; i++) order[i] = i;
+  std::sort(order, order + n, [desc](i32 a, i32 b) { return desc[a].Lines < desc[b].Lines; });
+  for (i32 k = 0; k + 1 < n; k++) {
+    const Aim_Descriptor &a = desc[order[k]], &b = desc[order[k + 1]];
+    if ((i64)(a.Lines / 2) + 2 * (i64)a.Height > (i64)(b.Lines / 2)) return false;
+  }
+  return true;
+}
+
 static void fail(const char *path) {
   report_load_error(path);
   Quit_Flag = 1;
@@ -110,6 +124,7 @@ void load_aim_archive(const char *name, i32 first) {
     unpack_aim_descriptor(records + i * AIM_DESCRIPTOR_SIZE, &desc[i]);
     ok = aim_descriptor_fits(&desc[i], p) != 0;
   }
+  if (ok) ok = row_tables_apart(desc, (i32)n);
   if (ok) ok = bytes_left(f) >= 2 * p;
   // The archive continues the table, and the pool must have room for the
   // block once the images from first on are given back.

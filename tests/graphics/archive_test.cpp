@@ -195,6 +195,7 @@ TEST_F(Archive, DamagedArchivesLeaveTableAndPoolAsTheyWere) {
     {"row table past the block", [=](std::vector<u8> &v) { put32(v, d0 + 12, 2 * units - 4); }},
     {"name without its end", [=](std::vector<u8> &v) { memset(&v[d0 + 18], 'x', 9); }},
     {"unknown alpha format", [=](std::vector<u8> &v) { v[d1 + 30] = 3; }},
+    {"two images on one row table", [=](std::vector<u8> &v) { put32(v, d1 + 12, 2); }},
     {"pixel block cut short", [](std::vector<u8> &v) { v.pop_back(); }},
   };
 
