@@ -1,0 +1,154 @@
+// kvtool obj FILE: loads FILE with the game's object loader and set-up and
+// prints
+//   name NAME
+//   version N
+//   coordinates N
+//   faces N
+//   radius R
+//   box XMIN YMIN ZMIN XMAX YMAX ZMAX
+//   face I sides N type T image NAME      (NAME "-" for none)
+//   light I R G B                         (the vertex light of coordinate I)
+// A file the loader refuses prints the loader's messages and exits 1.
+//
+// The loader resolves names (the model and its pictures) in the working
+// directory and logs there, so the tool runs it in a scratch directory that
+// links every file of FILE's directory under its own name.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/datafile.h"
+#include "core/tokens.h"
+#include "graphics/images.h"
+#include "kvtool.h"
+#include "platform/display.h"
+#include "world/objects.h"
+#include "world/objfile.h"
+#include "world/objsetup.h"
+#include "world/pools.h"
+#include "world/slots.h"
+
+namespace {
+
+void print_log(const std::string &dir) {
+  FILE *f = fopen((dir + "/error.out").c_str(), "r");
+  if (!f) return;
+  char line[512];
+  while (fgets(line, sizeof line, f)) fputs(line, stderr);
+  fclose(f);
+}
+
+std::vector<std::string> link_directory(const std::string &from, const std::string &to) {
+  std::vector<std::string> links;
+  DIR *d = opendir(from.c_str());
+  if (!d) return links;
+  while (dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == ".." || n == "error.out" || n == "prepkv.dat") continue;
+    if (symlink((from + "/" + n).c_str(), (to + "/" + n).c_str()) == 0) links.push_back(n);
+  }
+  closedir(d);
+  return links;
+}
+
+void empty_world() {
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  reset_object_world();
+  Nof_Waypoint = 0;
+  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+  Nof_Universe_Object = 2;
+  free_all_images();
+  for (Image &img : Image_Table) clear_image_record(&img);
+}
+
+const char *type_name(i32 type) {
+  return type >= 0 && type <= FACE_TRANSPARENT_IMAGE_SEQUENCE ? Keyword_Table[KW_STANDARD + type] : "?";
+}
+
+bool shows_image(const Face &f) { return f.Type >= FACE_IMAGE && f.Type != FACE_GRADIENT && f.Type != FACE_GLASS_GRADIENT && f.Type != FACE_TRANSPARENT_GRADIENT; }
+
+void print_object(i32 o, long version) {
+  printf("name %s\n", Object_Name[o][0] ? Object_Name[o] : "-");
+  printf("version %ld\n", version);
+  printf("coordinates %ld\n", (long)Object_Nof_Coord[o]);
+  printf("faces %ld\n", (long)Object_Nof_Face[o]);
+  printf("radius %ld\n", (long)Object_Rayon[o]);
+  printf("box %ld %ld %ld %ld %ld %ld\n", (long)Object_Box_Min_X[o], (long)Object_Box_Min_Y[o],
+         (long)Object_Box_Min_Z[o], (long)Object_Box_Max_X[o], (long)Object_Box_Max_Y[o], (long)Object_Box_Max_Z[o]);
+  for (i32 i = 0; i < Object_Nof_Face[o]; ++i) {
+    const Face &f = Universe_Face[Object_First_Face[o] + i];
+    const char *image = "-";
+    if (shows_image(f) && f.Image >= 0 && f.Image < Nof_Img && Image_Table[f.Image].Name[0]) image = Image_Table[f.Image].Name;
+    printf("face %ld sides %d type %s image %s\n", (long)i, (int)f.Nof_Sides, type_name(f.Type), image);
+  }
+  for (i32 i = 0; i < Object_Nof_Coord[o]; ++i) {
+    const u16 *l = Coordinate_Light[Object_First_Coord[o] + i];
+    printf("light %ld %d %d %d\n", (long)i, (int)l[0], (int)l[1], (int)l[2]);
+  }
+}
+
+int obj_main(int argc, char **argv) {
+  if (argc != 2) {
+    fprintf(stderr, "usage: kvtool obj FILE.3do\n");
+    return 2;
+  }
+  char *full = realpath(argv[1], nullptr);
+  if (!full) {
+    fprintf(stderr, "file '%s' not found\n", argv[1]);
+    return 1;
+  }
+  std::string path = full;
+  free(full);
+  size_t slash = path.rfind('/');
+  std::string folder = path.substr(0, slash == 0 ? 1 : slash);
+  std::string base = path.substr(slash + 1);
+
+  char scratch_template[] = "/tmp/kvtool-obj-XXXXXX";
+  const char *tmp = mkdtemp(scratch_template);
+  char old_dir[PATH_MAX];
+  if (!tmp || !getcwd(old_dir, sizeof old_dir)) {
+    fprintf(stderr, "kvtool obj: no scratch directory\n");
+    return 1;
+  }
+  std::string dir = tmp;
+  std::vector<std::string> links = link_directory(folder, dir);
+  int status = 1;
+  if (chdir(tmp) == 0) {
+    Packaging_First_Open = 0;   // no packaging script for a tool run
+    Red_Shift = 10;
+    Green_Shift = 5;
+    Blue_Shift = 0;
+    if (Nof_Language_Definition == 0) register_definition_keywords();
+    empty_world();
+    long version = 0;
+    if (FILE *f = fopen(base.c_str(), "r")) {
+      if (fscanf(f, "%ld", &version) != 1) version = 0;
+      fclose(f);
+    }
+    if (read_object_file(2, base.c_str()) == 1) {
+      setup_object_geometry(2, base.c_str());
+      print_object(2, version);
+      status = 0;
+    } else {
+      print_log(dir);
+    }
+    if (chdir(old_dir) != 0) status = 1;
+  } else {
+    fprintf(stderr, "kvtool obj: cannot read '%s'\n", argv[1]);
+  }
+  for (const std::string &n : links) unlink((dir + "/" + n).c_str());
+  unlink((dir + "/error.out").c_str());
+  unlink((dir + "/prepkv.dat").c_str());
+  rmdir(dir.c_str());
+  return status;
+}
+
+}  // namespace
+
+static KvtoolCommand cmd("obj", "FILE.3do", obj_main);
