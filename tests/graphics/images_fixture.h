@@ -22,6 +22,7 @@
 #include "platform/keys.h"
 #include "platform/neighbours.h"
 #include "platform/startup.h"
+#include "platform/video.h"
 
 namespace img_test {
 
@@ -64,7 +65,13 @@ inline void remove_pictures() {
 
 struct ImageTest : ::testing::Test {
   std::string start_dir;
+  // The tests draw into outputs of their own; the next test finds the
+  // output and the screen description as they were.
+  Graphic_Output saved_output{};
+  decltype(Current_Video_Mode) saved_mode{};
   void SetUp() override {
+    get_graphic_output(&saved_output);
+    saved_mode = Current_Video_Mode;
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     // Each test works in <starting folder>/<suite>.<test>.
@@ -99,6 +106,8 @@ struct ImageTest : ::testing::Test {
     Program_Is_Game = 0;
     Alpha_Blend_Format = 0;
     set_shifts(10, 5, 0);
+    Current_Video_Mode = saved_mode;
+    set_saved_graphic_output(&saved_output);
     if (chdir(start_dir.c_str()) != 0) ADD_FAILURE() << start_dir;
   }
 };
