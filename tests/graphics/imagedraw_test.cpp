@@ -104,6 +104,29 @@ TEST_F(ImageDraw, AnImageAreaIsAQuadOverTheRectangle) {
   EXPECT_EQ(Seen.polygon_calls, 1);   // not an image: nothing drawn
 }
 
+TEST_F(ImageDraw, AReducedCopyIsRedrawnFromItsSourceOverItsWholeArea) {
+  i32 src = create_image(64, 64), dst = create_image(32, 32);
+  Image_Table[src].Average_Color = rgb(3, 4, 5);
+  Image_Table[src].Nof_Copies = 2;
+  // Making the image the output chooses the renderer's own polygon slot: the
+  // frame it was handed shows the drawing.
+  refresh_image_copy(src, dst);
+  EXPECT_EQ(Texture_Image, src);
+  EXPECT_EQ(Image_Frame.Type_In_Use, FRAME_TYPE_IMAGE);
+  const i32 xs[] = {0, 31, 31, 0}, ys[] = {0, 0, 31, 31};
+  for (i32 k = 0; k < 4; k++) {
+    EXPECT_EQ(Vertex_View_X[Image_Frame.Coordinate[k]], xs[k]);
+    EXPECT_EQ(Vertex_View_Y[Image_Frame.Coordinate[k]], ys[k]);
+  }
+  EXPECT_EQ(Image_Table[dst].Average_Color, rgb(3, 4, 5));
+  // The output is the one from before.
+  EXPECT_EQ(Graphic_Buffer, (u8 *)out.data());
+  EXPECT_EQ(Graphic_Width, 100);
+  Texture_Image = -7;
+  refresh_image_copy(src, dst + 1);
+  EXPECT_EQ(Texture_Image, -7);
+}
+
 TEST_F(ImageDraw, OrientationCodesChooseTheImageCorners) {
   struct Case { i32 code, sides; std::vector<i32> corners; } cases[] = {
     {0, 4, {0, 1, 2, 3}}, {2, 4, {2, 3, 0, 1}}, {4, 4, {0, 3, 2, 1}}, {5, 4, {1, 0, 3, 2}},
