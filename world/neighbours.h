@@ -5,9 +5,14 @@
 
 // ---------------------------------------------------------------- game
 extern u32 Frame_No;
+// Steering results: a direction relative to a heading, 0..16383.
+extern i32 Yaw_Offset, Pitch_Offset;
+// The camera placement's two working matrices (2.30, row-major).
+extern i32 Camera_Work_Matrix[2][9];
 // The object belongs to no fleet task.
 void clear_task_slot(i32 object);
 
 // ---------------------------------------------------------------- ui
 extern i32 Joystick_Range;
+extern i32 View_Distance;   // distance factor of the external views, 2..70
 extern i32 Language;   // 0 English, 1 French

@@ -16,7 +16,11 @@
 #include "world/neighbours.h"
 #include "world/objsetup.h"
 #include "world/planes.h"
+#include "world/d3ddraw.h"
+#include "world/frame.h"
 #include "world/pools.h"
+#include "world/scene.h"
+#include "world/sort.h"
 #include "world/transform.h"
 #include "world/trees.h"
 #include "world/walks.h"
@@ -402,9 +406,17 @@ void reset_universe() {
   Mouse_Present = 0;
   Joystick_Present = 0;
   Target_Distance = 0;
+  Scene_Mission_Title[0] = 0;
+  for (char *title : Scene_Fleet_Title) title[0] = 0;
+  Pitch_Offset = Yaw_Offset = 0;
   set_field_of_view(1000);
 
+  for (i32 i = 0; i < MAX_FACES; ++i) {
+    Face_Draw_List[i] = nullptr;
+    Face_Draw_Depth[i] = 0;
+  }
   for (Type_Object_Row &row : Type_Object_List) row.Count = 0;
+  for (i32 &o : Visible_Object_List) o = 0;
 
   for (i32 c = 0; c < MAX_COORDINATES; ++c) {
     for (i32 k = 0; k < 3; ++k) {
@@ -413,6 +425,7 @@ void reset_universe() {
     }
     Vertex_Screen_X[c] = Vertex_Screen_Y[c] = 0;
     Vertex_View_X[c] = Vertex_View_Y[c] = Vertex_View_Z[c] = 0;
+    Vertex_Rhw[c] = 0;
   }
   Nof_Universe_Coordinate = FIRST_OBJECT_COORDINATE;
 
@@ -425,12 +438,18 @@ void reset_universe() {
 
   Pending_Steps.store(0);
   Nof_Universe_Face = FIRST_OBJECT_FACE;
+  Nof_Face_Draw = 0;
   First_System_Object = 0;
+  Nof_Visible_Object = 0;
+  View_Distance = 4;
   Work_Vector[0] = Work_Vector[1] = Work_Vector[2] = 0;
   for (i32 k = 0; k < 3; ++k) View_Position[k] = 0;
   Camera_X = Camera_Y = Camera_Z = 0;
 
-  for (i32 k = 0; k < 9; ++k) Camera_Matrix[k] = Identity_Matrix[k];
+  for (i32 k = 0; k < 9; ++k) {
+    Camera_Matrix[k] = Identity_Matrix[k];
+    Camera_Work_Matrix[0][k] = Camera_Work_Matrix[1][k] = Identity_Matrix[k];
+  }
 
   load_trig_tables();
 

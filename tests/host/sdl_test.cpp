@@ -83,7 +83,9 @@ void fatal(int sig, uintptr_t address) {
 
 void crash() {
   host_set_fatal_handler(fatal);
-  volatile int *bad = (volatile int *)(uintptr_t)0x10;
+  // The address comes through a volatile so the compiler cannot see it.
+  volatile uintptr_t address = 0x10;
+  volatile int *bad = (volatile int *)address;
   *bad = 1;
 }
 

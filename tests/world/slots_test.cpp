@@ -13,7 +13,12 @@
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "support/world_builder.h"
+#include "world/d3ddraw.h"
+#include "world/frame.h"
+#include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/scene.h"
+#include "world/sort.h"
 #include "world/pools.h"
 #include "world/slots.h"
 #include "world/trees.h"
@@ -399,6 +404,17 @@ TEST(UniverseReset, EmptiesTheUniverse) {
   Universe_Face[7].Color = 1234;
   Object_Energy[4999] = 1;
   Camera_Matrix[1] = 5;
+  Camera_Work_Matrix[1][2] = 5;
+  strcpy(Scene_Mission_Title, "Old mission");
+  strcpy(Scene_Fleet_Title[15], "Old fleet");
+  Face_Draw_List[40999] = &Universe_Face[3];
+  Face_Draw_Depth[0] = 77;
+  Nof_Face_Draw = 9;
+  Visible_Object_List[4999] = 12;
+  Nof_Visible_Object = 3;
+  Vertex_Rhw[48999] = 0.5f;
+  View_Distance = 70;
+  Yaw_Offset = Pitch_Offset = 100;
   reset_universe();
   EXPECT_EQ(chdir(cwd), 0);
   std::filesystem::remove_all(dir);
@@ -414,7 +430,21 @@ TEST(UniverseReset, EmptiesTheUniverse) {
   for (i32 k = 0; k < 9; ++k) {
     EXPECT_EQ(Identity_Matrix[k], k % 4 == 0 ? 0x40000000 : 0);
     EXPECT_EQ(Camera_Matrix[k], Identity_Matrix[k]);
+    EXPECT_EQ(Camera_Work_Matrix[0][k], Identity_Matrix[k]);
+    EXPECT_EQ(Camera_Work_Matrix[1][k], Identity_Matrix[k]);
   }
+  // The frame's draw lists and the scene's titles start empty.
+  EXPECT_STREQ(Scene_Mission_Title, "");
+  EXPECT_STREQ(Scene_Fleet_Title[15], "");
+  EXPECT_EQ(Face_Draw_List[40999], nullptr);
+  EXPECT_EQ(Face_Draw_Depth[0], 0);
+  EXPECT_EQ(Nof_Face_Draw, 0);
+  EXPECT_EQ(Visible_Object_List[4999], 0);
+  EXPECT_EQ(Nof_Visible_Object, 0);
+  EXPECT_EQ(Vertex_Rhw[48999], 0.0f);
+  EXPECT_EQ(View_Distance, 4);
+  EXPECT_EQ(Yaw_Offset, 0);
+  EXPECT_EQ(Pitch_Offset, 0);
   // 1500 growing by 0.65 % a step in single precision, then 1,500,000.
   EXPECT_EQ(Distance_Table[0], 1500);
   EXPECT_EQ(Distance_Table[1], 1509);

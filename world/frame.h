@@ -1,0 +1,7 @@
+// Per-frame object collection: the objects seen this frame.
+#pragma once
+#include "core/types.h"
+#include "world/objects.h"
+
+extern i32 Visible_Object_List[MAX_OBJECTS];
+extern i32 Nof_Visible_Object;
