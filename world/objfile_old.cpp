@@ -107,8 +107,8 @@ i32 read_face_record(Early_Reader &r, i32 object, i32 n, i32 nc) {
   bool deleted = false;
   u8 type = FACE_STANDARD;
   if (is_color_word(w1)) {
-    i32 v = 0;
-    parse_integer(w1, &v);
+    // As formatted input reads it: the leading number of the word.
+    long long v = strtoll(w1, nullptr, 10);
     face.Base_Color = face.Color = (u16)v;
     face.Image = 0;
     face.Orientation = 0;

@@ -199,6 +199,33 @@ TEST_F(Load9805, FaceValuesThatAreNotFatal) {
   EXPECT_TRUE(logged("Invalid polygone image name at line 12, object 'odd'..."));
 }
 
+TEST_F(Load9805, ImageAndSequenceFaces) {
+  objload_test::write_picture("hull.bmp", 64, 64, pixel(3, 6, 9));
+  objload_test::write_picture("FLAME01.BMP", 16, 16, pixel(1, 0, 0));
+  objload_test::write_picture("FLAME02.BMP", 16, 16, pixel(2, 0, 0));
+  const std::string corners = "0 0.0 0.0 1 1.0 0.0 2 1.0 1.0 0 0.0 0.0 3 ";
+  write_text("img.3do", "9805 3 3\n0.0 0.0 0.0\n0.0 0.0 0.0\n0.0 0.0 0.0\n0 0 0\n1 0 0\n0 1 0\n" + corners +
+                            "TRANSPARENT_IMAGE hull.bmp 2\n" + corners + "IMAGE_SEQUENCE FLAME.SEQ 2\n" + corners +
+                            "GLASS_IMAGE_SEQUENCE FIRE.SEQ 2\n");
+  ASSERT_EQ(read_object_file(2, "img"), 1);
+  const Face &image = face(2, 0);
+  EXPECT_EQ(image.Type, FACE_TRANSPARENT_IMAGE);
+  EXPECT_EQ(image.Image_Kind, 2);
+  EXPECT_EQ(image.Color, pixel(3, 6, 9));
+  // The type was known before the picture was loaded.
+  EXPECT_EQ(Image_Table[image.Image].Has_Alpha, 1);
+  EXPECT_EQ(Image_Table[image.Image + 1].Has_Alpha, 1);
+  const Face &sequence = face(2, 1);
+  EXPECT_EQ(sequence.Type, FACE_IMAGE_SEQUENCE);
+  EXPECT_EQ(sequence.Nof_Frames, 2);
+  EXPECT_EQ(Object_Has_Sequence[2], 1);
+  // FIRE is a keyword and '.' ends it: no sequence name, and the rest of the
+  // name spoils the following items.
+  EXPECT_TRUE(logged("Invalid polygone sequence name at line 10, object 'img'..."));
+  EXPECT_EQ(face(2, 2).Nof_Frames, 0);
+  EXPECT_TRUE(logged("Invalid polygone visible sides at line 10"));
+}
+
 TEST_F(Load9805, InfoSection) {
   write_text("info.3do",
              "9805 0 0\n"
