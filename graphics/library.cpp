@@ -332,7 +332,7 @@ void set_graphic_address(u8 *address) {
   i64 offset = (i64)((intptr_t)Text_Cursor_Address - (intptr_t)Graphic_Buffer);
   i64 size = (i64)Graphic_Width * Graphic_Height * 2;
   Graphic_Buffer = address;
-  if (offset >= 0 && offset <= size)
+  if (address && offset >= 0 && offset <= size)
     Text_Cursor_Address = address + offset;
   else
     Text_Cursor_Address = address;

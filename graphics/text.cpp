@@ -56,7 +56,10 @@ static i32 row_offset_index(i64 row) {
   return (i32)row;
 }
 
+// Without an output buffer there is no address to point at (and pointer
+// arithmetic on null is undefined).
 static u8 *cell_address(u32 row, u32 column) {
+  if (!Graphic_Buffer) return nullptr;
   return Graphic_Buffer + Row_Offset[row_offset_index((i64)row * Char_Height)] +
          (i64)column * Char_Width * 2;
 }
@@ -161,7 +164,7 @@ void set_text_cursor_pixel(i32 x, i32 y) {
   // indexed inside the output, and draw_char refuses the cell.
   if ((u32)y > (u32)(Graphic_Height - Char_Height) || (u32)y >= (u32)Graphic_Height) y = 0;
   if ((u32)x > (u32)(Graphic_Width - Char_Width) || (u32)x >= (u32)Graphic_Width) x = 0;
-  Text_Cursor_Address = Graphic_Buffer + Row_Offset[row_offset_index(y)] + (i64)x * 2;
+  Text_Cursor_Address = Graphic_Buffer ? Graphic_Buffer + Row_Offset[row_offset_index(y)] + (i64)x * 2 : nullptr;
   u32 r = Char_Height > 0 ? (u32)((y + Char_Height - 1) / Char_Height) : 0;
   u32 c = Char_Width > 0 ? (u32)((x + Char_Width - 1) / Char_Width) : 0;
   Text_Row = r > Max_Text_Row ? 0 : r;
@@ -169,7 +172,7 @@ void set_text_cursor_pixel(i32 x, i32 y) {
 }
 
 void advance_text_cursor() {
-  Text_Cursor_Address += 2 * Char_Width;
+  if (Text_Cursor_Address) Text_Cursor_Address += 2 * Char_Width;
   Text_Column++;
   if (Text_Column > Max_Text_Column) {
     Text_Row++;
