@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/fuzz_scratch.h"
 #include "core/datafile.h"
 #include "graphics/archive.h"
 #include "graphics/images.h"
@@ -14,28 +15,10 @@
 #include "platform/display.h"
 #include "platform/startup.h"
 
-namespace {
-// The archive's file in a scratch directory; name + ".AIM" fits the
-// reader's 32 bytes.
-char Dir[] = "/tmp/kvaimXXXXXX";
-char File[64], Name[64];
-
-void remove_scratch() {
-  remove(File);
-  remove(Dir);
-}
-}
-
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (!mkdtemp(Dir)) abort();
-  snprintf(File, sizeof File, "%s/f.AIM", Dir);
-  snprintf(Name, sizeof Name, "%s/f", Dir);
-  atexit(remove_scratch);
+  fuzz_scratch_init("/tmp/kvaimXXXXXX", "f", ".AIM");
   host_select_backend(HOST_BACKEND_HEADLESS);
   host_headless_reset();
-  Data_File_Allow_Outside = 1;
-  Packaging_First_Open = 0;
-  Debug_Log_On = 0;
   Red_Shift = 11;
   Green_Shift = 6;
   Blue_Shift = 0;
@@ -44,17 +27,14 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  FILE *f = fopen(File, "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
+  if (!fuzz_scratch_write(data, size)) return 0;
   Quit_Flag = 0;
   free_all_images();
   Weap_Img = 0;
-  load_aim_archive(Name, 0);
+  load_aim_archive(Scratch.name, 0);
   if (Quit_Flag == 0) {
     Weap_Img = Nof_Img;
-    load_aim_archive(Name, Weap_Img);
+    load_aim_archive(Scratch.name, Weap_Img);
   }
   // What the game does with loaded images: every one reads back whole.
   unsigned sum = 0;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "fuzz/fuzz_scratch.h"
 #include "core/datafile.h"
 #include "core/iolib.h"
 #include "core/tokens.h"
@@ -17,28 +18,8 @@
 #include "world/pools.h"
 #include "world/slots.h"
 
-namespace {
-// The model's file in a scratch directory; its name must fit the readers'
-// 32-byte buffer and hold no '.' before the extension.
-char Dir[] = "/tmp/kvobjXXXXXX";
-char File[64], Name[64];
-
-void remove_scratch() {
-  remove(File);
-  remove(Dir);
-}
-}
-
-// The working directory stays libFuzzer's, for its artifacts; the readers
-// write no log and no packaging script there.
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (!mkdtemp(Dir)) abort();
-  snprintf(File, sizeof File, "%s/m.3do", Dir);
-  snprintf(Name, sizeof Name, "%s/m", Dir);
-  atexit(remove_scratch);
-  Data_File_Allow_Outside = 1;
-  Packaging_First_Open = 0;
-  Debug_Log_On = 0;
+  fuzz_scratch_init("/tmp/kvobjXXXXXX", "m", ".3do");
   Red_Shift = 10;
   Green_Shift = 5;
   Blue_Shift = 0;
@@ -50,15 +31,12 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
-  FILE *f = fopen(File, "wb");
-  if (!f) return 0;
-  fwrite(data, 1, size, f);
-  fclose(f);
+  if (!fuzz_scratch_write(data, size)) return 0;
   reset_object_world();
   Nof_Universe_Object = 2;
   init_object_defaults(2);
   free_all_images();
-  if (read_object_file(2, Name) == 1) setup_object_geometry(2, Name);
+  if (read_object_file(2, Scratch.name) == 1) setup_object_geometry(2, Scratch.name);
   free_all_images();
   return 0;
 }
