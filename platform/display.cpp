@@ -15,7 +15,10 @@
 #include "graphics/pixfmt.h"
 #include "graphics/text.h"
 #include "graphics/update.h"
+#include "platform/joystick.h"
+#include "platform/keys.h"
 #include "platform/neighbours.h"
+#include "platform/startup.h"
 
 i32 Direct_Draw_Object = 0;
 i32 Direct3D_Interface = 0;
@@ -611,4 +614,45 @@ void display_test_pattern() {
   for (i32 y = 100; y < 150 && y < Graphic_Height; y++)
     for (i32 x = 0; x < 256 && x + offset < Graphic_Width; x++)
       ((u16 *)(Graphic_Buffer + (size_t)y * (u32)Graphic_Line_Offset))[x + offset] = (u16)x;
+}
+
+void display_test_step() {
+  static i32 frame = 0;
+  set_auto_update(0);
+  flip_screen_buffer_to_screen();
+  clear_screen_buffer();
+  display_test_pattern();
+  advance_color_cycling(1);
+  stop_color_cycling();
+  print_at_cell(0, 20, "[%05d] %05d", (int)Pump_Count, (int)frame);
+  frame = frame >= 999 ? 0 : frame + 1;
+  i32 key = get_key();
+  switch (key) {
+    case 27: Quit_Flag = 1; break;
+    case '1':
+      set_direct_draw_mode(640, 480);
+      init_display(2);
+      break;
+    case '2':
+      set_direct_draw_mode(640, 400);
+      init_display(1);
+      break;
+    case '3':
+      set_direct_draw_mode(320, 200);
+      init_display(0);
+      break;
+    case '4':
+      set_direct_draw_mode(320, 240);
+      init_display(0);
+      break;
+    case '9':
+    case '0': {
+      u8 samples[100];
+      for (i32 i = 0; i < 100; i++) samples[i] = key == '9' ? (u8)i : 128;
+      write_sound_buffer(nullptr, 0, samples, sizeof samples);
+      break;
+    }
+    default: break;
+  }
+  read_joystick_steering();
 }

@@ -113,4 +113,8 @@ void dump_d3d_device_desc(const D3D_Device_Desc *desc);
 i32 get_screen_buffer_dc(void **dc);
 void release_screen_buffer_dc(void **dc);
 i32 has_mmx();
+// The display test: a moving pattern and a counter line, one step a call;
+// Escape sets the quit flag, 1..4 switch modes, 9 and 0 write a ramp or
+// silence into the sound buffer.
 void display_test_pattern();
+void display_test_step();

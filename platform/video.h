@@ -32,3 +32,9 @@ void display_noop(u16 value);
 void video_mode_size(i32 mode, i32 *width, i32 *height);
 // Screen_Aspect and Horizontal_Stretch_Shift for an output size.
 void compute_screen_shape(i32 width, i32 height);
+
+// The graphics self-test: two passes of the 2D primitives, on the screen and
+// in the test picture "PAU1", each step shown and followed by a wait for a key.
+void run_graphics_self_test();
+void graphics_self_test();
+void show_self_test_result();
