@@ -214,7 +214,8 @@ struct HostRect { int left, top, right, bottom; };
 int32_t host_surface_fill(HostSurface *surface, const HostRect *rect, uint16_t color);
 // Copies src rect onto dst at (dx, dy); src rect null = whole surface.
 int32_t host_surface_blit(HostSurface *dst, int dx, int dy, HostSurface *src, const HostRect *srect);
-// Shows the back buffer: the primary takes its contents (presented on SDL).
+// Shows the back buffer: the two pages exchange their contents, so the back
+// buffer then holds the picture that was in front (presented on SDL).
 int32_t host_surface_flip(HostSurface *primary);
 int32_t host_surface_restore(HostSurface *surface);
 int host_surface_is_lost(HostSurface *surface);

@@ -835,11 +835,16 @@ int32_t host_surface_flip(HostSurface *primary) {
   if (r == HOST_OK) r = surface_check(primary->back);
   if (r != HOST_OK) return r;
   if (primary->locked || primary->back->locked) return HOST_ERR_SURFACE_BUSY;
+  // The two pages change places: the back buffer then holds what was in
+  // front, as the drawing on both pages expects. The pixels are exchanged,
+  // not the memory, so each surface keeps its address.
   HostSurface *b = primary->back;
   int rows = std::min(primary->height, b->height);
   int cols = std::min(primary->width, b->width);
-  for (int y = 0; y < rows; y++)
-    std::memcpy(&primary->pixels[(size_t)y * (primary->pitch / 2)], &b->pixels[(size_t)y * (b->pitch / 2)], (size_t)cols * 2);
+  for (int y = 0; y < rows; y++) {
+    uint16_t *f = &primary->pixels[(size_t)y * (primary->pitch / 2)];
+    std::swap_ranges(f, f + cols, &b->pixels[(size_t)y * (b->pitch / 2)]);
+  }
   present(primary);
   return HOST_OK;
 }

@@ -124,8 +124,14 @@ TEST_F(HostDisplay, FillBlitFlipReachTheFront) {
   EXPECT_EQ(h, 480);
   EXPECT_EQ(front(10, 20), 0x2222);
   EXPECT_EQ(front(0, 0), 0x1111);
-  // Flip copies: the back buffer keeps what was drawn.
+  // Flip exchanges the pages: the back buffer now holds the old front,
+  // never drawn, and a second flip brings the drawing back to it.
+  EXPECT_EQ(pixel(back, 10, 20), 0);
+  EXPECT_EQ(pixel(back, 0, 0), 0);
+  ASSERT_EQ(host_surface_flip(primary), HOST_OK);
+  EXPECT_EQ(front(10, 20), 0);
   EXPECT_EQ(pixel(back, 10, 20), 0x2222);
+  EXPECT_EQ(pixel(back, 0, 0), 0x1111);
   // A blit of the back buffer to the primary is shown too, clipped at the edges.
   HostSurface *off;
   ASSERT_EQ(host_create_surface(16, 8, 0, &off), HOST_OK);
