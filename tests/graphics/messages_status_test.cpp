@@ -19,6 +19,8 @@
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/video.h"
@@ -153,6 +155,47 @@ TEST_F(StatusLine, ProgressLineIsPresentedWithoutWaiting) {
   for (i32 y = 457; y < 457 + Char_Height; y++)
     for (i32 x = 0; x < 640; x++) ASSERT_EQ(get_pixel(x, y), 0) << x << "," << y;
   reset_key_ring();
+}
+
+// The status row as presented while the message waits for its key: a
+// background task of the pump looks at it, then gives the key.
+int Inked_While_Waiting = -1;
+void look_then_give_key() {
+  int w, h, pitch, n = 0;
+  const u16 *f = host_headless_front(&w, &h, &pitch);
+  for (int y = 457; y <= 470 && f; y++)
+    for (int x = 0; x < w; x++) n += f[(size_t)y * pitch + x] != 0;
+  Inked_While_Waiting = n;
+  push_key(13);
+}
+
+TEST_F(StatusLine, InPageFlippingModeAStatusErrorLeavesNeitherPageShowingTheMessage) {
+  set_screen_buffering(0);
+  set_graphic_output_to_screen();
+  Background_Color = 0;
+  // Both pages black.
+  clear_output();
+  update_screen();
+  clear_output();
+  clear_background_tasks();
+  add_background_task(4, look_then_give_key);
+  Mouse_State.Left = 0;
+  Window_Ready = 1;
+  App_Active = 1;
+  Game_Time = Last_Process_Windows_Time + 2;   // the wait's first pump runs its tasks
+  Inked_While_Waiting = -1;
+  status_error_message("Flipped %d", 7);
+  Window_Ready = 0;
+  clear_background_tasks();
+  EXPECT_GT(Inked_While_Waiting, 0);   // the message was in front while it waited
+  EXPECT_EQ(key_available(), 0);
+  // The page in front now and the page behind it: neither holds the line.
+  EXPECT_EQ(inked_front_pixels(), 0);
+  for (i32 y = 457; y < 457 + Char_Height; y++)
+    for (i32 x = 0; x < 640; x++) ASSERT_EQ(get_pixel(x, y), 0) << x << "," << y;
+  update_screen();
+  EXPECT_EQ(inked_front_pixels(), 0);
+  set_screen_buffering(1);
 }
 
 }  // namespace
