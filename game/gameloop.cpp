@@ -4,6 +4,7 @@
 
 #include "graphics/images.h"
 #include "graphics/messages.h"
+#include "graphics/update.h"
 #include "net/multiplayer.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
@@ -47,8 +48,11 @@ void init_for_background_loop() {
 }
 
 void background_loop() {
-  // No state of the game runs yet: the loop only waits for the quit.
+  // No state of the game runs yet: each pass only shows the screen with the
+  // pointer, as a menu would, until the quit.
   log_placeholder_once("background_loop");
+  show_mouse_pointer(1);
+  update_screen();
   delay_ms(10);
 }
 
