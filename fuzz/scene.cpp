@@ -1,0 +1,36 @@
+// The scene reader over arbitrary text, into an emptied world as the scene
+// entry loads it; the models it names are the seed objects beside it.
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+
+#include "fuzz/fuzz_scratch.h"
+#include "core/iolib.h"
+#include "core/tokens.h"
+#include "platform/display.h"
+#include "platform/startup.h"
+#include "world/objects.h"
+#include "world/pools.h"
+#include "world/scene.h"
+#include "world/slots.h"
+
+extern "C" int LLVMFuzzerInitialize(int *, char ***) {
+  fuzz_scratch_init("/tmp/kvscnXXXXXX", "s", ".3d");
+  Red_Shift = 10;
+  Green_Shift = 5;
+  Blue_Shift = 0;
+  reset_iolib();
+  register_definition_keywords();
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
+  if (!fuzz_scratch_write(data, size)) return 0;
+  Quit_Flag = 0;
+  new_object_world();
+  Nof_Waypoint = 0;
+  load_scene(Scratch.name, 1);
+  return 0;
+}
