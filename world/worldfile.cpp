@@ -31,7 +31,7 @@ const char *const BAD_WORLD_MESSAGE = "The world file '%s' is damaged or of an u
 struct Reader {
   const std::vector<u8> &bytes;
   size_t at;
-  bool has(i64 n) const { return n >= 0 && (u64)n <= bytes.size() - at; }
+  bool has(i64 n) const { return n >= 0 && at <= bytes.size() && (u64)n <= bytes.size() - at; }
   const u8 *take(size_t n) {
     const u8 *p = bytes.data() + at;
     at += n;

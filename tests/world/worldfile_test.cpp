@@ -208,7 +208,7 @@ TEST_F(WorldFileTest, CountsAtAndPastTheirLimits) {
 TEST_F(WorldFileTest, ShortFilesAndBadContentsAreRefusedWhole) {
   std::vector<u8> good = make_world(3, 1, 2, 4);
   // Cut inside each block: type lists, coordinates, faces, the last record.
-  for (size_t cut : {size_t(300), COORDS_AT + 20, good.size() - 1197 - 4 - 10, good.size() - 1}) {
+  for (size_t cut : {size_t(140), size_t(300), COORDS_AT + 20, good.size() - 1197 - 4 - 10, good.size() - 1}) {
     SCOPED_TRACE(cut);
     SetUp();
     save("w.WOR", std::vector<u8>(good.begin(), good.begin() + (long)cut));
