@@ -121,6 +121,14 @@ void release_d3d_objects();
 i32 create_viewport();
 void init_render_state_tables();
 void build_color_tables();
+// Colour tables the software rasteriser reads (a pixel's component x 8;
+// a component and brightness to a placed component).
+extern u16 Pixel_Red8[65536];
+extern u16 Pixel_Green8[65536];
+extern u16 Pixel_Blue8[65536];
+extern i32 Shade_Red[761];
+extern i32 Shade_Green[761];
+extern i32 Shade_Blue[761];
 
 // ---------------------------------------------------------------- world: object arrays
 // Read by distance_to_target.
