@@ -222,7 +222,9 @@ void read_keyword(Scene_Reader &r, u32 kind) {
       i32 type = keyword_to_object_type((i32)Token_Type);
       if (Token_Type < TOKEN_FIRST_KEYWORD || type < 0 || type >= NOF_OBJECT_TYPES ||
           object_type_to_keyword(type) != (i32)Token_Type) {
-        status_error_message("Unknown object type '%s' at line %ld ", Token_Text, (long)Token_Line);
+        const char *word = Token_Type < (u32)NOF_KEYWORD ? Keyword_Table[Token_Type] : Token_Text;
+        if (Token_Type < TOKEN_FIRST_KEYWORD) word = Token_Text;
+        status_error_message("Unknown object type '%s' at line %ld ", word, (long)Token_Line);
         break;
       }
       Object_Type_No[cur] = type;

@@ -22,6 +22,8 @@ class SceneTest : public ObjectFileTest {
  protected:
   void SetUp() override {
     ObjectFileTest::SetUp();
+    init_definition_reader();   // empties the vocabulary too
+    register_definition_keywords();
     write_text("cube.3do", read_text(KV_TEST_DATA_DIR "/../../data/game/cube.3do"));
   }
   // Loads the scene text into the emptied world; its first entry is object 2.
@@ -32,11 +34,13 @@ class SceneTest : public ObjectFileTest {
 };
 
 TEST_F(SceneTest, VersionsAndEntries) {
-  load("9310\nOBJECT=cube\nOBJECT=cube\n");
+  load("9310\nOBJECT=cube\nOBJECT=cube TYPE=SUN\n");
   EXPECT_EQ(First_System_Object, 2u);
   EXPECT_EQ(Nof_Universe_Object, 4u);
   EXPECT_STREQ(Object_Name[3], "cube");
   EXPECT_EQ(Object_Nof_Face[3], 6);
+  EXPECT_EQ(Object_Type_No[3], 5);
+  EXPECT_EQ(Object_Class[3], 2);   // the sun's class in the type table
   EXPECT_EQ(Time_Limit, 20000);
 
   SetUp();
@@ -131,7 +135,7 @@ TEST_F(SceneTest, BadEntriesAreRefused) {
        "OBJECT=verylongname\n"
        "OBJECT=cube WAYPOINTS=AROUND_OBJECT=9 USE=4 ROTATE=0 0\n");
   EXPECT_EQ(Object_Ambient[2][2], default_ambient);   // integers leave it
-  EXPECT_TRUE(logged("Unknown object type"));
+  EXPECT_TRUE(logged("Unknown object type 'CUBE' at line 2"));
   EXPECT_EQ(Object_Target[2], 0);
   EXPECT_TRUE(logged("Target of object 'cube' outside the scene..."));
   EXPECT_STREQ(Object_Name[3], "");

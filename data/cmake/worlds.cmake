@@ -1,0 +1,25 @@
+# The system world "SWEAPON" and the mission world "RING", compiled from the
+# scenes in data/scenes with the models and pictures of the data directory.
+# The mission world is built on top of the system world, so it is rebuilt
+# whenever the system world changes.
+set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.3do
+  GLOW01.BMP GLOW02.BMP GLOW03.BMP GLOW04.BMP panel.bmp)
+set(kv_world_inputs)
+foreach(m IN LISTS kv_world_models)
+  list(APPEND kv_world_inputs ${KV_DATA_DIR}/${m})
+endforeach()
+add_custom_command(OUTPUT ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
+  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/sweapon.3d SWEAPON
+  WORKING_DIRECTORY ${KV_DATA_DIR}
+  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/sweapon.3d ${kv_world_inputs}
+  COMMENT "Compiling the system world"
+  VERBATIM)
+add_custom_command(OUTPUT ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM
+  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/ring.3d RING
+  WORKING_DIRECTORY ${KV_DATA_DIR}
+  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/ring.3d ${kv_world_inputs}
+    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
+  COMMENT "Compiling the mission world"
+  VERBATIM)
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
+  ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM)

@@ -1,0 +1,128 @@
+// kvtool world build SCENE.3d OUT: compiles a scene into OUT.WOR and
+// OUT.AIM. Models and pictures are found in the working directory (the
+// data directory), as the game finds them. When OUT is not the system world
+// and "SWEAPON.WOR" is there, the system world and its archive are loaded
+// first, as the game does: the world then holds objects 2 ..
+// First_System_Object - 1 of the system part, and its archive only the
+// images loaded after the system ones (face image numbers count on from
+// Weap_Img). The system world's archive holds every image from 0.
+//
+// kvtool world FILE.WOR: loads the world and prints
+//   time_limit T
+//   coordinates N
+//   faces N
+//   objects N
+//   waypoints N
+//   first_system_object N
+// then one line per object 2 .. N-1:
+//   INDEX NAME TYPE CLASS PARENT COORDINATES FACES      (NAME "-" when empty)
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "core/datafile.h"
+#include "core/objtypes.h"
+#include "core/strings.h"
+#include "core/tokens.h"
+#include "graphics/archive.h"
+#include "graphics/images.h"
+#include "graphics/messages.h"
+#include "kvtool.h"
+#include "aim.h"
+#include "platform/display.h"
+#include "platform/startup.h"
+#include "world/objects.h"
+#include "world/pools.h"
+#include "world/scene.h"
+#include "world/slots.h"
+#include "world/worldfile.h"
+
+namespace {
+
+void empty_world() {
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  reset_object_world();
+  Nof_Waypoint = 0;
+  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+  Nof_Universe_Object = 2;
+  free_all_images();
+  for (Image &img : Image_Table) clear_image_record(&img);
+}
+
+void setup_tool() {
+  Packaging_First_Open = 0;   // no packaging script for a tool run
+  Data_File_Allow_Outside = 1;
+  Debug_Log_On = 1;
+  Red_Shift = 10;
+  Green_Shift = 5;
+  Blue_Shift = 0;
+  init_definition_reader();
+  register_definition_keywords();
+  empty_world();
+  Quit_Flag = 0;
+}
+
+bool is_system_world(const std::string &out) {
+  size_t slash = out.rfind('/');
+  std::string base = out.substr(slash == std::string::npos ? 0 : slash + 1);
+  return strcasecmp(base.c_str(), "SWEAPON") == 0;
+}
+
+int build_main(const char *scene, const std::string &out) {
+  setup_tool();
+  i32 first_image = 0;
+  if (!is_system_world(out) && file_exists("SWEAPON.WOR")) {
+    load_aim_archive("SWEAPON", 0);
+    if (Quit_Flag == 1 || load_world("SWEAPON", 1) != 1 || Quit_Flag == 1) {
+      fprintf(stderr, "kvtool world: the system world 'SWEAPON' does not load\n");
+      return 1;
+    }
+    first_image = Nof_Img;
+  }
+  Weap_Img = first_image;
+  load_scene(scene, 1);
+  if (Quit_Flag == 1) {
+    fprintf(stderr, "kvtool world: '%s' was not read\n", scene);
+    return 1;
+  }
+  if (Nof_Universe_Object <= First_System_Object) {
+    fprintf(stderr, "kvtool world: '%s' holds no object\n", scene);
+    return 1;
+  }
+  if (!write_aim_file((out + ".AIM").c_str(), first_image, Nof_Img - 1)) return 1;
+  if (!write_world((out + ".WOR").c_str())) {
+    fprintf(stderr, "kvtool world: cannot write '%s.WOR'\n", out.c_str());
+    return 1;
+  }
+  return 0;
+}
+
+int print_main(const char *file) {
+  setup_tool();
+  if (load_world(file, 1) != 1 || Quit_Flag == 1) {
+    fprintf(stderr, "kvtool world: '%s' does not load\n", file);
+    return 1;
+  }
+  printf("time_limit %ld\n", (long)Time_Limit);
+  printf("coordinates %lu\n", (unsigned long)Nof_Universe_Coordinate);
+  printf("faces %lu\n", (unsigned long)Nof_Universe_Face);
+  printf("objects %lu\n", (unsigned long)Nof_Universe_Object);
+  printf("waypoints %lu\n", (unsigned long)Nof_Waypoint);
+  printf("first_system_object %lu\n", (unsigned long)First_System_Object);
+  for (i32 o = 2; o < (i32)Nof_Universe_Object; o++)
+    printf("%ld %s %ld %ld %ld %ld %ld\n", (long)o, Object_Name[o][0] ? Object_Name[o] : "-",
+           (long)Object_Type_No[o], (long)Object_Class[o], (long)Object_Parent[o], (long)Object_Nof_Coord[o],
+           (long)Object_Nof_Face[o]);
+  return 0;
+}
+
+int world_main(int argc, char **argv) {
+  if (argc == 4 && strcmp(argv[1], "build") == 0) return build_main(argv[2], argv[3]);
+  if (argc == 2) return print_main(argv[1]);
+  fprintf(stderr, "usage: kvtool world build SCENE.3d OUT | kvtool world FILE.WOR\n");
+  return 2;
+}
+
+}  // namespace
+
+static KvtoolCommand cmd("world", "build SCENE.3d OUT | FILE.WOR", world_main);
