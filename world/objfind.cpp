@@ -1,4 +1,5 @@
 #include "world/objfind.h"
+#include "world/scene.h"
 
 #include <cstdio>
 #include <cstring>
@@ -29,3 +30,8 @@ i32 find_or_load_object(const char *file_name) {
 void init_object_file_module() { Nof_Waypoint = 0; }
 
 void end_object_file_module() {}
+
+void load_scene_into_new_world(const char *scene_name) {
+  new_object_world();
+  load_scene(scene_name, 1);
+}

@@ -7,4 +7,6 @@
 // the universe, or the model read from its file and set up.
 i32 find_or_load_object(const char *file_name);
 void init_object_file_module();
+// Empties the object world, then reads the scene into it (images kept).
+void load_scene_into_new_world(const char *scene_name);
 void end_object_file_module();
