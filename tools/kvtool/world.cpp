@@ -7,7 +7,9 @@
 // images loaded after the system ones (face image numbers count on from
 // Weap_Img). The system world's archive holds every image from 0.
 //
-// kvtool world FILE.WOR: loads the world and prints
+// kvtool world FILE.WOR: loads the world (a mission world behind the
+// system world "SWEAPON" of the working directory, as a mission start
+// does) and prints
 //   time_limit T
 //   coordinates N
 //   faces N
@@ -36,6 +38,7 @@
 #include "world/scene.h"
 #include "world/slots.h"
 #include "world/worldfile.h"
+#include "world/worldload.h"
 
 namespace {
 
@@ -99,7 +102,23 @@ int build_main(const char *scene, const std::string &out) {
 
 int print_main(const char *file) {
   setup_tool();
-  if (load_world(file, 1) != 1 || Quit_Flag == 1) {
+  // A mission world loads as the mission start loads it: behind the system
+  // world of the working directory, with its archive and fix-ups.
+  std::string name = file;
+  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".WOR") == 0) name.resize(name.size() - 4);
+  bool loaded;
+  if (!is_system_world(name) && file_exists("SWEAPON.WOR")) {
+    load_system_world();
+    if (Quit_Flag == 1) {
+      fprintf(stderr, "kvtool world: the system world 'SWEAPON' does not load\n");
+      return 1;
+    }
+    load_mission_world(name.c_str());
+    loaded = World_Loaded == 1;
+  } else {
+    loaded = load_world(file, 1) == 1;
+  }
+  if (!loaded || Quit_Flag == 1) {
     fprintf(stderr, "kvtool world: '%s' does not load\n", file);
     return 1;
   }
