@@ -1,0 +1,99 @@
+// World fix-ups: dirt variants reshaped from their model, object defaults,
+// and a mission world loaded behind the system world from real files.
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "objload_fixture.h"
+#include "support/random_script.h"
+#include "world/slots.h"
+#include "world/worldfile.h"
+#include "world/worldload.h"
+
+namespace {
+
+using objload_test::ObjectFileTest;
+
+class WorldLoadTest : public ObjectFileTest {
+ protected:
+  void TearDown() override {
+    clear_random_script();
+    ObjectFileTest::TearDown();
+  }
+  // An object of one coordinate at (100, 200, 300) and radius 1,000.
+  static i32 dirt(const char *name) {
+    i32 o = wb_add_object(1, 1);
+    snprintf(Object_Name[o], 9, "%s", name);
+    wb_set_coord(o, 0, 100, 200, 300);
+    Object_Rayon[o] = 1000;
+    return o;
+  }
+};
+
+TEST_F(WorldLoadTest, DirtVariantsFollowTheLatestModel) {
+  i32 before = dirt("SPACDIR9");
+  i32 model = dirt("spacdir0");
+  i32 longer = dirt("SPACDIRX");
+  i32 shorter = dirt("SPAC");
+  i32 other = dirt("ROCK");
+  Local_Coordinate[Object_First_Coord[model]][0] = 1000;
+  // Per reshape: scales x, y, z, jitters x, y, z, then one jitter draw per axis.
+  script_random_values({120, 100, 140, 30, 25, 50, 10, 0, -20,   // longer
+                        100, 100, 100, 25, 25, 25, 0, 0, 0});    // shorter
+  prepare_system_objects();
+  EXPECT_EQ(random_script_left(), 0);
+  EXPECT_EQ(Local_Coordinate[Object_First_Coord[before]][0], 100);
+  EXPECT_EQ(Local_Coordinate[Object_First_Coord[other]][0], 100);
+  const i32 *c = Local_Coordinate[Object_First_Coord[longer]];
+  EXPECT_EQ(c[0], 1000 * 130 / 100);
+  EXPECT_EQ(c[1], 200 * 100 / 100);
+  EXPECT_EQ(c[2], 300 * 120 / 100);
+  // Largest scale + jitter: 140 + 50 = 190; radius x (190 + 47) / 100.
+  EXPECT_EQ(Object_Rayon[longer], 1000 * 237 / 100);
+  EXPECT_EQ(Local_Coordinate[Object_First_Coord[shorter]][0], 1000);
+  EXPECT_EQ(Object_Rayon[shorter], 1000 * 156 / 100);   // 125 + 31
+}
+
+TEST_F(WorldLoadTest, ObjectDefaults) {
+  struct {
+    i32 type;
+    u8 klass;
+    i32 radius, want;
+  } cases[] = {{10, 4, 4999, 5000}, {10, 4, 5001, 5001}, {10, 10, 7, 50000}, {157, 2, 3, 50000}, {10, 2, 7, 7}};
+  for (auto &c : cases) {
+    i32 o = wb_add_object(1, 1);
+    Object_Type_No[o] = c.type;
+    Object_Class[o] = c.klass;
+    Object_Rayon[o] = c.radius;
+  }
+  set_object_defaults();
+  for (i32 k = 0; k < 5; k++) EXPECT_EQ(Object_Rayon[2 + k], cases[k].want) << k;
+}
+
+TEST_F(WorldLoadTest, AMissingMissionWorldLeavesItUnloaded) {
+  World_Loaded = 1;
+  load_mission_world("NOWORLD");
+  EXPECT_EQ(World_Loaded, 0u);
+  EXPECT_EQ(Quit_Flag, 1);   // its archive is missing first
+}
+
+TEST_F(WorldLoadTest, BuiltWorldsLoadWithoutAMessage) {
+  const std::string data = KV_BUILD_DATA_DIR;
+  for (const char *f : {"SWEAPON.WOR", "SWEAPON.AIM", "RING.WOR", "RING.AIM"})
+    objload_test::write_text(f, objload_test::read_text(data + "/" + f));
+  load_system_world();
+  ASSERT_EQ(Quit_Flag, 0);
+  EXPECT_GT(Weap_Img, 0);
+  const i32 system_images = Weap_Img;
+  load_mission_world("RING");
+  EXPECT_EQ(Quit_Flag, 0);
+  EXPECT_EQ(World_Loaded, 1u);
+  EXPECT_GT(Nof_Img, system_images);
+  EXPECT_EQ(Type_Object_List[5].Count, 1u);     // the sun
+  EXPECT_EQ(Type_Object_List[170].Count, 2u);   // two star clusters
+  EXPECT_EQ(Type_Object_List[169].Count, 2u);   // lens flares
+  EXPECT_FALSE(logged("damaged"));
+  EXPECT_FALSE(logged("Bad "));
+}
+
+}  // namespace
