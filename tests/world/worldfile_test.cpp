@@ -10,6 +10,9 @@
 
 #include "objload_fixture.h"
 #include "core/lefile.h"
+#include "core/objtypes.h"
+#include "core/tokens.h"
+#include "world/scene.h"
 #include "world/slots.h"
 #include "world/worldfile.h"
 
@@ -303,6 +306,56 @@ TEST_F(WorldFileTest, WrittenWorldReadsBackTheSame) {
   EXPECT_EQ(Universe_Face[Object_First_Face[a]].Coord[1], (u32)Object_First_Coord[a] + 1);
   EXPECT_EQ(Waypoint[1].Yaw, 7);
   EXPECT_EQ(Waypoint[1].Speed_Cap, 8);
+}
+
+}  // namespace
+
+namespace {
+
+// A scene compiled to a world and loaded back: the same objects,
+// coordinates, faces and waypoints.
+TEST_F(WorldFileTest, SceneCompiledToAWorldLoadsBackTheSame) {
+  init_definition_reader();
+  register_definition_keywords();
+  objload_test::write_text("cube.3do", objload_test::read_text(KV_TEST_DATA_DIR "/../../data/game/cube.3do"));
+  objload_test::write_text("s.3d",
+                           "9610\nTIME_LIMIT=4000\n"
+                           "OBJECT=cube TYPE=SUN TRANSLATE=10 20 30\n"
+                           "OBJECT=cube PARENT=-1 TRANSLATE=15 20 30\n"
+                           "OBJECT=cube WAYPOINTS=AROUND_OBJECT=1 USE=3 ROTATE=0 0 SPEED=9\n");
+  wb_reset_world();
+  load_scene("s", 1);
+  ASSERT_EQ(Nof_Universe_Object, 5u);
+  const u32 n = Nof_Universe_Coordinate, f = Nof_Universe_Face, w = Nof_Waypoint;
+  std::vector<i32> world(&Universe_Coordinate[0][0], &Universe_Coordinate[0][0] + 3 * n);
+  std::vector<i32> local(&Local_Coordinate[0][0], &Local_Coordinate[0][0] + 3 * n);
+  std::vector<u8> faces((size_t)f * 159), waypoints((size_t)w * 32), records((size_t)3 * 1197);
+  for (u32 i = 0; i < f; i++) pack_face_record(&Universe_Face[i], faces.data() + 159 * i);
+  for (u32 i = 0; i < w; i++) pack_waypoint_record(&Waypoint[i], waypoints.data() + 32 * i);
+  for (i32 o = 2; o < 5; o++) pack_object_record(o, records.data() + 1197 * (o - 2));
+  ASSERT_EQ(write_world("s.WOR"), 1);
+
+  wb_reset_world();
+  ASSERT_EQ(load_world("s", 1), 1);
+  EXPECT_EQ(Quit_Flag, 0);
+  ASSERT_EQ(Nof_Universe_Object, 5u);
+  ASSERT_EQ(Nof_Universe_Coordinate, n);
+  ASSERT_EQ(Nof_Universe_Face, f);
+  ASSERT_EQ(Nof_Waypoint, w);
+  EXPECT_EQ(Time_Limit, 4000);
+  EXPECT_EQ(std::vector<i32>(&Universe_Coordinate[0][0], &Universe_Coordinate[0][0] + 3 * n), world);
+  EXPECT_EQ(std::vector<i32>(&Local_Coordinate[0][0], &Local_Coordinate[0][0] + 3 * n), local);
+  std::vector<u8> again(faces.size());
+  for (u32 i = 0; i < f; i++) pack_face_record(&Universe_Face[i], again.data() + 159 * i);
+  EXPECT_EQ(again, faces);
+  again.assign(waypoints.size(), 0);
+  for (u32 i = 0; i < w; i++) pack_waypoint_record(&Waypoint[i], again.data() + 32 * i);
+  EXPECT_EQ(again, waypoints);
+  again.assign(records.size(), 0);
+  for (i32 o = 2; o < 5; o++) pack_object_record(o, again.data() + 1197 * (o - 2));
+  EXPECT_EQ(again, records);
+  EXPECT_EQ(Object_Parent[3], 2);
+  EXPECT_EQ(Object_Type_No[2], 5);
 }
 
 }  // namespace
