@@ -97,3 +97,50 @@ TEST_F(WorldLoadTest, BuiltWorldsLoadWithoutAMessage) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(WorldLoadTest, LinesBeamsUnitsAndLauncherLight) {
+  Palette_Pixel[230] = objload_test::pixel(1, 2, 3);
+  i32 lines = wb_add_object(88, 80);
+  Object_Type_No[lines] = 82;
+  i32 small = wb_add_object(20, 10);   // too small for the 8 x 10 lines
+  Object_Type_No[small] = 82;
+  i32 beam = wb_add_object(8, 3);
+  Object_Type_No[beam] = 112;
+  i32 unit = wb_add_object(2, 1);
+  Object_Class[unit] = 7;
+  Coordinate_Light[Object_First_Coord[unit] + 1][2] = 5;
+  i32 launcher = wb_add_object(1, 1);
+  Object_Class[launcher] = 9;
+  Universe_Face[Object_First_Face[launcher] + 1].Base_Color = objload_test::pixel(20, 10, 4);
+  const Face small_face = Universe_Face[Object_First_Face[small] + 3];
+  prepare_system_objects();
+
+  // Row 2, column 3: the chain of row 2 starts at coordinate 2 x 11.
+  const Face &f = Universe_Face[Object_First_Face[lines] + 23];
+  EXPECT_EQ(f.Nof_Sides, 2);
+  EXPECT_EQ(f.Coord[0], (u32)Object_First_Coord[lines] + 25);
+  EXPECT_EQ(f.Coord[1], (u32)Object_First_Coord[lines] + 26);
+  EXPECT_EQ(f.Color, Palette_Pixel[230]);
+  const Face &g = Universe_Face[Object_First_Face[small] + 3];
+  EXPECT_EQ(g.Nof_Sides, small_face.Nof_Sides);
+  EXPECT_EQ(g.Coord[0], small_face.Coord[0]);
+
+  const u32 c = (u32)Object_First_Coord[beam];
+  const Face &b = Universe_Face[Object_First_Face[beam] + 2];
+  EXPECT_EQ(b.Coord[0], c);
+  EXPECT_EQ(b.Coord[1], c + 1);
+  EXPECT_EQ(b.Coord[2], c + 6);
+  EXPECT_EQ(b.Coord[3], c + 7);
+  EXPECT_EQ(b.Base_Color, objload_test::pixel(31, 0, 0));
+
+  EXPECT_EQ(Coordinate_Light[Object_First_Coord[unit] + 1][2], 256);
+  EXPECT_EQ(Coordinate_Shade[Object_First_Coord[unit]][0], 256);
+  // 20, 10, 4 at 125 % then 80 %: 25, 12, 5, then 20, 9, 4.
+  EXPECT_EQ(Object_Light_Color[launcher][0], 20);
+  EXPECT_EQ(Object_Light_Color[launcher][1], 9);
+  EXPECT_EQ(Object_Light_Color[launcher][2], 4);
+}
+
+}  // namespace
