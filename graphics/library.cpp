@@ -121,10 +121,16 @@ i32 message_conversions_fit(const char *text, const char *values) {
     p++;
     if (*p == '%') continue;
     while (*p == '-' || *p == '+' || *p == ' ' || *p == '#' || *p == '0') p++;
-    while (*p >= '0' && *p <= '9') p++;
+    // A message is at most 255 characters: a wider field or precision only
+    // makes the formatting pad for a long time.
+    i32 width = 0;
+    while (*p >= '0' && *p <= '9' && width <= 255) width = width * 10 + (*p++ - '0');
+    if (width > 255) return 0;
     if (*p == '.') {
       p++;
-      while (*p >= '0' && *p <= '9') p++;
+      i32 precision = 0;
+      while (*p >= '0' && *p <= '9' && precision <= 255) precision = precision * 10 + (*p++ - '0');
+      if (precision > 255) return 0;
     }
     char kind;
     if (p[0] == 'l' && (p[1] == 'd' || p[1] == 'i' || p[1] == 'u' || p[1] == 'x' || p[1] == 'X')) {

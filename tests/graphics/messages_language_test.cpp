@@ -106,6 +106,10 @@ TEST(LibraryMessageConversions, FitTheirValues) {
       {"%lld", "L", 0},
       {"ends in %", "", 0},
       {"%c (%ld)", "CL", 1},
+      {"%255ld|%.255s", "LS", 1},
+      {"%256ld", "L", 0},        // wider than any message
+      {"%.999999999s", "S", 0},
+      {"%2147483648ld", "L", 0},
   };
   for (const Case &c : cases) EXPECT_EQ(message_conversions_fit(c.text, c.values), c.fits) << c.text;
 }
