@@ -8,6 +8,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 
+i32 Lighting_Mode = 4;
 u16 Pixel_Red8[65536];
 u16 Pixel_Green8[65536];
 u16 Pixel_Blue8[65536];

@@ -15,6 +15,10 @@ extern i32 Shade_Blue[761];
 extern i32 Light_To_Diffuse[512];
 extern i32 Light_To_Specular[512];
 
+// Lighting detail, a player setting: 0 none, 2 one brightness per face,
+// 4 one colour per vertex.
+extern i32 Lighting_Mode;
+
 void build_color_tables();
 // Everything of the object to neutral light (256): ambient, its vertex
 // lights and shades, and the brightness of its faces.
