@@ -118,7 +118,8 @@ void read_waypoints(Scene_Reader &r) {
         rotate_matrix(plane, ab[0], 0, ab[1]);
       }
     }
-    centre = (i32)First_System_Object + k - 1;
+    i64 wanted = (i64)First_System_Object + k - 1;
+    centre = wanted >= 0 && wanted < MAX_OBJECTS ? (i32)wanted : -1;
     if (!entry_in_scene(centre, cur)) {
       status_error_message("Orbit object %ld outside the scene at line %ld ", (long)k, (long)Token_Line);
     } else if (u > 0 && (i64)Nof_Waypoint + u <= LAST_SCENE_WAYPOINT) {
@@ -292,12 +293,12 @@ void read_keyword(Scene_Reader &r, u32 kind) {
     case KW_TO_IGNORE: Object_To_Save[cur] = 2; break;
     case KW_TARGET: {
       i32 k = read_i32();
-      i32 target = k < 0 ? 0 : (i32)First_System_Object + k - 1;
+      i64 target = k < 0 ? 0 : (i64)First_System_Object + k - 1;
       if (target != 0 && !(target >= 2 && target < MAX_OBJECTS)) {
         status_error_message("Target %ld outside the scene at line %ld ", (long)k, (long)Token_Line);
         break;
       }
-      Object_Target[cur] = target;
+      Object_Target[cur] = (i32)target;
       if (Object_Type_No[cur] != 24) Object_Strategy[cur] = 9;
       break;
     }
