@@ -7,6 +7,7 @@
 #include "graphics/imagedraw.h"
 #include "graphics/update.h"
 #include "world/pools.h"
+#include "world/sort.h"
 
 namespace {
 
@@ -200,4 +201,18 @@ void clip_polygon_screen(Polygon_Frame *frame) {
   }
   Texel_Bank_Base = start_bank;
   store_frame(frame, start_bank, src, n);
+}
+
+i32 polygon_faces_viewer(Face *face) {
+  if (!face || face->Nof_Sides < 3) return 0;
+  if (face->Min_Z >= NEAR_CLIP_Z) {
+    for (i32 k = 0; k < 3; ++k)
+      if (face->Coord[k] >= (u32)MAX_COORDINATES) return 0;
+    auto px = [&](i32 k) { return fixed9_to_int(Vertex_Screen_X[face->Coord[k]]); };
+    auto py = [&](i32 k) { return fixed9_to_int(Vertex_Screen_Y[face->Coord[k]]); };
+    i32 dx1 = sat_sub(px(1), px(0)), dy1 = sat_sub(py(1), py(0));
+    i32 dx2 = sat_sub(px(2), px(1)), dy2 = sat_sub(py(2), py(1));
+    return sat_mul(dx1, dy2) > sat_mul(dy1, dx2) ? 1 : 0;
+  }
+  return face_plane_front_test(face);
 }

@@ -17,3 +17,7 @@ void clip_polygon_near(Polygon_Frame *frame);
 void clip_polygon_screen(Polygon_Frame *frame);
 f64 clip_slope(i32 a, i32 b);
 i32 clip_offset(i32 a, f32 f);
+
+struct Face;
+// 1 when the face is turned towards the viewer.
+i32 polygon_faces_viewer(Face *face);
