@@ -239,10 +239,6 @@ i32 project_point(const i32 *point, i32 *screen_x, i32 *screen_y) {
   return 1;
 }
 
-// The visible list, the draw list and the projection passes it feeds are
-// not built yet.
-void collect_scene_objects(i32, i32) { log_placeholder_once("collect_scene_objects"); }
-
 void get_vector_angles(const i32 *from, const i32 *to, i32 *pitch, i32 *heading) {
   i32 dx = sat_sub(to[0], from[0]);
   i32 dy = sat_sub(to[1], from[1]);

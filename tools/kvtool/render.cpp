@@ -1,0 +1,229 @@
+// kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL]
+// kvtool render --object FILE.3do OUT.bmp [--camera X Y Z YAW PITCH ROLL]
+// Loads a scene (or one object, placed at the origin), draws one 640 x 480
+// frame through the software pipeline and writes it as a BMP. Without
+// --camera an object is seen from three radii in front of it.
+#include <dirent.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "core/angles.h"
+#include "core/bmp.h"
+#include "core/datafile.h"
+#include "core/tokens.h"
+#include "graphics/draw2d.h"
+#include "graphics/images.h"
+#include "graphics/library.h"
+#include "graphics/update.h"
+#include "kvtool.h"
+#include "platform/display.h"
+#include "platform/video.h"
+#include "world/frame.h"
+#include "world/lighting.h"
+#include "world/objects.h"
+#include "world/objfile.h"
+#include "world/objsetup.h"
+#include "world/pools.h"
+#include "world/scene.h"
+#include "world/slots.h"
+#include "world/sort.h"
+#include "world/trees.h"
+
+namespace {
+
+constexpr i32 OUT_W = 640, OUT_H = 480;
+
+std::string absolute(const char *p) {
+  char *full = realpath(p, nullptr);
+  if (!full) return {};
+  std::string s = full;
+  free(full);
+  return s;
+}
+
+// The tool runs in a scratch folder linking the input's folder, since the
+// loaders resolve names and log in the working folder.
+std::vector<std::string> link_directory(const std::string &from, const std::string &to) {
+  std::vector<std::string> links;
+  DIR *d = opendir(from.c_str());
+  if (!d) return links;
+  while (dirent *e = readdir(d)) {
+    std::string n = e->d_name;
+    if (n == "." || n == ".." || n == "error.out" || n == "prepkv.dat") continue;
+    if (symlink((from + "/" + n).c_str(), (to + "/" + n).c_str()) == 0) links.push_back(n);
+  }
+  closedir(d);
+  return links;
+}
+
+void empty_world() {
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  reset_object_world();
+  Nof_Waypoint = 0;
+  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+  Nof_Universe_Object = 2;
+  free_all_images();
+  for (Image &img : Image_Table) clear_image_record(&img);
+}
+
+struct Options {
+  std::string input, output;
+  bool object = false, camera = false;
+  long cam[6] = {0, 0, 0, 0, 0, 0};
+};
+
+bool parse(int argc, char **argv, Options *o) {
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    if (a == "--object" && i + 1 < argc) {
+      o->object = true;
+      positional.push_back(argv[++i]);
+    } else if (a == "--camera" && i + 6 < argc) {
+      o->camera = true;
+      for (int k = 0; k < 6; ++k) {
+        char *end = nullptr;
+        o->cam[k] = strtol(argv[++i], &end, 10);
+        if (!end || *end) return false;
+      }
+    } else if (!a.empty() && a[0] != '-') {
+      positional.push_back(a);
+    } else {
+      return false;
+    }
+  }
+  if (positional.size() != 2) return false;
+  o->input = positional[0];
+  o->output = positional[1];
+  return true;
+}
+
+void place_camera(const Options &o, i32 target) {
+  if (o.camera) {
+    Camera_X = (i32)o.cam[0];
+    Camera_Y = (i32)o.cam[1];
+    Camera_Z = (i32)o.cam[2];
+    if (o.cam[3] || o.cam[4] || o.cam[5]) {
+      build_rotation_matrix(Camera_Matrix, (i32)o.cam[4], (i32)o.cam[3], (i32)o.cam[5]);
+      transpose_matrix(Camera_Matrix);
+      return;
+    }
+  } else {
+    i64 r = target >= 0 ? Object_Rayon[target] : 1000;
+    Camera_X = target >= 0 ? Object_Position[target][0] : 0;
+    Camera_Y = target >= 0 ? Object_Position[target][1] : 0;
+    Camera_Z = (i32)((target >= 0 ? Object_Position[target][2] : 0) - 3 * (r > 0 ? r : 100));
+  }
+  for (i32 k = 0; k < 9; ++k) Camera_Matrix[k] = k % 4 == 0 ? 0x40000000 : 0;
+}
+
+void draw_frame(u16 *pixels) {
+  set_graphic_output((u8 *)pixels, OUT_W, OUT_H, OUT_W * 2);
+  Selected_Window.Center_X = OUT_W / 2;
+  Selected_Window.Center_Y = OUT_H / 2;
+  Selected_Window.Center_X_9 = (OUT_W / 2) << 9;
+  Selected_Window.Center_Y_9 = (OUT_H / 2) << 9;
+  Selected_Window.Face_Clip_Rect = {0, (OUT_W - 1) << 9, 0, (OUT_H - 1) << 9};
+  static Window whole{};
+  whole.Width = OUT_W;
+  whole.Height = OUT_H;
+  whole.Right = OUT_W - 1;
+  whole.Bottom = OUT_H - 1;
+  whole.Center_X = OUT_W / 2;
+  whole.Center_Y = OUT_H / 2;
+  Current_Window = &whole;
+  Projection_Scale = OUT_W / 2;
+  Projection_Scale_9 = Projection_Scale << 9;
+  Min_Object_Screen_Size = 2;
+  compute_screen_shape(OUT_W, OUT_H);
+  collect_scene_objects(2, (i32)Nof_Universe_Object - 1);
+  sort_visible_objects();
+  build_face_draw_list();
+  sort_object_faces();
+  draw_sorted_faces();
+}
+
+int render_main(int argc, char **argv) {
+  Options opt;
+  if (!parse(argc, argv, &opt)) {
+    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do OUT.bmp\n");
+    return 2;
+  }
+  std::string path = absolute(opt.input.c_str());
+  if (path.empty()) {
+    fprintf(stderr, "cannot open %s\n", opt.input.c_str());
+    return 1;
+  }
+  std::string out = opt.output;
+  if (out[0] != '/') {
+    char cwd[PATH_MAX];
+    if (!getcwd(cwd, sizeof cwd)) return 1;
+    out = std::string(cwd) + "/" + out;
+  }
+  size_t slash = path.rfind('/');
+  std::string folder = path.substr(0, slash == 0 ? 1 : slash), base = path.substr(slash + 1);
+  char scratch_template[] = "/tmp/kvtool-render-XXXXXX";
+  const char *tmp = mkdtemp(scratch_template);
+  char old_dir[PATH_MAX];
+  if (!tmp || !getcwd(old_dir, sizeof old_dir)) return 1;
+  std::string dir = tmp;
+  std::vector<std::string> links = link_directory(folder, dir);
+  int status = 1;
+  if (chdir(tmp) == 0) {
+    Packaging_First_Open = 0;
+    Red_Shift = 10;
+    Green_Shift = 5;
+    Blue_Shift = 0;
+    build_color_tables();
+    if (Nof_Language_Definition == 0) register_definition_keywords();
+    empty_world();
+    i32 target = -1;
+    bool loaded = false;
+    if (opt.object) {
+      if (read_object_file(2, base.c_str()) == 1) {
+        setup_object_geometry(2, base.c_str());
+        Nof_Universe_Object = 3;
+        Object_Active[2] = 1;
+        for (i32 k = 0; k < 3; ++k) Object_Position[2][k] = 0;
+        target = 2;
+        loaded = true;
+      }
+    } else {
+      load_scene(base.c_str(), 0);
+      loaded = Nof_Universe_Object > 2;
+    }
+    if (loaded) {
+      place_camera(opt, target);
+      std::vector<u16> pixels((size_t)OUT_W * OUT_H, 0);
+      draw_frame(pixels.data());
+      // The writer takes names in the working folder.
+      size_t cut = out.rfind('/');
+      std::string out_dir = out.substr(0, cut == 0 ? 1 : cut), out_name = out.substr(cut + 1);
+      if (chdir(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
+        printf("objects %d\nfaces %d\n", Nof_Visible_Object, Nof_Face_Draw);
+        status = 0;
+      } else {
+        fprintf(stderr, "cannot write %s\n", out.c_str());
+      }
+    } else {
+      fprintf(stderr, "nothing loaded from %s\n", opt.input.c_str());
+    }
+    if (chdir(old_dir) != 0) status = 1;
+  }
+  for (const std::string &n : links) unlink((dir + "/" + n).c_str());
+  unlink((dir + "/error.out").c_str());
+  unlink((dir + "/prepkv.dat").c_str());
+  rmdir(dir.c_str());
+  return status;
+}
+
+}  // namespace
+
+static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do OUT.bmp",
+                         render_main);
