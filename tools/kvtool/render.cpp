@@ -1,8 +1,11 @@
 // kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // kvtool render --object FILE.3do OUT.bmp [--camera X Y Z YAW PITCH ROLL]
+// kvtool render --world FILE.WOR OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // Loads a scene (or one object, placed at the origin), draws one 640 x 480
 // frame through the software pipeline and writes it as a BMP. Without
-// --camera an object is seen from three radii in front of it.
+// --camera an object is seen from three radii in front of it. Prints the
+// counts of objects and faces drawn, then each drawn object:
+//   object N position X Y Z size S
 #include <dirent.h>
 #include <unistd.h>
 
@@ -34,6 +37,7 @@
 #include "world/slots.h"
 #include "world/sort.h"
 #include "world/trees.h"
+#include "world/worldfile.h"
 
 namespace {
 
@@ -74,7 +78,7 @@ void empty_world() {
 
 struct Options {
   std::string input, output;
-  bool object = false, camera = false;
+  bool object = false, world = false, camera = false;
   long cam[6] = {0, 0, 0, 0, 0, 0};
 };
 
@@ -84,6 +88,9 @@ bool parse(int argc, char **argv, Options *o) {
     std::string a = argv[i];
     if (a == "--object" && i + 1 < argc) {
       o->object = true;
+      positional.push_back(argv[++i]);
+    } else if (a == "--world" && i + 1 < argc) {
+      o->world = true;
       positional.push_back(argv[++i]);
     } else if (a == "--camera" && i + 6 < argc) {
       o->camera = true;
@@ -152,7 +159,7 @@ void draw_frame(u16 *pixels) {
 int render_main(int argc, char **argv) {
   Options opt;
   if (!parse(argc, argv, &opt)) {
-    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do OUT.bmp\n");
+    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR OUT.bmp\n");
     return 2;
   }
   std::string path = absolute(opt.input.c_str());
@@ -194,6 +201,8 @@ int render_main(int argc, char **argv) {
         target = 2;
         loaded = true;
       }
+    } else if (opt.world) {
+      loaded = load_world(base.c_str(), 1) == 1 && Nof_Universe_Object > 2;
     } else {
       load_scene(base.c_str(), 0);
       loaded = Nof_Universe_Object > 2;
@@ -207,6 +216,11 @@ int render_main(int argc, char **argv) {
       std::string out_dir = out.substr(0, cut == 0 ? 1 : cut), out_name = out.substr(cut + 1);
       if (chdir(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
         printf("objects %d\nfaces %d\n", Nof_Visible_Object, Nof_Face_Draw);
+        for (i32 k = 0; k < Nof_Visible_Object; ++k) {
+          i32 o = Visible_Object_List[k];
+          printf("object %d position %d %d %d size %d\n", o, Object_Position[o][0], Object_Position[o][1],
+                 Object_Position[o][2], Object_Screen_Size[o]);
+        }
         status = 0;
       } else {
         fprintf(stderr, "cannot write %s\n", out.c_str());
@@ -225,5 +239,5 @@ int render_main(int argc, char **argv) {
 
 }  // namespace
 
-static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do OUT.bmp",
+static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR",
                          render_main);
