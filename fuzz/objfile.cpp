@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "fuzz/fuzz_scratch.h"
+#include "fuzz/fuzz_world.h"
 #include "core/datafile.h"
 #include "core/iolib.h"
 #include "core/tokens.h"
@@ -20,13 +21,7 @@
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_scratch_init("/tmp/kvobjXXXXXX", "m", ".3do");
-  Red_Shift = 10;
-  Green_Shift = 5;
-  Blue_Shift = 0;
-  reset_iolib();
-  register_definition_keywords();
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
-  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+  fuzz_world_init();
   return 0;
 }
 

@@ -1,0 +1,19 @@
+// The state a world reader needs before its first file, as start-up leaves
+// it: 5-5-5 pixels, the keyword table, the identity matrix and every
+// object slot at its defaults.
+#pragma once
+#include "core/iolib.h"
+#include "core/tokens.h"
+#include "platform/display.h"
+#include "world/objects.h"
+#include "world/slots.h"
+
+inline void fuzz_world_init() {
+  Red_Shift = 10;
+  Green_Shift = 5;
+  Blue_Shift = 0;
+  reset_iolib();
+  register_definition_keywords();
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
+}
