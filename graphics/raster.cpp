@@ -85,13 +85,15 @@ void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const 
       step[k] = (i32)((i64)(((sr[k] - sl[k]) >> 22) << 22) / count);
       s[k] = (i32)(sl[k] + first * step[k]);
     }
-    i32 cr = Pixel_Red8[color], cg = Pixel_Green8[color], cb = Pixel_Blue8[color];
+    const i32 *tr = Shade_Red + Pixel_Red8[color], *tg = Shade_Green + Pixel_Green8[color];
+    const i32 *tb = Shade_Blue + Pixel_Blue8[color];
+    i32 r = s[0], g = s[1], b = s[2];
+    const i32 dr = step[0], dg = step[1], db = step[2];
     for (i64 i = 0; i < n; ++i) {
-      s[0] += step[0];
-      s[1] += step[1];
-      s[2] += step[2];
-      d[i] = (u16)(Shade_Red[cr + (s[0] >> 22)] | Shade_Green[cg + (s[1] >> 22)] |
-                   Shade_Blue[cb + (s[2] >> 22)]);
+      r += dr;
+      g += dg;
+      b += db;
+      d[i] = (u16)(tr[r >> 22] | tg[g >> 22] | tb[b >> 22]);
     }
   } else {
     std::fill(d, d + n, lit(color, P.flat_shade, P.flat_shade, P.flat_shade));
