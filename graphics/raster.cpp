@@ -56,6 +56,27 @@ inline u16 *row_pixels(i64 row) { return (u16 *)(Graphic_Buffer + Row_Offset[row
 
 bool row_outside(i64 row) { return row < 0 || row >= Graphic_Height || !Graphic_Buffer; }
 
+// Table look-ups per pixel: the scalar loop beats the emulated gathers
+// that the vectoriser would make of it.
+#if defined(__GNUC__) && !defined(__clang__)
+#define KV_SCALAR_LOOP __attribute__((optimize("no-tree-vectorize")))
+#else
+#define KV_SCALAR_LOOP
+#endif
+
+KV_SCALAR_LOOP void shaded_color_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
+  const i32 *tr = Shade_Red + Pixel_Red8[color], *tg = Shade_Green + Pixel_Green8[color];
+  const i32 *tb = Shade_Blue + Pixel_Blue8[color];
+  i32 r = s[0], g = s[1], b = s[2];
+  const i32 dr = step[0], dg = step[1], db = step[2];
+  for (i64 i = 0; i < n; ++i) {
+    r += dr;
+    g += dg;
+    b += db;
+    d[i] = (u16)(tr[r >> 22] | tg[g >> 22] | tb[b >> 22]);
+  }
+}
+
 // Pixels left..right of a row, x_a's end taking shade_a; the span is cut to
 // the output, the shades keep their steps over the whole span.
 void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const i32 *shade_b) {
@@ -85,16 +106,7 @@ void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const 
       step[k] = (i32)((i64)(((sr[k] - sl[k]) >> 22) << 22) / count);
       s[k] = (i32)(sl[k] + first * step[k]);
     }
-    const i32 *tr = Shade_Red + Pixel_Red8[color], *tg = Shade_Green + Pixel_Green8[color];
-    const i32 *tb = Shade_Blue + Pixel_Blue8[color];
-    i32 r = s[0], g = s[1], b = s[2];
-    const i32 dr = step[0], dg = step[1], db = step[2];
-    for (i64 i = 0; i < n; ++i) {
-      r += dr;
-      g += dg;
-      b += db;
-      d[i] = (u16)(tr[r >> 22] | tg[g >> 22] | tb[b >> 22]);
-    }
+    shaded_color_loop(d, n, color, s, step);
   } else {
     std::fill(d, d + n, lit(color, P.flat_shade, P.flat_shade, P.flat_shade));
   }
@@ -103,7 +115,7 @@ void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const 
 enum Texel_Op { OP_ADD, OP_GLASS_SHADED, OP_LIT_SHADED, OP_KEY, OP_LIT_FLAT };
 
 template <Texel_Op OP, bool SAFE>
-void texel_loop(u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, const i32 *s0, const i32 *ds) {
+KV_SCALAR_LOOP void texel_loop(u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, const i32 *s0, const i32 *ds) {
   const u16 *tex = Texture_Pixels;
   const i64 w = Texture_Width;
   const i64 max_u = Texture_Width - 1, max_v = Texture_Height - 1;
