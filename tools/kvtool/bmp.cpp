@@ -20,6 +20,7 @@
 #include "core/datafile.h"
 #include "core/strings.h"
 #include "kvtool.h"
+#include "tool_support.h"
 #include "platform/display.h"
 
 namespace {
@@ -42,14 +43,6 @@ i64 buffer_pixels_for(const char *name) {
   const i64 limit = i64{BMP_MAX_WIDTH} * 65536;
   if (n < 1 || n > limit) n = 1;
   return n;
-}
-
-void print_log(const std::string &dir) {
-  FILE *f = fopen((dir + "/error.out").c_str(), "r");
-  if (!f) return;
-  char line[512];
-  while (fgets(line, sizeof line, f)) fputs(line, stderr);
-  fclose(f);
 }
 
 void remove_scratch(const std::string &dir, const std::string &link) {

@@ -27,6 +27,7 @@
 #include "core/tokens.h"
 #include "graphics/images.h"
 #include "kvtool.h"
+#include "tool_support.h"
 #include "platform/display.h"
 #include "world/objects.h"
 #include "world/objfile.h"
@@ -35,37 +36,6 @@
 #include "world/slots.h"
 
 namespace {
-
-void print_log(const std::string &dir) {
-  FILE *f = fopen((dir + "/error.out").c_str(), "r");
-  if (!f) return;
-  char line[512];
-  while (fgets(line, sizeof line, f)) fputs(line, stderr);
-  fclose(f);
-}
-
-std::vector<std::string> link_directory(const std::string &from, const std::string &to) {
-  std::vector<std::string> links;
-  DIR *d = opendir(from.c_str());
-  if (!d) return links;
-  while (dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == ".." || n == "error.out" || n == "prepkv.dat") continue;
-    if (symlink((from + "/" + n).c_str(), (to + "/" + n).c_str()) == 0) links.push_back(n);
-  }
-  closedir(d);
-  return links;
-}
-
-void empty_world() {
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
-  reset_object_world();
-  Nof_Waypoint = 0;
-  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
-  Nof_Universe_Object = 2;
-  free_all_images();
-  for (Image &img : Image_Table) clear_image_record(&img);
-}
 
 const char *type_name(i32 type) {
   return type >= 0 && type <= FACE_TRANSPARENT_IMAGE_SEQUENCE ? Keyword_Table[KW_STANDARD + type] : "?";

@@ -25,6 +25,7 @@
 #include "graphics/library.h"
 #include "graphics/update.h"
 #include "kvtool.h"
+#include "tool_support.h"
 #include "platform/display.h"
 #include "platform/video.h"
 #include "world/frame.h"
@@ -49,31 +50,6 @@ std::string absolute(const char *p) {
   std::string s = full;
   free(full);
   return s;
-}
-
-// The tool runs in a scratch folder linking the input's folder, since the
-// loaders resolve names and log in the working folder.
-std::vector<std::string> link_directory(const std::string &from, const std::string &to) {
-  std::vector<std::string> links;
-  DIR *d = opendir(from.c_str());
-  if (!d) return links;
-  while (dirent *e = readdir(d)) {
-    std::string n = e->d_name;
-    if (n == "." || n == ".." || n == "error.out" || n == "prepkv.dat") continue;
-    if (symlink((from + "/" + n).c_str(), (to + "/" + n).c_str()) == 0) links.push_back(n);
-  }
-  closedir(d);
-  return links;
-}
-
-void empty_world() {
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
-  reset_object_world();
-  Nof_Waypoint = 0;
-  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
-  Nof_Universe_Object = 2;
-  free_all_images();
-  for (Image &img : Image_Table) clear_image_record(&img);
 }
 
 struct Options {

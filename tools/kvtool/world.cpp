@@ -30,6 +30,7 @@
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "kvtool.h"
+#include "tool_support.h"
 #include "aim.h"
 #include "platform/display.h"
 #include "platform/startup.h"
@@ -41,16 +42,6 @@
 #include "world/worldload.h"
 
 namespace {
-
-void empty_world() {
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
-  reset_object_world();
-  Nof_Waypoint = 0;
-  for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
-  Nof_Universe_Object = 2;
-  free_all_images();
-  for (Image &img : Image_Table) clear_image_record(&img);
-}
 
 void setup_tool() {
   Packaging_First_Open = 0;   // no packaging script for a tool run

@@ -1,0 +1,14 @@
+// What several kvtool subcommands share: the game's loaders resolve names
+// and log in the working folder, so a subcommand runs them in a scratch
+// folder that links the input's folder.
+#pragma once
+#include <string>
+#include <vector>
+
+// Copies "error.out" of dir to stderr (the loaders' messages).
+void print_log(const std::string &dir);
+// Links every file of from into to under its own name (not a log or
+// packaging script); returns the names linked.
+std::vector<std::string> link_directory(const std::string &from, const std::string &to);
+// An empty universe with objects 0 and 1 reserved, and no images.
+void empty_world();
