@@ -397,3 +397,57 @@ void build_polar_tables() {
     }
   }
 }
+
+i32 Polar_Image = 0;
+i32 Polar_Center_X = 0, Polar_Center_Y = 0;
+i32 Polar_Radius_X = 100, Polar_Radius_Y = 100;
+i32 Polar_Rotation = 0;
+i32 Polar_Clip_Left = 0, Polar_Clip_Top = 0, Polar_Clip_Right = -1, Polar_Clip_Bottom = -1;
+
+static u8 polar_clamp(i64 v) { return (u8)(v < 0 ? 0 : v > 255 ? 255 : v); }
+
+// One texel of the polar image onto the output; nothing outside the clip
+// rectangle, the output or the image.
+static void put_polar_texel(i64 x, i64 y, i32 row, i32 column) {
+  if (x < Polar_Clip_Left || x > Polar_Clip_Right || y < Polar_Clip_Top || y > Polar_Clip_Bottom) return;
+  if (!Graphic_Buffer || x < 0 || y < 0 || x >= Graphic_Width || y >= Graphic_Height) return;
+  if (Polar_Image < 0 || Polar_Image >= Nof_Img) return;
+  const Image &img = Image_Table[Polar_Image];
+  row &= 255;
+  if (!img.Lines || row >= img.Height || column >= img.Width) return;
+  u16 *pixel = (u16 *)(Graphic_Buffer + Row_Offset[y]) + x;
+  *pixel = img.Lines[row][column];
+}
+
+void paint_polar_rows(i32 dy, i32 half) {
+  if (half < 0) return;
+  const i64 length = 2 * (i64)half + 1;
+  const i64 step = ((i64)Polar_Radius_X << 16) / (length + 1);   // 16.16 image rows per pixel
+  const u8 ady = polar_clamp(dy < 0 ? -(i64)dy : dy);
+  for (i32 side = 0; side < 2; side++) {
+    const i64 y = (i64)Polar_Center_Y + (side == 0 ? -(i64)dy : (i64)dy);
+    i64 row = (i64)Polar_Rotation << 16;
+    for (i64 i = 0; i < length; i++, row += step) {
+      const i64 dx = i - half;
+      const u8 adx = polar_clamp(dx < 0 ? -dx : dx);
+      put_polar_texel(Polar_Center_X + dx, y, (i32)((row >> 16) & 255), Polar_Distance[ady][adx]);
+    }
+    if (dy == 0) break;   // one row at the centre, not the same twice
+  }
+}
+
+void paint_polar_points(i32 dx, i32 dy) {
+  const u8 adx = polar_clamp(dx < 0 ? -(i64)dx : dx), ady = polar_clamp(dy < 0 ? -(i64)dy : dy);
+  // Each point (px, py) right and up of the centre, and its swapped twin.
+  const u8 pairs[2][2] = {{adx, ady}, {ady, adx}};
+  for (const auto &p : pairs) {
+    const i32 px = p[0], py = p[1];
+    const i32 a = Polar_Angle[py][px];
+    const i32 column = Polar_Distance[py][px];
+    const i64 cx = Polar_Center_X, cy = Polar_Center_Y;
+    put_polar_texel(cx + px, cy - py, Polar_Rotation + a, column);          // right, up
+    put_polar_texel(cx - px, cy - py, Polar_Rotation + 128 - a, column);    // left, up
+    put_polar_texel(cx - px, cy + py, Polar_Rotation + 128 + a, column);    // left, down
+    put_polar_texel(cx + px, cy + py, Polar_Rotation + 256 - a, column);    // right, down
+  }
+}

@@ -73,6 +73,21 @@ extern f32 Texture_Size_Reciprocal[NOF_TEXTURE_SIZES];
 extern u8 Polar_Distance[256][256];        // [dy][dx]
 extern u8 Polar_Angle[256][256];
 
+// A disc textured in polar coordinates: image row = angle in 256ths of a
+// turn plus the rotation, image column = distance from the centre. The
+// painters take their parameters from these variables; points outside the
+// clip rectangle (inclusive) are skipped.
+extern i32 Polar_Image;
+extern i32 Polar_Center_X, Polar_Center_Y;
+extern i32 Polar_Radius_X, Polar_Radius_Y;   // 100 and 100
+extern i32 Polar_Rotation;
+extern i32 Polar_Clip_Left, Polar_Clip_Top, Polar_Clip_Right, Polar_Clip_Bottom;
+// The two rows dy above and below the centre, from centre x - half to
+// centre x + half.
+void paint_polar_rows(i32 dy, i32 half);
+// The eight symmetric points of one step (dx, dy) of the disc's outline.
+void paint_polar_points(i32 dx, i32 dy);
+
 void draw_image(i32 n, i32 x, i32 y, i32 f1, i32 f2);
 void draw_area_with_image(i32 n, i32 x1, i32 y1, i32 x2, i32 y2);
 void or_area_with_image(i32 n, i32 x1, i32 y1, i32 x2, i32 y2);

@@ -286,3 +286,71 @@ TEST_F(ImageDraw, ImageSequenceFacesAreTheirThreeTypes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A 256 x 256 image whose texel names its own row and column.
+i32 polar_test_image() {
+  i32 n = create_image(256, 256);
+  if (n < 0) return n;
+  for (i32 r = 0; r < 256; r++)
+    for (i32 c = 0; c < 256; c++) Image_Table[n].Lines[r][c] = (u16)(r << 8 | c);
+  return n;
+}
+
+u16 texel(i32 row, i32 column) { return (u16)((row & 255) << 8 | column); }
+
+i32 quarter_turn_64ths(f64 dy, f64 dx) {
+  return (i32)(std::atan(dy / dx) / (3.14159265358979323846 / 2) * 63 + 0.5);
+}
+
+TEST_F(ImageDraw, PolarDiscPointsAndRowsTakeAngleAndDistanceTexels) {
+  build_polar_tables();
+  Polar_Image = polar_test_image();
+  ASSERT_GE(Polar_Image, 0);
+  Polar_Center_X = 50;
+  Polar_Center_Y = 25;
+  Polar_Rotation = 10;
+  Polar_Radius_X = Polar_Radius_Y = 100;
+  Polar_Clip_Left = 0, Polar_Clip_Top = 0, Polar_Clip_Right = 99, Polar_Clip_Bottom = 49;
+  auto at = [&](i32 x, i32 y) { return out[(size_t)y * 100 + x]; };
+
+  // Step (3, 4) of an outline: distance 5; the point and its swapped twin
+  // have their own angles, mirrored into the four quadrants.
+  paint_polar_points(3, 4);
+  const i32 a = quarter_turn_64ths(4, 3), b = quarter_turn_64ths(3, 4);
+  EXPECT_EQ(at(53, 21), texel(10 + a, 5));
+  EXPECT_EQ(at(47, 21), texel(10 + 128 - a, 5));
+  EXPECT_EQ(at(47, 29), texel(10 + 128 + a, 5));
+  EXPECT_EQ(at(53, 29), texel(10 + 256 - a, 5));
+  EXPECT_EQ(at(54, 22), texel(10 + b, 5));
+  EXPECT_EQ(at(46, 28), texel(10 + 128 + b, 5));
+
+  // Two rows 2 above and below the centre, 7 pixels long: the image row
+  // steps by 100 / 8 rows a pixel from the rotation.
+  std::fill(out.begin(), out.end(), 0);
+  paint_polar_rows(2, 3);
+  for (i32 y : {23, 27}) {
+    for (i32 i = 0; i < 7; i++) {
+      const i32 dx = i - 3 < 0 ? 3 - i : i - 3;
+      const i32 distance = (i32)std::sqrt((f64)(dx * dx + 4));
+      EXPECT_EQ(at(47 + i, y), texel(10 + (i * 25) / 2, distance)) << i << " " << y;
+    }
+    EXPECT_EQ(at(46, y), 0);
+    EXPECT_EQ(at(54, y), 0);
+  }
+  EXPECT_EQ(at(50, 25), 0);
+
+  // Nothing outside the clip rectangle or the output.
+  std::fill(out.begin(), out.end(), 0);
+  Polar_Clip_Right = 49;
+  paint_polar_points(3, 4);
+  EXPECT_EQ(at(53, 21), 0);
+  EXPECT_EQ(at(47, 21), texel(10 + 128 - a, 5));
+  Polar_Clip_Right = 1000;
+  Polar_Center_X = 98;
+  paint_polar_rows(0, 200);
+  EXPECT_EQ(at(99, 25), texel(10 + (int)(((i64)(200 + 1) * ((100 << 16) / 402)) >> 16), 1));
+}
+
+}  // namespace
