@@ -5,10 +5,12 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "graphics/draw2d.h"
+#include "graphics/imagedraw.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "platform/video.h"
 #include "world/objects.h"
+#include "world/clip.h"
 #include "world/planes.h"
 #include "world/pools.h"
 #include "world/walks.h"
@@ -390,12 +392,24 @@ void randomize_object_light(i32 object, i32 amount) {
   Object_Static_Update[object] = 0;
 }
 
-i32 clip_line_to_window(u32, i32 *x1, i32 *y1, i32 *x2, i32 *y2) {
+i32 clip_line_to_window(u32 color, i32 *x1, i32 *y1, i32 *x2, i32 *y2) {
   const Window *w = Current_Window;
   if (*x1 >= w->Left && *x1 <= w->Right && *y1 >= w->Top && *y1 <= w->Bottom && *x2 >= w->Left &&
       *x2 <= w->Right && *y2 >= w->Top && *y2 <= w->Bottom)
     return 1;
-  // Lines that leave the window wait for the polygon clipper.
-  log_placeholder_once("clip_line_to_window");
-  return 0;
+  // Otherwise the line goes through the polygon clipper as a two-sided
+  // polygon: a line cut at one end comes back as three corners, the cut end
+  // twice.
+  draw_polygon_line((u16)color, *x1, *y1, *x2, *y2);
+  clip_polygon_screen(&Image_Frame);
+  if (Image_Frame.Nof_Coordinates != 3) return 0;
+  const u32 *c = Image_Frame.Coordinate;
+  if (c[0] >= (u32)MAX_COORDINATES || c[1] >= (u32)MAX_COORDINATES || c[2] >= (u32)MAX_COORDINATES) return 0;
+  const u32 second =
+      Vertex_Screen_X[c[1]] == Vertex_Screen_X[c[0]] && Vertex_Screen_Y[c[1]] == Vertex_Screen_Y[c[0]] ? c[2] : c[1];
+  *x1 = fixed9_to_int(Vertex_Screen_X[c[0]]);
+  *y1 = fixed9_to_int(Vertex_Screen_Y[c[0]]);
+  *x2 = fixed9_to_int(Vertex_Screen_X[second]);
+  *y2 = fixed9_to_int(Vertex_Screen_Y[second]);
+  return 1;
 }

@@ -342,4 +342,31 @@ TEST_F(Trees, LineInsideTheWindowIsKept) {
   EXPECT_EQ(y2, 20);
 }
 
+TEST_F(Trees, LineLeavingTheWindowIsCutByThePolygonClipper) {
+  Current_Window = &Window_Table[1];
+  Window_Table[1].Left = 10;
+  Window_Table[1].Right = 100;
+  Window_Table[1].Top = 20;
+  Window_Table[1].Bottom = 80;
+  Selected_Window.Face_Clip_Rect = {10 << 9, 100 << 9, 20 << 9, 80 << 9};
+  struct Case { i32 x1, y1, x2, y2, visible, rx1, ry1, rx2, ry2; };
+  const Case cases[] = {
+      // One end outside: the cut end first, then the end that was inside.
+      {50, 50, 150, 50, 1, 100, 50, 50, 50},
+      {50, 50, 50, 0, 1, 50, 20, 50, 50},
+      // Wholly outside: nothing, the ends unchanged.
+      {0, 50, 5, 50, 0, 0, 50, 5, 50},
+      // Both ends outside: the clipper gives four corners, which is not a line.
+      {0, 50, 150, 50, 0, 0, 50, 150, 50},
+  };
+  for (const Case &c : cases) {
+    i32 x1 = c.x1, y1 = c.y1, x2 = c.x2, y2 = c.y2;
+    EXPECT_EQ(clip_line_to_window(1, &x1, &y1, &x2, &y2), c.visible) << c.x1 << "," << c.y1;
+    EXPECT_EQ(x1, c.rx1) << c.x1 << "," << c.y1;
+    EXPECT_EQ(y1, c.ry1) << c.x1 << "," << c.y1;
+    EXPECT_EQ(x2, c.rx2) << c.x1 << "," << c.y1;
+    EXPECT_EQ(y2, c.ry2) << c.x1 << "," << c.y1;
+  }
+}
+
 }  // namespace
