@@ -1,6 +1,7 @@
 // The numbered colours: palette build, screen pixels, fades, colour cycles
 // and the per-step animations.
 #include "graphics/palette.h"
+#include "platform/neighbours.h"
 
 #include <cmath>
 #include <cstring>
@@ -179,12 +180,8 @@ void advance_color_cycling(i32 n) {
 
 void stop_color_cycling() { Color_Cycling_Changed = 0; }
 
-// The faces and objects it steps belong to the 3D world, which is not built
-// yet: until then no face moves.
-void advance_face_sequences(i32 n) {
-  if (n <= 0) return;
-  log_placeholder_once("advance_face_sequences");
-}
+// The faces and objects it steps belong to the 3D world.
+void advance_face_sequences(i32 n) { step_face_sequences(n); }
 
 static i32 take_steps(std::atomic<i32> &counter) {
   i32 s = counter.load(std::memory_order_acquire);

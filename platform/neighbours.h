@@ -134,3 +134,6 @@ extern i32 Shade_Blue[761];
 // Read by distance_to_target.
 extern i32 Object_Position[5000][3];
 extern i32 Object_Target[5000];
+
+// The face pool's image sequences, stepped by the animation step.
+void step_face_sequences(i32 n);

@@ -116,3 +116,27 @@ void load_face_sequence(i32 face, const char *sequence_name) {
     f.Nof_Frames = 0;
   }
 }
+
+void step_face_sequences(i32 n) {
+  if (n <= 0) return;
+  for (u32 o = 2; o < Nof_Universe_Object && o < (u32)MAX_OBJECTS; o++) {
+    if (Object_Active[o] != 1 || Object_Has_Sequence[o] != 1) continue;
+    const i64 first = Object_First_Face[o], last = first + (i64)Object_Nof_Face[o];
+    for (i64 f = first < 0 ? 0 : first; f < last && f < MAX_FACES; f++) {
+      Face &face = Universe_Face[f];
+      if (face.Sequence_State == 2 || face.Type < 10 || face.Type > 12) continue;
+      for (i32 k = 0; k < n; k++) {
+        face.Frame++;
+        if (face.Frame < face.Nof_Frames) continue;
+        if (face.Sequence_State == 1) {
+          face.Frame = 0;
+        } else {
+          // A one-shot sequence ends on its last frame.
+          face.Frame = face.Nof_Frames > 0 ? (u8)(face.Nof_Frames - 1) : 0;
+          Object_Active[o] = 0;
+          break;
+        }
+      }
+    }
+  }
+}

@@ -4,6 +4,7 @@
 
 #include "graphics/images.h"
 #include "objload_fixture.h"
+#include "support/world_builder.h"
 #include "world/faceimg.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -127,6 +128,45 @@ TEST_F(FaceImages, MissingBitmapLeavesImageZero) {
   EXPECT_EQ(Universe_Face[10].Image_Kind, 1);
   // An empty table has no colour to give.
   EXPECT_EQ(Universe_Face[10].Color, 1234);
+}
+
+}  // namespace
+
+namespace {
+
+TEST(FaceSequences, LoopingFacesWrapAndOneShotFacesSwitchTheirObjectOff) {
+  wb_reset_world();
+  const i32 looping = wb_add_object(4, 2), one_shot = wb_add_object(4, 1), idle = wb_add_object(4, 1);
+  auto face = [](i32 object, i32 k) -> Face & { return Universe_Face[Object_First_Face[object] + k]; };
+  struct Setup { i32 object, k; u8 type, state, frame, frames; };
+  const Setup faces[] = {
+      {looping, 0, 10, 1, 2, 4},    // loops: 2 -> 3 -> 0
+      {looping, 1, 5, 1, 0, 4},     // not a sequence type: untouched
+      {one_shot, 0, 12, 0, 2, 4},   // one shot: ends on frame 3, object off
+      {idle, 0, 11, 2, 1, 4},       // state 2: held
+  };
+  for (const Setup &s : faces) {
+    Face &f = face(s.object, s.k);
+    f.Type = s.type;
+    f.Sequence_State = s.state;
+    f.Frame = s.frame;
+    f.Nof_Frames = s.frames;
+  }
+  for (i32 o : {looping, one_shot, idle}) {
+    Object_Active[o] = 1;
+    Object_Has_Sequence[o] = 1;
+  }
+  step_face_sequences(2);
+  EXPECT_EQ(face(looping, 0).Frame, 0);
+  EXPECT_EQ(face(looping, 1).Frame, 0);
+  EXPECT_EQ(Object_Active[looping], 1);
+  EXPECT_EQ(face(one_shot, 0).Frame, 3);
+  EXPECT_EQ(Object_Active[one_shot], 0);
+  EXPECT_EQ(face(idle, 0).Frame, 1);
+  // A switched-off object no longer moves.
+  step_face_sequences(1);
+  EXPECT_EQ(face(one_shot, 0).Frame, 3);
+  EXPECT_EQ(face(looping, 0).Frame, 1);
 }
 
 }  // namespace
