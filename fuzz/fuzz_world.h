@@ -14,6 +14,6 @@ inline void fuzz_world_init() {
   Blue_Shift = 0;
   reset_iolib();
   register_definition_keywords();
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  build_identity_matrix();
   for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
 }

@@ -264,13 +264,19 @@ static void format_text(char *out, const char *format, va_list args) {
   vsnprintf(out, TEXT_BUFFER_SIZE, format ? format : "", args);
 }
 
+// The print operations' own formatting of their variable arguments.
+#define FORMAT_TEXT(text, format)   \
+  char text[TEXT_BUFFER_SIZE];      \
+  do {                              \
+    va_list args;                   \
+    va_start(args, format);         \
+    format_text(text, format, args); \
+    va_end(args);                   \
+  } while (0)
+
 void print_at_pixel(i32 x, i32 y, const char *format, ...) {
   if (On_Timer_Thread) return;
-  char text[TEXT_BUFFER_SIZE];
-  va_list args;
-  va_start(args, format);
-  format_text(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   Graphic_Function.Set_Cursor_Pixel(x, y);
   Graphic_Function.Print_String(text);
   update_after_print();
@@ -278,11 +284,7 @@ void print_at_pixel(i32 x, i32 y, const char *format, ...) {
 
 void print_at_cell(i32 row, i32 column, const char *format, ...) {
   if (On_Timer_Thread) return;
-  char text[TEXT_BUFFER_SIZE];
-  va_list args;
-  va_start(args, format);
-  format_text(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   Graphic_Function.Set_Cursor(row, column);
   Graphic_Function.Print_String(text);
   update_after_print();
@@ -290,22 +292,14 @@ void print_at_cell(i32 row, i32 column, const char *format, ...) {
 
 void print_at_cursor(const char *format, ...) {
   if (On_Timer_Thread) return;
-  char text[TEXT_BUFFER_SIZE];
-  va_list args;
-  va_start(args, format);
-  format_text(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   Graphic_Function.Print_String(text);
   update_after_print();
 }
 
 void print_in_window(i32 x, i32 y, const char *format, ...) {
   if (On_Timer_Thread) return;
-  char text[TEXT_BUFFER_SIZE];
-  va_list args;
-  va_start(args, format);
-  format_text(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   i64 left = Selected_Window.Left, right = Selected_Window.Right;
   i64 top = Selected_Window.Top, bottom = Selected_Window.Bottom;
   i64 length = (i64)strlen(text);
@@ -390,11 +384,7 @@ void blank_last_row() { print_at_cell((i32)Max_Text_Row, 0, "%30s", ""); }
 
 void print_last_row(const char *format, ...) {
   if (On_Timer_Thread) return;
-  char text[TEXT_BUFFER_SIZE];
-  va_list args;
-  va_start(args, format);
-  format_text(text, format, args);
-  va_end(args);
+  FORMAT_TEXT(text, format);
   blank_last_row();
   print_text_at_cell((i32)Max_Text_Row, 0, text);
   update_screen();

@@ -46,9 +46,6 @@ bool run_fits(i64 first, i64 count, i64 capacity) {
   return first >= 0 && count >= 0 && first + count + 1 <= capacity;
 }
 
-void build_identity_matrix() {
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? FIXED_ONE_2_30 : 0;
-}
 
 void build_distance_table() {
   f32 d = 1500.0f;
@@ -114,6 +111,10 @@ i32 copy_tree_walk(i16 parent, i32 source, i32 *visits) {
 }
 
 }  // namespace
+
+void build_identity_matrix() {
+  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? FIXED_ONE_2_30 : 0;
+}
 
 void init_object_defaults(i32 object) {
   static const u8 zero_record[OBJECT_RECORD_SIZE] = {};

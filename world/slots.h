@@ -50,3 +50,6 @@ void clear_object_geometry(i32 object, i32 faces, i32 coordinates);
 void set_face_owners(i32 object);
 void compute_object_radius(i32 object);
 void reset_universe();
+
+// Identity_Matrix: 2.30 ones on the diagonal.
+void build_identity_matrix();

@@ -32,7 +32,7 @@ std::vector<std::string> link_directory(const std::string &from, const std::stri
 }
 
 void empty_world() {
-  for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? 0x40000000 : 0;
+  build_identity_matrix();
   reset_object_world();
   Nof_Waypoint = 0;
   for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);
