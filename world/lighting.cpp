@@ -78,3 +78,24 @@ void reset_object_lighting(i32 object) {
     Universe_Face[f].Brightness = 256;
   }
 }
+
+i32 Coordinate_Normal[MAX_COORDINATES][3];
+u8 Coordinate_Normal_Count[MAX_COORDINATES];
+i32 Coordinate_Visited[MAX_COORDINATES];
+u8 Object_Normals_Ready[MAX_OBJECTS];
+i32 Light_List[MAX_OBJECTS];
+i32 Nof_Light_List = 0;
+i32 Lit_Object_List[MAX_OBJECTS];
+i32 Nof_Lit_Object = 0;
+
+void apply_object_ambient(i32) {}
+void relight_objects(i32, i32) {}
+void relight_object_range(i32 first, i32 last) { relight_objects(first, last); }
+void relight_world(i32 first, i32 last) { relight_objects(first, last); }
+void update_static_lighting(i32, i32) {}
+void apply_static_lights() {}
+void apply_static_light(i32, i32) {}
+void apply_dynamic_lights() {}
+void apply_dynamic_light(i32, i32) {}
+void compute_vertex_normals(i32) {}
+void print_object_lighting(i32) {}
