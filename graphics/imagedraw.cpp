@@ -13,7 +13,7 @@
 #include "platform/timer.h"
 
 Polygon_Frame Image_Frame;
-u32 Shading_Mode = 0;
+u32 Shading_Mode = 4;   // Gouraud until a face or image sets it
 u32 Texture_Mode = 0;
 
 i32 Texture_Image = 0;
