@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/fixed.h"
+#include "platform/display.h"
 #include "support/world_builder.h"
 #include "world/lighting.h"
 #include "world/objects.h"
@@ -478,6 +479,65 @@ TEST_F(Lighting, DamagedObjectsAndListsStayInsideThePools) {
   apply_static_lights();
   apply_dynamic_lights();
   Nof_Lit_Object = Nof_Light_List = 0;
+}
+
+}  // namespace
+
+namespace {
+
+struct ColorTables : ::testing::Test {
+  i32 saved[3] = {};
+  void SetUp() override {
+    saved[0] = Red_Shift;
+    saved[1] = Green_Shift;
+    saved[2] = Blue_Shift;
+  }
+  void TearDown() override {
+    Red_Shift = saved[0];
+    Green_Shift = saved[1];
+    Blue_Shift = saved[2];
+    build_color_tables();
+  }
+};
+
+TEST_F(ColorTables, PixelComponentsAndShadesFollowTheDisplayLayout) {
+  struct Layout {
+    i32 red, green, blue;
+  } layouts[] = {{11, 6, 0}, {10, 5, 0}, {0, 5, 10}};
+  for (const Layout &d : layouts) {
+    SCOPED_TRACE(testing::Message() << d.red << "/" << d.green << "/" << d.blue);
+    Red_Shift = d.red;
+    Green_Shift = d.green;
+    Blue_Shift = d.blue;
+    build_color_tables();
+    // Components 31, 17, 1 (and any bits outside them) read back times 8.
+    u32 p = (31u << d.red) | (17u << d.green) | (1u << d.blue);
+    EXPECT_EQ(Pixel_Red8[p], 248);
+    EXPECT_EQ(Pixel_Green8[p], 136);
+    EXPECT_EQ(Pixel_Blue8[p], 8);
+    EXPECT_EQ(Pixel_Red8[p & ~(31u << d.red)], 0);
+    // Shade entry i: clamp((i - 256) * 31 / 256, 0, 31) at the component.
+    struct Shade {
+      i32 index, value;
+    } shades[] = {{0, 0}, {255, 0}, {256, 0}, {264, 0}, {265, 1}, {504, 30}, {511, 30}, {520, 31}, {760, 31}};
+    for (const Shade &s : shades) {
+      EXPECT_EQ(Shade_Red[s.index], s.value << d.red) << s.index;
+      EXPECT_EQ(Shade_Green[s.index], s.value << d.green) << s.index;
+      EXPECT_EQ(Shade_Blue[s.index], s.value << d.blue) << s.index;
+    }
+  }
+}
+
+TEST_F(ColorTables, BrightnessSplitsIntoDiffuseAndSpecular) {
+  build_color_tables();
+  struct Case {
+    i32 brightness, diffuse, specular;
+  } cases[] = {{0, 0, 0},     {128, 16, 0},   {192, 81, 0},   {255, 252, 0},
+               {256, 255, 1}, {300, 255, 44}, {511, 255, 255}};
+  for (const Case &c : cases) {
+    EXPECT_EQ(Light_To_Diffuse[c.brightness], c.diffuse) << c.brightness;
+    EXPECT_EQ(Light_To_Specular[c.brightness], c.specular) << c.brightness;
+  }
 }
 
 }  // namespace
