@@ -659,6 +659,8 @@ static bool live(const HostSurface *s) {
   return s && std::find(Surfaces.begin(), Surfaces.end(), s) != Surfaces.end();
 }
 
+bool host_surface_live(const HostSurface *s) { return live(s); }
+
 static HostSurface *new_surface(int width, int height, uint32_t caps) {
   HostSurface *s = new HostSurface();
   s->width = width;

@@ -1,6 +1,7 @@
 // Headless back end: no window, no devices; a manual clock and everything
 // tests need to drive the layer and to inject failures.
 #include "host/host_internal.h"
+#include "host/host3d.h"
 
 #include <cstdio>
 #include <cstring>
@@ -63,6 +64,7 @@ void host_headless_reset() {
   for (int i = 0; i < Max_Joysticks; i++) { Joy_Caps[i] = HostJoyCaps{}; Joy_State[i] = centred_state(); }
   Front.clear();
   Front_W = Front_H = Front_Pitch = 0;
+  host3d_headless_reset();
 }
 
 // ---------------------------------------------------------------- clock

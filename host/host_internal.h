@@ -51,6 +51,7 @@ struct HostSurface {
 };
 HostPixelFormat host_pixel_format();       // format of the surfaces now made
 void host_surfaces_release_all();
+bool host_surface_live(const HostSurface *s);   // made and not yet released
 extern HostSurface *g_host_primary;
 
 // ---------------------------------------------------------------- script
