@@ -1,6 +1,7 @@
 #include "graphics/raster.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/imagedraw.h"
 #include "graphics/library.h"
@@ -22,6 +23,44 @@ struct Edge {
   i32 u, v, du, dv;      // 20.12
 };
 
+// The 8-bit component of a pixel, as Pixel_Red8 and its kin hold it, but
+// computed: the 64K-entry tables would crowd the cache in every span loop.
+inline i32 ch8(u32 c, i32 shift) { return (i32)(((c >> shift) & 31u) << 3); }
+
+// One brightness for every pixel: the shaded value of each 5-bit
+// component, looked up once per polygon.
+struct Flat_Lut {
+  i32 r[32], g[32], b[32];
+};
+
+void build_flat_lut(Flat_Lut &t, i32 shade) {
+  for (i32 k = 0; k < 32; ++k) {
+    t.r[k] = Shade_Red[(k << 3) + shade];
+    t.g[k] = Shade_Green[(k << 3) + shade];
+    t.b[k] = Shade_Blue[(k << 3) + shade];
+  }
+}
+
+// a / d truncated toward zero, as the division gives it, for |a| < 2^31 and
+// 1 <= d: by d's reciprocal for the short spans and edges that dominate a
+// frame of small faces (exact: with k = 42, |a| x (m d - 2^k) < 2^k).
+constexpr i32 RECIP_MAX = 2048;
+struct Reciprocals {
+  u64 m[RECIP_MAX + 1];
+  Reciprocals() {
+    m[0] = 0;
+    for (u64 d = 1; d <= RECIP_MAX; ++d) m[d] = ((1ull << 42) + d - 1) / d;
+  }
+};
+const Reciprocals Recip;
+
+inline i32 div_trunc(i32 a, i64 d) {
+  if (d > RECIP_MAX) return (i32)((i64)a / d);
+  const u64 x = a < 0 ? (u64)(-(i64)a) : (u64)a;
+  const i64 q = (i64)(u64)(((unsigned __int128)x * Recip.m[d]) >> 42);
+  return (i32)(a < 0 ? -q : q);
+}
+
 struct Polygon_State {
   i32 n;
   i32 x[FRAME_MAX_VERTICES], y[FRAME_MAX_VERTICES];
@@ -33,6 +72,7 @@ struct Polygon_State {
   i32 flat_shade;
   u8 type;
   bool gouraud, textured;
+  Flat_Lut flat;
   Edge a, b;
 };
 
@@ -47,10 +87,6 @@ inline i32 saturate32(i64 v) {
   return (i32)v;
 }
 
-inline u16 lit(u16 c, i32 r, i32 g, i32 b) {
-  return (u16)(Shade_Red[Pixel_Red8[c] + r] | Shade_Green[Pixel_Green8[c] + g] |
-               Shade_Blue[Pixel_Blue8[c] + b]);
-}
 
 inline u16 *row_pixels(i64 row) { return (u16 *)(Graphic_Buffer + Row_Offset[row]); }
 
@@ -64,9 +100,44 @@ bool row_outside(i64 row) { return row < 0 || row >= Graphic_Height || !Graphic_
 #define KV_SCALAR_LOOP
 #endif
 
+// The shade tables hold clamp((i - 256) * 31 / 256, 0, 31) << shift; where
+// they do, the shaded span computes that instead of looking it up, and the
+// loop becomes vector code. Checked once per pixel layout.
+bool shade_tables_are_linear() {
+  static i32 checked_for = -1;
+  static bool linear = false;
+  const i32 key = (Red_Shift & 31) | (Green_Shift & 31) << 5 | (Blue_Shift & 31) << 10;
+  if (key == checked_for) return linear;
+  checked_for = key;
+  linear = true;
+  for (i32 i = 0; i < 761 && linear; ++i) {
+    const i32 c = std::clamp(((i - 256) * 31) >> 8, 0, 31);
+    linear = Shade_Red[i] == c << Red_Shift && Shade_Green[i] == c << Green_Shift &&
+             Shade_Blue[i] == c << Blue_Shift;
+  }
+  return linear;
+}
+
+void linear_shaded_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
+  const i32 rs = Red_Shift, gs = Green_Shift, bs = Blue_Shift;
+  const i32 br = ch8(color, rs) - 256, bg = ch8(color, gs) - 256, bb = ch8(color, bs) - 256;
+  u32 r = (u32)s[0], g = (u32)s[1], b = (u32)s[2];
+  const u32 dr = (u32)step[0], dg = (u32)step[1], db = (u32)step[2];
+  for (i32 i = 0; i < (i32)n; ++i) {
+    r += dr;
+    g += dg;
+    b += db;
+    const i32 xr = br + ((i32)r >> 22), xg = bg + ((i32)g >> 22), xb = bb + ((i32)b >> 22);
+    const i32 cr = std::clamp(((xr << 5) - xr) >> 8, 0, 31);
+    const i32 cg = std::clamp(((xg << 5) - xg) >> 8, 0, 31);
+    const i32 cb = std::clamp(((xb << 5) - xb) >> 8, 0, 31);
+    d[i] = (u16)((cr << rs) | (cg << gs) | (cb << bs));
+  }
+}
+
 KV_SCALAR_LOOP void shaded_color_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
-  const i32 *tr = Shade_Red + Pixel_Red8[color], *tg = Shade_Green + Pixel_Green8[color];
-  const i32 *tb = Shade_Blue + Pixel_Blue8[color];
+  const i32 *tr = Shade_Red + ch8(color, Red_Shift), *tg = Shade_Green + ch8(color, Green_Shift);
+  const i32 *tb = Shade_Blue + ch8(color, Blue_Shift);
   i32 r = s[0], g = s[1], b = s[2];
   const i32 dr = step[0], dg = step[1], db = step[2];
   for (i64 i = 0; i < n; ++i) {
@@ -94,33 +165,42 @@ void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const 
   u16 *d = row_pixels(row) + (left + first);
   i64 n = last - first;
   if (P.type == 2) {
-    i32 cr = Pixel_Red8[color], cg = Pixel_Green8[color], cb = Pixel_Blue8[color];
+    const i32 rs = Red_Shift, gs = Green_Shift, bs = Blue_Shift;
+    const i32 *tr = Shade_Red + ch8(color, rs), *tg = Shade_Green + ch8(color, gs);
+    const i32 *tb = Shade_Blue + ch8(color, bs);
     for (i64 i = 0; i < n; ++i) {
       u16 p = d[i];
-      d[i] = (u16)(Shade_Red[cr + Pixel_Red8[p]] | Shade_Green[cg + Pixel_Green8[p]] |
-                   Shade_Blue[cb + Pixel_Blue8[p]]);
+      d[i] = (u16)(tr[ch8(p, rs)] | tg[ch8(p, gs)] | tb[ch8(p, bs)]);
     }
   } else if (Shading_Mode == 4) {
     i32 step[3], s[3];
     for (i32 k = 0; k < 3; ++k) {
-      step[k] = (i32)((i64)(((sr[k] - sl[k]) >> 22) << 22) / count);
+      step[k] = div_trunc(((sr[k] - sl[k]) >> 22) << 22, count);
       s[k] = (i32)(sl[k] + first * step[k]);
     }
-    shaded_color_loop(d, n, color, s, step);
+    if (n <= INT32_MAX && shade_tables_are_linear())
+      linear_shaded_loop(d, n, color, s, step);
+    else
+      shaded_color_loop(d, n, color, s, step);
   } else {
-    std::fill(d, d + n, lit(color, P.flat_shade, P.flat_shade, P.flat_shade));
+    std::fill(d, d + n, (u16)(P.flat.r[ch8(color, Red_Shift) >> 3] | P.flat.g[ch8(color, Green_Shift) >> 3] |
+                              P.flat.b[ch8(color, Blue_Shift) >> 3]));
   }
 }
 
 enum Texel_Op { OP_ADD, OP_GLASS_SHADED, OP_LIT_SHADED, OP_KEY, OP_LIT_FLAT };
 
-template <Texel_Op OP, bool SAFE>
+// RS, GS, BS: the pixel layout's shifts when known at compile time (the two
+// usual layouts), -1 to read them at run time.
+template <Texel_Op OP, bool SAFE, int RS, int GS, int BS>
 KV_SCALAR_LOOP void texel_loop(u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, const i32 *s0, const i32 *ds) {
   const u16 *tex = Texture_Pixels;
   const i64 w = Texture_Width;
   const i64 max_u = Texture_Width - 1, max_v = Texture_Height - 1;
   i32 s[3] = {s0[0], s0[1], s0[2]};
-  const i32 flat = P.flat_shade;
+  const i32 rs = RS >= 0 ? RS : Red_Shift, gs = GS >= 0 ? GS : Green_Shift, bs = BS >= 0 ? BS : Blue_Shift;
+  const Flat_Lut &fl = P.flat;
+  const i32 *add_r = Shade_Red + 256, *add_g = Shade_Green + 256, *add_b = Shade_Blue + 256;
   for (i32 i = 0; i < n; ++i) {
     u16 t;
     if constexpr (SAFE) {
@@ -138,30 +218,40 @@ KV_SCALAR_LOOP void texel_loop(u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, cons
     if constexpr (OP == OP_ADD) {
       if (t == 0) continue;
       u16 p = d[i];
-      d[i] = (u16)(Shade_Red[Pixel_Red8[t] + Pixel_Red8[p] + 256] |
-                   Shade_Green[Pixel_Green8[t] + Pixel_Green8[p] + 256] |
-                   Shade_Blue[Pixel_Blue8[t] + Pixel_Blue8[p] + 256]);
+      d[i] = (u16)(add_r[ch8(t, rs) + ch8(p, rs)] | add_g[ch8(t, gs) + ch8(p, gs)] |
+                   add_b[ch8(t, bs) + ch8(p, bs)]);
     } else if constexpr (OP == OP_GLASS_SHADED) {
-      i32 r = std::clamp((Pixel_Red8[t] + (s[0] >> 22) - 256) >> 3, 0, 31);
-      i32 g = std::clamp((Pixel_Green8[t] + (s[1] >> 22) - 256) >> 3, 0, 31);
-      i32 b = std::clamp((Pixel_Blue8[t] + (s[2] >> 22) - 256) >> 3, 0, 31);
-      d[i] = (u16)((r << Red_Shift) | (g << Green_Shift) | (b << Blue_Shift));
+      i32 r = std::clamp((ch8(t, rs) + (s[0] >> 22) - 256) >> 3, 0, 31);
+      i32 g = std::clamp((ch8(t, gs) + (s[1] >> 22) - 256) >> 3, 0, 31);
+      i32 b = std::clamp((ch8(t, bs) + (s[2] >> 22) - 256) >> 3, 0, 31);
+      d[i] = (u16)((r << rs) | (g << gs) | (b << bs));
     } else if constexpr (OP == OP_LIT_SHADED) {
-      d[i] = lit(t, s[0] >> 22, s[1] >> 22, s[2] >> 22);
+      d[i] = (u16)(Shade_Red[ch8(t, rs) + (s[0] >> 22)] | Shade_Green[ch8(t, gs) + (s[1] >> 22)] |
+                   Shade_Blue[ch8(t, bs) + (s[2] >> 22)]);
     } else if constexpr (OP == OP_KEY) {
       if (t != 0) d[i] = t;
     } else {
-      d[i] = lit(t, flat, flat, flat);
+      d[i] = (u16)(fl.r[(t >> rs) & 31] | fl.g[(t >> gs) & 31] | fl.b[(t >> bs) & 31]);
     }
   }
 }
 
+template <Texel_Op OP, int RS, int GS, int BS>
+void texel_span_in(bool safe, u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, const i32 *s, const i32 *ds) {
+  if (safe)
+    texel_loop<OP, true, RS, GS, BS>(d, n, u, v, du, dv, s, ds);
+  else
+    texel_loop<OP, false, RS, GS, BS>(d, n, u, v, du, dv, s, ds);
+}
+
 template <Texel_Op OP>
 void texel_span(bool safe, u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, const i32 *s, const i32 *ds) {
-  if (safe)
-    texel_loop<OP, true>(d, n, u, v, du, dv, s, ds);
+  if (Red_Shift == 11 && Green_Shift == 6 && Blue_Shift == 0)
+    texel_span_in<OP, 11, 6, 0>(safe, d, n, u, v, du, dv, s, ds);
+  else if (Red_Shift == 10 && Green_Shift == 5 && Blue_Shift == 0)
+    texel_span_in<OP, 10, 5, 0>(safe, d, n, u, v, du, dv, s, ds);
   else
-    texel_loop<OP, false>(d, n, u, v, du, dv, s, ds);
+    texel_span_in<OP, -1, -1, -1>(safe, d, n, u, v, du, dv, s, ds);
 }
 
 // One textured span: the smaller x is the left end (x_a on a tie); spans
@@ -194,7 +284,7 @@ void texture_span(i64 row, i64 x_b, i64 x_a, i32 u_b, i32 v_b, i32 u_a, i32 v_a,
   i32 s[3], ds[3] = {0, 0, 0};
   for (i32 k = 0; k < 3; ++k) {
     s[k] = sl[k];
-    ds[k] = (i32)((i64)(((sr[k] - sl[k]) >> 22) << 22) / count);
+    ds[k] = div_trunc(((sr[k] - sl[k]) >> 22) << 22, count);
   }
   u16 *d = row_pixels(row) + left;
   u8 type = P.type;
@@ -235,10 +325,19 @@ bool advance_edge(Edge &e, const Edge &other, i32 dir) {
       continue;
     }
     i64 dx = ((i64)P.x[e.end] - P.x[e.start]) << 7;
-    e.x_step = dx / dy;
-    for (i32 k = 0; k < 3; ++k) e.shade_step[k] = (i32)((i64)(P.shade[e.end][k] - e.shade[k]) / dy);
-    e.du = div_saturate(saturate32((i64)P.u[e.end] - e.u), (i32)std::min<i64>(dy, 0x7fffffff));
-    e.dv = div_saturate(saturate32((i64)P.v[e.end] - e.v), (i32)std::min<i64>(dy, 0x7fffffff));
+    // Rows are at most 2^22 apart; the narrower division where it is exact.
+    const i32 rows = (i32)dy;
+    e.x_step = (dx > INT32_MIN && dx <= INT32_MAX) ? (i64)div_trunc((i32)dx, rows) : dx / dy;
+    if (P.gouraud)
+      for (i32 k = 0; k < 3; ++k) e.shade_step[k] = div_trunc(P.shade[e.end][k] - e.shade[k], rows);
+    else
+      e.shade_step[0] = e.shade_step[1] = e.shade_step[2] = 0;
+    if (P.textured) {
+      e.du = div_saturate(saturate32((i64)P.u[e.end] - e.u), rows);
+      e.dv = div_saturate(saturate32((i64)P.v[e.end] - e.v), rows);
+    } else {
+      e.du = e.dv = 0;
+    }
   }
   return true;
 }
@@ -294,6 +393,7 @@ void draw_polygon(Polygon_Frame *frame) {
     P.x[k] = (i32)std::min<u32>((u32)P.x[k], 0x7fffffffu);
     P.y[k] = (i32)std::min<u32>((u32)P.y[k], 0x7fffffffu);
   }
+  if (!P.gouraud) build_flat_lut(P.flat, P.flat_shade);
   if (!P.gouraud)
     for (i32 k = 0; k < n; ++k) P.shade[k][0] = P.shade[k][1] = P.shade[k][2] = P.flat_shade << 22;
   P.done = false;

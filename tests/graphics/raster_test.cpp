@@ -147,6 +147,30 @@ TEST_F(Raster, GouraudSpanReachesTheRightShadeOnItsLastPixel) {
   }
 }
 
+// Across the whole range of shades, darkening included, and different
+// ramps per channel, the shaded span gives each pixel its lit value.
+TEST_F(Raster, GouraudSpanFollowsEveryChannelsRampFromBlackToFull) {
+  const i32 left[3] = {0, 100, 511}, right[3] = {511, 300, 0};
+  for (Layout l : {L565, L555}) {
+    use_layout(l);
+    Shading_Mode = 4;
+    frame.Color = pixel(31, 12, 25);
+    polygon({{0, 0}, {63 * 512, 0}, {63 * 512, 3 * 512}, {0, 3 * 512}});
+    for (i32 c = 0; c < 3; ++c) {
+      Coordinate_Shade[0][c] = Coordinate_Shade[3][c] = (u16)left[c];
+      Coordinate_Shade[1][c] = Coordinate_Shade[2][c] = (u16)right[c];
+    }
+    draw_polygon(&frame);
+    const i32 base[3] = {31, 12, 25}, shift[3] = {l.red, l.green, l.blue};
+    for (i32 x = 0; x < 64; ++x)
+      for (i32 c = 0; c < 3; ++c) {
+        i64 step = ((i64)(right[c] - left[c]) << 22) / 64;
+        i32 shade = (i32)((((i64)left[c] << 22) + (x + 1) * step) >> 22);
+        ASSERT_EQ(comp(at(x, 1), shift[c]), lit_comp(base[c], shade)) << "x " << x << " channel " << c;
+      }
+  }
+}
+
 struct RasterTexture : Raster {
   u16 tex[4 * 4];
   void SetUp() override {
@@ -180,6 +204,31 @@ TEST_F(RasterTexture, ColourKeyedSquareCopiesTheTextureTexelForTexel) {
     for (i32 x = 0; x < 4; ++x) EXPECT_EQ(at(10 + x, 20 + y), y * 4 + x == 5 ? 0x7777 : tex[y * 4 + x]) << x << "," << y;
   EXPECT_EQ(at(14, 20), 0);
   EXPECT_EQ(at(10, 24), 0);
+}
+
+// Lit texels follow the shade tables exactly, for any texel colour and
+// brightness, in both layouts.
+TEST_F(RasterTexture, LitTexelsMatchTheShadeTablesForEveryBrightness) {
+  std::vector<u16> big(16 * 16);
+  std::mt19937 rng(7);
+  for (u16 &t : big) t = (u16)rng();
+  Texture_Pixels = big.data();
+  Texture_Width = Texture_Height = 16;
+  frame.Type_In_Use = 4;
+  for (Layout l : {L565, L555})
+    for (i32 b : {0, 37, 255, 256, 300, 511}) {
+      use_layout(l);
+      frame.Brightness = (u16)b;
+      square(0, 0, 15, 15);
+      draw_polygon(&frame);
+      for (i32 y = 0; y < 16; ++y)
+        for (i32 x = 0; x < 16; ++x) {
+          u16 t = big[y * 16 + x];
+          u16 want = (u16)(Shade_Red[Pixel_Red8[t] + b] | Shade_Green[Pixel_Green8[t] + b] |
+                           Shade_Blue[Pixel_Blue8[t] + b]);
+          ASSERT_EQ(at(x, y), want) << x << "," << y << " brightness " << b << " red shift " << l.red;
+        }
+    }
 }
 
 TEST_F(RasterTexture, AdditiveTexelsSaturateAndTexelZeroLeavesTheBackground) {
