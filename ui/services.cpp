@@ -29,3 +29,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 
 // The dialog colour pairs are not defined yet.
 void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
+
+// The ship weapon choice is not built yet: nothing is loaded into the ship.
+void load_ship_weapon(i32) { log_placeholder_once("load_ship_weapon"); }

@@ -14,3 +14,5 @@ void restore_map_zoom();
 // loaded); read on the timer thread.
 extern std::atomic<i32> Pilot_Control_Device;
 i32 pilot_control_device();
+// The current weapon slot's values of a ship from its unit type's tables.
+void load_ship_weapon(i32 object);
