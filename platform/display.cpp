@@ -15,6 +15,7 @@
 #include "graphics/pixfmt.h"
 #include "graphics/text.h"
 #include "graphics/update.h"
+#include "host/host3d.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
 #include "platform/neighbours.h"
@@ -221,8 +222,35 @@ static void fill_surface_desc(HostSurface *surface, HostSurfaceDesc *desc) {
   if (surface) host_surface_desc(surface, desc);
 }
 
-// The host offers no 3D device yet: the software rasteriser draws everything.
-static void *create_d3d_device(i32) { return nullptr; }
+// The host's 3D device on the back buffer: the accelerated kind (1) or the
+// software kind (0). Its capabilities fill the description the set-up reads.
+static void *create_d3d_device(i32 hardware) {
+  Host3DDevice *device = nullptr;
+  if (host3d_device_create(DD_Screen_Buffer, hardware, &device) != HOST_OK) return nullptr;
+  return device;
+}
+
+static void fill_d3d_caps(void *device, D3D_Device_Desc *desc) {
+  Host3DCaps caps;
+  if (host3d_device_caps((Host3DDevice *)device, &caps) != HOST_OK) return;
+  D3D_Primitive_Caps *tri = &desc->dpcTriCaps;
+  tri->dwSize = sizeof *tri;
+  tri->dwSrcBlendCaps = caps.src_blend_caps;
+  tri->dwDestBlendCaps = caps.dest_blend_caps;
+  tri->dwShadeCaps = caps.shade_caps;
+  tri->dwTextureCaps = caps.texture_caps;
+  tri->dwTextureFilterCaps = caps.filter_caps;
+  tri->dwTextureBlendCaps = caps.texture_blend_caps;
+  tri->dwTextureAddressCaps = caps.address_caps;
+  desc->dpcLineCaps = *tri;
+  desc->dwDeviceRenderBitDepth = caps.render_bit_depth;
+  desc->dwDeviceZBufferBitDepth = caps.z_buffer_bit_depth;
+  desc->dwMaxVertexCount = caps.max_vertex_count;
+  desc->dwMinTextureWidth = caps.min_texture_width;
+  desc->dwMinTextureHeight = caps.min_texture_height;
+  desc->dwMaxTextureWidth = caps.max_texture_width;
+  desc->dwMaxTextureHeight = caps.max_texture_height;
+}
 
 i32 set_display_mode(i32 w, i32 h) {
   debug_log("set_display_mode... 1");
@@ -257,6 +285,7 @@ i32 set_display_mode(i32 w, i32 h) {
   memset(&D3D_Emulation_Caps, 0, sizeof D3D_Emulation_Caps);
   D3D_Hardware_Caps.dwSize = D3D_DEVICE_DESC_SIZE;
   D3D_Emulation_Caps.dwSize = D3D_DEVICE_DESC_SIZE;
+  if (D3D_Device) fill_d3d_caps(D3D_Device, Video_Textures == 1 ? &D3D_Hardware_Caps : &D3D_Emulation_Caps);
   if (D3D_Device) {
     debug_log("HW CAPS:");
     dump_d3d_device_desc(&D3D_Hardware_Caps);
