@@ -9,6 +9,9 @@
 #include <vector>
 
 #include "core/fixed.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
+#include "graphics/text.h"
 #include "platform/display.h"
 #include "support/world_builder.h"
 #include "world/lighting.h"
@@ -423,6 +426,40 @@ TEST_F(Lighting, VertexNormalsAverageTheFacesMeetingThere) {
     EXPECT_EQ(Coordinate_Normal_Count[Object_First_Coord[o] + 3], 0);
     EXPECT_EQ(Object_Normals_Ready[o], 1);
   }
+}
+
+// The dump: a heading at cell (0, 0), then one row per coordinate from
+// row 8, at most 15 of them.
+TEST_F(Lighting, PrintShowsAtMostFifteenCoordinates) {
+  constexpr u16 SENTINEL = 0x1234;
+  constexpr i32 W = 640, H = 200;
+  static u16 pixels[W * H];
+  Window *saved_window = Current_Window;
+  set_graphic_output((u8 *)pixels, W, H, W * 2);
+  set_font(2);
+  Foreground_Color = 0x7fff;
+  Background_Color = 0;
+  set_window(2, 0, 0, 0, W, H, 0);
+  select_window(2);
+  auto row_written = [&](i32 row) {
+    for (i32 x = 0; x < W; ++x)
+      if (pixels[(row * 8 + 4) * W + x] != SENTINEL) return true;
+    return false;
+  };
+  for (i32 nof : {3, 20}) {
+    SCOPED_TRACE(nof);
+    wb_reset_world();
+    i32 o = wb_add_object(nof, 1);
+    std::fill(pixels, pixels + W * H, SENTINEL);
+    print_object_lighting(o);
+    EXPECT_TRUE(row_written(0));
+    for (i32 row = 1; row < 8; ++row) EXPECT_FALSE(row_written(row)) << row;
+    i32 shown = std::min(nof, 15);
+    for (i32 i = 0; i < shown; ++i) EXPECT_TRUE(row_written(8 + i)) << i;
+    EXPECT_FALSE(row_written(8 + shown));
+  }
+  Current_Window = saved_window;
+  set_graphic_output_to_screen();
 }
 
 TEST_F(Lighting, DamagedObjectsAndListsStayInsideThePools) {
