@@ -2,6 +2,7 @@
 
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "world/neighbours.h"
 
 i32 Joystick_Range = 0;
 
@@ -32,3 +33,13 @@ void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
 
 // The ship weapon choice is not built yet: nothing is loaded into the ship.
 void load_ship_weapon(i32) { log_placeholder_once("load_ship_weapon"); }
+
+// The pilot's default until a pilot record sets it.
+i32 Object_Textures = 1;
+
+// The dialog system is not built yet: no field is made.
+i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i32, i32, const char *const *, i32,
+                      Field_Show_Function, Field_Function, Field_In_Area_Function, i32) {
+  log_placeholder_once("create_field_area");
+  return -1;
+}
