@@ -1,6 +1,7 @@
 // kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // kvtool render --object FILE.3do OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // kvtool render --world FILE.WOR OUT.bmp [--camera X Y Z YAW PITCH ROLL]
+// Each form takes --device to draw the frame through the 3D device instead.
 // Loads a scene (or one object, placed at the origin), draws one 640 x 480
 // frame through the software pipeline and writes it as a BMP. Without
 // --camera an object is seen from three radii in front of it. Prints the
@@ -9,6 +10,7 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
@@ -20,23 +22,31 @@
 #include "core/bmp.h"
 #include "core/datafile.h"
 #include "core/tokens.h"
+#include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
 #include "graphics/update.h"
 #include "kvtool.h"
 #include "tool_support.h"
+#include "host/host.h"
+#include "host/host3d.h"
 #include "platform/display.h"
+#include "platform/timer.h"
 #include "platform/video.h"
+#include "world/d3d.h"
+#include "world/d3ddraw.h"
 #include "world/frame.h"
 #include "world/lighting.h"
 #include "world/objects.h"
 #include "world/objfile.h"
 #include "world/objsetup.h"
 #include "world/pools.h"
+#include "world/renderstate.h"
 #include "world/scene.h"
 #include "world/slots.h"
 #include "world/sort.h"
+#include "world/texcache.h"
 #include "world/trees.h"
 #include "world/worldfile.h"
 
@@ -54,7 +64,7 @@ std::string absolute(const char *p) {
 
 struct Options {
   std::string input, output;
-  bool object = false, world = false, camera = false;
+  bool object = false, world = false, camera = false, device = false;
   long cam[6] = {0, 0, 0, 0, 0, 0};
 };
 
@@ -68,6 +78,8 @@ bool parse(int argc, char **argv, Options *o) {
     } else if (a == "--world" && i + 1 < argc) {
       o->world = true;
       positional.push_back(argv[++i]);
+    } else if (a == "--device") {
+      o->device = true;
     } else if (a == "--camera" && i + 6 < argc) {
       o->camera = true;
       for (int k = 0; k < 6; ++k) {
@@ -132,10 +144,57 @@ void draw_frame(u16 *pixels) {
   draw_sorted_faces();
 }
 
+// --device: the same frame through the 3D device on a headless display's
+// back buffer. The device draws the faces inside one scene, textures made on
+// demand; the per-vertex data is prepared once the frame is projected and
+// lit, just before its first polygon.
+bool Device_Vertex_Data_Ready = false;
+
+void device_polygon(Polygon_Frame *frame) {
+  if (!Device_Vertex_Data_Ready) {
+    compute_d3d_vertex_data();
+    Device_Vertex_Data_Ready = true;
+  }
+  D3D_internal_fill_polygone(frame);
+}
+
+bool draw_frame_on_device(u16 *pixels) {
+  host_select_backend(HOST_BACKEND_HEADLESS);
+  host_headless_reset();
+  host3d_headless_reset();
+  enumerate_direct_draw_devices();
+  if (init_direct_draw() != 1 || !D3D_Device) return false;
+  Face_Rendering_Library = 1;
+  init_render_state_tables();
+  unlock_screen_buffer();
+  host_surface_fill(DD_Screen_Buffer, nullptr, 0);
+  set_texture_eviction(1, Game_Time.load());
+  if (!begin_scene()) return false;
+  Graphic_Function_Table saved = Graphic_Function;
+  Graphic_Function.Polygon = device_polygon;
+  Graphic_Function.Line = D3D_internal_draw_line;
+  Graphic_Function.Put_Pixel = D3D_internal_draw_point;
+  Device_Vertex_Data_Ready = false;
+  draw_frame(pixels);
+  end_scene();
+  Graphic_Function = saved;
+  set_texture_eviction(1, 0);
+  HostSurfaceDesc d{};
+  bool ok = host_surface_lock(DD_Screen_Buffer, &d) == HOST_OK;
+  if (ok) {
+    for (i32 y = 0; y < OUT_H && y < d.height; ++y)
+      memcpy(pixels + (size_t)y * OUT_W, (const u8 *)d.memory + (size_t)y * d.pitch,
+             sizeof(u16) * (size_t)std::min(OUT_W, d.width));
+    host_surface_unlock(DD_Screen_Buffer);
+  }
+  release_direct_draw();
+  return ok;
+}
+
 int render_main(int argc, char **argv) {
   Options opt;
   if (!parse(argc, argv, &opt)) {
-    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR OUT.bmp\n");
+    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR OUT.bmp [--device]\n");
     return 2;
   }
   std::string path = absolute(opt.input.c_str());
@@ -186,11 +245,17 @@ int render_main(int argc, char **argv) {
     if (loaded) {
       place_camera(opt, target);
       std::vector<u16> pixels((size_t)OUT_W * OUT_H, 0);
-      draw_frame(pixels.data());
+      bool drawn = true;
+      if (opt.device)
+        drawn = draw_frame_on_device(pixels.data());
+      else
+        draw_frame(pixels.data());
       // The writer takes names in the working folder.
       size_t cut = out.rfind('/');
       std::string out_dir = out.substr(0, cut == 0 ? 1 : cut), out_name = out.substr(cut + 1);
-      if (chdir(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
+      if (!drawn) {
+        fprintf(stderr, "no 3D device\n");
+      } else if (chdir(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
         printf("objects %d\nfaces %d\n", Nof_Visible_Object, Nof_Face_Draw);
         for (i32 k = 0; k < Nof_Visible_Object; ++k) {
           i32 o = Visible_Object_List[k];
@@ -215,5 +280,5 @@ int render_main(int argc, char **argv) {
 
 }  // namespace
 
-static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR",
+static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR [--device]",
                          render_main);
