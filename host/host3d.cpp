@@ -164,7 +164,7 @@ inline uint32_t widen(const Channel &c, uint32_t p, uint32_t none) {
   return Widen_Bits[c.bits][(p >> c.shift) & ((1u << c.bits) - 1)];
 }
 
-[[maybe_unused]] const uint32_t *decode_table(const HostPixelFormat &f) {
+const uint32_t *decode_table(const HostPixelFormat &f) {
   for (const DecodeTable &t : Decode_Tables)
     if (t.format.red_mask == f.red_mask && t.format.green_mask == f.green_mask &&
         t.format.blue_mask == f.blue_mask && t.format.alpha_mask == f.alpha_mask)
@@ -604,9 +604,396 @@ int host3d_headless_log(const Host3DLogEntry **entries) {
 
 // ---------------------------------------------------------------- drawing
 
+namespace {
+
+// Everything one draw call needs, worked out once before any pixel.
+struct Pipe {
+  uint16_t *pixels;
+  int stride;                      // pixels a row
+  int x0, y0, x1, y1;              // drawable rectangle, half open
+  PixelCodec out;
+  const uint32_t *dest_decode;
+  // texture
+  bool textured;
+  const uint16_t *tex;
+  int tw, th, tstride;
+  const uint32_t *tex_decode;
+  bool tex_alpha, key_on;
+  uint16_t key;
+  uint32_t address_u, address_v, border;
+  bool linear;
+  // pixel pipeline
+  uint32_t tblend;
+  bool specular, blend, dither, flat, perspective;
+  uint32_t src_factor, dst_factor;
+  uint32_t cull;
+  bool last_pixel;
+};
+
+// round(a * b / 255) for a, b in 0..255.
+inline int mul255(int a, int b) { return ((a * b + 128) * 257) >> 16; }
+inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int to_byte(float v) {
+  if (!(v > 0.0f)) return 0;
+  if (v >= 255.0f) return 255;
+  return (int)(v + 0.5f);
+}
+// Floor of a float held to a range where the conversion is defined.
+inline int floor_int(float v) {
+  if (!(v > -1.0e8f)) v = -1.0e8f;
+  if (v > 1.0e8f) v = 1.0e8f;
+  int i = (int)v;
+  return (float)i > v ? i - 1 : i;
+}
+
+inline int address(int i, int n, uint32_t mode, bool *outside) {
+  if ((unsigned)i < (unsigned)n) return i;
+  switch (mode) {
+    case HOST3D_ADDRESS_WRAP:
+      i %= n;
+      return i < 0 ? i + n : i;
+    case HOST3D_ADDRESS_MIRROR: {
+      int period = 2 * n;
+      i %= period;
+      if (i < 0) i += period;
+      return i < n ? i : period - 1 - i;
+    }
+    case HOST3D_ADDRESS_BORDER:
+      *outside = true;
+      return 0;
+    default:
+      return i < 0 ? 0 : n - 1;
+  }
+}
+
+inline uint32_t texel(const Pipe &p, int iu, int iv) {
+  bool outside = false;
+  iu = address(iu, p.tw, p.address_u, &outside);
+  iv = address(iv, p.th, p.address_v, &outside);
+  if (outside) return p.border;
+  return p.tex_decode[p.tex[(size_t)iv * p.tstride + iu]];
+}
+
+inline uint32_t lerp_rgba(uint32_t a, uint32_t b, int w) {   // w 0..256
+  uint32_t out = 0;
+  for (int sh = 0; sh < 32; sh += 8) {
+    int ca = (int)((a >> sh) & 255), cb = (int)((b >> sh) & 255);
+    out |= (uint32_t)(ca + (((cb - ca) * w) >> 8)) << sh;
+  }
+  return out;
+}
+
+// Samples at (u, v), 0..1 over the texture. False when the colour key
+// removes the texel.
+inline bool sample(const Pipe &p, float u, float v, uint32_t *rgba) {
+  float fu = u * (float)p.tw, fv = v * (float)p.th;
+  if (!p.linear) {
+    int iu = floor_int(fu), iv = floor_int(fv);
+    if (p.key_on) {
+      bool outside = false;
+      int au = address(iu, p.tw, p.address_u, &outside), av = address(iv, p.th, p.address_v, &outside);
+      if (!outside && p.tex[(size_t)av * p.tstride + au] == p.key) return false;
+    }
+    *rgba = texel(p, iu, iv);
+    return true;
+  }
+  fu -= 0.5f;
+  fv -= 0.5f;
+  int iu = floor_int(fu), iv = floor_int(fv);
+  int wu = (int)((fu - (float)iu) * 256.0f), wv = (int)((fv - (float)iv) * 256.0f);
+  if (p.key_on) {
+    int nu = iu + (wu >= 128), nv = iv + (wv >= 128);
+    bool outside = false;
+    int au = address(nu, p.tw, p.address_u, &outside), av = address(nv, p.th, p.address_v, &outside);
+    if (!outside && p.tex[(size_t)av * p.tstride + au] == p.key) return false;
+  }
+  uint32_t top = lerp_rgba(texel(p, iu, iv), texel(p, iu + 1, iv), wu);
+  uint32_t bottom = lerp_rgba(texel(p, iu, iv + 1), texel(p, iu + 1, iv + 1), wu);
+  *rgba = lerp_rgba(top, bottom, wv);
+  return true;
+}
+
+inline int blend_factor(uint32_t mode, int channel, int sc, int sa, int dc) {
+  (void)channel;
+  switch (mode) {
+    case HOST3D_BLEND_ZERO: return 0;
+    case HOST3D_BLEND_ONE: return 255;
+    case HOST3D_BLEND_SRCCOLOR: return sc;
+    case HOST3D_BLEND_INVSRCCOLOR: return 255 - sc;
+    case HOST3D_BLEND_SRCALPHA: return sa;
+    case HOST3D_BLEND_INVSRCALPHA: return 255 - sa;
+    case HOST3D_BLEND_DESTALPHA: return 255;        // the target has no alpha: opaque
+    case HOST3D_BLEND_INVDESTALPHA: return 0;
+    case HOST3D_BLEND_DESTCOLOR: return dc;
+    case HOST3D_BLEND_INVDESTCOLOR: return 255 - dc;
+    case HOST3D_BLEND_SRCALPHASAT: return 0;        // min(source alpha, 1 - opaque)
+    default: return 255;
+  }
+}
+
+inline uint32_t narrow(const Channel &c, int value, int threshold) {
+  if (!c.bits) return 0;
+  const Narrow &n = Narrow_Bits[c.bits];
+  uint32_t level = n.level[value];
+  if (n.frac[value] > threshold) level++;
+  return level << c.shift;
+}
+
+// The colour of one pixel: vertex colour (r, g, b, a), specular (sr, sg,
+// sb) and the texture at (u, v), combined as the states say, then blended
+// with what the target holds and written.
+inline void put_pixel(const Pipe &p, int x, int y, int r, int g, int b, int a, int sr, int sg, int sb,
+                      float u, float v) {
+  if (p.textured) {
+    uint32_t t;
+    if (!sample(p, u, v, &t)) return;
+    int ta = (int)(t >> 24), tr = (int)((t >> 16) & 255), tg = (int)((t >> 8) & 255), tb = (int)(t & 255);
+    switch (p.tblend) {
+      case HOST3D_TBLEND_DECAL:
+      case HOST3D_TBLEND_COPY:
+      case HOST3D_TBLEND_DECALMASK:
+        r = tr, g = tg, b = tb, a = ta;
+        break;
+      case HOST3D_TBLEND_DECALALPHA:
+        r = mul255(r, 255 - ta) + mul255(tr, ta);
+        g = mul255(g, 255 - ta) + mul255(tg, ta);
+        b = mul255(b, 255 - ta) + mul255(tb, ta);
+        break;
+      case HOST3D_TBLEND_MODULATEALPHA:
+        r = mul255(r, tr), g = mul255(g, tg), b = mul255(b, tb), a = mul255(a, ta);
+        break;
+      case HOST3D_TBLEND_ADD:
+        r = std::min(255, r + tr), g = std::min(255, g + tg), b = std::min(255, b + tb);
+        break;
+      default:   // modulate
+        r = mul255(r, tr), g = mul255(g, tg), b = mul255(b, tb);
+        if (p.tex_alpha) a = ta;
+        break;
+    }
+  }
+  if (p.specular) {
+    r = std::min(255, r + sr);
+    g = std::min(255, g + sg);
+    b = std::min(255, b + sb);
+  }
+  uint16_t *dst = p.pixels + (size_t)y * p.stride + x;
+  if (p.blend) {
+    uint32_t d = p.dest_decode[*dst];
+    int dr = (int)((d >> 16) & 255), dg = (int)((d >> 8) & 255), db = (int)(d & 255);
+    r = std::min(255, mul255(r, blend_factor(p.src_factor, 0, r, a, dr)) + mul255(dr, blend_factor(p.dst_factor, 0, r, a, dr)));
+    g = std::min(255, mul255(g, blend_factor(p.src_factor, 1, g, a, dg)) + mul255(dg, blend_factor(p.dst_factor, 1, g, a, dg)));
+    b = std::min(255, mul255(b, blend_factor(p.src_factor, 2, b, a, db)) + mul255(db, blend_factor(p.dst_factor, 2, b, a, db)));
+  }
+  int threshold = p.dither ? Dither_Threshold[y & 3][x & 3] : 255;
+  *dst = (uint16_t)(narrow(p.out.r, r, threshold) | narrow(p.out.g, g, threshold) | narrow(p.out.b, b, threshold));
+}
+
+struct Colours {
+  int r, g, b, a, sr, sg, sb;
+};
+Colours colours_of(const Host3DVertex &v) {
+  return Colours{(int)((v.color >> 16) & 255), (int)((v.color >> 8) & 255), (int)(v.color & 255),
+                 (int)(v.color >> 24),         (int)((v.specular >> 16) & 255), (int)((v.specular >> 8) & 255),
+                 (int)(v.specular & 255)};
+}
+
+bool finite_vertex(const Host3DVertex &v) {
+  return std::isfinite(v.sx) && std::isfinite(v.sy) && std::isfinite(v.rhw) && std::isfinite(v.tu) &&
+         std::isfinite(v.tv);
+}
+
+// Attributes interpolated over a triangle: plane equations in screen space.
+enum { A_R, A_G, A_B, A_A, A_SR, A_SG, A_SB, A_U, A_V, A_Q, A_COUNT };
+
+// One triangle; flat takes its colours from the vertex f.
+void draw_triangle(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1, const Host3DVertex &v2,
+                   const Host3DVertex &f) {
+  if (!finite_vertex(v0) || !finite_vertex(v1) || !finite_vertex(v2)) return;
+  double x0 = v0.sx, y0 = v0.sy;
+  double e1x = v1.sx - x0, e1y = v1.sy - y0, e2x = v2.sx - x0, e2y = v2.sy - y0;
+  double area = e1x * e2y - e2x * e1y;
+  if (!(std::fabs(area) > 1e-9)) return;
+  if (p.cull == HOST3D_CULL_CW && area > 0) return;
+  if (p.cull == HOST3D_CULL_CCW && area < 0) return;
+
+  // Perspective needs 1/w above zero at every corner; otherwise texture
+  // coordinates run straight across the screen.
+  bool persp = p.textured && p.perspective && v0.rhw > 0 && v1.rhw > 0 && v2.rhw > 0;
+  Colours c0 = colours_of(v0), c1 = colours_of(v1), c2 = colours_of(v2), cf = colours_of(f);
+  float a0[A_COUNT], a1[A_COUNT], a2[A_COUNT];
+  const Colours *cs[3] = {&c0, &c1, &c2};
+  const Host3DVertex *vs[3] = {&v0, &v1, &v2};
+  float *as[3] = {a0, a1, a2};
+  for (int k = 0; k < 3; k++) {
+    const Colours &c = *cs[k];
+    float *a = as[k];
+    a[A_R] = (float)c.r, a[A_G] = (float)c.g, a[A_B] = (float)c.b, a[A_A] = (float)c.a;
+    a[A_SR] = (float)c.sr, a[A_SG] = (float)c.sg, a[A_SB] = (float)c.sb;
+    float q = persp ? vs[k]->rhw : 1.0f;
+    a[A_U] = vs[k]->tu * q, a[A_V] = vs[k]->tv * q, a[A_Q] = q;
+  }
+  bool gouraud = !p.flat;
+  int first = gouraud ? 0 : A_U;
+  int last = p.textured ? A_COUNT : A_U;
+  float dx[A_COUNT], dy[A_COUNT];
+  for (int i = first; i < last; i++) {
+    double d1 = a1[i] - a0[i], d2 = a2[i] - a0[i];
+    dx[i] = (float)((d1 * e2y - d2 * e1y) / area);
+    dy[i] = (float)((d2 * e1x - d1 * e2x) / area);
+  }
+
+  // Rows whose centres lie inside, top edge in, bottom edge out.
+  const Host3DVertex *s[3] = {&v0, &v1, &v2};
+  std::sort(s, s + 3, [](const Host3DVertex *a, const Host3DVertex *b) { return a->sy < b->sy; });
+  double ya = s[0]->sy, yb = s[1]->sy, yc = s[2]->sy;
+  double xa = s[0]->sx, xb = s[1]->sx, xc = s[2]->sx;
+  double row_first = std::max(std::ceil(ya - 0.5), (double)p.y0);
+  double row_end = std::min(std::ceil(yc - 0.5), (double)p.y1);
+  if (!(row_first < row_end)) return;
+  double long_slope = (xc - xa) / (yc - ya);
+  double top_slope = yb > ya ? (xb - xa) / (yb - ya) : 0.0;
+  double bottom_slope = yc > yb ? (xc - xb) / (yc - yb) : 0.0;
+
+  float val[A_COUNT];
+  for (int y = (int)row_first; y < (int)row_end; y++) {
+    double cy = y + 0.5;
+    double xl = xa + (cy - ya) * long_slope;
+    double xs = cy < yb ? xa + (cy - ya) * top_slope : xb + (cy - yb) * bottom_slope;
+    if (xs < xl) std::swap(xs, xl);
+    double col_first = std::max(std::ceil(xl - 0.5), (double)p.x0);
+    double col_end = std::min(std::ceil(xs - 0.5), (double)p.x1);
+    if (!(col_first < col_end)) continue;
+    int x = (int)col_first, xe = (int)col_end;
+    float px = (float)(x + 0.5 - x0), py = (float)(cy - y0);
+    for (int i = first; i < last; i++) val[i] = a0[i] + dx[i] * px + dy[i] * py;
+    int r = cf.r, g = cf.g, b = cf.b, a = cf.a, sr = cf.sr, sg = cf.sg, sb = cf.sb;
+    for (; x < xe; x++) {
+      if (gouraud) {
+        r = to_byte(val[A_R]), g = to_byte(val[A_G]), b = to_byte(val[A_B]), a = to_byte(val[A_A]);
+        sr = to_byte(val[A_SR]), sg = to_byte(val[A_SG]), sb = to_byte(val[A_SB]);
+      }
+      float u = 0, v = 0;
+      if (p.textured) {
+        if (persp) {
+          float w = val[A_Q] > 1e-12f ? 1.0f / val[A_Q] : 0.0f;   // the one division a pixel
+          u = val[A_U] * w, v = val[A_V] * w;
+        } else {
+          u = val[A_U], v = val[A_V];
+        }
+      }
+      put_pixel(p, x, y, r, g, b, a, sr, sg, sb, u, v);
+      for (int i = first; i < last; i++) val[i] += dx[i];
+    }
+  }
+}
+
+inline bool inside(const Pipe &p, int x, int y) { return x >= p.x0 && x < p.x1 && y >= p.y0 && y < p.y1; }
+
+void draw_point(const Pipe &p, const Host3DVertex &v) {
+  if (!finite_vertex(v)) return;
+  int x = floor_int(v.sx), y = floor_int(v.sy);
+  if (!inside(p, x, y)) return;
+  Colours c = colours_of(v);
+  put_pixel(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, v.tu, v.tv);
+}
+
+// A line from pixel to pixel (integer parts of the end points), cut to the
+// drawable rectangle first so that no end point far away costs steps.
+void draw_line(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1) {
+  if (!finite_vertex(v0) || !finite_vertex(v1)) return;
+  double sx = v0.sx, sy = v0.sy, dx = (double)v1.sx - sx, dy = (double)v1.sy - sy;
+  double t0 = 0, t1 = 1;
+  const double lim[4][2] = {{-dx, sx - (p.x0 - 1)}, {dx, (p.x1 + 1) - sx}, {-dy, sy - (p.y0 - 1)}, {dy, (p.y1 + 1) - sy}};
+  for (const auto &l : lim) {
+    if (l[0] == 0) {
+      if (l[1] < 0) return;
+      continue;
+    }
+    double t = l[1] / l[0];
+    if (l[0] < 0) t0 = std::max(t0, t);
+    else t1 = std::min(t1, t);
+  }
+  if (t0 > t1) return;
+  int X0 = floor_int((float)(sx + t0 * dx)), Y0 = floor_int((float)(sy + t0 * dy));
+  int X1 = floor_int((float)(sx + t1 * dx)), Y1 = floor_int((float)(sy + t1 * dy));
+  int n = std::max(std::abs(X1 - X0), std::abs(Y1 - Y0));
+  // The last pixel belongs to the line unless the state leaves it out, or
+  // the line was cut short before it.
+  int steps = (p.last_pixel && t1 >= 1) ? n : n - 1;
+  if (n == 0) steps = (p.last_pixel && t1 >= 1) ? 0 : -1;
+  Colours c0 = colours_of(v0), c1 = colours_of(v1);
+  for (int i = 0; i <= steps; i++) {
+    double f = n ? (double)i / n : 0.0;
+    int x = X0 + (int)std::lround((X1 - X0) * f), y = Y0 + (int)std::lround((Y1 - Y0) * f);
+    if (!inside(p, x, y)) continue;
+    double t = t0 + (t1 - t0) * f;
+    Colours c = c0;
+    if (!p.flat) {
+      auto mix = [t](int a, int b) { return clamp255((int)std::lround(a + (b - a) * t)); };
+      c = Colours{mix(c0.r, c1.r), mix(c0.g, c1.g), mix(c0.b, c1.b), mix(c0.a, c1.a),
+                  mix(c0.sr, c1.sr), mix(c0.sg, c1.sg), mix(c0.sb, c1.sb)};
+    }
+    float u = (float)(v0.tu + (v1.tu - v0.tu) * t), v = (float)(v0.tv + (v1.tv - v0.tv) * t);
+    put_pixel(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, u, v);
+  }
+}
+
+Host3DTexture *texture_of_handle(uint32_t handle) {
+  if (!handle) return nullptr;
+  for (Host3DTexture *t : Textures)
+    if (t->handle == handle) return t;
+  return nullptr;
+}
+
+void setup_pipe(const Host3DDevice *d, Pipe *p) {
+  HostSurface *s = d->target;
+  p->pixels = s->pixels.data();
+  p->stride = s->pitch / 2;
+  p->x0 = 0, p->y0 = 0, p->x1 = s->width, p->y1 = s->height;
+  if (d->current && live_in(Viewports, d->current) && d->current->set) {
+    const Host3DViewportDesc &v = d->current->desc;
+    p->x0 = std::max(p->x0, v.x);
+    p->y0 = std::max(p->y0, v.y);
+    p->x1 = (int)std::min<int64_t>(p->x1, (int64_t)v.x + v.width);
+    p->y1 = (int)std::min<int64_t>(p->y1, (int64_t)v.y + v.height);
+  }
+  p->out = codec_of(s->format);
+  p->dest_decode = decode_table(s->format);
+  const uint32_t *rs = d->rs;
+  Host3DTexture *t = texture_of_handle(rs[HOST3D_RS_TEXTUREHANDLE]);
+  // A lost texture has no pixels to give: the face is drawn without it.
+  p->textured = t && !t->lost && (!d->hardware || (t->caps & HOST_SURF_VIDEOMEMORY));
+  if (p->textured) {
+    p->tex = t->memory;
+    p->tw = t->width, p->th = t->height, p->tstride = t->pitch / 2;
+    p->tex_decode = decode_table(t->format);
+    p->tex_alpha = t->format.alpha_mask != 0;
+    p->key_on = t->key_on && rs[HOST3D_RS_COLORKEYENABLE] != 0;
+    p->key = t->key;
+  }
+  p->address_u = rs[HOST3D_RS_TEXTUREADDRESSU];
+  p->address_v = rs[HOST3D_RS_TEXTUREADDRESSV];
+  p->border = rs[HOST3D_RS_BORDERCOLOR];
+  p->linear = rs[HOST3D_RS_TEXTUREMAG] == HOST3D_FILTER_LINEAR || rs[HOST3D_RS_TEXTUREMIN] == HOST3D_FILTER_LINEAR;
+  p->tblend = rs[HOST3D_RS_TEXTUREMAPBLEND];
+  p->specular = rs[HOST3D_RS_SPECULARENABLE] != 0;
+  p->blend = rs[HOST3D_RS_ALPHABLENDENABLE] != 0;
+  p->src_factor = rs[HOST3D_RS_SRCBLEND];
+  p->dst_factor = rs[HOST3D_RS_DESTBLEND];
+  // One then zero is no blending at all.
+  if (p->blend && p->src_factor == HOST3D_BLEND_ONE && p->dst_factor == HOST3D_BLEND_ZERO) p->blend = false;
+  p->dither = rs[HOST3D_RS_DITHERENABLE] != 0;
+  p->flat = rs[HOST3D_RS_SHADEMODE] == HOST3D_SHADE_FLAT;
+  p->perspective = rs[HOST3D_RS_TEXTUREPERSPECTIVE] != 0;
+  p->cull = rs[HOST3D_RS_CULLMODE];
+  p->last_pixel = rs[HOST3D_RS_LASTPIXEL] == 0;
+}
+
+}  // namespace
+
 int32_t host3d_draw_primitive(Host3DDevice *device, uint32_t primitive, uint32_t vertex_type,
                               const Host3DVertex *vertices, uint32_t count, uint32_t flags) {
-  (void)flags;
+  (void)flags;   // nothing runs in the background: never busy, and never clips against the view
   if (!live_in(Devices, device)) return HOST_ERR_INVALID_PARAMS;
   Counters.draw_primitive++;
   Counters.vertices += count;
@@ -615,7 +1002,40 @@ int32_t host3d_draw_primitive(Host3DDevice *device, uint32_t primitive, uint32_t
   if (r != HOST_OK) return r;
   if (!device->in_scene) return HOST_ERR_GENERIC;
   if (vertex_type != HOST3D_TLVERTEX || (!vertices && count) || primitive < HOST3D_POINTLIST ||
-      primitive > HOST3D_TRIANGLEFAN)
+      primitive > HOST3D_TRIANGLEFAN || count > 65535)
     return HOST_ERR_INVALID_PARAMS;
+  if ((primitive == HOST3D_LINELIST && count % 2) || (primitive == HOST3D_TRIANGLELIST && count % 3))
+    return HOST_ERR_INVALID_PARAMS;
+  HostSurface *s = device->target;
+  if (!host_surface_live(s) || s->lost) return HOST_ERR_SURFACE_LOST;
+  if (s->locked) return HOST_ERR_SURFACE_BUSY;
+  Pipe p;
+  setup_pipe(device, &p);
+  if (p.x0 >= p.x1 || p.y0 >= p.y1) return HOST_OK;
+  const Host3DVertex *v = vertices;
+  switch (primitive) {
+    case HOST3D_POINTLIST:
+      for (uint32_t i = 0; i < count; i++) draw_point(p, v[i]);
+      break;
+    case HOST3D_LINELIST:
+      for (uint32_t i = 0; i + 1 < count; i += 2) draw_line(p, v[i], v[i + 1]);
+      break;
+    case HOST3D_LINESTRIP:
+      for (uint32_t i = 0; i + 1 < count; i++) draw_line(p, v[i], v[i + 1]);
+      break;
+    case HOST3D_TRIANGLELIST:
+      for (uint32_t i = 0; i + 2 < count; i += 3) draw_triangle(p, v[i], v[i + 1], v[i + 2], v[i]);
+      break;
+    case HOST3D_TRIANGLESTRIP:
+      // Every second triangle is turned round so all keep one winding.
+      for (uint32_t i = 0; i + 2 < count; i++) {
+        if (i & 1) draw_triangle(p, v[i + 1], v[i], v[i + 2], v[i]);
+        else draw_triangle(p, v[i], v[i + 1], v[i + 2], v[i]);
+      }
+      break;
+    case HOST3D_TRIANGLEFAN:
+      for (uint32_t i = 1; i + 1 < count; i++) draw_triangle(p, v[0], v[i], v[i + 1], v[i]);
+      break;
+  }
   return HOST_OK;
 }
