@@ -5,6 +5,8 @@
 
 // ---------------------------------------------------------------- game
 extern u32 Frame_No;
+// Object number of the player's ship, 0 = none.
+extern u32 Player_Object;
 // Steering results: a direction relative to a heading, 0..16383.
 extern i32 Yaw_Offset, Pitch_Offset;
 // The camera placement's two working matrices (2.30, row-major).
