@@ -32,6 +32,7 @@
 #include "host/host.h"
 #include "host/host3d.h"
 #include "platform/display.h"
+#include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "world/d3d.h"
@@ -118,6 +119,9 @@ void place_camera(const Options &o, i32 target) {
   for (i32 k = 0; k < 9; ++k) Camera_Matrix[k] = k % 4 == 0 ? 0x40000000 : 0;
 }
 
+// The faces' drawing; --device swaps in the device's pass.
+void (*Face_Pass)() = draw_sorted_faces;
+
 void draw_frame(u16 *pixels) {
   set_graphic_output((u8 *)pixels, OUT_W, OUT_H, OUT_W * 2);
   Selected_Window.Center_X = OUT_W / 2;
@@ -141,44 +145,45 @@ void draw_frame(u16 *pixels) {
   sort_visible_objects();
   build_face_draw_list();
   sort_object_faces();
-  draw_sorted_faces();
+  Face_Pass();
 }
 
 // --device: the same frame through the 3D device on a headless display's
-// back buffer. The device draws the faces inside one scene, textures made on
-// demand; the per-vertex data is prepared once the frame is projected and
-// lit, just before its first polygon.
-bool Device_Vertex_Data_Ready = false;
-
-void device_polygon(Polygon_Frame *frame) {
-  if (!Device_Vertex_Data_Ready) {
-    compute_d3d_vertex_data();
-    Device_Vertex_Data_Ready = true;
+// back buffer, in the game frame's order: the frame's textures, the
+// per-vertex data, then the faces inside one scene.
+void device_face_pass() {
+  set_texture_eviction(1, Game_Time.load());
+  load_frame_textures();
+  set_texture_eviction(0, 0);
+  compute_d3d_vertex_data();
+  unlock_screen_buffer();
+  if (begin_scene()) {
+    Graphic_Function_Table saved = Graphic_Function;
+    Graphic_Function.Polygon = D3D_internal_fill_polygone;
+    Graphic_Function.Line = D3D_internal_draw_line;
+    Graphic_Function.Put_Pixel = D3D_internal_draw_point;
+    draw_sorted_faces();
+    end_scene();
+    Graphic_Function = saved;
   }
-  D3D_internal_fill_polygone(frame);
+  set_texture_eviction(1, 0);
 }
 
 bool draw_frame_on_device(u16 *pixels) {
   host_select_backend(HOST_BACKEND_HEADLESS);
   host_headless_reset();
   host3d_headless_reset();
+  init_display_tables();   // the device's float and colour tables
   enumerate_direct_draw_devices();
   if (init_direct_draw() != 1 || !D3D_Device) return false;
   Face_Rendering_Library = 1;
   init_render_state_tables();
   unlock_screen_buffer();
   host_surface_fill(DD_Screen_Buffer, nullptr, 0);
-  set_texture_eviction(1, Game_Time.load());
-  if (!begin_scene()) return false;
-  Graphic_Function_Table saved = Graphic_Function;
-  Graphic_Function.Polygon = device_polygon;
-  Graphic_Function.Line = D3D_internal_draw_line;
-  Graphic_Function.Put_Pixel = D3D_internal_draw_point;
-  Device_Vertex_Data_Ready = false;
+  Face_Pass = device_face_pass;
   draw_frame(pixels);
-  end_scene();
-  Graphic_Function = saved;
-  set_texture_eviction(1, 0);
+  Face_Pass = draw_sorted_faces;
+  unlock_screen_buffer();
   HostSurfaceDesc d{};
   bool ok = host_surface_lock(DD_Screen_Buffer, &d) == HOST_OK;
   if (ok) {
@@ -187,6 +192,7 @@ bool draw_frame_on_device(u16 *pixels) {
              sizeof(u16) * (size_t)std::min(OUT_W, d.width));
     host_surface_unlock(DD_Screen_Buffer);
   }
+  release_texture_range(0, Nof_Img - 1);
   release_direct_draw();
   return ok;
 }
