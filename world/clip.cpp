@@ -3,9 +3,11 @@
 #include <cmath>
 
 #include "core/fixed.h"
+#include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/imagedraw.h"
 #include "graphics/update.h"
+#include "world/d3ddraw.h"
 #include "world/pools.h"
 #include "world/sort.h"
 
@@ -162,6 +164,7 @@ void clip_polygon_near(Polygon_Frame *frame) {
     out[i].y = sat_sub(Selected_Window.Center_Y_9, project_coordinate_9(out[i].iview[1], out[i].iview[2]));
   }
   store_frame(frame, new_bank, out, k);
+  if (Face_Rendering_Library == 1) compute_clip_vertex_data(frame);
 }
 
 void clip_polygon_screen(Polygon_Frame *frame) {
@@ -201,6 +204,7 @@ void clip_polygon_screen(Polygon_Frame *frame) {
   }
   Texel_Bank_Base = start_bank;
   store_frame(frame, start_bank, src, n);
+  if (Face_Rendering_Library == 1) compute_clip_vertex_data(frame);
 }
 
 i32 polygon_faces_viewer(Face *face) {

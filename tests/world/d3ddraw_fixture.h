@@ -97,6 +97,7 @@ struct Device_Test : ::testing::Test {
     Nof_D3D_Triangles = Nof_D3D_Points = 0;
     Graphic_Function = saved_slots;
     Texture_Mode = 0;
+    Face_Rendering_Library = 0;
     if (own_device) {
       host3d_device_release(own_device);
       D3D_Device = nullptr;

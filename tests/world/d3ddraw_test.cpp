@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "graphics/raster.h"
+#include "world/clip.h"
 #include "world/frame.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -417,6 +418,35 @@ TEST_F(D3DDraw, VertexDataOfTheVisibleObjects) {
   EXPECT_EQ(Vertex_Rhw[1], 0.001f);
   EXPECT_EQ(Vertex_Rhw[2], 0.5f);
   Nof_Visible_Object = 0;
+}
+
+TEST_F(D3DDraw, ClippedCornersGetTheirVertexDataWhileTheDeviceDrawsFaces) {
+  for (i32 library : {0, 1}) {
+    Face_Rendering_Library = library;
+    polygon(3);
+    // The first corner behind the near plane: the clipper makes four corners.
+    const i32 z[3] = {2, 200, 400};
+    for (i32 k = 0; k < 3; ++k) {
+      u32 v = FIRST_VERTEX + (u32)k;
+      Vertex_View_X[v] = 10 * k;
+      Vertex_View_Y[v] = 5;
+      Vertex_View_Z[v] = z[k];
+      Coordinate_Shade[v][0] = (u16)(300 + k);
+    }
+    for (i32 k = 0; k < FRAME_MAX_VERTICES; ++k) Vertex_Rhw[k] = -1;
+    clip_polygon_near(&frame);
+    ASSERT_EQ(frame.Nof_Coordinates, 4);
+    for (i32 k = 0; k < 4; ++k) {
+      if (library == 0) {
+        EXPECT_EQ(Vertex_Rhw[k], -1.0f);
+        continue;
+      }
+      EXPECT_EQ(Vertex_Rhw[k], 1.0f / (f32)Vertex_View_Z[k]) << k;
+      EXPECT_EQ(Vertex_Diffuse[k] >> 16, (u32)Light_To_Diffuse[Coordinate_Shade[k][0]]) << k;
+      EXPECT_EQ(Vertex_Specular[k] >> 16, (u32)Light_To_Specular[Coordinate_Shade[k][0]]) << k;
+    }
+  }
+  Face_Rendering_Library = 0;
 }
 
 // ---------------------------------------------------------------- stand-alone routines
