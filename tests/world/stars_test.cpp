@@ -5,6 +5,8 @@
 
 #include <unistd.h>
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -16,7 +18,11 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "core/lefile.h"
+#include "graphics/colors.h"
+#include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
+#include "graphics/imagedraw.h"
+#include "graphics/images.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "graphics/update.h"
@@ -26,6 +32,7 @@
 #include "platform/video.h"
 #include "support/random_script.h"
 #include "support/world_builder.h"
+#include "world/pools.h"
 #include "world/slots.h"
 #include "world/stars.h"
 #include "world/trees.h"
@@ -368,12 +375,35 @@ TEST_F(StarField, ColourLevelsFollowTheBoostAndPercentTable) {
   for (i32 k = 0; k < 3; k++) EXPECT_EQ(Star_Color[0][k], Star_Color_Table[0][0][k]);
 }
 
+TEST_F(StarField, TheClusterPictureTakesTheDominantColour) {
+  free_all_images();
+  i32 source = create_image(4, 4), sprite = create_image(4, 4);
+  ASSERT_GE(sprite, 0);
+  for (i32 k = 0; k < 16; k++) {
+    Image_Table[source].Bmp[k] = (u16)(k * 0x0421);   // a grey ramp
+    Image_Table[sprite].Bmp[k] = 0;
+  }
+  for (i32 image : {source, sprite}) {
+    i32 o = wb_add_object(1, 1, 170);
+    Universe_Face[Object_First_Face[o]].Image = (i16)image;
+    Type_Object_Row &row = Type_Object_List[170];
+    row.Object[row.Count++] = (u32)o;
+  }
+  write_star_file(STARS_FILE_MAGIC, 2000, numbered_stars(2000));
+  script_star_field(4, {50, 50, 50, 50, 50});
+  create_stars();
+  EXPECT_EQ(random_script_left(), 0);
+  for (i32 k = 0; k < 16; k++)
+    EXPECT_EQ(Image_Table[sprite].Bmp[k], merge_pixel(12, (u16)(k * 0x0421), Star_Color_Table[4][6][0])) << k;
+  free_all_images();
+}
+
 // ------------------------------------------------------------------ drawing
 
-// A 16 x 12 output inside a buffer with a guard ring of 4 pixels.
+// A 40 x 30 output inside a buffer with a guard ring of 4 pixels.
 class StarDrawing : public StarField {
  protected:
-  static constexpr i32 W = 16, H = 12, G = 4, PITCH = W + 2 * G;
+  static constexpr i32 W = 40, H = 30, G = 4, PITCH = W + 2 * G;
   static constexpr u16 GUARD = 0xBEEF;
   std::vector<u16> buffer_;
   Selected_Window_Record saved_window_;
@@ -466,6 +496,76 @@ TEST_F(StarDrawing, KindsDrawTheirShapesInTheirPasses) {
   draw_stars(3);
   EXPECT_EQ(lit_pixels(), 15);
   expect_guard_intact();
+}
+
+// What the polygon slot was handed for a sprite.
+struct Sprite_Call {
+  i32 calls = 0, image = -1, left = 0, top = 0, right = 0, bottom = 0;
+} Sprite_Seen;
+
+void record_sprite(Polygon_Frame *frame) {
+  Sprite_Seen.calls++;
+  Sprite_Seen.image = Texture_Image;
+  Sprite_Seen.left = Sprite_Seen.top = INT32_MAX;
+  Sprite_Seen.right = Sprite_Seen.bottom = INT32_MIN;
+  for (i32 k = 0; k < frame->Nof_Coordinates; k++) {
+    i32 v = (i32)frame->Coordinate[k];
+    Sprite_Seen.left = std::min(Sprite_Seen.left, Vertex_Screen_X[v] >> 9);
+    Sprite_Seen.right = std::max(Sprite_Seen.right, Vertex_Screen_X[v] >> 9);
+    Sprite_Seen.top = std::min(Sprite_Seen.top, Vertex_Screen_Y[v] >> 9);
+    Sprite_Seen.bottom = std::max(Sprite_Seen.bottom, Vertex_Screen_Y[v] >> 9);
+  }
+}
+
+TEST_F(StarDrawing, SpritesInTheWideModesWhenWhollyInside) {
+  // The sprite is the first face's picture of the second star cluster.
+  free_all_images();
+  i32 source = create_image(16, 16), sprite = create_image(16, 16);
+  ASSERT_GE(source, 0);
+  ASSERT_GE(sprite, 0);
+  for (i32 image : {source, sprite}) {
+    i32 o = wb_add_object(1, 1, 170);
+    Universe_Face[Object_First_Face[o]].Image = (i16)image;
+    Type_Object_Row &row = Type_Object_List[170];
+    row.Object[row.Count++] = (u32)o;
+  }
+  Graphic_Function_Table saved = Graphic_Function;
+  Graphic_Function.Polygon = record_sprite;
+  struct Case {
+    const char *what;
+    i32 mode, x, y;
+    bool drawn;
+  } cases[] = {
+      {"inside, 640 x 480", 2, 20, 15, true},
+      {"inside, 640 x 400", 1, 8, 8, true},
+      {"inside, 320 x 200: no sprites", 0, 20, 15, false},
+      {"box across the left edge", 2, 7, 15, false},
+      {"box across the bottom edge", 2, 20, 22, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    Sprite_Seen = Sprite_Call{};
+    Video_Mode_No = c.mode;
+    star(0, c.x, c.y, STAR_SPRITE);
+    Nof_Stars = 1;
+    draw_stars(0);
+    draw_stars(1);
+    EXPECT_EQ(Sprite_Seen.calls, 0);
+    draw_stars(3);
+    EXPECT_EQ(lit_pixels(), 0);
+    if (c.drawn) {
+      ASSERT_EQ(Sprite_Seen.calls, 1);
+      EXPECT_EQ(Sprite_Seen.image, sprite);
+      EXPECT_EQ(Sprite_Seen.left, c.x - 8);
+      EXPECT_EQ(Sprite_Seen.right, c.x + 8);
+      EXPECT_EQ(Sprite_Seen.top, c.y - 8);
+      EXPECT_EQ(Sprite_Seen.bottom, c.y + 8);
+    } else {
+      EXPECT_EQ(Sprite_Seen.calls, 0);
+    }
+  }
+  Graphic_Function = saved;
+  free_all_images();
 }
 
 TEST_F(StarDrawing, CrossColourInTheSmallMode) {
