@@ -197,7 +197,7 @@ i32 free_texture_memory(i32 bytes) {
     if (n < 0) n = oldest_texture(false);
     if (n < 0) break;
     // Textures used since the eviction tick belong to this frame.
-    if ((i32)(Texture_Cache[n].Last_Use - Texture_Eviction_Tick) >= 0) break;
+    if (Texture_Cache[n].Last_Use >= Texture_Eviction_Tick) break;
     freed += texture_bytes(n);
     release_texture(n);
     if (freed >= bytes || Quit_Flag == 1) break;

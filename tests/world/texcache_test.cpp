@@ -52,6 +52,49 @@ TEST_F(TexCache, TextureWrapsTheImagePixelsAndLoadsAVideoCopy) {
   EXPECT_EQ(host3d_video_memory_used(), before);
 }
 
+TEST_F(TexCache, VideoTexturesTakeTheImagesAlphaLayout) {
+  struct Case { u8 has_alpha, format; u32 a, r, g, b; } cases[] = {
+      {1, 1, 0xF000, 0x0F00, 0x00F0, 0x000F},
+      {1, 2, 0x8000, 0x7C00, 0x03E0, 0x001F},
+      {0, 1, 0, 0x7C00, 0x03E0, 0x001F},      // no alpha: the screen's layout
+      {1, 0, 0, 0x7C00, 0x03E0, 0x001F},
+  };
+  for (const Case &c : cases) {
+    add_image(0, 16, 16, 0xF123);
+    Image_Table[0].Has_Alpha = c.has_alpha;
+    Image_Table[0].Alpha_Format = c.format;
+    make_at(0, 1);
+    HostSurfaceDesc d{};
+    ASSERT_EQ(host3d_texture_desc(Texture_Cache[0].Video_Texture, &d), 0);
+    EXPECT_EQ(d.format.alpha_mask, c.a) << (int)c.has_alpha << " " << (int)c.format;
+    EXPECT_EQ(d.format.red_mask, c.r);
+    EXPECT_EQ(d.format.green_mask, c.g);
+    EXPECT_EQ(d.format.blue_mask, c.b);
+    // The encoded pixels arrive unchanged.
+    ASSERT_EQ(host3d_texture_lock(Texture_Cache[0].Video_Texture, &d), 0);
+    EXPECT_EQ(((const u16 *)d.memory)[5], 0xF123);
+    host3d_texture_unlock(Texture_Cache[0].Video_Texture);
+    release_texture(0);
+  }
+}
+
+TEST_F(TexCache, AlphaFormatFollowsTheDeviceBlendCapabilities) {
+  const D3D_Device_Desc saved = D3D_Hardware_Caps;
+  struct Case { u32 video, caps; i32 format; } cases[] = {
+      {1, D3D_BLEND_CAP_INVSRCCOLOR | D3D_BLEND_CAP_INVSRCALPHA, 0},
+      {1, D3D_BLEND_CAP_INVSRCALPHA, 2},
+      {1, 0, 0},
+      {0, D3D_BLEND_CAP_INVSRCALPHA, 0},
+  };
+  for (const Case &c : cases) {
+    Video_Textures = c.video;
+    D3D_Hardware_Caps.dpcTriCaps.dwDestBlendCaps = c.caps;
+    EXPECT_EQ(texture_alpha_format(), c.format) << c.video << " " << c.caps;
+  }
+  D3D_Hardware_Caps = saved;
+  Video_Textures = 1;
+}
+
 TEST_F(TexCache, SizesNotMultiplesOfEightAreRefused) {
   struct Case { i32 w, h, made; } cases[] = {{20, 32, 0}, {32, 20, 0}, {8, 8, 1}, {64, 128, 1}};
   for (const Case &c : cases) {
