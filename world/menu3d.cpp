@@ -1,5 +1,10 @@
 #include "world/menu3d.h"
 
+#include <strings.h>
+
+#include <cstdio>
+
+#include "core/strings.h"
 #include "graphics/dispatch.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
@@ -8,7 +13,9 @@
 #include "world/lighting.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/objfile.h"
 #include "world/objfind.h"
+#include "world/objsetup.h"
 #include "world/pools.h"
 #include "world/slots.h"
 #include "world/trees.h"
@@ -39,6 +46,21 @@ void make_menu_light(i32 o) {
   for (i32 k = 0; k < 3; ++k) Object_Light_Color[o][k] = MENU_LIGHT_COLOR[k];
 }
 
+// Menu objects are reshaped and their image faces taken, so a model loaded
+// only into the open scene is read again rather than copied.
+bool loaded_only_in_menu_scene(const char *name) {
+  char key[256];
+  snprintf(key, sizeof key, "%s", name);
+  cut_extension(key);
+  bool in_scene = false;
+  for (u32 o = 2; o < Nof_Universe_Object && o < (u32)MAX_OBJECTS; ++o) {
+    if (strcasecmp(Object_Name[o], key) != 0) continue;
+    if (!Menu3d_Active || (i32)o < Menu3d_First_Object) return false;
+    in_scene = true;
+  }
+  return in_scene;
+}
+
 }  // namespace
 
 i32 load_menu3d_object(const char *name) {
@@ -51,7 +73,12 @@ i32 load_menu3d_object(const char *name) {
     Menu3d_Last_Object = slot;
     // The slot may still hold an object of an earlier scene.
     init_object_defaults(slot);
-    loaded = find_or_load_object(name) == 1;
+    if (loaded_only_in_menu_scene(name)) {
+      loaded = read_object_file(slot, name) == 1;
+      if (loaded) setup_object_geometry(slot, name);
+    } else {
+      loaded = find_or_load_object(name) == 1;
+    }
     // A model read from its file stands in the slot; the scene keeps it.
     if (loaded && Nof_Universe_Object == (u32)slot) Nof_Universe_Object = (u32)slot + 1;
   }
