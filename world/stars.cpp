@@ -2,6 +2,7 @@
 // three drawing passes that plot them straight into the output.
 #include "world/stars.h"
 
+#include <cstdint>
 #include <cstdio>
 
 #include "core/angles.h"
@@ -82,6 +83,8 @@ i32 cluster_image(u32 n) {
   return Universe_Face[face].Image;
 }
 
+i32 saturate_i32(i64 v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (i32)v; }
+
 i32 in_star_range(i64 v) { return v >= -1000000000 && v <= 1000000000; }
 
 // One spiral cluster, appended at next; returns the new next.
@@ -153,7 +156,7 @@ i32 grow_cluster(i32 next, i32 *matrix, i32 c0) {
       kind = clamp_i32(kind, 0, 3);
       level = clamp_i32(level, 0, NOF_STAR_LEVELS - 1);
 
-      for (i32 k = 0; k < 3; k++) Star_Position[next][k] = (i32)(p[k] < INT32_MIN ? INT32_MIN : p[k] > INT32_MAX ? INT32_MAX : p[k]);
+      for (i32 k = 0; k < 3; k++) Star_Position[next][k] = saturate_i32(p[k]);
       Star_Kind[next] = (u8)kind;
       set_star_color(next, clamp_i32(arm_color, 0, NOF_STAR_BASE_COLORS - 1), level);
       if (in_star_range(p[0]) && in_star_range(p[1]) && in_star_range(p[2]) && next < LAST_STAR_SLOT) next++;
@@ -271,7 +274,8 @@ void draw_stars(i32 pass) {
     rotate_vector(Camera_Matrix);
     i32 z = Work_Vector[2];
     if (z < 10) continue;
-    i32 x = sat_add(Work_Vector[0], Work_Vector[0] >> Horizontal_Stretch_Shift);
+    i32 x = Work_Vector[0];
+    if (Horizontal_Stretch_Shift >= 0 && Horizontal_Stretch_Shift < 32) x = sat_add(x, x >> Horizontal_Stretch_Shift);
     i32 y = Work_Vector[1];
     i32 sx = sat_add(Selected_Window.Center_X, project_coordinate(x, z));
     i32 sy = sat_sub(Selected_Window.Center_Y, project_coordinate(y, z));
