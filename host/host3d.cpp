@@ -633,6 +633,9 @@ struct Pipe {
 // round(a * b / 255) for a, b in 0..255.
 inline int mul255(int a, int b) { return ((a * b + 128) * 257) >> 16; }
 inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
+inline int clamp_byte(int64_t fixed16) {   // 16.16 to 0..255
+  return fixed16 < 0 ? 0 : (fixed16 >= (255 << 16) ? 255 : (int)(fixed16 >> 16));
+}
 inline int to_byte(float v) {
   if (!(v > 0.0f)) return 0;
   if (v >= 255.0f) return 255;
@@ -674,13 +677,12 @@ inline uint32_t texel(const Pipe &p, int iu, int iv) {
   return p.tex_decode[p.tex[(size_t)iv * p.tstride + iu]];
 }
 
+// Two texels mixed, w/256 of b: two channels a multiply.
 inline uint32_t lerp_rgba(uint32_t a, uint32_t b, int w) {   // w 0..256
-  uint32_t out = 0;
-  for (int sh = 0; sh < 32; sh += 8) {
-    int ca = (int)((a >> sh) & 255), cb = (int)((b >> sh) & 255);
-    out |= (uint32_t)(ca + (((cb - ca) * w) >> 8)) << sh;
-  }
-  return out;
+  uint32_t iw = 256u - (uint32_t)w, uw = (uint32_t)w;
+  uint32_t rb = (((a & 0x00FF00FFu) * iw + (b & 0x00FF00FFu) * uw) >> 8) & 0x00FF00FFu;
+  uint32_t ag = (((a >> 8) & 0x00FF00FFu) * iw + ((b >> 8) & 0x00FF00FFu) * uw) & 0xFF00FF00u;
+  return rb | ag;
 }
 
 // Samples at (u, v), 0..1 over the texture. False when the colour key
@@ -697,19 +699,25 @@ inline bool sample(const Pipe &p, float u, float v, uint32_t *rgba) {
     *rgba = texel(p, iu, iv);
     return true;
   }
-  fu -= 0.5f;
-  fv -= 0.5f;
-  int iu = floor_int(fu), iv = floor_int(fv);
-  int wu = (int)((fu - (float)iu) * 256.0f), wv = (int)((fv - (float)iv) * 256.0f);
+  // Texel space in 1/256 texel, shifted half a texel so the four nearest
+  // centres are found.
+  int su = floor_int(fu * 256.0f - 128.0f), sv = floor_int(fv * 256.0f - 128.0f);
+  int iu = su >> 8, iv = sv >> 8, wu = su & 255, wv = sv & 255;
   if (p.key_on) {
     int nu = iu + (wu >= 128), nv = iv + (wv >= 128);
     bool outside = false;
     int au = address(nu, p.tw, p.address_u, &outside), av = address(nv, p.th, p.address_v, &outside);
     if (!outside && p.tex[(size_t)av * p.tstride + au] == p.key) return false;
   }
-  uint32_t top = lerp_rgba(texel(p, iu, iv), texel(p, iu + 1, iv), wu);
-  uint32_t bottom = lerp_rgba(texel(p, iu, iv + 1), texel(p, iu + 1, iv + 1), wu);
-  *rgba = lerp_rgba(top, bottom, wv);
+  uint32_t c00, c10, c01, c11;
+  if ((unsigned)iu < (unsigned)(p.tw - 1) && (unsigned)iv < (unsigned)(p.th - 1)) {
+    const uint16_t *t = p.tex + (size_t)iv * p.tstride + iu;
+    c00 = p.tex_decode[t[0]], c10 = p.tex_decode[t[1]];
+    c01 = p.tex_decode[t[p.tstride]], c11 = p.tex_decode[t[p.tstride + 1]];
+  } else {
+    c00 = texel(p, iu, iv), c10 = texel(p, iu + 1, iv), c01 = texel(p, iu, iv + 1), c11 = texel(p, iu + 1, iv + 1);
+  }
+  *rgba = lerp_rgba(lerp_rgba(c00, c10, wu), lerp_rgba(c01, c11, wu), wv);
   return true;
 }
 
@@ -742,7 +750,7 @@ inline uint32_t narrow(const Channel &c, int value, int threshold) {
 // The colour of one pixel: vertex colour (r, g, b, a), specular (sr, sg,
 // sb) and the texture at (u, v), combined as the states say, then blended
 // with what the target holds and written.
-inline void put_pixel(const Pipe &p, int x, int y, int r, int g, int b, int a, int sr, int sg, int sb,
+__attribute__((always_inline)) inline void put_pixel(const Pipe &p, int x, int y, int r, int g, int b, int a, int sr, int sg, int sb,
                       float u, float v) {
   if (p.textured) {
     uint32_t t;
@@ -854,6 +862,13 @@ void draw_triangle(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1
   double top_slope = yb > ya ? (xb - xa) / (yb - ya) : 0.0;
   double bottom_slope = yc > yb ? (xc - xb) / (yc - yb) : 0.0;
 
+  // A plain face with nothing to mix: one colour a span (or a dither
+  // pattern of two levels).
+  bool plain = !gouraud && !p.textured && !p.blend;
+  int pr = cf.r, pg = cf.g, pb = cf.b;
+  if (p.specular) pr = std::min(255, pr + cf.sr), pg = std::min(255, pg + cf.sg), pb = std::min(255, pb + cf.sb);
+  uint16_t plain_pixel = (uint16_t)(narrow(p.out.r, pr, 255) | narrow(p.out.g, pg, 255) | narrow(p.out.b, pb, 255));
+
   float val[A_COUNT];
   for (int y = (int)row_first; y < (int)row_end; y++) {
     double cy = y + 0.5;
@@ -864,13 +879,35 @@ void draw_triangle(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1
     double col_end = std::min(std::ceil(xs - 0.5), (double)p.x1);
     if (!(col_first < col_end)) continue;
     int x = (int)col_first, xe = (int)col_end;
+    if (plain) {
+      uint16_t *row = p.pixels + (size_t)y * p.stride;
+      if (!p.dither) {
+        std::fill(row + x, row + xe, plain_pixel);
+      } else {
+        const uint8_t *t = Dither_Threshold[y & 3];
+        for (; x < xe; x++)
+          row[x] = (uint16_t)(narrow(p.out.r, pr, t[x & 3]) | narrow(p.out.g, pg, t[x & 3]) |
+                              narrow(p.out.b, pb, t[x & 3]));
+      }
+      continue;
+    }
     float px = (float)(x + 0.5 - x0), py = (float)(cy - y0);
     for (int i = first; i < last; i++) val[i] = a0[i] + dx[i] * px + dy[i] * py;
+    // Colours step in 16.16 fixed point along the span.
+    int64_t ci[7] = {}, cd[7] = {};
+    if (gouraud) {
+      for (int i = 0; i < 7; i++) {
+        float start = std::clamp(val[A_R + i], -256.0f, 512.0f), step = std::clamp(dx[A_R + i], -512.0f, 512.0f);
+        ci[i] = (int64_t)(start * 65536.0f) + 32768;
+        cd[i] = (int64_t)(step * 65536.0f);
+      }
+    }
     int r = cf.r, g = cf.g, b = cf.b, a = cf.a, sr = cf.sr, sg = cf.sg, sb = cf.sb;
     for (; x < xe; x++) {
       if (gouraud) {
-        r = to_byte(val[A_R]), g = to_byte(val[A_G]), b = to_byte(val[A_B]), a = to_byte(val[A_A]);
-        sr = to_byte(val[A_SR]), sg = to_byte(val[A_SG]), sb = to_byte(val[A_SB]);
+        r = clamp_byte(ci[0]), g = clamp_byte(ci[1]), b = clamp_byte(ci[2]), a = clamp_byte(ci[3]);
+        sr = clamp_byte(ci[4]), sg = clamp_byte(ci[5]), sb = clamp_byte(ci[6]);
+        for (int i = 0; i < 7; i++) ci[i] += cd[i];
       }
       float u = 0, v = 0;
       if (p.textured) {
@@ -880,9 +917,9 @@ void draw_triangle(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1
         } else {
           u = val[A_U], v = val[A_V];
         }
+        val[A_U] += dx[A_U], val[A_V] += dx[A_V], val[A_Q] += dx[A_Q];
       }
       put_pixel(p, x, y, r, g, b, a, sr, sg, sb, u, v);
-      for (int i = first; i < last; i++) val[i] += dx[i];
     }
   }
 }
