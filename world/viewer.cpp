@@ -129,7 +129,10 @@ void draw_viewer(i32 viewer) {
 void transform_viewer_object() {
   // The universe may have shrunk since the viewer was set.
   i32 o = Current_Viewer_Object;
-  if (!object_drawable(o)) return;
+  if (!object_drawable(o)) {
+    collect_viewer_faces();   // lists nothing
+    return;
+  }
   std::copy(Identity_Matrix, Identity_Matrix + 9, Viewer_Matrix);
   rotate_matrix(Viewer_Matrix, Current_Viewer_Pitch, 0, 0);
   rotate_matrix(Viewer_Matrix, 0, Current_Viewer_Yaw, 0);
