@@ -2,9 +2,12 @@
 // kvtool render --object FILE.3do OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // kvtool render --world FILE.WOR OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // Each form takes --device to draw the frame through the 3D device instead.
-// Loads a scene (or one object, placed at the origin), draws one 640 x 480
-// frame through the software pipeline and writes it as a BMP. Without
-// --camera an object is seen from three radii in front of it. Prints the
+// Loads a scene (or one object, placed at the origin, or a world, whose
+// system part stays switched off and whose sky gets its stars), draws one
+// 640 x 480 frame in the game's drawing order and writes it as a BMP.
+// Angles are in 16,384ths of a turn. Without --camera an object is seen
+// from three radii in front of it, a scene or world from in front of the
+// centre of its objects, far enough back to hold them. Prints the
 // counts of objects and faces drawn, then each drawn object:
 //   object N position X Y Z size S
 #include <dirent.h>
@@ -12,6 +15,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +25,7 @@
 #include "core/angles.h"
 #include "core/bmp.h"
 #include "core/datafile.h"
+#include "core/fixed.h"
 #include "core/tokens.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
@@ -46,14 +51,17 @@
 #include "world/renderstate.h"
 #include "world/scene.h"
 #include "world/slots.h"
+#include "world/stars.h"
 #include "world/sort.h"
 #include "world/texcache.h"
+#include "world/transform.h"
 #include "world/trees.h"
 #include "world/worldfile.h"
 
 namespace {
 
 constexpr i32 OUT_W = 640, OUT_H = 480;
+constexpr i32 WORLD_WINDOW = 5;
 
 std::string absolute(const char *p) {
   char *full = realpath(p, nullptr);
@@ -100,51 +108,110 @@ bool parse(int argc, char **argv, Options *o) {
   return true;
 }
 
+// Objects that stand for the sky rather than for a place: they are left
+// out of the default camera's aim.
+bool sky_object(i32 o) {
+  i32 t = Object_Type_No[o];
+  return t == 5 || t == 132 || t == 133 || t == 169 || t == 170;
+}
+
+// Without --camera: an object is seen from three radii in front of it; a
+// scene or world from in front of the centre of its objects (the sky's
+// left out), far enough back to hold them all.
+void default_camera(i32 target, i32 *eye) {
+  if (target >= 0) {
+    i64 r = Object_Rayon[target] > 0 ? Object_Rayon[target] : 100;
+    for (i32 k = 0; k < 3; ++k) eye[k] = Object_Position[target][k];
+    eye[2] = (i32)std::max<i64>((i64)eye[2] - 3 * r, INT32_MIN + 1);
+    return;
+  }
+  place_child_objects();   // children take their places first
+  i64 sum[3] = {0, 0, 0}, n = 0;
+  u32 first = std::max<u32>(First_System_Object, 2), last = std::min<u32>(Nof_Universe_Object, MAX_OBJECTS);
+  for (u32 o = first; o < last; ++o) {
+    if (Object_Active[o] != 1 || sky_object((i32)o)) continue;
+    for (i32 k = 0; k < 3; ++k) sum[k] += Object_Position[o][k];
+    ++n;
+  }
+  i64 centre[3] = {0, 0, 0}, reach = 100;
+  if (n > 0) {
+    for (i32 k = 0; k < 3; ++k) centre[k] = sum[k] / n;
+    for (u32 o = first; o < last; ++o) {
+      if (Object_Active[o] != 1 || sky_object((i32)o)) continue;
+      i64 d = 0;
+      for (i32 k = 0; k < 3; ++k) d = std::max(d, std::abs(Object_Position[o][k] - centre[k]));
+      // children hang on their parents: the roots' spheres hold them
+      bool root = Object_Parent[o] < 2 || (u32)Object_Parent[o] >= last;
+      reach = std::max(reach, d + (root ? std::max(Object_Rayon[o], 0) : 0));
+    }
+  }
+  // The window's half height is three quarters of the focal length: two
+  // reaches back the whole sphere of objects is on the screen.
+  i64 back = std::min<i64>(2 * reach, 30000000);
+  eye[0] = (i32)centre[0];
+  eye[1] = (i32)centre[1];
+  eye[2] = (i32)std::clamp<i64>(centre[2] - back, INT32_MIN + 1, INT32_MAX);
+}
+
+// The turn tables the camera's angles need, computed here as "kvtool trig"
+// writes them, so no table file has to lie beside the input.
+void build_camera_trig_tables() {
+  static i32 cosines[4096];
+  static i16 arctangents[2049];
+  const long double turn = 2.0L * 3.14159265358979323846264338327950288L;
+  for (i32 k = 0; k < 4096; ++k) cosines[k] = (i32)std::lround(std::cos(k * turn / 16384.0L) * 1073741824.0L);
+  for (i32 k = 0; k <= 2048; ++k) arctangents[k] = (i16)std::lround(std::atan(k / 2048.0L) * 16384.0L / turn);
+  build_trig_tables(cosines, arctangents);
+}
+
 void place_camera(const Options &o, i32 target) {
+  i32 eye[3];
+  for (i32 k = 0; k < 9; ++k) Camera_Matrix[k] = k % 4 == 0 ? 0x40000000 : 0;
   if (o.camera) {
-    Camera_X = (i32)o.cam[0];
-    Camera_Y = (i32)o.cam[1];
-    Camera_Z = (i32)o.cam[2];
+    for (i32 k = 0; k < 3; ++k) eye[k] = (i32)std::clamp<long>(o.cam[k], -2000000000L, 2000000000L);
     if (o.cam[3] || o.cam[4] || o.cam[5]) {
+      build_camera_trig_tables();
       build_rotation_matrix(Camera_Matrix, (i32)o.cam[4], (i32)o.cam[3], (i32)o.cam[5]);
       transpose_matrix(Camera_Matrix);
-      return;
     }
   } else {
-    i64 r = target >= 0 ? Object_Rayon[target] : 1000;
-    Camera_X = target >= 0 ? Object_Position[target][0] : 0;
-    Camera_Y = target >= 0 ? Object_Position[target][1] : 0;
-    Camera_Z = (i32)((target >= 0 ? Object_Position[target][2] : 0) - 3 * (r > 0 ? r : 100));
+    default_camera(target, eye);
   }
-  for (i32 k = 0; k < 9; ++k) Camera_Matrix[k] = k % 4 == 0 ? 0x40000000 : 0;
+  set_camera_position(eye);
+  for (i32 k = 0; k < 9; ++k) Camera_Inverse_Matrix[k] = Camera_Matrix[k];
+  transpose_matrix(Camera_Inverse_Matrix);
+}
+
+// The faces as the game draws them in software: the fake background, the
+// near stars, the scene, then the fake foreground.
+void software_face_pass() {
+  draw_fake_background_faces();
+  draw_stars(0);
+  draw_stars(1);
+  draw_scene_faces();
+  draw_fake_foreground_faces();
 }
 
 // The faces' drawing; --device swaps in the device's pass.
-void (*Face_Pass)() = draw_sorted_faces;
+void (*Face_Pass)() = software_face_pass;
 
+// One frame in the game's drawing order: the 3D window, the frame's
+// objects, the sorts, the cleared window, the face sort and the lighting,
+// then the faces.
 void draw_frame(u16 *pixels) {
   set_graphic_output((u8 *)pixels, OUT_W, OUT_H, OUT_W * 2);
-  Selected_Window.Center_X = OUT_W / 2;
-  Selected_Window.Center_Y = OUT_H / 2;
-  Selected_Window.Center_X_9 = (OUT_W / 2) << 9;
-  Selected_Window.Center_Y_9 = (OUT_H / 2) << 9;
-  Selected_Window.Face_Clip_Rect = {0, (OUT_W - 1) << 9, 0, (OUT_H - 1) << 9};
-  static Window whole{};
-  whole.Width = OUT_W;
-  whole.Height = OUT_H;
-  whole.Right = OUT_W - 1;
-  whole.Bottom = OUT_H - 1;
-  whole.Center_X = OUT_W / 2;
-  whole.Center_Y = OUT_H / 2;
-  Current_Window = &whole;
+  set_window(WORLD_WINDOW, 0, 0, 0, OUT_W, OUT_H, 0);
+  select_window(WORLD_WINDOW);
   Projection_Scale = OUT_W / 2;
   Projection_Scale_9 = Projection_Scale << 9;
   Min_Object_Screen_Size = 2;
   compute_screen_shape(OUT_W, OUT_H);
-  collect_scene_objects(2, (i32)Nof_Universe_Object - 1);
+  collect_frame_objects();
   sort_visible_objects();
   build_face_draw_list();
+  clear_window();
   sort_object_faces();
+  update_static_lighting(2, (i32)Nof_Universe_Object - 1);
   Face_Pass();
 }
 
@@ -182,7 +249,7 @@ bool draw_frame_on_device(u16 *pixels) {
   host_surface_fill(DD_Screen_Buffer, nullptr, 0);
   Face_Pass = device_face_pass;
   draw_frame(pixels);
-  Face_Pass = draw_sorted_faces;
+  Face_Pass = software_face_pass;
   unlock_screen_buffer();
   HostSurfaceDesc d{};
   bool ok = host_surface_lock(DD_Screen_Buffer, &d) == HOST_OK;
@@ -244,6 +311,14 @@ int render_main(int argc, char **argv) {
       }
     } else if (opt.world) {
       loaded = load_world(base.c_str(), 1) == 1 && Nof_Universe_Object > 2;
+      if (loaded) {
+        // The system part's objects are the game's own models, placed by
+        // the game where it needs them; the picture shows the mission's.
+        for (u32 o = 2; o < First_System_Object && o < Nof_Universe_Object && o < (u32)MAX_OBJECTS; ++o)
+          Object_Active[o] = 0;
+        random_seed(1);
+        create_stars();
+      }
     } else {
       load_scene(base.c_str(), 0);
       loaded = Nof_Universe_Object > 2;
@@ -254,8 +329,10 @@ int render_main(int argc, char **argv) {
       bool drawn = true;
       if (opt.device)
         drawn = draw_frame_on_device(pixels.data());
-      else
+      else {
+        set_rendering_library(0);
         draw_frame(pixels.data());
+      }
       // The writer takes names in the working folder.
       size_t cut = out.rfind('/');
       std::string out_dir = out.substr(0, cut == 0 ? 1 : cut), out_name = out.substr(cut + 1);
