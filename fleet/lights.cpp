@@ -1,10 +1,137 @@
 #include "fleet/lights.h"
 
+#include "fleet/units.h"
 #include "graphics/messages.h"
+#include "world/objects.h"
+#include "world/pools.h"
+#include "world/slots.h"
+#include "world/trees.h"
 
-// The pools are not handed out yet: units get no lights or thrusters, and
-// none is attached that would need taking back.
-void add_unit_lights(i32) { log_placeholder_once("add_unit_lights"); }
+static bool valid_object(i32 o) { return o >= 0 && o < MAX_OBJECTS; }
+
+static i32 row_count(i32 type) {
+  u32 n = Type_Object_List[type].Count;
+  return n > (u32)TYPE_LIST_ENTRIES ? TYPE_LIST_ENTRIES : (i32)n;
+}
+
+// The first inactive object of the type's row from entry first on, -1 none.
+static i32 free_pool_entry(i32 type, i32 first) {
+  for (i32 e = first; e < row_count(type); e++) {
+    i32 o = (i32)Type_Object_List[type].Object[e];
+    if (valid_object(o) && Object_Active[o] == 0) return o;
+  }
+  return -1;
+}
+
+// The template's look: its first face's pictures and its light colour.
+static void copy_look(i32 to, i32 from) {
+  for (i32 c = 0; c < 3; c++) Object_Light_Color[to][c] = Object_Light_Color[from][c];
+  if (Object_Nof_Face[to] < 1 || Object_Nof_Face[from] < 1) return;
+  i32 tf = Object_First_Face[to], ff = Object_First_Face[from];
+  if (tf < 0 || ff < 0 || tf >= MAX_FACES || ff >= MAX_FACES) return;
+  Face &t = Universe_Face[tf];
+  const Face &f = Universe_Face[ff];
+  t.First_Image = f.First_Image;
+  t.Image = f.Image;
+  t.Sequence_State = f.Sequence_State;
+  t.Nof_Frames = f.Nof_Frames;
+  t.Frame = 0;
+}
+
+// The pool object becomes the unit's last child at the point given.
+static void attach_at(i32 unit, i32 child, const i32 *point) {
+  Object_Child[unit][Object_Nof_Child[unit]] = (i16)child;
+  Object_Nof_Child[unit]++;
+  Object_Active[child] = 1;
+  Object_Parent[child] = (i16)unit;
+  for (i32 a = 0; a < 3; a++) Object_Translate[child][a] = point[a];
+  Object_Transformed[child] = 0;
+  Object_Child_Transformed[child] = 0;
+}
+
+void add_unit_lights(i32 unit) {
+  if (!valid_object(unit)) return;
+  u8 t = Object_Unit_Type[unit];
+  if (t >= NOF_UNIT_TYPES) {
+    debug_log("Error, unit_type %ld add light to '%s'...", (long)t, Object_Name[unit]);
+    return;
+  }
+  const Unit_Definition_Table &d = Unit_Definition;
+  i32 count = d.Nof_Unit_Light[t] > MAX_UNIT_LIGHTS ? MAX_UNIT_LIGHTS : d.Nof_Unit_Light[t];
+  for (i32 i = 0; i < count; i++) {
+    if (Object_Nof_Child[unit] >= MAX_CHILDREN) {
+      debug_log("Error, too many childs to add light to '%s'...", Object_Name[unit]);
+      continue;
+    }
+    i32 light = free_pool_entry(LIGHT_OBJECT_TYPE, FIRST_UNIT_LIGHT_ENTRY);
+    if (light < 0) {
+      debug_log("Error, cant find any free unit light...");
+      continue;
+    }
+    attach_at(unit, light, d.Unit_Light_Position[t][i]);
+    // A template index past the row copies no look.
+    i32 e = d.Unit_Light_Template[t][i];
+    if (e < row_count(LIGHT_OBJECT_TYPE)) {
+      i32 from = (i32)Type_Object_List[LIGHT_OBJECT_TYPE].Object[e];
+      if (valid_object(from)) copy_look(light, from);
+    }
+    Object_Light_Radius[light] = (i32)d.Unit_Light_Radius[t][i];
+  }
+}
+
+// Thrusters take their look from the race template of the unit's fleet,
+// and the fleet records are not built yet.
 void add_unit_thrusters(i32) { log_placeholder_once("add_unit_thrusters"); }
-void remove_all_unit_lights() { log_placeholder_once("remove_all_unit_lights"); }
-void remove_all_unit_thrusters() { log_placeholder_once("remove_all_unit_thrusters"); }
+
+// Takes the children of the type off the object and its descendants; the
+// visit count bounds the walk through a damaged tree.
+static void remove_children_of_type(i32 object, i32 type, i32 *visits) {
+  if (!valid_object(object) || ++*visits > MAX_OBJECTS) return;
+  i32 k = 0;
+  while (k < Object_Nof_Child[object] && k < MAX_CHILDREN) {
+    i32 c = Object_Child[object][k];
+    if (!valid_object(c) || c == object) {
+      k++;
+      continue;
+    }
+    bool taken = Object_Type_No[c] == type;
+    if (taken) {
+      deactivate_object_tree(c);
+      u8 before = Object_Nof_Child[object];
+      detach_child_object(c);
+      // A child whose parent link names another object still leaves this list.
+      if (Object_Nof_Child[object] == before) remove_child_at(object, k);
+    }
+    if (Object_Nof_Child[c] > 0) remove_children_of_type(c, type, visits);
+    if (!taken) k++;
+  }
+}
+
+static void remove_children(i32 object, i32 type) {
+  i32 visits = 0;
+  remove_children_of_type(object, type, &visits);
+}
+
+void remove_unit_lights_of(i32 object) { remove_children(object, LIGHT_OBJECT_TYPE); }
+void remove_unit_thrusters_of(i32 object) { remove_children(object, THRUSTER_OBJECT_TYPE); }
+
+static void remove_all_of_type(i32 type, i32 first) {
+  for (i32 e = first; e < row_count(type); e++) {
+    i32 o = (i32)Type_Object_List[type].Object[e];
+    if (!valid_object(o)) continue;
+    if (Object_Parent[o] >= 0) remove_children(Object_Parent[o], type);
+    deactivate_object_tree(o);
+  }
+  i32 end = Nof_Universe_Object > (u32)MAX_OBJECTS ? MAX_OBJECTS : (i32)Nof_Universe_Object;
+  for (i32 o = 2; o < end; o++)
+    for (i32 k = 0; k < Object_Nof_Child[o] && k < MAX_CHILDREN; k++) {
+      i32 c = Object_Child[o][k];
+      if (valid_object(c) && Object_Type_No[c] == type) {
+        remove_child_at(o, k);
+        k--;
+      }
+    }
+}
+
+void remove_all_unit_lights() { remove_all_of_type(LIGHT_OBJECT_TYPE, FIRST_UNIT_LIGHT_ENTRY); }
+void remove_all_unit_thrusters() { remove_all_of_type(THRUSTER_OBJECT_TYPE, FIRST_UNIT_THRUSTER_ENTRY); }

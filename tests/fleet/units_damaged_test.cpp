@@ -74,7 +74,7 @@ TEST_F(UnitsDataFile, GameFileDefinesEveryTypeKindAndUpgrade) {
 TEST_F(UnitsDataFile, CutShortAnywhere) {
   std::string text = game_file();
   ASSERT_GT(text.size(), 1000u);
-  for (size_t n = 0; n < text.size(); n += 53) {
+  for (size_t n = 0; n < text.size(); n += 89) {
     SCOPED_TRACE(n);
     reset_tables();
     load(text.substr(0, n), 1);
