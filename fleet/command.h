@@ -2,3 +2,7 @@
 #pragma once
 
 void refresh_command_panels();
+// The voice message names, the voice slots and the race voices.
+void build_voice_names();
+void clear_voice_slots();
+void count_race_voices();

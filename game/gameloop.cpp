@@ -1,7 +1,11 @@
 #include "game/gameloop.h"
 
 #include <cstdio>
+#include <cstring>
 
+#include "fleet/command.h"
+#include "game/fleetrec.h"
+#include "game/predicates.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/update.h"
@@ -10,13 +14,57 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "sound/dsound.h"
+#include "ui/hud.h"
+#include "ui/missions.h"
+#include "ui/pilot.h"
 #include "ui/services.h"
+#include "world/flares.h"
+#include "world/slots.h"
+#include "world/stars.h"
+#include "world/worldload.h"
 
 u32 Program_Is_Game = 0;
 u32 Redraw_All = 0;
 std::atomic<i32> Background_Loop_State{0};
 std::atomic<i32> Fire_Counter{0};
 u32 Frame_No = 0;
+
+i32 View_Logic = 0;
+i32 Story_Flag = 0;
+i32 Story_Step = 0;
+i32 Story_Ship = 0;
+i32 Hud_Message = 0;
+i32 Paused = 0;
+i32 MisLogicStg = 0;
+i32 GamLogic = 0;
+i32 RaceStart = 0;
+i32 Last_Weapon_Change_Time = 0;
+i32 Match_Target_Speed = 0;
+i32 Mission_Minutes = 0;
+i32 Mission_Seconds_Count = 0;
+i32 Lap_Clock_Minutes = 0;
+i32 Lap_Clock_Seconds = 0;
+i32 Ai_Random_Time = 0;
+i32 Ai_Random_Interval = 0;
+i32 Ai_Random_Tick = 0;
+i32 Ai_Step = 0;
+i32 Target_Search_Time = 0;
+i32 Nof_Target_Search = 0;
+i32 Simulation_Started = 0;
+u32 Player_Object = 0;
+i32 Show_Target_Brackets = 0;
+i32 Show_Target_Info = 0;
+i32 Mission_Result = 0;
+i32 Race_Time_Taken = 0;
+i32 Race_Time_Minutes = 0;
+i32 Race_Time_Seconds = 0;
+i32 Player_Pitch_Rate = 0, Player_Roll_Rate = 0, Player_Yaw_Rate = 0;
+i32 Pitch_Input = 0, Roll_Input = 0, Yaw_Input = 0;
+i32 Camera_Steer_Ring[CAMERA_RING_SIZE][9];
+i32 Camera_Matrix_Ring[CAMERA_RING_SIZE][9];
+i32 Camera_Ring_Length = 0;
+i32 Camera_Ring_Read = 0;
+i32 Camera_Ring_Write = 0;
 
 void init_program1() {
   // The pointer image "arrow" is the one load_default_mouse_pointer loads.
@@ -25,15 +73,114 @@ void init_program1() {
   process_windows();
 }
 
-void init_program2() {
-  // The splash image, the fleet and player records, the missions, the
-  // system world, the star field, the lens flares and the last pilot come
-  // with the game's own start-up.
-  log_placeholder_once("init_program2");
-  init_timer_module();
-  Weap_Img = 0;
-  Program_Is_Game = 1;
+namespace {
+
+// Pumps messages; true when a quit request ends the start-up here.
+bool quit_at_checkpoint() {
   process_windows();
+  return Quit_Flag == 1;
+}
+
+void empty_mission_records() {
+  for (Mission_Record &m : Mission) {
+    m.Defined = 0;
+    m.Type = 0;
+    for (i32 l = 0; l < 4; l++) {
+      m.Title[l][0] = 0;
+      for (i32 k = 0; k < NOF_MISSION_LINES; k++) m.Text[l][k][0] = 0;
+    }
+  }
+}
+
+}  // namespace
+
+void init_program2() {
+  // Both display pages hold the splash picture.
+  for (i32 page = 0; page < 2; page++) {
+    show_background_image("KVSPLASH");
+    update_screen();
+  }
+
+  init_player_controls();
+  init_ship_module();
+  reset_collision_state();
+  init_timer_module();
+  init_hud();
+  init_mission_logic();
+  init_mission_map();
+  init_interface_colors();
+  init_multiplayer();
+  if (quit_at_checkpoint()) return;
+
+  Program_Is_Game = 1;
+  Background_Loop_State = 0;
+  View_Logic = 1;
+  Pending_Steps = 0;
+  Paused = 0;
+  MisLogicStg = 0;
+  Story_Step = 0;
+  Story_Flag = 1;
+  GamLogic = 0;
+
+  build_voice_names();
+  clear_voice_slots();
+  empty_mission_records();
+  init_fleet_templates();
+  init_game_fleets();
+  get_list_of_mission();
+  if (quit_at_checkpoint()) return;
+
+  reset_pilot();
+  Hud_Message = 30;
+  Last_Weapon_Change_Time = 0;
+  Match_Target_Speed = 0;
+  Mission_Minutes = 0;
+  Mission_Seconds_Count = 0;
+  Lap_Clock_Minutes = 0;
+  Lap_Clock_Seconds = 0;
+  Fire_Counter = 0;
+  Story_Ship = 0;
+  Ai_Random_Time = 0;
+  Ai_Random_Interval = 0;
+  Ai_Random_Tick = 0;
+  Ai_Step = 0;
+  Target_Search_Time = 0;
+  Nof_Target_Search = 0;
+  Simulation_Started = 0;
+  for (i32 p = 0; p < NOF_PLAYERS; p++) init_player_record(p);
+  Weap_Img = 0;
+  Player_Object = 0;
+  for (i32 k = 0; k < CAMERA_RING_SIZE; k++) {
+    memcpy(Camera_Steer_Ring[k], Identity_Matrix, sizeof Camera_Steer_Ring[k]);
+    memcpy(Camera_Matrix_Ring[k], Identity_Matrix, sizeof Camera_Matrix_Ring[k]);
+  }
+  Camera_Ring_Read = 0;
+  Camera_Ring_Write = 0;
+  Camera_Ring_Length = 10;
+  Player_Pitch_Rate = Player_Roll_Rate = Player_Yaw_Rate = 0;
+  Pitch_Input = Roll_Input = Yaw_Input = 0;
+  Mission_Result = 0;
+  Race_Time_Taken = 0;
+  Race_Time_Minutes = 0;
+  Race_Time_Seconds = 0;
+  reset_pilot_progress();
+  Show_Target_Brackets = 1;
+  Show_Target_Info = 1;
+  create_stars();
+  load_system_world();
+  if (quit_at_checkpoint()) return;
+
+  count_race_voices();
+  load_last_pilot();
+  show_mouse_pointer(0);
+  memcpy(Saved_Pilot_Name, Pilot.Name, sizeof Saved_Pilot_Name);
+  Saved_Pilot_Name[PILOT_NAME_SIZE - 1] = 0;
+  if (quit_at_checkpoint()) return;
+
+  apply_options(0);
+  if (quit_at_checkpoint()) return;
+
+  init_lens_flare_ratios();
 }
 
 void init_for_background_loop() {
@@ -57,7 +204,25 @@ void background_loop() {
 }
 
 void close_program() {
+  end_game_main();
+  end_player_controls();
+  end_ship_module();
+  end_collisions();
   end_timer_module();
+  end_hud();
+  release_mission_logic();
+  end_mission_map();
   close_multiplayer();
   shutdown_game_systems();
 }
+
+void end_game_main() {}
+
+// The ship module's tables and the collision state come with their modules.
+void init_ship_module() { log_placeholder_once("init_ship_module"); }
+
+void end_ship_module() {}
+
+void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
+
+void end_collisions() {}

@@ -2,6 +2,9 @@
 
 #include "graphics/messages.h"
 
+// No network layer yet: nothing to open.
+void init_multiplayer() { log_placeholder_once("init_multiplayer"); }
+
 // No transport is attached yet: the frame determines no master and sends
 // nothing.
 void multiplayer_frame() { log_placeholder_once("multiplayer_frame"); }

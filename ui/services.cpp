@@ -43,3 +43,13 @@ i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i
   log_placeholder_once("create_field_area");
   return -1;
 }
+
+// The control tables, the interface colours and the options come with the
+// menus and the cockpit: nothing is set up yet.
+void init_player_controls() { log_placeholder_once("init_player_controls"); }
+
+void end_player_controls() {}
+
+void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
+
+void apply_options(i32) { log_placeholder_once("apply_options"); }

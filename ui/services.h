@@ -16,3 +16,9 @@ extern std::atomic<i32> Pilot_Control_Device;
 i32 pilot_control_device();
 // The current weapon slot's values of a ship from its unit type's tables.
 void load_ship_weapon(i32 object);
+// Start and end hooks of the controls and the interface colours, and the
+// pilot's options put into force.
+void init_player_controls();
+void end_player_controls();
+void init_interface_colors();
+void apply_options(i32 reread);

@@ -28,5 +28,9 @@ i32 base_factor(i32 object, i32 value);
 
 void apply_object_level(i32 object, i32 level);
 void set_energy_level(i32 object, i32 level);
+// The game-start set-up: the world's objects, all at level 10, brought to
+// the level of the game, generator templates taken out, starting
+// strategies, engine ranges and effect slots given.
+void init_object_lists();
 i32 is_playground_object(i32 object);
 void remove_world_objects();

@@ -15,9 +15,11 @@
 #include "platform/display.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
+#include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/stars.h"
 #include "world/worldfile.h"
 
 u32 World_Loaded;
@@ -56,6 +58,8 @@ void reshape_object(i32 o, i32 model) {
   for (i32 a = 0; a < 3; a++)
     if (scale[a] + jitter[a] > m) m = scale[a] + jitter[a];
   Object_Rayon[o] = (i32)((i64)Object_Rayon[model] * (m + m / 4) / 100);
+  Object_Transformed[o] = 0;
+  if (Object_Parent[o] != -32768) Object_Child_Transformed[o] = 0;
 }
 
 bool is_dirt_model(const char *name) {
@@ -89,8 +93,7 @@ void prepare_system_objects() {
     if (is_dirt_model(Object_Name[o])) model = o;
     else if (model && is_dirt_variant(Object_Name[o])) reshape_object(o, model);
 
-    u8 c = Object_Class[o];
-    if ((c == 6 || c == 7 || c == 8) && coords_ok(o, 0)) {
+    if (is_unit(o) && coords_ok(o, 0)) {
       for (i32 k = 0; k < Object_Nof_Coord[o]; k++) {
         i32 i = Object_First_Coord[o] + k;
         for (i32 a = 0; a < 3; a++) Coordinate_Light[i][a] = Coordinate_Lit_Color[i][a] = Coordinate_Shade[i][a] = 256;
@@ -152,12 +155,26 @@ void set_object_defaults() {
 }
 
 void load_system_world() {
+  reset_unit_scale_factors();
+  // Without its images the system world cannot be drawn: the program ends.
+  i32 quit_before = Quit_Flag;
   load_aim_archive("SWEAPON", 0);
+  if (Quit_Flag == 1 && quit_before != 1) {
+    set_startup_failure(EXIT_NO_IMAGE_ARCHIVE);
+    return;
+  }
   if (load_world("SWEAPON", 1) == 0) {
     report_load_error("SWEAPON");
     Quit_Flag = 1;
+    set_startup_failure(EXIT_NO_SYSTEM_WORLD);
     return;
   }
+  // A world refused for its contents has set Quit_Flag; the rest still runs
+  // and the program ends in the main loop.
+  if (Quit_Flag == 1 && quit_before != 1) set_startup_failure(EXIT_NO_SYSTEM_WORLD);
+  load_unit_definitions(0);
+  load_pointer_and_icon_images();
+  load_unit_definitions(1);
   Weap_Img = Nof_Img;
   prepare_system_objects();
 }
@@ -173,6 +190,9 @@ void load_mission_world(const char *name) {
   if (load_world(copy, 1) == 0) return;
   process_windows();
   if (Quit_Flag == 1) return;
+  read_stars();
+  load_hud_images();
+  RaceStart = 0;
   World_Loaded = 1;
   set_object_defaults();
 }

@@ -14,11 +14,15 @@ add_custom_command(OUTPUT ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
   DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/sweapon.3d ${kv_world_inputs}
   COMMENT "Compiling the system world"
   VERBATIM)
+# The mission's image numbers follow every image the game loads before
+# them (the units file and its pointer and icon pictures among them), so the
+# mission world also follows the data directory's earlier files.
+set(kv_world_earlier_data ${KV_DATA_OUTPUTS})
 add_custom_command(OUTPUT ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM
   COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/ring.3d RING
   WORKING_DIRECTORY ${KV_DATA_DIR}
   DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/ring.3d ${kv_world_inputs}
-    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
+    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
   COMMENT "Compiling the mission world"
   VERBATIM)
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "objload_fixture.h"
+#include "platform/startup.h"
+#include "ui/hud.h"
+#include "world/neighbours.h"
+#include "world/stars.h"
 #include "support/random_script.h"
 #include "world/slots.h"
 #include "world/worldfile.h"
@@ -77,23 +82,76 @@ TEST_F(WorldLoadTest, AMissingMissionWorldLeavesItUnloaded) {
   EXPECT_EQ(Quit_Flag, 1);   // its archive is missing first
 }
 
+// The game's whole data directory, as the program finds it.
+void copy_game_data() {
+  for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
+    if (e.is_regular_file() && e.path().filename() != "error.out")
+      std::filesystem::copy_file(e.path(), e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+}
+
 TEST_F(WorldLoadTest, BuiltWorldsLoadWithoutAMessage) {
-  const std::string data = KV_BUILD_DATA_DIR;
-  for (const char *f : {"SWEAPON.WOR", "SWEAPON.AIM", "RING.WOR", "RING.AIM"})
-    objload_test::write_text(f, objload_test::read_text(data + "/" + f));
+  copy_game_data();
+  Startup_Failure = 0;
   load_system_world();
-  ASSERT_EQ(Quit_Flag, 0);
+  ASSERT_EQ(Quit_Flag, 0) << log();
+  EXPECT_EQ(Startup_Failure, 0);
   EXPECT_GT(Weap_Img, 0);
+  EXPECT_EQ(Weap_Img, Nof_Img);
   const i32 system_images = Weap_Img;
+  RaceStart = 5;
+  Nof_Stars = 0;
+  Aim_Image = Race_Map_Image = Alternate_Aim_Image = -7;
   load_mission_world("RING");
   EXPECT_EQ(Quit_Flag, 0);
   EXPECT_EQ(World_Loaded, 1u);
   EXPECT_GT(Nof_Img, system_images);
+  EXPECT_EQ(RaceStart, 0);
+  EXPECT_GT(Nof_Stars, 0u);
+  // The HUD pictures come after the mission's archive.
+  ASSERT_GE(Aim_Image, system_images);
+  ASSERT_GE(Race_Map_Image, system_images);
+  EXPECT_NE(Aim_Image, Race_Map_Image);
+  EXPECT_EQ(Image_Table[Aim_Image].Width, 33);
+  EXPECT_EQ(Image_Table[Race_Map_Image].Width, 64);
+  EXPECT_EQ(Alternate_Aim_Image, 0);
   EXPECT_EQ(Type_Object_List[5].Count, 1u);     // the sun
   EXPECT_EQ(Type_Object_List[170].Count, 2u);   // two star clusters
   EXPECT_EQ(Type_Object_List[169].Count, 2u);   // lens flares
   EXPECT_FALSE(logged("damaged"));
   EXPECT_FALSE(logged("Bad "));
+}
+
+// A start-up without the system archive or the system world ends the
+// program with a code of its own.
+TEST_F(WorldLoadTest, AMissingSystemArchiveOrWorldGivesItsExitCode) {
+  struct {
+    const char *remove;
+    i32 want;
+  } cases[] = {{"SWEAPON.AIM", EXIT_NO_IMAGE_ARCHIVE}, {"SWEAPON.WOR", EXIT_NO_SYSTEM_WORLD}};
+  copy_game_data();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.remove);
+    std::filesystem::rename(c.remove, "kept");
+    Quit_Flag = 0;
+    Startup_Failure = 0;
+    load_system_world();
+    EXPECT_EQ(Quit_Flag, 1);
+    EXPECT_EQ(Startup_Failure, c.want);
+    std::filesystem::rename("kept", c.remove);
+  }
+  Startup_Failure = 0;
+}
+
+TEST_F(WorldLoadTest, AMissionWorldWithoutItsAimPictureStillLoads) {
+  copy_game_data();
+  load_system_world();
+  ASSERT_EQ(Quit_Flag, 0);
+  std::filesystem::remove("aim640f.bmp");
+  Aim_Image = -7;
+  load_mission_world("RING");
+  EXPECT_EQ(World_Loaded, 1u);
+  EXPECT_EQ(Aim_Image, 0);
+  EXPECT_GT(Race_Map_Image, 0);
 }
 
 }  // namespace
@@ -111,6 +169,12 @@ TEST_F(WorldLoadTest, LinesBeamsUnitsAndLauncherLight) {
   i32 unit = wb_add_object(2, 1);
   Object_Class[unit] = 7;
   Coordinate_Light[Object_First_Coord[unit] + 1][2] = 5;
+  i32 teleporter = wb_add_object(1, 1);   // a unit by its type
+  Object_Type_No[teleporter] = 138;
+  Object_Class[teleporter] = 2;
+  i32 plain = wb_add_object(1, 1);        // not a unit
+  Object_Class[plain] = 2;
+  Coordinate_Light[Object_First_Coord[plain]][0] = 5;
   i32 launcher = wb_add_object(1, 1);
   Object_Class[launcher] = 9;
   Universe_Face[Object_First_Face[launcher] + 1].Base_Color = objload_test::pixel(20, 10, 4);
@@ -137,6 +201,8 @@ TEST_F(WorldLoadTest, LinesBeamsUnitsAndLauncherLight) {
 
   EXPECT_EQ(Coordinate_Light[Object_First_Coord[unit] + 1][2], 256);
   EXPECT_EQ(Coordinate_Shade[Object_First_Coord[unit]][0], 256);
+  EXPECT_EQ(Coordinate_Lit_Color[Object_First_Coord[teleporter]][1], 256);
+  EXPECT_EQ(Coordinate_Light[Object_First_Coord[plain]][0], 5);
   // 20, 10, 4 at 125 % then 80 %: 25, 12, 5, then 20, 9, 4.
   EXPECT_EQ(Object_Light_Color[launcher][0], 20);
   EXPECT_EQ(Object_Light_Color[launcher][1], 9);

@@ -2,10 +2,11 @@
 // OUT.AIM. Models and pictures are found in the working directory (the
 // data directory), as the game finds them. When OUT is not the system world
 // and "SWEAPON.WOR" is there, the system world and its archive are loaded
-// first, as the game does: the world then holds objects 2 ..
-// First_System_Object - 1 of the system part, and its archive only the
-// images loaded after the system ones (face image numbers count on from
-// Weap_Img). The system world's archive holds every image from 0.
+// first, as the game does, with the unit definitions and the pointer and
+// icon images: the world then holds objects 2 .. First_System_Object - 1 of
+// the system part, and its archive only the images loaded after those
+// (face image numbers count on from Weap_Img). The system world's archive
+// holds every image from 0.
 //
 // kvtool world FILE.WOR: loads the world (a mission world behind the
 // system world "SWEAPON" of the working directory, as a mission start
@@ -38,6 +39,7 @@
 #include "world/pools.h"
 #include "world/scene.h"
 #include "world/slots.h"
+#include "world/neighbours.h"
 #include "world/worldfile.h"
 #include "world/worldload.h"
 
@@ -71,6 +73,11 @@ int build_main(const char *scene, const std::string &out) {
       fprintf(stderr, "kvtool world: the system world 'SWEAPON' does not load\n");
       return 1;
     }
+    // The images the game loads after the system archive, so the mission's
+    // images are numbered from the game's own Weap_Img. The unit scales are
+    // not applied: the game applies them to the loaded mission world.
+    load_unit_definitions(0);
+    load_pointer_and_icon_images();
     first_image = Nof_Img;
   }
   Weap_Img = first_image;

@@ -1,0 +1,156 @@
+// The game's second start-up step run by the program itself on the headless
+// host, from a copy of the game's data directory: the system world comes in
+// through the start-up with no message to wait on, the start values hold,
+// and a quit request stops the start-up at its next checkpoint.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
+#include "graphics/images.h"
+#include "graphics/library.h"
+#include "host/host.h"
+#include "platform/display.h"
+#include "platform/startup.h"
+#include "platform/timer.h"
+#include "platform/startup_tempdir.h"
+#include "ui/pilot.h"
+#include "world/objects.h"
+#include "world/slots.h"
+
+namespace {
+
+struct GameStartup : ::testing::Test {
+  TempWorkDir work;
+  void SetUp() override {
+    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
+      if (e.is_regular_file() && e.path().filename() != "error.out")
+        std::filesystem::copy_file(e.path(), e.path().filename());
+    host_select_backend(HOST_BACKEND_HEADLESS);
+    host_headless_reset();
+    host_headless_fail_sound(1);
+    Quit_Flag = 0;
+    Exit_Code = 0;
+    Window_Ready = 0;
+    Startup_Failure = 0;
+    Library_Ready = 0;
+    Program_Is_Game = 0;
+  }
+  void TearDown() override {
+    stop_timer();
+    release_direct_draw();
+    Screen_Locked = 0;
+    Quit_Flag = 0;
+    Window_Ready = 0;
+    Startup_Failure = 0;
+    Library_Ready = 0;
+    host_headless_reset();
+  }
+  // WinMain with a second thread playing the timer; the quit is posted once
+  // the main loop's set-up has enabled the tick handler (or, should the
+  // start-up stop at a message, after a long while, so the test ends).
+  static i32 run_game() {
+    std::atomic<bool> done{false};
+    std::thread timer([&done] {
+      bool posted = false;
+      auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (!done) {
+        host_headless_timer_fire(1);
+        if (!posted && (Timer_Handler_Enabled == 1 || std::chrono::steady_clock::now() > give_up)) {
+          host_post_quit(0);
+          posted = true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    i32 code = WinMain(nullptr, nullptr, "", 1);
+    done = true;
+    timer.join();
+    return code;
+  }
+  static std::string log() { return TempWorkDir::read("error.out"); }
+  // Each line in the log, in this order.
+  static void expect_in_order(const std::vector<std::string> &lines) {
+    std::string text = log();
+    size_t at = 0;
+    for (const std::string &line : lines) {
+      size_t found = text.find(line + "\n", at);
+      ASSERT_NE(found, std::string::npos) << "missing or out of order: " << line << "\n" << text;
+      at = found + 1;
+    }
+  }
+};
+
+TEST_F(GameStartup, TheSystemWorldLoadsWithoutAMessage) {
+  EXPECT_EQ(run_game(), 0) << log();
+  EXPECT_EQ(Startup_Failure, 0);
+  // The start-up reached the main loop: no message stopped it for a key.
+  expect_in_order({"init_program2()...", "init_program() done...", "background_loop()..."});
+
+  // The system world is in: its dirt model among the objects, its images
+  // and those loaded after it below the mark.
+  EXPECT_GT(Nof_Universe_Object, 2u);
+  EXPECT_GE(First_System_Object, 2u);
+  bool model = false;
+  for (u32 o = 2; o < Nof_Universe_Object; o++) model |= strcasecmp(Object_Name[o], "SPACDIR0") == 0;
+  EXPECT_TRUE(model);
+  EXPECT_GT(Weap_Img, 0);
+
+  // Start values.
+  EXPECT_EQ(Program_Is_Game, 1u);
+  EXPECT_EQ(View_Logic, 1);
+  EXPECT_EQ(Story_Flag, 1);
+  EXPECT_EQ(Hud_Message, 30);
+  EXPECT_EQ(Show_Target_Brackets, 1);
+  EXPECT_EQ(Show_Target_Info, 1);
+  EXPECT_EQ(Camera_Ring_Length, 10);
+  EXPECT_EQ(Player_Object, 0u);
+  for (i32 k = 0; k < CAMERA_RING_SIZE; k++) {
+    EXPECT_EQ(memcmp(Camera_Steer_Ring[k], Identity_Matrix, sizeof Identity_Matrix), 0) << k;
+    EXPECT_EQ(memcmp(Camera_Matrix_Ring[k], Identity_Matrix, sizeof Identity_Matrix), 0) << k;
+  }
+  for (const Player_Record &p : Player) {
+    EXPECT_EQ(p.Current, 16);
+    EXPECT_EQ(p.Place, 0);
+    EXPECT_EQ(p.Valid, 0);
+    EXPECT_EQ(p.Score_Block[42], 99u);
+    EXPECT_EQ(p.Score_Block[43], 59u);
+  }
+  EXPECT_STREQ(Saved_Pilot_Name, Pilot.Name);
+}
+
+TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
+  EXPECT_EQ(run_game(), 0) << log();
+  // Module start hooks, the mission records, the pilot, the system world,
+  // then the last pilot before its options are put into force.
+  expect_in_order({"placeholder: init_player_controls", "placeholder: init_ship_module",
+                   "placeholder: reset_collision_state", "placeholder: init_hud", "placeholder: init_mission_logic",
+                   "placeholder: init_mission_map", "placeholder: init_interface_colors",
+                   "placeholder: init_multiplayer", "placeholder: build_voice_names",
+                   "placeholder: clear_voice_slots", "placeholder: init_fleet_templates",
+                   "placeholder: init_game_fleets", "placeholder: get_list_of_mission", "placeholder: reset_pilot",
+                   "placeholder: reset_pilot_progress", "placeholder: count_race_voices",
+                   "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
+                   "placeholder: close_multiplayer"});
+}
+
+TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
+  // Taken by the pump of the first start-up step; the second step then stops
+  // after its module start hooks.
+  host_post_quit(0);
+  EXPECT_EQ(run_game(), 0) << log();
+  std::string text = log();
+  EXPECT_NE(text.find("placeholder: init_multiplayer"), std::string::npos) << text;
+  EXPECT_EQ(text.find("placeholder: build_voice_names"), std::string::npos) << text;
+  EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
+  EXPECT_EQ(Program_Is_Game, 0u);
+}
+
+}  // namespace

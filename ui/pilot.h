@@ -1,0 +1,86 @@
+// The pilot profile: options, controls, the next game's settings, ranks and
+// the campaign progress. The pilot file holds it packed, 11,835 bytes; this
+// is the program's own layout, read and written field by field.
+#pragma once
+#include "core/types.h"
+
+constexpr i32 PILOT_FILE_SIZE = 11835;
+constexpr i32 PILOT_NAME_SIZE = 11;
+constexpr i32 NOF_PILOT_SETTINGS = 13;
+constexpr i32 NOF_CAMPAIGN_MISSIONS = 251;
+
+struct Pilot_Record {
+  u32 Random_Seed;
+  u32 Sound_Mode;
+  u32 Sound_Volume;
+  u32 Music_Mode;
+  u32 Music_Volume;
+  u32 Spare_1;
+  u32 Settings[NOF_PILOT_SETTINGS];
+  i32 Joystick_Calibration[10];
+  u32 Control_Device;
+  u32 Control_Dead_Zone;
+  u32 Control_Curve;
+  u32 Control_Spare;
+  u32 Turn_Sensitivity;
+  u32 Steer_Limit;
+  u32 Start_View;
+  u32 View_Logic[2];
+  u32 Display_Flag;
+  u32 Spare_2;
+  u32 Invert_Pitch;
+  u32 Image_Option;
+  u32 Invulnerable;
+  u32 Volumes[7];
+  u32 Display_Option;
+  u32 Camera_Shake;
+  u32 Spare_3[4];
+  u32 Video_Mode;
+  u32 Spare_4[2];
+  char Name[PILOT_NAME_SIZE];
+  u32 Rank[2];
+  u32 Campaign_Statistics[9];
+  u32 Spare_5;
+  u32 Spare_6;
+  u32 Language;
+  i32 Rank_Points[2];
+  u32 Game_Option_1;
+  u32 Game_Option_2;
+  u32 Mission_No;
+  u32 Game_Style;
+  u32 Map_Scroll_Speed_X;
+  u32 Spare_7;
+  u32 Map_Scroll_Speed_Y;
+  u32 Spare_8;
+  u32 Fleet_Color;
+  u32 Credits;
+  u32 Unlim;
+  u32 Briefed;
+  u32 Level;
+  u32 Game_Option_3;
+  u32 Game_Option_4;
+  u32 Nof_Fleets;
+  u32 Spare_9;
+  u32 Fleet_Setting_1;
+  u32 Fleet_Setting_2;
+  u32 Nof_Laps;
+  u8 Unused[200];
+  u32 Scratch_1[40];
+  u32 Campaign_Race;
+  u32 Mission_Done[4][NOF_CAMPAIGN_MISSIONS];
+  i32 Campaign_Mission[4];
+  i32 Sector_Mission[4][6][3];
+  i32 Sector_X[4][6][3];
+  i32 Sector_Y[4][6][3];
+  u32 Scratch_2[40];
+  u32 Mission_Record[NOF_CAMPAIGN_MISSIONS][6];
+};
+
+extern Pilot_Record Pilot;
+extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
+
+// The level of the current game, 0..10 (a value past 10 counts as 10).
+i32 pilot_level();
+void reset_pilot();
+void reset_pilot_progress();
+i32 load_last_pilot();
