@@ -93,6 +93,10 @@ TEST_F(GameStartup, TheSystemWorldLoadsWithoutAMessage) {
   EXPECT_EQ(Startup_Failure, 0);
   // The start-up reached the main loop: no message stopped it for a key.
   expect_in_order({"init_program2()...", "init_program() done...", "background_loop()..."});
+  // File reports name their file: none of the start-up's files is named.
+  std::string text = log();
+  for (const char *file : {"SWEAPON", "kvgame.cfg", "KVSPLASH", "stars.3b"})
+    EXPECT_EQ(text.find(file), std::string::npos) << file << "\n" << text;
 
   // The system world is in: its dirt model among the objects, its images
   // and those loaded after it below the mark.
