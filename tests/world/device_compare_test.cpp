@@ -265,25 +265,30 @@ std::vector<u16> read_picture(const std::string &path) {
   return out;
 }
 
-// kvtool render draws the same object both ways.
+// kvtool render draws the same objects and world both ways. Inside the
+// drawn area the faces agree; the RING world's twisted quad is filled by
+// the software edge walk and by the device's fan differently, so its share
+// inside is lower.
 TEST(DeviceCompareTool, RenderWithAndWithoutTheDeviceAgree) {
   char tmpl[] = "/tmp/kv-render-device-XXXXXX";
   const char *dir = mkdtemp(tmpl);
   ASSERT_NE(dir, nullptr);
-  for (const char *object : {"cube.3do", "panel.3do"}) {
-    std::string in = std::string(KV_BUILD_DATA_DIR) + "/" + object;
+  struct Case { const char *kind, *file; f64 inside; } cases[] = {
+      {"--object", "cube.3do", 0.95}, {"--object", "panel.3do", 0.95}, {"--world", "RING.WOR", 0.9}};
+  for (const Case &c : cases) {
+    std::string in = std::string(KV_BUILD_DATA_DIR) + "/" + c.file;
     std::string soft = std::string(dir) + "/soft.bmp", dev = std::string(dir) + "/dev.bmp";
-    std::string cmd = std::string(KV_KVTOOL) + " render --object " + in + " " + soft + " > /dev/null";
+    std::string cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + soft + " > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-    cmd = std::string(KV_KVTOOL) + " render --object " + in + " " + dev + " --device > /dev/null";
+    cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + dev + " --device > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
     std::vector<u16> a = read_picture(soft), b = read_picture(dev);
     ASSERT_EQ(a.size(), (size_t)W * H);
     ASSERT_EQ(b.size(), (size_t)W * H);
     Agreement r = compare(a, b);
-    EXPECT_GT(r.covered, 1000) << object;
-    EXPECT_GE(r.share(), 0.98) << object;
-    EXPECT_GE(r.covered_share(), 0.95) << object;
+    EXPECT_GT(r.covered, 1000) << c.file;
+    EXPECT_GE(r.share(), 0.98) << c.file;
+    EXPECT_GE(r.covered_share(), c.inside) << c.file;
     remove(soft.c_str());
     remove(dev.c_str());
   }

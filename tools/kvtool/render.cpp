@@ -216,24 +216,28 @@ void draw_frame(u16 *pixels) {
 }
 
 // --device: the same frame through the 3D device on a headless display's
-// back buffer, in the game frame's order: the frame's textures, the
-// per-vertex data, then the faces inside one scene.
+// back buffer, in the game frame's order: the frame's textures and
+// per-vertex data, then the device installed and the same face pass inside
+// one scene.
 void device_face_pass() {
   set_texture_eviction(1, Game_Time.load());
   load_frame_textures();
   set_texture_eviction(0, 0);
   compute_d3d_vertex_data();
+  set_rendering_library(Face_Rendering_Library);
   unlock_screen_buffer();
-  if (begin_scene()) {
-    Graphic_Function_Table saved = Graphic_Function;
+  if (Current_Rendering_Library == 1 && begin_scene()) {
     Graphic_Function.Polygon = D3D_internal_fill_polygone;
     Graphic_Function.Line = D3D_internal_draw_line;
     Graphic_Function.Put_Pixel = D3D_internal_draw_point;
-    draw_sorted_faces();
+    software_face_pass();
     end_scene();
-    Graphic_Function = saved;
+    Graphic_Function.Polygon = D3D_fill_polygone;
+    Graphic_Function.Line = D3D_draw_line;
+    Graphic_Function.Put_Pixel = D3D_draw_point;
   }
   set_texture_eviction(1, 0);
+  set_rendering_library(0);
 }
 
 bool draw_frame_on_device(u16 *pixels) {
