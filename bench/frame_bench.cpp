@@ -135,7 +135,6 @@ void prepare() {
   Min_Object_Screen_Size = 2;
   compute_screen_shape(W, H);
   set_rendering_library(0);
-  Lighting_Mode = 2;
   reset_object_world();
   for (i32 o = 0; o < 2; ++o) init_object_defaults(o);
   Nof_Universe_Object = 2;
@@ -165,8 +164,11 @@ void one_frame() {
   draw_fake_foreground_faces();
 }
 
+// Argument: the lighting detail, 2 one brightness per face (flat), 4 one
+// colour per vertex (Gouraud).
 void BM_WholeFrame(benchmark::State &state) {
   prepare();
+  Lighting_Mode = (i32)state.range(0);
   double total = 0, n = 0;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
@@ -182,4 +184,4 @@ void BM_WholeFrame(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_WholeFrame);
+BENCHMARK(BM_WholeFrame)->Arg(2)->Arg(4);

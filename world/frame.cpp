@@ -153,6 +153,7 @@ void collect_frame_objects() {
   Nof_Face_Draw = 0;
   Nof_Visible_Object = 0;
   Target_Screen_X = Target_Screen_Y = NOT_ON_SCREEN;
+  if (!Current_Window) return;
   place_child_objects();
   reset_lens_flares();
   u32 last = std::min<u32>(Nof_Universe_Object, MAX_OBJECTS);
