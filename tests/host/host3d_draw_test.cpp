@@ -335,3 +335,61 @@ TEST_F(Device3D, StripsAndFansMakeTheSameTrianglesAsLists) {
     EXPECT_LE(differ, 200) << prim;
   }
 }
+
+// Random primitives under random states, corners anywhere: not one pixel
+// outside the viewport changes.
+TEST_F(Device3D, RandomPrimitivesNeverLeaveTheViewport) {
+  open(1, 1320);
+  Host3DViewport *vp;
+  ASSERT_EQ(host3d_viewport_create(&vp), HOST_OK);
+  Host3DViewportDesc vd{};
+  vd.x = 37, vd.y = 21, vd.width = 500, vd.height = 400;
+  ASSERT_EQ(host3d_viewport_set(vp, &vd), HOST_OK);
+  ASSERT_EQ(host3d_device_add_viewport(dev, vp), HOST_OK);
+  ASSERT_EQ(host3d_device_set_current_viewport(dev, vp), HOST_OK);
+  Host3DTexture *tex;
+  HostPixelFormat argb4444{16, 0x0F00, 0x00F0, 0x000F, 0xF000};
+  ASSERT_EQ(host3d_texture_create(24, 40, HOST_SURF_VIDEOMEMORY, &argb4444, &tex), HOST_OK);
+  uint32_t handle;
+  ASSERT_EQ(host3d_texture_handle(tex, dev, &handle), HOST_OK);
+  unsigned seed = 12345;
+  auto rnd = [&](int n) {
+    seed = seed * 1103515245u + 12345u;
+    return (int)((seed >> 8) % (unsigned)n);
+  };
+  auto coord = [&](int span) { return (float)(rnd(2 * span * 16) - span * 16) / 16.0f + (rnd(10) == 0 ? 1e6f : 0.0f); };
+  for (int round = 0; round < 150; round++) {
+    state(HOST3D_RS_SHADEMODE, 1 + rnd(2));
+    state(HOST3D_RS_TEXTUREHANDLE, rnd(2) ? handle : 0);
+    state(HOST3D_RS_TEXTUREADDRESS, 1 + rnd(4));
+    state(HOST3D_RS_TEXTUREMAG, 1 + rnd(2));
+    state(HOST3D_RS_TEXTUREPERSPECTIVE, rnd(2));
+    state(HOST3D_RS_ALPHABLENDENABLE, rnd(2));
+    state(HOST3D_RS_SRCBLEND, 1 + rnd(11));
+    state(HOST3D_RS_DESTBLEND, 1 + rnd(11));
+    state(HOST3D_RS_TEXTUREMAPBLEND, 1 + rnd(8));
+    state(HOST3D_RS_SPECULARENABLE, rnd(2));
+    state(HOST3D_RS_DITHERENABLE, rnd(2));
+    // Around one of the viewport's edges, now and then very far off.
+    float cx = (float)(rnd(2) ? 37 + rnd(2) * 500 : 37 + rnd(500)), cy = (float)(rnd(2) ? 21 + rnd(2) * 400 : 21 + rnd(400));
+    std::vector<Host3DVertex> v;
+    for (int i = 0; i < 6; i++)
+      v.push_back(Host3DVertex{cx + coord(120), cy + coord(120), 0.5f, (float)rnd(100) / 50.0f - 0.2f, (uint32_t)rnd(1 << 30) * 4u,
+                               (uint32_t)rnd(1 << 24), coord(3), coord(3)});
+    uint32_t prim = 1 + (uint32_t)rnd(6);
+    uint32_t count = prim == HOST3D_LINELIST ? 6 : prim == HOST3D_TRIANGLELIST ? 6 : (uint32_t)(1 + rnd(6));
+    ASSERT_EQ(host3d_draw_primitive(dev, prim, HOST3D_TLVERTEX, v.data(), count, 0), HOST_OK);
+  }
+  std::vector<uint16_t> img = snapshot();
+  int s = stride(), changed = 0;
+  for (int y = 0; y < 480; y++)
+    for (int x = 0; x < s; x++) {
+      bool in = x >= 37 && x < 537 && y >= 21 && y < 421;
+      uint16_t p = img[(size_t)y * s + x];
+      if (!in) {
+        ASSERT_EQ(p, x < 640 ? BACKGROUND : 0) << x << "," << y;
+      }
+      changed += in && p != BACKGROUND;
+    }
+  EXPECT_GT(changed, 5000);
+}
