@@ -15,6 +15,7 @@
 #include "fuzz/fuzz_world.h"
 #include "world/objects.h"
 #include "world/pools.h"
+#include "world/slots.h"
 
 static char Home[4096];
 
@@ -28,22 +29,28 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 }
 
 // Units of a few types (one with a child), shots of a few kinds, one of
-// them a generator; every object owns four coordinates.
+// them a generator, and a pool of eight lights (six templates); every
+// object owns four coordinates and one face.
 static void small_universe() {
   const i32 unit_type[] = {0, 1, 12, 46, 255, 255, 255, 255, 3};
   const i32 object_type[] = {151, 150, 152, 155, 55, 64, 93, 116, 10};
   const i32 object_class[] = {6, 6, 6, 6, 9, 9, 9, 9, 0};
-  Nof_Universe_Object = 2 + 9;
+  Nof_Universe_Object = 2 + 9 + 8;
   First_System_Object = 2;
-  for (i32 i = 0; i < 9; i++) {
+  Type_Object_List[171].Count = 8;
+  for (i32 i = 0; i < 9 + 8; i++) {
     i32 o = 2 + i;
     init_object_defaults(o);
-    Object_Active[o] = 1;
-    Object_Unit_Type[o] = (u8)unit_type[i];
-    Object_Type_No[o] = object_type[i];
-    Object_Class[o] = (u8)object_class[i];
+    bool light = i >= 9;
+    Object_Active[o] = light && i >= 9 + 6 ? 0 : 1;
+    Object_Unit_Type[o] = light ? 255 : (u8)unit_type[i];
+    Object_Type_No[o] = light ? 171 : object_type[i];
+    Object_Class[o] = light ? 0 : (u8)object_class[i];
+    if (light) Type_Object_List[171].Object[i - 9] = (u32)o;
     Object_First_Coord[o] = 4 * i;
     Object_Nof_Coord[o] = 4;
+    Object_First_Face[o] = i;
+    Object_Nof_Face[o] = 1;
     Object_Rayon[o] = 500;
     for (i32 k = 0; k < 4; k++)
       for (i32 a = 0; a < 3; a++) Local_Coordinate[4 * i + k][a] = 100 * (k + 1) * (a + 1);

@@ -37,6 +37,7 @@ class UnitsDataFile : public UnitsTest {
 TEST_F(UnitsDataFile, GameFileDefinesEveryTypeKindAndUpgrade) {
   std::string text = game_file();
   ASSERT_FALSE(text.empty());
+  add_light_pool(4);
   i32 unit = wb_add_object(4, 1, 151);
   Object_Unit_Type[unit] = 11;
   Object_Active[unit] = 1;

@@ -23,6 +23,7 @@
 #include "support/world_builder.h"
 #include "world/objects.h"
 #include "world/pools.h"
+#include "world/slots.h"
 
 namespace units_test {
 
@@ -86,9 +87,13 @@ class UnitsTest : public ::testing::Test {
     init_definition_reader();
     if (Nof_Language_Definition == 0) register_definition_keywords();
     wb_reset_world();
+    Type_Object_List[LIGHT_TYPE].Count = 0;
+    Type_Object_List[THRUSTER_TYPE].Count = 0;
     reset_tables();
   }
   void TearDown() override {
+    Type_Object_List[LIGHT_TYPE].Count = 0;
+    Type_Object_List[THRUSTER_TYPE].Count = 0;
     Quit_Flag = 0;
     if (chdir(saved_.c_str()) != 0) return;
     std::string command = "rm -rf '" + dir_ + "'";
@@ -108,6 +113,16 @@ class UnitsTest : public ::testing::Test {
     memset(Weapon_Firing_Cone, 0, sizeof Weapon_Firing_Cone);
     Structure_Energy_Factor = 1.0f;
   }
+  // A LIGHT pool of the world: six active templates, then free lights.
+  static void add_light_pool(i32 free_lights) {
+    Type_Object_List[LIGHT_TYPE].Count = (u32)(6 + free_lights);
+    for (i32 e = 0; e < 6 + free_lights; e++) {
+      i32 o = wb_add_object(1, 1, LIGHT_TYPE);
+      Type_Object_List[LIGHT_TYPE].Object[e] = (u32)o;
+      Object_Active[o] = e < 6 ? 1 : 0;
+    }
+  }
+  static constexpr i32 LIGHT_TYPE = 171, THRUSTER_TYPE = 172;
   // Writes the units file and reads it.
   static void load(const std::string &text, i32 reload = 0) {
     write_text("kvgame.cfg", text);

@@ -16,13 +16,8 @@ class UnitLights : public UnitsTest {
   // own. A unit of type 5 with two light points.
   void SetUp() override {
     UnitsTest::SetUp();
-    Type_Object_List[LIGHT_OBJECT_TYPE].Count = 10;
-    for (i32 e = 0; e < 10; e++) {
-      i32 o = wb_add_object(1, 1, LIGHT_OBJECT_TYPE);
-      Type_Object_List[LIGHT_OBJECT_TYPE].Object[e] = (u32)o;
-      light_[e] = o;
-    }
-    for (i32 e = 0; e < 6; e++) Object_Active[light_[e]] = 1;
+    add_light_pool(4);
+    for (i32 e = 0; e < 10; e++) light_[e] = (i32)Type_Object_List[LIGHT_OBJECT_TYPE].Object[e];
     Face &look = Universe_Face[Object_First_Face[light_[2]]];
     look.First_Image = 40;
     look.Image = 42;
@@ -44,10 +39,6 @@ class UnitLights : public UnitsTest {
       d.Unit_Light_Position[5][0][a] = 10 * (a + 1);
       d.Unit_Light_Position[5][1][a] = -10 * (a + 1);
     }
-  }
-  void TearDown() override {
-    Type_Object_List[LIGHT_OBJECT_TYPE].Count = 0;
-    UnitsTest::TearDown();
   }
   i32 light_[10] = {};
   i32 unit_ = 0;

@@ -30,6 +30,7 @@ class UnitsReload : public UnitsTest {
     wb_set_coord(rock_, 0, 100, 0, 0);
     Object_Rayon[rock_] = 100;
     First_System_Object = 2;
+    add_light_pool(2);
   }
   static std::string units(const char *size) {
     return head() + "TYPE 2 13 1000 300 90 900 60 250 10 2 1500 300  0 0 0 0 0 0 0 0  64 32  " + size +
