@@ -22,7 +22,6 @@ constexpr i32 LENS_FLARE_TYPE = 169;
 constexpr i32 MAP_GRID_TYPE = 178;
 constexpr i32 FAKE_BACKGROUND_TYPE = 132;
 constexpr i32 FAKE_FOREGROUND_TYPE = 133;
-constexpr i32 LOCAL_TELEPORTER_TYPE = 138;
 constexpr i32 NOF_UNIT_TYPES = 47;
 constexpr i32 MIN_SUN_DEPTH = 10;
 constexpr i32 FLARE_SCREEN_SIZE = 100;
@@ -41,14 +40,9 @@ i32 to_i32(f64 v) {
   return (i32)v;
 }
 
-i32 is_unit_object(i32 o) {
-  u8 c = Object_Class[o];
-  return c == 6 || c == 7 || c == 8 || Object_Type_No[o] == LOCAL_TELEPORTER_TYPE;
-}
-
 // The lowest light a blast leaves on the object's vertices.
 i32 light_floor(i32 o) {
-  if (!is_unit_object(o)) return PLAIN_LIGHT_FLOOR;
+  if (!is_unit(o)) return PLAIN_LIGHT_FLOOR;
   u32 t = Object_Unit_Type[o];
   if (t >= (u32)NOF_UNIT_TYPES) return PLAIN_LIGHT_FLOOR;
   return Unit_Light_Limit[t][0] & 0xFFFF;
