@@ -237,3 +237,17 @@ TEST_F(D3D_Setup, AModeChangeRemakesTheDeviceAndDropsEveryTexture) {
   Image_Table[0] = Image{};
   Nof_Img = 0;
 }
+
+// A lost back buffer keeps scenes shut until the display restores it.
+TEST_F(D3D_Setup, ALostBackBufferRefusesScenesUntilRestored) {
+  open_display();
+  unlock_screen_buffer();
+  host_headless_inject(HOST_SURF_BACKBUFFER, HOST_ERR_SURFACE_LOST, 1);
+  HostSurfaceDesc d;
+  ASSERT_EQ(host_surface_lock(DD_Screen_Buffer, &d), HOST_ERR_SURFACE_LOST);
+  EXPECT_EQ(begin_scene(), 0);
+  EXPECT_TRUE(log_has("Error 'IDirect3DDevice2::BeginScene' : 'HOST_ERR_SURFACE_LOST' "));
+  ASSERT_EQ(restore_screen_surfaces(), 1);
+  EXPECT_EQ(begin_scene(), 1);
+  EXPECT_EQ(end_scene(), 1);
+}
