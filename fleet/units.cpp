@@ -9,6 +9,7 @@
 #include "core/objtypes.h"
 #include "core/tokens.h"
 #include "fleet/lights.h"
+#include "game/predicates.h"
 #include "graphics/messages.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
@@ -131,10 +132,6 @@ static i32 times_factor(i32 value, f32 factor) {
   if (product >= 2147483647.0) return INT32_MAX;
   if (product <= -2147483648.0) return INT32_MIN;
   return (i32)product;
-}
-
-static i32 unit_object(i32 o) {
-  return Object_Class[o] == 6 || Object_Class[o] == 7 || Object_Class[o] == 8 || Object_Type_No[o] == 138;
 }
 
 static i32 universe_end() {
@@ -502,7 +499,7 @@ void load_unit_definitions(i32 reload) {
   remove_all_unit_thrusters();
   i32 end = universe_end();
   for (i32 o = (i32)First_System_Object; o < end; o++) {
-    if (o < 0 || Object_Active[o] != 1 || !unit_object(o)) continue;
+    if (o < 0 || Object_Active[o] != 1 || !is_unit(o)) continue;
     add_unit_lights(o);
     add_unit_thrusters(o);
     Object_Static_Update[o] = 0;
@@ -565,7 +562,7 @@ void apply_unit_scales() {
   }
   i32 end = universe_end();
   for (i32 o = 2; o < end; o++) {
-    if (!unit_object(o)) continue;
+    if (!is_unit(o)) continue;
     u8 t = Object_Unit_Type[o];
     if (t >= NOF_UNIT_TYPES) continue;
     f32 f = factor[t];
