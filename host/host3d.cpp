@@ -750,9 +750,10 @@ inline uint32_t narrow(const Channel &c, int value, int threshold) {
 // The colour of one pixel: vertex colour (r, g, b, a), specular (sr, sg,
 // sb) and the texture at (u, v), combined as the states say, then blended
 // with what the target holds and written.
-__attribute__((always_inline)) inline void put_pixel(const Pipe &p, int x, int y, int r, int g, int b, int a, int sr, int sg, int sb,
-                      float u, float v) {
-  if (p.textured) {
+template <bool Textured>
+__attribute__((always_inline)) inline void put_pixel(const Pipe &p, int x, int y, int r, int g, int b, int a, int sr,
+                                                     int sg, int sb, float u, float v) {
+  if (Textured) {
     uint32_t t;
     if (!sample(p, u, v, &t)) return;
     int ta = (int)(t >> 24), tr = (int)((t >> 16) & 255), tg = (int)((t >> 8) & 255), tb = (int)(t & 255);
@@ -812,6 +813,43 @@ bool finite_vertex(const Host3DVertex &v) {
 
 // Attributes interpolated over a triangle: plane equations in screen space.
 enum { A_R, A_G, A_B, A_A, A_SR, A_SG, A_SB, A_U, A_V, A_Q, A_COUNT };
+
+// One span of a triangle from pixel x to xe (exclusive) on row y, the
+// attributes at its first pixel centre in val and their steps in dx.
+template <bool Gouraud, bool Textured, bool Persp>
+void shade_span(const Pipe &p, int x, int xe, int y, const float *val, const float *dx, const Colours &cf) {
+  // Colours step in 16.16 fixed point.
+  int64_t ci[7] = {}, cd[7] = {};
+  if (Gouraud) {
+    for (int i = 0; i < 7; i++) {
+      float start = std::clamp(val[A_R + i], -256.0f, 512.0f), step = std::clamp(dx[A_R + i], -512.0f, 512.0f);
+      ci[i] = (int64_t)(start * 65536.0f) + 32768;
+      cd[i] = (int64_t)(step * 65536.0f);
+    }
+  }
+  float tu = val[A_U], tv = val[A_V], tq = val[A_Q];
+  const float du = dx[A_U], dv = dx[A_V], dq = dx[A_Q];
+  int r = cf.r, g = cf.g, b = cf.b, a = cf.a, sr = cf.sr, sg = cf.sg, sb = cf.sb;
+  for (; x < xe; x++) {
+    if (Gouraud) {
+      r = clamp_byte(ci[0]), g = clamp_byte(ci[1]), b = clamp_byte(ci[2]), a = clamp_byte(ci[3]);
+      sr = clamp_byte(ci[4]), sg = clamp_byte(ci[5]), sb = clamp_byte(ci[6]);
+      for (int i = 0; i < 7; i++) ci[i] += cd[i];
+    }
+    float u = 0, v = 0;
+    if (Textured) {
+      if (Persp) {
+        float w = tq > 1e-12f ? 1.0f / tq : 0.0f;   // the one division a pixel
+        u = tu * w, v = tv * w;
+        tq += dq;
+      } else {
+        u = tu, v = tv;
+      }
+      tu += du, tv += dv;
+    }
+    put_pixel<Textured>(p, x, y, r, g, b, a, sr, sg, sb, u, v);
+  }
+}
 
 // One triangle; flat takes its colours from the vertex f.
 void draw_triangle(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1, const Host3DVertex &v2,
@@ -893,33 +931,17 @@ void draw_triangle(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1
     }
     float px = (float)(x + 0.5 - x0), py = (float)(cy - y0);
     for (int i = first; i < last; i++) val[i] = a0[i] + dx[i] * px + dy[i] * py;
-    // Colours step in 16.16 fixed point along the span.
-    int64_t ci[7] = {}, cd[7] = {};
-    if (gouraud) {
-      for (int i = 0; i < 7; i++) {
-        float start = std::clamp(val[A_R + i], -256.0f, 512.0f), step = std::clamp(dx[A_R + i], -512.0f, 512.0f);
-        ci[i] = (int64_t)(start * 65536.0f) + 32768;
-        cd[i] = (int64_t)(step * 65536.0f);
+    if (p.textured) {
+      if (persp) {
+        if (gouraud) shade_span<true, true, true>(p, x, xe, y, val, dx, cf);
+        else shade_span<false, true, true>(p, x, xe, y, val, dx, cf);
+      } else {
+        if (gouraud) shade_span<true, true, false>(p, x, xe, y, val, dx, cf);
+        else shade_span<false, true, false>(p, x, xe, y, val, dx, cf);
       }
-    }
-    int r = cf.r, g = cf.g, b = cf.b, a = cf.a, sr = cf.sr, sg = cf.sg, sb = cf.sb;
-    for (; x < xe; x++) {
-      if (gouraud) {
-        r = clamp_byte(ci[0]), g = clamp_byte(ci[1]), b = clamp_byte(ci[2]), a = clamp_byte(ci[3]);
-        sr = clamp_byte(ci[4]), sg = clamp_byte(ci[5]), sb = clamp_byte(ci[6]);
-        for (int i = 0; i < 7; i++) ci[i] += cd[i];
-      }
-      float u = 0, v = 0;
-      if (p.textured) {
-        if (persp) {
-          float w = val[A_Q] > 1e-12f ? 1.0f / val[A_Q] : 0.0f;   // the one division a pixel
-          u = val[A_U] * w, v = val[A_V] * w;
-        } else {
-          u = val[A_U], v = val[A_V];
-        }
-        val[A_U] += dx[A_U], val[A_V] += dx[A_V], val[A_Q] += dx[A_Q];
-      }
-      put_pixel(p, x, y, r, g, b, a, sr, sg, sb, u, v);
+    } else {
+      if (gouraud) shade_span<true, false, false>(p, x, xe, y, val, dx, cf);
+      else shade_span<false, false, false>(p, x, xe, y, val, dx, cf);
     }
   }
 }
@@ -931,7 +953,8 @@ void draw_point(const Pipe &p, const Host3DVertex &v) {
   int x = floor_int(v.sx), y = floor_int(v.sy);
   if (!inside(p, x, y)) return;
   Colours c = colours_of(v);
-  put_pixel(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, v.tu, v.tv);
+  if (p.textured) put_pixel<true>(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, v.tu, v.tv);
+  else put_pixel<false>(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, v.tu, v.tv);
 }
 
 // A line from pixel to pixel (integer parts of the end points), cut to the
@@ -971,7 +994,8 @@ void draw_line(const Pipe &p, const Host3DVertex &v0, const Host3DVertex &v1) {
                   mix(c0.sr, c1.sr), mix(c0.sg, c1.sg), mix(c0.sb, c1.sb)};
     }
     float u = (float)(v0.tu + (v1.tu - v0.tu) * t), v = (float)(v0.tv + (v1.tv - v0.tv) * t);
-    put_pixel(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, u, v);
+    if (p.textured) put_pixel<true>(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, u, v);
+    else put_pixel<false>(p, x, y, c.r, c.g, c.b, c.a, c.sr, c.sg, c.sb, u, v);
   }
 }
 
