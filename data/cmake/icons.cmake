@@ -26,7 +26,7 @@ foreach(s RANGE 0 7)
   list(APPEND kv_icon_files ${KV_DATA_DIR}/icons/eicon${s}.bmp)
 endforeach()
 add_custom_command(OUTPUT ${kv_icon_files}
-  COMMAND $<TARGET_FILE:kvtool> icons ${KV_DATA_DIR} > ${CMAKE_CURRENT_BINARY_DIR}/icons.txt
+  COMMAND $<TARGET_FILE:kvtool> icons ${KV_DATA_DIR} > ${CMAKE_BINARY_DIR}/CMakeFiles/kv_icons.txt
   DEPENDS kvtool
   COMMENT "Drawing the pointers and icons"
   VERBATIM)
