@@ -216,7 +216,10 @@ i32 polygon_faces_viewer(Face *face) {
     auto py = [&](i32 k) { return fixed9_to_int(Vertex_Screen_Y[face->Coord[k]]); };
     i32 dx1 = sat_sub(px(1), px(0)), dy1 = sat_sub(py(1), py(0));
     i32 dx2 = sat_sub(px(2), px(1)), dy2 = sat_sub(py(2), py(1));
-    return sat_mul(dx1, dy2) > sat_mul(dy1, dx2) ? 1 : 0;
+    // Front faces run counter-clockwise on the screen (y down), which is
+    // the side the face plane's normal points away from: the same answer
+    // the plane test gives near the camera.
+    return sat_mul(dx1, dy2) < sat_mul(dy1, dx2) ? 1 : 0;
   }
   return face_plane_front_test(face);
 }

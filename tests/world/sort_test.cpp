@@ -8,6 +8,8 @@
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
 #include "support/world_builder.h"
+#include "game/gameloop.h"
+#include "world/clip.h"
 #include "world/frame.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -96,8 +98,8 @@ struct SortFaces : Sort {
       Vertex_View_Z[face->Coord[k]] = 100;
     }
   }
-  // Corners in pixels; (10,10) (30,10) (10,30) is clockwise on a screen
-  // whose y grows downwards.
+  // Corners in pixels; (10,10) (10,30) (30,10) is counter-clockwise on a
+  // screen whose y grows downwards: a front face.
   void corners(const i32 (&p)[3][2]) {
     for (i32 k = 0; k < 3; ++k) {
       Vertex_Screen_X[face->Coord[k]] = p[k][0] << 9;
@@ -107,7 +109,7 @@ struct SortFaces : Sort {
 };
 
 TEST_F(SortFaces, BackFacesAreLeftOutUnlessTwoSided) {
-  const i32 front[3][2] = {{10, 10}, {30, 10}, {10, 30}}, back[3][2] = {{10, 10}, {10, 30}, {30, 10}};
+  const i32 front[3][2] = {{10, 10}, {10, 30}, {30, 10}}, back[3][2] = {{10, 10}, {30, 10}, {10, 30}};
   corners(front);
   add_face_to_draw_list(face);
   EXPECT_EQ(Nof_Face_Draw, 1);
@@ -125,11 +127,37 @@ TEST_F(SortFaces, BackFacesAreLeftOutUnlessTwoSided) {
 }
 
 TEST_F(SortFaces, HugeFacesAreCountedAs32767Pixels) {
-  const i32 wide[3][2] = {{-20000, 10}, {20000, 10}, {-20000, 30}};
+  const i32 wide[3][2] = {{-20000, 10}, {-20000, 30}, {20000, 10}};
   corners(wide);
   add_face_to_draw_list(face);
   ASSERT_EQ(Nof_Face_Draw, 1);
   EXPECT_EQ(face->Screen_Size, 32767u);
+}
+
+// Far from the camera a face is judged by its corners on the screen, near
+// it by its plane: both must give the same side for the same face.
+TEST_F(SortFaces, ScreenAndPlaneTestsAgreeOnEachSide) {
+  const u32 saved_game = Program_Is_Game;
+  Program_Is_Game = 1;
+  const i32 view[3][3] = {{0, 0, 100}, {100, 0, 100}, {0, 100, 100}};  // plane normal (0, 0, 1)
+  for (bool reversed : {false, true}) {
+    for (i32 k = 0; k < 3; ++k) {
+      const i32 *v = view[reversed && k > 0 ? 3 - k : k];
+      const u32 c = face->Coord[k];
+      Vertex_View_X[c] = v[0];
+      Vertex_View_Y[c] = v[1];
+      Vertex_View_Z[c] = v[2];
+      Vertex_Screen_X[c] = (320 + v[0]) << 9;  // focal length 100
+      Vertex_Screen_Y[c] = (240 - v[1]) << 9;
+    }
+    face->Min_Z = 100;
+    const i32 by_screen = polygon_faces_viewer(face);
+    face->Min_Z = 5;
+    const i32 by_plane = polygon_faces_viewer(face);
+    EXPECT_EQ(by_screen, reversed ? 0 : 1);
+    EXPECT_EQ(by_plane, by_screen) << (reversed ? "reversed" : "as given");
+  }
+  Program_Is_Game = saved_game;
 }
 
 TEST_F(SortFaces, PointsNearerThanTheNearPlaneAreLeftOut) {
