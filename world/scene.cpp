@@ -20,6 +20,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "world/objects.h"
+#include "world/lighting.h"
 #include "world/objfile.h"
 #include "world/objsetup.h"
 #include "world/pools.h"
@@ -498,7 +499,7 @@ void finish_scene(bool seen_object) {
     if (Object_Max_Turn_Angle[o] < 1) Object_Max_Turn_Angle[o] = 1;
   }
   build_type_object_lists();
-  for (i32 o = 2; o < n; o++) Object_Relight[o] = 1;
+  relight_objects(2, n - 1);
 }
 
 }  // namespace
