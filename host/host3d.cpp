@@ -636,11 +636,6 @@ inline int clamp255(int v) { return v < 0 ? 0 : (v > 255 ? 255 : v); }
 inline int clamp_byte(int64_t fixed16) {   // 16.16 to 0..255
   return fixed16 < 0 ? 0 : (fixed16 >= (255 << 16) ? 255 : (int)(fixed16 >> 16));
 }
-inline int to_byte(float v) {
-  if (!(v > 0.0f)) return 0;
-  if (v >= 255.0f) return 255;
-  return (int)(v + 0.5f);
-}
 // Floor of a float held to a range where the conversion is defined.
 inline int floor_int(float v) {
   if (!(v > -1.0e8f)) v = -1.0e8f;
