@@ -393,3 +393,37 @@ TEST_F(Device3D, RandomPrimitivesNeverLeaveTheViewport) {
     }
   EXPECT_GT(changed, 5000);
 }
+
+// Texture alpha drives the source-alpha blend: with 1-5-5-5 texels, alpha
+// 0 leaves the target and alpha 1 covers it; 4-4-4-4 mixes by its level.
+TEST_F(Textured, TextureAlphaBlendsByItsLevel) {
+  open();
+  struct Case { HostPixelFormat format; uint16_t texel; double alpha; double r8; };
+  const Case cases[] = {
+      {{16, 0x7C00, 0x03E0, 0x001F, 0x8000}, (uint16_t)(0x0000 | 31 << 10), 0.0, 255},
+      {{16, 0x7C00, 0x03E0, 0x001F, 0x8000}, (uint16_t)(0x8000 | 31 << 10), 1.0, 255},
+      {{16, 0x0F00, 0x00F0, 0x000F, 0xF000}, (uint16_t)(0x5000 | 15 << 8), 5 / 15.0, 255},
+  };
+  const int dr = 2, dg = 20, db = 9;
+  for (const Case &c : cases) {
+    clear(rgb5(dr, dg, db));
+    ASSERT_EQ(host3d_texture_create(8, 8, HOST_SURF_VIDEOMEMORY, &c.format, &tex), HOST_OK);
+    HostSurfaceDesc d;
+    ASSERT_EQ(host3d_texture_lock(tex, &d), HOST_OK);
+    for (int i = 0; i < 64; i++) ((uint16_t *)d.memory)[i] = c.texel;
+    ASSERT_EQ(host3d_texture_unlock(tex), HOST_OK);
+    uint32_t handle;
+    ASSERT_EQ(host3d_texture_handle(tex, dev, &handle), HOST_OK);
+    state(HOST3D_RS_TEXTUREHANDLE, handle);
+    state(HOST3D_RS_TEXTUREMAPBLEND, HOST3D_TBLEND_MODULATE);
+    state(HOST3D_RS_ALPHABLENDENABLE, 1);
+    state(HOST3D_RS_SRCBLEND, HOST3D_BLEND_SRCALPHA);
+    state(HOST3D_RS_DESTBLEND, HOST3D_BLEND_INVSRCALPHA);
+    ASSERT_EQ(draw(HOST3D_TRIANGLELIST, quad(300, 300, 32, 0xFFFFFF)), HOST_OK);
+    uint16_t p = pixel(310, 310);
+    EXPECT_NEAR(red5(p), level5(c.r8 * c.alpha + wide5(dr) * (1 - c.alpha)), 1) << c.texel;
+    EXPECT_NEAR(green5(p), level5(wide5(dg) * (1 - c.alpha)), 1) << c.texel;
+    EXPECT_NEAR(blue5(p), level5(wide5(db) * (1 - c.alpha)), 1) << c.texel;
+    host3d_texture_release(tex);
+  }
+}
