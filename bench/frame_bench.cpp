@@ -46,13 +46,14 @@ double memset_frame_ns() {
 }
 
 // A ball of SLICES x BANDS faces: triangles at the poles, quadrilaterals
-// between, one-sided, corners clockwise seen from outside.
+// between, one-sided, corners counter-clockwise seen from outside.
 void add_ball(i32 cx, i32 cy, i32 cz, i32 radius, u16 color) {
   i32 o = (i32)Nof_Universe_Object++;
   init_object_defaults(o);
   i32 first = (i32)Nof_Universe_Coordinate;
   i32 nof = 2 + SLICES * (BANDS - 1);
   auto set = [&](i32 c, f64 x, f64 y, f64 z) {
+    reset_coordinate(first + c);   // neutral vertex light
     i32 *l = Local_Coordinate[first + c], *u = Universe_Coordinate[first + c];
     l[0] = u[0] = (i32)std::lround(x);
     l[1] = u[1] = (i32)std::lround(y);
@@ -80,19 +81,19 @@ void add_ball(i32 cx, i32 cy, i32 cz, i32 radius, u16 color) {
       if (b == 0) {
         f.Nof_Sides = 3;
         f.Coord[0] = (u32)first;
-        f.Coord[1] = ring(1, s + 1);
-        f.Coord[2] = ring(1, s);
+        f.Coord[1] = ring(1, s);
+        f.Coord[2] = ring(1, s + 1);
       } else if (b == BANDS - 1) {
         f.Nof_Sides = 3;
         f.Coord[0] = (u32)(first + 1);
-        f.Coord[1] = ring(b, s);
-        f.Coord[2] = ring(b, s + 1);
+        f.Coord[1] = ring(b, s + 1);
+        f.Coord[2] = ring(b, s);
       } else {
         f.Nof_Sides = 4;
         f.Coord[0] = ring(b, s);
-        f.Coord[1] = ring(b, s + 1);
+        f.Coord[1] = ring(b + 1, s);
         f.Coord[2] = ring(b + 1, s + 1);
-        f.Coord[3] = ring(b + 1, s);
+        f.Coord[3] = ring(b, s + 1);
       }
     }
   Face &avg = Universe_Face[face++];
@@ -148,6 +149,8 @@ void prepare() {
       i32 x = (c - COLUMNS / 2) * 440 + 220, y = (r - ROWS / 2) * 330 + 165, z = 3000 + 100 * ((r + c) % 3);
       add_ball(x, y, z, 280, (u16)((c * 3) << 10 | (r * 3) << 5 | 15));
     }
+  // lit as a loaded world is: every object its ambient
+  relight_world(2, (i32)Nof_Universe_Object - 1);
 }
 
 void one_frame() {

@@ -113,8 +113,9 @@ struct Golden : ::testing::Test {
   }
 
   // An object at position p holding the given faces, each of corners in
-  // object space; corners are turned so that each face shows its front
-  // towards its normal, unless the face is two-sided.
+  // object space. A face given a normal is one-sided, its corners put in
+  // the order that shows its front towards the normal; the others are
+  // two-sided.
   i32 add_object(Corner p, const std::vector<std::vector<Corner>> &faces, const std::vector<Corner> &normals = {}) {
     i32 coords = 0;
     for (const auto &f : faces) coords += (i32)f.size();
@@ -131,11 +132,12 @@ struct Golden : ::testing::Test {
     for (size_t i = 0; i < faces.size(); ++i) {
       std::vector<Corner> f = faces[i];
       if (i < normals.size()) {
-        // (b - a) x (c - b) . n > 0 is a front seen from the normal's side
+        // fronts run counter-clockwise on the screen: seen from the
+        // normal's side, (b - a) x (c - b) . n < 0
         const Corner &a = f[0], &b = f[1], &d = f[2], &n = normals[i];
         i64 ux = b.x - a.x, uy = b.y - a.y, uz = b.z - a.z, vx = d.x - b.x, vy = d.y - b.y, vz = d.z - b.z;
         i64 dot = (uy * vz - uz * vy) * n.x + (uz * vx - ux * vz) * n.y + (ux * vy - uy * vx) * n.z;
-        if (dot < 0) std::reverse(f.begin(), f.end());
+        if (dot > 0) std::reverse(f.begin(), f.end());
       }
       Face &face = Universe_Face[Object_First_Face[o] + (i32)i];
       face.Nof_Sides = (u8)f.size();
