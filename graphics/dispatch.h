@@ -20,7 +20,8 @@ typedef void (*Polygon_Fn)(Polygon_Frame *frame);                  // slot 10
 typedef void (*Image_Fn)(i32 x, i32 y, const Image *image, u32 flags, i32 unused);  // slot 11
 
 // The slots, in slot order. Written only by set_text_mode (slot 1),
-// set_font (slots 2 and 3) and set_rendering_library (slots 5, 6 and 10).
+// set_font (slots 2 and 3), set_rendering_library (slots 5, 6 and 10) and,
+// for the length of one scene, the device's face pass (5, 6 and 10).
 struct Graphic_Function_Table {
   Print_String_Fn Print_String;        // 0
   Draw_Char_Fn Draw_Char;              // 1

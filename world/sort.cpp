@@ -4,14 +4,20 @@
 #include <utility>
 
 #include "core/fixed.h"
+#include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "platform/display.h"
 #include "platform/neighbours.h"
+#include "platform/timer.h"
 #include "world/clip.h"
+#include "world/d3d.h"
+#include "world/d3ddraw.h"
 #include "world/facedraw.h"
 #include "world/frame.h"
 #include "world/objects.h"
 #include "world/planes.h"
+#include "world/texcache.h"
 #include "world/transform.h"
 
 Face *Face_Draw_List[MAX_FACES];
@@ -251,7 +257,25 @@ void sort_object_faces() {
 }
 
 void draw_sorted_faces() {
-  for (i32 k = 0; k < Nof_Face_Draw; ++k) draw_face(Face_Draw_List[k]);
+  if (Current_Rendering_Library != 1) {
+    for (i32 k = 0; k < Nof_Face_Draw; ++k) draw_face(Face_Draw_List[k]);
+    return;
+  }
+  // The device draws into the back buffer itself, inside one scene; the
+  // batching primitives stand in the slots only for as long as it lasts.
+  unlock_screen_buffer();
+  set_texture_eviction(1, Game_Time.load());
+  Graphic_Function.Polygon = D3D_internal_fill_polygone;
+  Graphic_Function.Line = D3D_internal_draw_line;
+  Graphic_Function.Put_Pixel = D3D_internal_draw_point;
+  if (begin_scene() == 1) {
+    for (i32 k = 0; k < Nof_Face_Draw; ++k) draw_face(Face_Draw_List[k]);
+    end_scene();
+  }
+  Graphic_Function.Polygon = D3D_fill_polygone;
+  Graphic_Function.Line = D3D_draw_line;
+  Graphic_Function.Put_Pixel = D3D_draw_point;
+  lock_screen_buffer();
 }
 
 void draw_fake_background_faces() {

@@ -10,6 +10,8 @@
 #include "world/frame.h"
 #include "world/objects.h"
 #include "world/pools.h"
+#include "world/sort.h"
+#include "graphics/draw2d.h"
 
 namespace {
 
@@ -486,3 +488,85 @@ TEST_F(D3DStandAlone, AFailedSceneDrawsNothingAndRelocks) {
 }
 
 }  // namespace
+
+// ---------------------------------------------------------------- the face pass
+
+struct D3DFacePass : Device_Test {
+  Face face{};
+  Selected_Window_Record saved_selected{};
+  Window *saved_current = nullptr;
+  void SetUp() override {
+    Device_Test::SetUp();
+    saved_selected = Selected_Window;
+    saved_current = Current_Window;
+    set_window(5, 0, 0, 0, 200, 100, 0);
+    select_window(5);
+  }
+  void TearDown() override {
+    Selected_Window = saved_selected;
+    Current_Window = saved_current;
+    Current_Rendering_Library = 0;
+    Nof_Face_Draw = 0;
+    Device_Test::TearDown();
+  }
+  // One plain triangle on the screen, corners at scratch vertices 100..102.
+  void one_face() {
+    const i32 p[3][2] = {{10, 10}, {10, 40}, {40, 10}};
+    face = Face{};
+    face.Nof_Sides = 3;
+    face.Type_In_Use = 0;
+    face.Base_Color = face.Color = 0x7C00;
+    face.Brightness = 256;
+    face.Min_Z = 100;
+    face.Screen_Size = 31;
+    face.Screen_Min_X = face.Screen_Min_Y = 10 << 9;
+    face.Screen_Max_X = face.Screen_Max_Y = 40 << 9;
+    for (i32 k = 0; k < 3; ++k) {
+      face.Coord[k] = 100 + (u32)k;
+      Vertex_Screen_X[100 + k] = p[k][0] << 9;
+      Vertex_Screen_Y[100 + k] = p[k][1] << 9;
+      Vertex_View_Z[100 + k] = 100;
+      Vertex_Rhw[100 + k] = 0.01f;
+      Vertex_Diffuse[100 + k] = 0xFFFFFF;
+      Vertex_Specular[100 + k] = 0;
+    }
+    Face_Draw_List[0] = &face;
+    Nof_Face_Draw = 1;
+  }
+};
+
+TEST_F(D3DFacePass, TheListIsDrawnInOneSceneAndTheSlotsComeBack) {
+  one_face();
+  Current_Rendering_Library = 1;
+  Graphic_Function.Polygon = D3D_fill_polygone;
+  Graphic_Function.Line = D3D_draw_line;
+  Graphic_Function.Put_Pixel = D3D_draw_point;
+  lock_screen_buffer();
+  host3d_headless_clear_log();
+  draw_sorted_faces();
+  const Host3DCounters *c = host3d_headless_counters();
+  EXPECT_EQ(c->begin_scene, 1u);
+  EXPECT_EQ(c->end_scene, 1u);
+  EXPECT_EQ(c->draw_primitive, 1u);
+  EXPECT_EQ(Graphic_Function.Polygon, &D3D_fill_polygone);
+  EXPECT_EQ(Graphic_Function.Line, &D3D_draw_line);
+  EXPECT_EQ(Graphic_Function.Put_Pixel, &D3D_draw_point);
+  EXPECT_EQ(Screen_Locked, 1);
+  EXPECT_EQ(Texture_Eviction_Enabled, 1u);
+  const u16 *rows = (const u16 *)Lock_Desc.memory;
+  ASSERT_NE(rows, nullptr);
+  EXPECT_EQ(rows[15 * (Lock_Desc.pitch / 2) + 15], 0x7C00) << "inside the triangle";
+}
+
+TEST_F(D3DFacePass, AFailedSceneDrawsNoFaceButRestoresTheSlots) {
+  one_face();
+  Current_Rendering_Library = 1;
+  Graphic_Function.Polygon = D3D_fill_polygone;
+  lock_screen_buffer();
+  host3d_headless_fail(HOST3D_OP_BEGIN_SCENE, HOST_ERR_GENERIC, 1);
+  host3d_headless_clear_log();
+  draw_sorted_faces();
+  EXPECT_EQ(host3d_headless_counters()->draw_primitive, 0u);
+  EXPECT_EQ(Graphic_Function.Polygon, &D3D_fill_polygone);
+  EXPECT_EQ(Screen_Locked, 1);
+}
