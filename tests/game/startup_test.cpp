@@ -32,7 +32,7 @@ struct GameStartup : ::testing::Test {
   void SetUp() override {
     for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
       if (e.is_regular_file() && e.path().filename() != "error.out")
-        std::filesystem::copy_file(e.path(), e.path().filename());
+        std::filesystem::copy_file(e.path(), e.path().filename(), std::filesystem::copy_options::overwrite_existing);
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host_headless_fail_sound(1);
@@ -56,14 +56,17 @@ struct GameStartup : ::testing::Test {
   // WinMain with a second thread playing the timer; the quit is posted once
   // the main loop's set-up has enabled the tick handler (or, should the
   // start-up stop at a message, after a long while, so the test ends).
-  static i32 run_game() {
+  // With quit_on_report, the quit also comes once the log names that file
+  // (its report waits for a key).
+  static i32 run_game(const char *quit_on_report = nullptr) {
     std::atomic<bool> done{false};
-    std::thread timer([&done] {
+    std::thread timer([&done, quit_on_report] {
       bool posted = false;
       auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(60);
       while (!done) {
         host_headless_timer_fire(1);
-        if (!posted && (Timer_Handler_Enabled == 1 || std::chrono::steady_clock::now() > give_up)) {
+        bool reported = quit_on_report && log().find(quit_on_report) != std::string::npos;
+        if (!posted && (Timer_Handler_Enabled == 1 || reported || std::chrono::steady_clock::now() > give_up)) {
           host_post_quit(0);
           posted = true;
         }
@@ -143,6 +146,27 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
                    "placeholder: reset_pilot_progress", "placeholder: count_race_voices",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
+}
+
+TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
+  struct {
+    const char *file;
+    i32 want;
+  } cases[] = {{"SWEAPON.AIM", EXIT_NO_IMAGE_ARCHIVE}, {"SWEAPON.WOR", EXIT_NO_SYSTEM_WORLD}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.file);
+    std::filesystem::rename(c.file, "kept");
+    Quit_Flag = 0;
+    Startup_Failure = 0;
+    EXPECT_EQ(run_game("SWEAPON"), c.want) << log();
+    std::string text = log();
+    // The start-up stopped at its checkpoint: no last pilot, no main loop.
+    EXPECT_EQ(text.find("placeholder: load_last_pilot"), std::string::npos);
+    EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
+    std::filesystem::rename("kept", c.file);
+    TearDown();
+    SetUp();
+  }
 }
 
 TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
