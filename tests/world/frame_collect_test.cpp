@@ -303,6 +303,20 @@ TEST_F(Collect, LensFlaresComeLastAndNeverThroughTheLoop) {
   EXPECT_EQ(Object_Active[flare], 0);
 }
 
+TEST_F(Collect, ChildrenAreTestedWhereTheirParentsPutThemThisFrame) {
+  // the parent moved to depth 100 since the child was last placed: the
+  // child, 10 units to the parent's right, is judged at its new place
+  i32 parent = add(0, 0, 100, 10);
+  i32 child = add(0, 0, -5000, 5);
+  wb_link(parent, child);
+  Object_Translate[child][0] = 10;
+  collect_frame_objects();
+  ASSERT_TRUE(listed(child));
+  EXPECT_EQ(Object_Position[child][2], 100);
+  EXPECT_EQ(Object_Screen_X[child], 32 + project(10, 100, 32));
+  EXPECT_EQ(Object_Screen_Size[child], project(10, 100, 32));
+}
+
 TEST_F(Collect, SwitchedOffObjectsKeepTheirSize) {
   i32 o = add(0, 0, 100, 10);
   Object_Screen_Size[o] = 77;
