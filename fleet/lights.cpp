@@ -135,3 +135,18 @@ static void remove_all_of_type(i32 type, i32 first) {
 
 void remove_all_unit_lights() { remove_all_of_type(LIGHT_OBJECT_TYPE, FIRST_UNIT_LIGHT_ENTRY); }
 void remove_all_unit_thrusters() { remove_all_of_type(THRUSTER_OBJECT_TYPE, FIRST_UNIT_THRUSTER_ENTRY); }
+
+// Thrusters from the fifth entry of their row on follow their parents.
+void orient_attached_lights() {
+  constexpr i32 THRUSTER = 172, FIRST_ATTACHED = 4;
+  for (i32 e = FIRST_ATTACHED; e < row_count(THRUSTER); e++) {
+    i32 o = (i32)Type_Object_List[THRUSTER].Object[e];
+    if (!valid_object(o) || Object_Active[o] != 1 || Object_Screen_Size[o] < 1) continue;
+    i32 p = Object_Parent[o];
+    if (p == ROOT_PARENT || !valid_object(p) || Object_Screen_Size[p] < 4) continue;
+    for (i32 k = 0; k < 9; k++) {
+      Object_Steer_Matrix[o][k] = Object_Steer_Matrix[p][k];
+      Object_Matrix[o][k] = Object_Matrix[p][k];
+    }
+  }
+}

@@ -163,6 +163,7 @@ void collect_frame_objects() {
     // Room is kept for the lens flares that follow.
     if (Nof_Visible_Object < MAX_VISIBLE) Visible_Object_List[Nof_Visible_Object++] = (i32)n;
   }
+  orient_attached_lights();
   transform_child_objects_pass();
   transform_root_objects_pass();
   apply_parent_chain_pass();

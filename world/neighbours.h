@@ -51,6 +51,9 @@ void load_unit_definitions(i32 reload);
 void reset_unit_scale_factors();
 // The order pointers and the race, unit, weapon and extra icons.
 void load_pointer_and_icon_images();
+// Thrusters attached to a ship take its orientation; needs this frame's
+// screen sizes.
+void orient_attached_lights();
 
 // ---- game: the objects updated in the current simulation step
 extern u32 Active_Object_List[5000];
