@@ -62,16 +62,19 @@ static i32 saturate_i32(i64 v) {
 
 static bool valid_coordinate(u32 c) { return c < static_cast<u32>(MAX_COORDINATES); }
 
+// Only an object whose coordinates were placed in the world has its
+// position to take off: a child that never turns keeps coordinates about
+// its own origin like any moving object.
 void set_local_coordinates(i32 object) {
   if (object < 0 || object >= MAX_OBJECTS) return;
-  bool turns = Object_Max_Turn_Angle[object] != 0;
+  bool placed = is_static_object(object);
   i64 first = Object_First_Coord[object];
   for (i64 i = 0; i < Object_Nof_Coord[object]; ++i) {
     i64 c = first + i;
     if (c < 0 || c >= MAX_COORDINATES) break;
     for (i32 k = 0; k < 3; ++k)
       Local_Coordinate[c][k] =
-          turns ? Universe_Coordinate[c][k] : to_i32((i64)Universe_Coordinate[c][k] - Object_Position[object][k]);
+          placed ? to_i32((i64)Universe_Coordinate[c][k] - Object_Position[object][k]) : Universe_Coordinate[c][k];
   }
 }
 

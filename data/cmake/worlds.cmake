@@ -2,7 +2,7 @@
 # scenes in data/scenes with the models and pictures of the data directory.
 # The mission world is built on top of the system world, so it is rebuilt
 # whenever the system world changes.
-set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.3do
+set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.3do MENULIT2.3do
   GLOW01.BMP GLOW02.BMP GLOW03.BMP GLOW04.BMP panel.bmp)
 set(kv_world_inputs)
 foreach(m IN LISTS kv_world_models)

@@ -96,14 +96,16 @@ TEST(RenderTool, WorldFromTheDefaultCameraShowsItsObjects) {
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.picture.width, 640);
   ASSERT_EQ(r.picture.height, 480);
-  // the cube (object 11) and the ship around it are in front of the camera;
-  // the system part of the universe (objects 2 .. 5) is not drawn
+  // the cube (object 11), the panel above it (12) and the ship beside it
+  // (14) are in front of the camera; the system part of the universe
+  // (objects 2 .. 5) is not drawn
   EXPECT_TRUE(lists(r, 11));
-  EXPECT_TRUE(lists(r, 13));
+  EXPECT_TRUE(lists(r, 12));
+  EXPECT_TRUE(lists(r, 14));
   for (int o = 2; o <= 5; ++o) EXPECT_FALSE(lists(r, o)) << o;
-  // the centre of the picture is covered by the cube and the ship, the
-  // corners by the dark sky
-  EXPECT_GT(lit_share(r.picture, 300, 250, 340, 290), 0.9);
+  // the cube lies a little below the middle of the picture, the corners
+  // show the dark sky
+  EXPECT_GT(lit_share(r.picture, 322, 280, 340, 298), 0.9);
   EXPECT_LT(lit_share(r.picture, 0, 0, 100, 100), 0.1);
 }
 

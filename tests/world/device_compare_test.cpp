@@ -273,14 +273,18 @@ TEST(DeviceCompareTool, RenderWithAndWithoutTheDeviceAgree) {
   char tmpl[] = "/tmp/kv-render-device-XXXXXX";
   const char *dir = mkdtemp(tmpl);
   ASSERT_NE(dir, nullptr);
-  struct Case { const char *kind, *file; f64 inside; } cases[] = {
-      {"--object", "cube.3do", 0.95}, {"--object", "panel.3do", 0.95}, {"--world", "RING.WOR", 0.9}};
+  // The world from near its cube, so that edges are a small share of what
+  // is drawn.
+  struct Case { const char *kind, *file, *camera; f64 inside; } cases[] = {
+      {"--object", "cube.3do", "", 0.95},
+      {"--object", "panel.3do", "", 0.95},
+      {"--world", "RING.WOR", " --camera 200 150 2200 0 0 0", 0.9}};
   for (const Case &c : cases) {
     std::string in = std::string(KV_BUILD_DATA_DIR) + "/" + c.file;
     std::string soft = std::string(dir) + "/soft.bmp", dev = std::string(dir) + "/dev.bmp";
-    std::string cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + soft + " > /dev/null";
+    std::string cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + soft + c.camera + " > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-    cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + dev + " --device > /dev/null";
+    cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + dev + c.camera + " --device > /dev/null";
     ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
     std::vector<u16> a = read_picture(soft), b = read_picture(dev);
     ASSERT_EQ(a.size(), (size_t)W * H);

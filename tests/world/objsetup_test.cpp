@@ -146,6 +146,38 @@ TEST_F(Setup, TurningObjectKeepsItsOriginAndPosition) {
   Program_Is_Game = 0;
 }
 
+// Objects that are not placed in the world keep their coordinates about
+// their own origin, whatever their turn limit: a child that never turns
+// and a root with a negative limit alike.
+TEST_F(Setup, OnlyObjectsPlacedInTheWorldTakeTheirPositionOff) {
+  struct Case { const char *what; i32 turn; bool child; };
+  const Case cases[] = {
+      {"static root", 0, false},
+      {"root with a negative turn limit", -5, false},
+      {"child that never turns", 0, true},
+      {"turning root", 10, false},
+  };
+  for (const Case &c : cases) {
+    wb_reset_world();
+    i32 parent = c.child ? wb_add_object(1, 1) : -1;
+    i32 o = (i32)Nof_Universe_Object;
+    place(o, {{10, -20, 30}, {-10, 20, -30}}, {{0, 1}});
+    Object_Max_Turn_Angle[o] = c.turn;
+    if (c.child) Object_Parent[o] = (i16)parent;
+    Object_Position[o][0] = 1000;
+    Object_Position[o][1] = 400;
+    u32 c0 = Nof_Universe_Coordinate;
+    setup_object_geometry(o, "part");
+    // Placed: the centre of the placed box (1000, 400, 0) is the origin of
+    // the local coordinates, which are the file's again.
+    EXPECT_EQ(Local_Coordinate[c0][0], 10) << c.what;
+    EXPECT_EQ(Local_Coordinate[c0][1], -20) << c.what;
+    EXPECT_EQ(Local_Coordinate[c0][2], 30) << c.what;
+    EXPECT_EQ(Object_Position[o][0], 1000) << c.what;
+    EXPECT_EQ(Object_Rayon[o], length3(10, -20, 30)) << c.what;
+  }
+}
+
 TEST_F(Setup, PointSizeAndAverageFaceOfSmallCases) {
   // Faces of one corner have no span: E is 1.
   place(2, {{0, 0, 0}, {30, 40, 0}}, {{0}, {1}}, pixel(2, 4, 6));

@@ -11,6 +11,7 @@
 // counts of objects and faces drawn, then each drawn object:
 //   object N position X Y Z size S
 #include <dirent.h>
+#include <strings.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "core/bmp.h"
 #include "core/datafile.h"
 #include "core/fixed.h"
+#include "core/objtypes.h"
 #include "core/tokens.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
@@ -52,6 +54,7 @@
 #include "world/scene.h"
 #include "world/slots.h"
 #include "world/stars.h"
+#include "world/worldload.h"
 #include "world/sort.h"
 #include "world/texcache.h"
 #include "world/transform.h"
@@ -300,6 +303,8 @@ int render_main(int argc, char **argv) {
     Green_Shift = 5;
     Blue_Shift = 0;
     build_color_tables();
+    // The object types and keywords, as the game's start-up leaves them.
+    init_definition_reader();
     if (Nof_Language_Definition == 0) register_definition_keywords();
     empty_world();
     i32 target = -1;
@@ -314,7 +319,18 @@ int render_main(int argc, char **argv) {
         loaded = true;
       }
     } else if (opt.world) {
-      loaded = load_world(base.c_str(), 1) == 1 && Nof_Universe_Object > 2;
+      // As the game has it: the system world first, then a mission world
+      // behind it, each with its pictures.
+      std::string world = base;
+      if (world.size() > 4 && strcasecmp(world.c_str() + world.size() - 4, ".WOR") == 0) world.resize(world.size() - 4);
+      Quit_Flag = 0;
+      load_system_world();
+      if (strcasecmp(world.c_str(), "SWEAPON") == 0)
+        loaded = Quit_Flag == 0 && Nof_Universe_Object > 2;
+      else {
+        if (Quit_Flag == 0) load_mission_world(world.c_str());
+        loaded = Quit_Flag == 0 && World_Loaded == 1 && Nof_Universe_Object > 2;
+      }
       if (loaded) {
         // The system part's objects are the game's own models, placed by
         // the game where it needs them; the picture shows the mission's.
