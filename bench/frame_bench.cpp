@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/angles.h"
+#include "bench/memset_frame.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
@@ -29,21 +30,6 @@ constexpr i32 W = 640, H = 480;
 constexpr i32 ROWS = 10, COLUMNS = 10;   // 100 objects
 constexpr i32 SLICES = 10, BANDS = 5;    // 50 faces each
 std::vector<u16> Screen(W *H);
-
-double memset_frame_ns() {
-  static double ns = [] {
-    double best = 1e30;
-    for (int r = 0; r < 200; ++r) {
-      auto t0 = std::chrono::steady_clock::now();
-      memset(Screen.data(), r, Screen.size() * 2);
-      benchmark::ClobberMemory();
-      auto t1 = std::chrono::steady_clock::now();
-      best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
-    }
-    return best;
-  }();
-  return ns;
-}
 
 // A ball of SLICES x BANDS faces: triangles at the poles, quadrilaterals
 // between, one-sided, corners counter-clockwise seen from outside.
@@ -180,7 +166,7 @@ void BM_WholeFrame(benchmark::State &state) {
     total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
     n += 1;
   }
-  state.counters["memset_frames"] = total / n / memset_frame_ns();
+  state.counters["memset_frames"] = total / n / memset_frame_ns(Screen);
   state.counters["objects"] = Nof_Visible_Object;
   state.counters["faces"] = Nof_Face_Draw;
 }

@@ -7,6 +7,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/memset_frame.h"
 #include "graphics/imagedraw.h"
 #include "graphics/library.h"
 #include "graphics/raster.h"
@@ -32,22 +33,6 @@ void prepare() {
   for (size_t i = 0; i < Texture.size(); ++i) Texture[i] = (u16)(i * 2654435761u >> 16);
 }
 
-// Nanoseconds of one frame-sized memset, best of many.
-double memset_frame_ns() {
-  static double ns = [] {
-    double best = 1e30;
-    for (int r = 0; r < 200; ++r) {
-      auto t0 = std::chrono::steady_clock::now();
-      memset(Screen.data(), r, Screen.size() * 2);
-      benchmark::ClobberMemory();
-      auto t1 = std::chrono::steady_clock::now();
-      best = std::min(best, std::chrono::duration<double, std::nano>(t1 - t0).count());
-    }
-    return best;
-  }();
-  return ns;
-}
-
 Polygon_Frame Frame;
 
 void quad(i32 x0, i32 y0, i32 x1, i32 y1) {
@@ -66,7 +51,7 @@ void quad(i32 x0, i32 y0, i32 x1, i32 y1) {
 }
 
 void report(benchmark::State &state, double total_ns, double frames) {
-  state.counters["memset_frames"] = total_ns / frames / memset_frame_ns();
+  state.counters["memset_frames"] = total_ns / frames / memset_frame_ns(Screen);
 }
 
 template <class Setup>
@@ -93,7 +78,7 @@ void BM_MemsetFrame(benchmark::State &state) {
     memset(Screen.data(), 1, Screen.size() * 2);
     benchmark::ClobberMemory();
   }
-  state.counters["memset_ns"] = memset_frame_ns();
+  state.counters["memset_ns"] = memset_frame_ns(Screen);
 }
 
 void BM_FlatFullScreen(benchmark::State &state) {

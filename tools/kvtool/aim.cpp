@@ -22,6 +22,7 @@
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "kvtool.h"
+#include "tool_support.h"
 #include "platform/display.h"
 
 namespace {
@@ -118,10 +119,9 @@ int pack_main(int argc, char **argv) {
   }
   if (in_scratch && chdir(old_dir) != 0) status = 1;
   if (status == 0 && !write_aim_file(out, 0, Nof_Img - 1)) status = 1;
-  for (i32 i = 0; i < count; i++) unlink((dir + "/" + names[i] + ".bmp").c_str());
-  unlink((dir + "/error.out").c_str());
-  unlink((dir + "/prepkv.dat").c_str());
-  rmdir(dir.c_str());
+  std::vector<std::string> copied;
+  for (i32 i = 0; i < count; i++) copied.push_back(names[i] + ".bmp");
+  remove_scratch_folder(dir, copied);
   return status;
 }
 

@@ -45,12 +45,7 @@ i64 buffer_pixels_for(const char *name) {
   return n;
 }
 
-void remove_scratch(const std::string &dir, const std::string &link) {
-  unlink((dir + "/" + link).c_str());
-  unlink((dir + "/error.out").c_str());
-  unlink((dir + "/prepkv.dat").c_str());
-  rmdir(dir.c_str());
-}
+void remove_scratch(const std::string &dir, const std::string &link) { remove_scratch_folder(dir, {link}); }
 
 int bmp_main(int argc, char **argv) {
   if (argc != 2) {

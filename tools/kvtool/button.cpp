@@ -186,10 +186,7 @@ int button_main(int argc, char **argv) {
     if (status != 0) print_log(dir);
     if (chdir(old_dir) != 0) status = 1;
   }
-  for (const std::string &name : links) unlink((dir + "/" + name).c_str());
-  unlink((dir + "/error.out").c_str());
-  unlink((dir + "/prepkv.dat").c_str());
-  rmdir(dir.c_str());
+  remove_scratch_folder(dir, links);
   return status;
 }
 

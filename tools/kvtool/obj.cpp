@@ -112,10 +112,7 @@ int obj_main(int argc, char **argv) {
   } else {
     fprintf(stderr, "kvtool obj: cannot read '%s'\n", argv[1]);
   }
-  for (const std::string &n : links) unlink((dir + "/" + n).c_str());
-  unlink((dir + "/error.out").c_str());
-  unlink((dir + "/prepkv.dat").c_str());
-  rmdir(dir.c_str());
+  remove_scratch_folder(dir, links);
   return status;
 }
 

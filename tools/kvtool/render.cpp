@@ -374,10 +374,7 @@ int render_main(int argc, char **argv) {
     }
     if (chdir(old_dir) != 0) status = 1;
   }
-  for (const std::string &n : links) unlink((dir + "/" + n).c_str());
-  unlink((dir + "/error.out").c_str());
-  unlink((dir + "/prepkv.dat").c_str());
-  rmdir(dir.c_str());
+  remove_scratch_folder(dir, links);
   return status;
 }
 

@@ -31,6 +31,13 @@ std::vector<std::string> link_directory(const std::string &from, const std::stri
   return links;
 }
 
+void remove_scratch_folder(const std::string &dir, const std::vector<std::string> &names) {
+  for (const std::string &n : names) unlink((dir + "/" + n).c_str());
+  unlink((dir + "/error.out").c_str());
+  unlink((dir + "/prepkv.dat").c_str());
+  rmdir(dir.c_str());
+}
+
 void empty_world() {
   build_identity_matrix();
   reset_object_world();

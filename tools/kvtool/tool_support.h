@@ -10,5 +10,8 @@ void print_log(const std::string &dir);
 // Links every file of from into to under its own name (not a log or
 // packaging script); returns the names linked.
 std::vector<std::string> link_directory(const std::string &from, const std::string &to);
+// Removes the scratch folder dir: the names linked or copied into it, the
+// log and packaging script the loaders left there, then the folder.
+void remove_scratch_folder(const std::string &dir, const std::vector<std::string> &names);
 // An empty universe with objects 0 and 1 reserved, and no images.
 void empty_world();
