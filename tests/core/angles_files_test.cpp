@@ -14,6 +14,7 @@
 
 #include "core/angles.h"
 #include "platform/startup.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -54,11 +55,7 @@ TEST(AnglesFiles, GeneratedTablesAreTheRoundedValues) {
 class AnglesLoad : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kv-trig-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv-trig-"));
     cos_ = read_file(Built + "/cos6.bin");
     atan_ = read_file(Built + "/atan6.bin");
     quit_ = Quit_Flag;
@@ -67,16 +64,13 @@ class AnglesLoad : public ::testing::Test {
   void TearDown() override {
     Quit_Flag = quit_;
     Startup_Failure = failure_;
-    ASSERT_EQ(chdir(old_), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    scratch_.leave();
   }
   std::string log() {
     std::vector<unsigned char> v = read_file("error.out");
     return std::string(v.begin(), v.end());
   }
-  std::string dir_;
-  char old_[PATH_MAX] = {};
+  ScratchDir scratch_;
   std::vector<unsigned char> cos_, atan_;
   i32 quit_ = 0, failure_ = 0;
 };

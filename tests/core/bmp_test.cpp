@@ -17,6 +17,7 @@
 #include "core/datafile.h"
 #include "graphics/images.h"
 #include "platform/display.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -137,11 +138,7 @@ u16 le16(const std::vector<u8> &v, size_t at) { return static_cast<u16>(v[at] | 
 class BmpFiles : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/kv-bmp-XXXXXX";
-    ASSERT_NE(mkdtemp(tmpl), nullptr);
-    dir_ = tmpl;
-    ASSERT_NE(getcwd(old_, sizeof old_), nullptr);
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv-bmp-"));
     saved_shifts_[0] = Red_Shift;
     saved_shifts_[1] = Green_Shift;
     saved_shifts_[2] = Blue_Shift;
@@ -153,17 +150,14 @@ class BmpFiles : public ::testing::Test {
     Red_Shift = saved_shifts_[0];
     Green_Shift = saved_shifts_[1];
     Blue_Shift = saved_shifts_[2];
-    ASSERT_EQ(chdir(old_), 0);
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    ASSERT_EQ(system(cmd.c_str()), 0);
+    scratch_.leave();
   }
   // The log so far.
   std::string log() {
     std::vector<u8> v = read_file("error.out");
     return std::string(v.begin(), v.end());
   }
-  std::string dir_;
-  char old_[PATH_MAX] = {};
+  ScratchDir scratch_;
   i32 saved_shifts_[3] = {};
 };
 

@@ -212,7 +212,7 @@ TEST_F(DataFileTest, NameMappingForTheSceneFile) {
 
 TEST_F(DataFileTest, ToolsMayOpenFilesOutsideTheDataDirectory) {
   write_file("tool.txt", "t");
-  std::string absolute = dir_ + "/TOOL.TXT";
+  std::string absolute = scratch_.path() + "/TOOL.TXT";
   EXPECT_EQ(file_exists(absolute.c_str()), 0);
   Data_File_Allow_Outside = 1;
   EXPECT_EQ(file_exists(absolute.c_str()), 1);

@@ -11,19 +11,13 @@
 #include <unistd.h>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace corea_test {
 
-inline void write_file(const std::string &name, const std::string &bytes) {
-  std::ofstream out(name, std::ios::binary);
-  out << bytes;
-}
+inline void write_file(const std::string &name, const std::string &bytes) { write_text(name, bytes); }
 
-inline std::string read_file(const std::string &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+inline std::string read_file(const std::string &name) { return read_text(name); }
 
 inline std::vector<std::string> read_lines(const std::string &name) {
   std::vector<std::string> lines;
@@ -35,24 +29,9 @@ inline std::vector<std::string> read_lines(const std::string &name) {
 
 class TempDirTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_cwd_ = cwd;
-    char pattern[] = "/tmp/kv_corea_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
-  }
-  void TearDown() override {
-    if (chdir(saved_cwd_.c_str()) != 0) return;
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
-  }
-  std::string dir_;
-
- private:
-  std::string saved_cwd_;
+  void SetUp() override { ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_corea_")); }
+  void TearDown() override { scratch_.leave(); }
+  ScratchDir scratch_;
 };
 
 }  // namespace corea_test

@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -18,6 +17,7 @@
 #include "platform/display.h"
 #include "platform/neighbours.h"
 #include "platform/startup.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -26,13 +26,7 @@ class Icons : public ::testing::Test {
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_ = cwd;
-    char pattern[] = "/tmp/kv_icons_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_icons_"));
     empty_log_file();
     Program_Is_Game = 1;
     Quit_Flag = 0;
@@ -50,9 +44,7 @@ class Icons : public ::testing::Test {
   }
   void TearDown() override {
     free_all_images();
-    if (chdir(saved_.c_str()) != 0) return;
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+    scratch_.leave();
   }
   // The game's pictures, under this test's folder.
   static void link_game_pictures() {
@@ -68,10 +60,9 @@ class Icons : public ::testing::Test {
     EXPECT_EQ(strcasecmp(Image_Table[n].Name, name), 0) << Image_Table[n].Name << " for " << name;
   }
   static constexpr i32 UNTOUCHED = 777;
-  std::string dir_;
 
  private:
-  std::string saved_;
+  ScratchDir scratch_;
 };
 
 TEST_F(Icons, GamePicturesUnderTheirNames) {

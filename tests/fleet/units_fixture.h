@@ -4,11 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <sstream>
 #include <string>
 
@@ -20,6 +16,7 @@
 #include "host/host.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "support/scratch_dir.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -27,17 +24,8 @@
 
 namespace units_test {
 
-inline void write_text(const std::string &name, const std::string &text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-}
-
-inline std::string read_text(const std::string &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ::read_text;
+using ::write_text;
 
 // Ten factors of 1.0 but for the ones a test names.
 inline std::string factors(const char *structure = "1.0") {
@@ -73,13 +61,7 @@ class UnitsTest : public ::testing::Test {
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_ = cwd;
-    char pattern[] = "/tmp/kv_units_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_units_"));
     empty_log_file();
     Debug_Log_On = 1;
     Quit_Flag = 0;
@@ -95,9 +77,7 @@ class UnitsTest : public ::testing::Test {
     Type_Object_List[LIGHT_TYPE].Count = 0;
     Type_Object_List[THRUSTER_TYPE].Count = 0;
     Quit_Flag = 0;
-    if (chdir(saved_.c_str()) != 0) return;
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+    scratch_.leave();
   }
   // The tables as a run starts with them.
   static void reset_tables() {
@@ -139,10 +119,8 @@ class UnitsTest : public ::testing::Test {
     return kept;
   }
 
-  std::string dir_;
-
  private:
-  std::string saved_;
+  ScratchDir scratch_;
 };
 
 }  // namespace units_test

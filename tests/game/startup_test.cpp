@@ -21,6 +21,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/startup_tempdir.h"
+#include "support/startup_state.h"
 #include "ui/pilot.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -36,23 +37,10 @@ struct GameStartup : ::testing::Test {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host_headless_fail_sound(1);
-    Quit_Flag = 0;
-    Exit_Code = 0;
-    Window_Ready = 0;
-    Startup_Failure = 0;
-    Library_Ready = 0;
+    clear_startup_flags();
     Program_Is_Game = 0;
   }
-  void TearDown() override {
-    stop_timer();
-    release_direct_draw();
-    Screen_Locked = 0;
-    Quit_Flag = 0;
-    Window_Ready = 0;
-    Startup_Failure = 0;
-    Library_Ready = 0;
-    host_headless_reset();
-  }
+  void TearDown() override { end_startup_run(); }
   // WinMain with a second thread playing the timer; the quit is posted once
   // the main loop's set-up has enabled the tick handler (or, should the
   // start-up stop at a message, after a long while, so the test ends).

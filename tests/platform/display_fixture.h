@@ -6,6 +6,7 @@
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/video.h"
+#include "support/headless_display.h"
 
 class HeadlessDisplay : public ::testing::Test {
  protected:
@@ -20,17 +21,8 @@ class HeadlessDisplay : public ::testing::Test {
     host_headless_reset();
   }
   static void reset_display_state() {
-    Screen_Locked = 0;
-    DD_Screen = DD_Screen_Buffer = nullptr;
-    Direct_Draw_Object = 0;
-    Selected_Direct_Draw_Device = 0;
-    Red_Shift = 10;
-    Green_Shift = 5;
-    Blue_Shift = 0;
-    First_Format_Change = 1;
-    Current_Video_Mode = Video_Mode{};
+    forget_display_state();
     Video_Mode_No = -1;
-    Nof_Direct_Draw_Devices = 0;
   }
   // Opens the display on the default device in 640 x 480, unlocked.
   void open_display() {

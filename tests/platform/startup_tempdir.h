@@ -5,9 +5,9 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
+
+#include "support/scratch_dir.h"
 
 struct TempWorkDir {
   std::filesystem::path old_dir, dir;
@@ -23,14 +23,6 @@ struct TempWorkDir {
     std::error_code ec;
     if (dir != old_dir) std::filesystem::remove_all(dir, ec);
   }
-  static std::string read(const std::string &name) {
-    std::ifstream f(name, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
-  static void write(const std::string &name, const std::string &text) {
-    std::ofstream f(name, std::ios::binary);
-    f << text;
-  }
+  static std::string read(const std::string &name) { return read_text(name); }
+  static void write(const std::string &name, const std::string &text) { write_text(name, text); }
 };

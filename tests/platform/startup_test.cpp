@@ -20,6 +20,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "startup_tempdir.h"
+#include "support/startup_state.h"
 
 namespace {
 
@@ -133,22 +134,9 @@ struct StartupRun : ::testing::Test {
       if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    Quit_Flag = 0;
-    Exit_Code = 0;
-    Window_Ready = 0;
-    Startup_Failure = 0;
-    Library_Ready = 0;
+    clear_startup_flags();
   }
-  void TearDown() override {
-    stop_timer();
-    release_direct_draw();
-    Screen_Locked = 0;
-    Quit_Flag = 0;
-    Window_Ready = 0;
-    Startup_Failure = 0;
-    Library_Ready = 0;
-    host_headless_reset();
-  }
+  void TearDown() override { end_startup_run(); }
   static std::string log() { return TempWorkDir::read("error.out"); }
 };
 

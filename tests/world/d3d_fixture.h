@@ -15,6 +15,7 @@
 #include "platform/startup_tempdir.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "support/headless_display.h"
 #include "world/d3d.h"
 #include "world/d3ddraw.h"
 #include "world/renderstate.h"
@@ -47,19 +48,10 @@ class D3D_Setup : public ::testing::Test {
     Quit_Flag = 0;
   }
   static void forget_display() {
-    Screen_Locked = 0;
-    DD_Screen = DD_Screen_Buffer = nullptr;
+    forget_display_state();
     D3D_Device = nullptr;
     D3D_Viewport = nullptr;
     D3D_Light = nullptr;
-    Direct_Draw_Object = 0;
-    Selected_Direct_Draw_Device = 0;
-    Red_Shift = 10;
-    Green_Shift = 5;
-    Blue_Shift = 0;
-    First_Format_Change = 1;
-    Current_Video_Mode = Video_Mode{};
-    Nof_Direct_Draw_Devices = 0;
     Direct3D_Available = 0;
   }
   // The display in 640 x 480 with whatever device the set-up could make.

@@ -25,6 +25,8 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "support/headless_display.h"
+#include "support/scratch_dir.h"
 #include "world/d3d.h"
 #include "world/d3ddraw.h"
 #include "world/neighbours.h"
@@ -38,35 +40,20 @@ enum { MAX_TEST_IMAGE_PIXELS = 128 * 128, NOF_TEST_IMAGES = 16 };
 inline u16 Image_Pixels[NOF_TEST_IMAGES][MAX_TEST_IMAGE_PIXELS];
 
 struct Device_Test : ::testing::Test {
-  std::string start_dir, work_dir;
+  ScratchDir scratch;
   Host3DDevice *own_device = nullptr;
   Graphic_Function_Table saved_slots{};
 
   void SetUp() override {
-    char cwd[PATH_MAX];
-    start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
-    char tmpl[] = "/tmp/kv-device-XXXXXX";
-    const char *d = mkdtemp(tmpl);
-    ASSERT_NE(d, nullptr);
-    work_dir = d;
-    ASSERT_EQ(chdir(d), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch.enter("kv-device-"));
     saved_slots = Graphic_Function;
     Debug_Log_On = 1;
     Quit_Flag = 0;
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host3d_headless_reset();
-    Screen_Locked = 0;
-    DD_Screen = DD_Screen_Buffer = nullptr;
+    forget_display_state();
     D3D_Device = nullptr;
-    Direct_Draw_Object = 0;
-    Selected_Direct_Draw_Device = 0;
-    Red_Shift = 10;
-    Green_Shift = 5;
-    Blue_Shift = 0;
-    First_Format_Change = 1;
-    Current_Video_Mode = Video_Mode{};
-    Nof_Direct_Draw_Devices = 0;
     enumerate_direct_draw_devices();
     ASSERT_EQ(init_direct_draw(), 1);
     if (!D3D_Device) {
@@ -110,9 +97,7 @@ struct Device_Test : ::testing::Test {
     Current_Video_Mode = Video_Mode{};
     Quit_Flag = 0;
     set_texture_eviction(1, 0);
-    if (chdir(start_dir.c_str()) != 0) ADD_FAILURE() << start_dir;
-    std::string cmd = "rm -rf '" + work_dir + "'";
-    if (system(cmd.c_str()) != 0) ADD_FAILURE() << cmd;
+    scratch.leave();
   }
 
   // Image n of width x height, its pixels filled with colour.
@@ -130,12 +115,7 @@ struct Device_Test : ::testing::Test {
     return n;
   }
 
-  static std::string log_text() {
-    std::ifstream f("error.out");
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+  static std::string log_text() { return read_text("error.out"); }
   static bool log_has(const std::string &line) { return log_text().find(line) != std::string::npos; }
 };
 

@@ -14,6 +14,7 @@
 #include "graphics/update.h"
 #include "platform/display.h"
 #include "platform/video.h"
+#include "support/guarded_output.h"
 #include "support/world_builder.h"
 #include "world/frame.h"
 #include "world/lighting.h"
@@ -49,16 +50,14 @@ u16 filter(u16 c, u16 p) {
 
 struct Corner { i32 x, y, z; };
 
-struct Golden : ::testing::Test {
-  std::vector<u16> mem = std::vector<u16>(GUARD + W * H + GUARD, SENTINEL);
+struct Golden : ::testing::Test, GuardedOutput {
+  Golden() : GuardedOutput(W, H, GUARD, SENTINEL) {}
   Selected_Window_Record saved_selected;
   Window *saved_current = nullptr;
   Graphic_Function_Table saved_slots;
   Graphic_Output saved_output{};
   i32 saved_scale = 0, saved_shift = 0, saved_min = 0, saved_lighting = 0, saved_threshold = 0, saved_images = 0;
   u32 saved_game = 0;
-  u16 *out() { return mem.data() + GUARD; }
-  u16 at(i32 x, i32 y) { return out()[y * W + x]; }
 
   void SetUp() override {
     saved_selected = Selected_Window;
@@ -73,12 +72,7 @@ struct Golden : ::testing::Test {
     saved_images = Nof_Img;
     saved_game = Program_Is_Game;
     Program_Is_Game = 1;
-    Red_Shift = 10;
-    Green_Shift = 5;
-    Blue_Shift = 0;
-    build_color_tables();
-    std::fill(out(), out() + W * H, 0);
-    set_graphic_output((u8 *)out(), W, H, W * 2);
+    use_as_output();
     set_rendering_library(0);
     set_window(5, 0, 0, 0, W, H, 0);
     select_window(5);
@@ -161,11 +155,6 @@ struct Golden : ::testing::Test {
     draw_fake_background_faces();
     draw_scene_faces();
     draw_fake_foreground_faces();
-  }
-  bool guards_intact() const {
-    for (i32 i = 0; i < GUARD; ++i)
-      if (mem[i] != SENTINEL || mem[GUARD + W * H + i] != SENTINEL) return false;
-    return true;
   }
   i32 count(u16 value) const {
     return (i32)std::count(mem.begin() + GUARD, mem.begin() + GUARD + W * H, value);

@@ -11,6 +11,7 @@
 #include "graphics/update.h"
 #include "platform/display.h"
 #include "platform/video.h"
+#include "support/guarded_output.h"
 #include "support/world_builder.h"
 #include "world/frame.h"
 #include "world/lighting.h"
@@ -24,14 +25,12 @@ namespace {
 constexpr i32 W = 64, H = 48, GUARD = 2048;
 constexpr u16 SENTINEL = 0xBEEF, RED = 31 << 10;
 
-struct Frame : ::testing::Test {
-  std::vector<u16> mem = std::vector<u16>(GUARD + W * H + GUARD, SENTINEL);
+struct Frame : ::testing::Test, GuardedOutput {
+  Frame() : GuardedOutput(W, H, GUARD, SENTINEL) {}
   Selected_Window_Record saved_window;
   Graphic_Function_Table saved_slots;
   i32 saved_scale = 0, saved_scale9 = 0, saved_shift = 0, saved_min = 0, saved_lighting = 0;
   i32 object = 0;
-  u16 *out() { return mem.data() + GUARD; }
-  u16 at(i32 x, i32 y) { return out()[y * W + x]; }
   void SetUp() override {
     saved_window = Selected_Window;
     saved_slots = Graphic_Function;
@@ -40,12 +39,7 @@ struct Frame : ::testing::Test {
     saved_shift = Horizontal_Stretch_Shift;
     saved_min = Min_Object_Screen_Size;
     saved_lighting = Lighting_Mode;
-    Red_Shift = 10;
-    Green_Shift = 5;
-    Blue_Shift = 0;
-    build_color_tables();
-    std::fill(out(), out() + W * H, 0);
-    set_graphic_output((u8 *)out(), W, H, W * 2);
+    use_as_output();
     Graphic_Function.Polygon = draw_polygon;
     Selected_Window.Center_X_9 = (W / 2) << 9;
     Selected_Window.Center_Y_9 = (H / 2) << 9;
@@ -91,11 +85,6 @@ struct Frame : ::testing::Test {
     build_face_draw_list();
     sort_object_faces();
     draw_sorted_faces();
-  }
-  bool guards_intact() const {
-    for (i32 i = 0; i < GUARD; ++i)
-      if (mem[i] != SENTINEL || mem[GUARD + W * H + i] != SENTINEL) return false;
-    return true;
   }
 };
 

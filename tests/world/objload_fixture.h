@@ -3,11 +3,6 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,6 +18,7 @@
 #include "platform/neighbours.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "support/scratch_dir.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
 #include "world/objfile.h"
@@ -30,17 +26,8 @@
 
 namespace objload_test {
 
-inline void write_text(const std::string &name, const std::string &text) {
-  std::ofstream out(name, std::ios::binary);
-  out << text;
-}
-
-inline std::string read_text(const std::string &name) {
-  std::ifstream in(name, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using ::read_text;
+using ::write_text;
 
 inline u16 pixel(u32 r, u32 g, u32 b) { return (u16)(r << Red_Shift | g << Green_Shift | b << Blue_Shift); }
 
@@ -55,13 +42,7 @@ class ObjectFileTest : public ::testing::Test {
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_ = cwd;
-    char pattern[] = "/tmp/kv_objfile_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_objfile_"));
     empty_log_file();
     Debug_Log_On = 1;
     Quit_Flag = 0;
@@ -80,9 +61,7 @@ class ObjectFileTest : public ::testing::Test {
     free_all_images();
     Quit_Flag = 0;
     set_layout(10, 5, 0);
-    if (chdir(saved_.c_str()) != 0) return;
-    std::string command = "rm -rf '" + dir_ + "'";
-    if (system(command.c_str()) != 0) ADD_FAILURE() << "cannot remove " << dir_;
+    scratch_.leave();
   }
   static void set_layout(i32 r, i32 g, i32 b) {
     Red_Shift = r;
@@ -94,10 +73,8 @@ class ObjectFileTest : public ::testing::Test {
   static const Face &face(i32 object, i32 k) { return Universe_Face[Object_First_Face[object] + k]; }
   static const i32 *coord(i32 object, i32 k) { return Universe_Coordinate[Object_First_Coord[object] + k]; }
 
-  std::string dir_;
-
  private:
-  std::string saved_;
+  ScratchDir scratch_;
 };
 
 }  // namespace objload_test

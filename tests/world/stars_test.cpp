@@ -31,6 +31,7 @@
 #include "platform/neighbours.h"
 #include "platform/video.h"
 #include "support/random_script.h"
+#include "support/scratch_dir.h"
 #include "support/world_builder.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -61,12 +62,7 @@ std::vector<Star> numbered_stars(i32 n) {
   return v;
 }
 
-std::string read_log() {
-  std::ifstream in("error.out", std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+std::string read_log() { return read_text("error.out"); }
 
 char Load_Error_Text[] = "cannot load %s";
 
@@ -75,19 +71,13 @@ class StarField : public ::testing::Test {
   void SetUp() override {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
-    char cwd[4096];
-    ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
-    saved_dir_ = cwd;
-    char pattern[] = "/tmp/kv_stars_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_stars_"));
     for (const char *name : {"cos6.bin", "atan6.bin"}) {
       std::ifstream in(std::string(KV_BUILD_DATA_DIR) + "/" + name, std::ios::binary);
-      std::ofstream out(dir_ + "/" + name, std::ios::binary);
+      std::ofstream out(name, std::ios::binary);
       ASSERT_TRUE(in && out) << name;
       out << in.rdbuf();
     }
-    ASSERT_EQ(chdir(dir_.c_str()), 0);
     ASSERT_EQ(read_trig_tables(), 0);
     empty_log_file();
     Debug_Log_On = 1;
@@ -111,13 +101,11 @@ class StarField : public ::testing::Test {
     Green_Shift = saved_shifts_[1];
     Blue_Shift = saved_shifts_[2];
     Nof_Stars = 0;
-    if (chdir(saved_dir_.c_str()) != 0) return;
-    std::string cmd = "rm -rf '" + dir_ + "'";
-    (void)!system(cmd.c_str());
+    scratch_.leave();
   }
   bool load_error_logged() { return read_log().find("cannot load stars.3b") != std::string::npos; }
 
-  std::string saved_dir_, dir_;
+  ScratchDir scratch_;
   char *saved_message_ = nullptr;
   i32 saved_shifts_[3] = {};
 };

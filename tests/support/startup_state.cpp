@@ -1,0 +1,26 @@
+#include "support/startup_state.h"
+
+#include "graphics/library.h"
+#include "host/host.h"
+#include "platform/display.h"
+#include "platform/startup.h"
+#include "platform/timer.h"
+
+void clear_startup_flags() {
+  Quit_Flag = 0;
+  Exit_Code = 0;
+  Window_Ready = 0;
+  Startup_Failure = 0;
+  Library_Ready = 0;
+}
+
+void end_startup_run() {
+  stop_timer();
+  release_direct_draw();
+  Screen_Locked = 0;
+  Quit_Flag = 0;
+  Window_Ready = 0;
+  Startup_Failure = 0;
+  Library_Ready = 0;
+  host_headless_reset();
+}
