@@ -178,7 +178,8 @@ void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const 
       step[k] = div_trunc(((sr[k] - sl[k]) >> 22) << 22, count);
       s[k] = (i32)(sl[k] + first * step[k]);
     }
-    if (n <= INT32_MAX && shade_tables_are_linear())
+    // Short spans cost more in the vector loop's set-up than they save.
+    if (n >= 16 && n <= INT32_MAX && shade_tables_are_linear())
       linear_shaded_loop(d, n, color, s, step);
     else
       shaded_color_loop(d, n, color, s, step);
