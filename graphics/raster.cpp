@@ -118,8 +118,11 @@ bool shade_tables_are_linear() {
   return linear;
 }
 
-void linear_shaded_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
-  const i32 rs = Red_Shift, gs = Green_Shift, bs = Blue_Shift;
+// RS, GS, BS: the layout's shifts when known at compile time, -1 to read
+// them at run time.
+template <int RS, int GS, int BS>
+void linear_shaded_loop_in(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
+  const i32 rs = RS >= 0 ? RS : Red_Shift, gs = GS >= 0 ? GS : Green_Shift, bs = BS >= 0 ? BS : Blue_Shift;
   const i32 br = ch8(color, rs) - 256, bg = ch8(color, gs) - 256, bb = ch8(color, bs) - 256;
   u32 r = (u32)s[0], g = (u32)s[1], b = (u32)s[2];
   const u32 dr = (u32)step[0], dg = (u32)step[1], db = (u32)step[2];
@@ -133,6 +136,15 @@ void linear_shaded_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step)
     const i32 cb = std::clamp(((xb << 5) - xb) >> 8, 0, 31);
     d[i] = (u16)((cr << rs) | (cg << gs) | (cb << bs));
   }
+}
+
+void linear_shaded_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
+  if (Red_Shift == 11 && Green_Shift == 6 && Blue_Shift == 0)
+    linear_shaded_loop_in<11, 6, 0>(d, n, color, s, step);
+  else if (Red_Shift == 10 && Green_Shift == 5 && Blue_Shift == 0)
+    linear_shaded_loop_in<10, 5, 0>(d, n, color, s, step);
+  else
+    linear_shaded_loop_in<-1, -1, -1>(d, n, color, s, step);
 }
 
 KV_SCALAR_LOOP void shaded_color_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
