@@ -416,8 +416,11 @@ void draw_polygon(Polygon_Frame *frame) {
   P.a.start = P.a.end = P.b.start = P.b.end = top;
   P.a.end_row = P.b.end_row = P.row;
   for (;;) {
-    if (!advance_edge(P.a, P.b, 1)) return;
-    if (!advance_edge(P.b, P.a, -1)) return;
+    // Most rows go on along both edges: the walk to the next vertex only
+    // when a row reaches an edge's end.
+    const i64 here = pix9(P.row);
+    if (pix9(P.a.end_row) <= here && !advance_edge(P.a, P.b, 1)) return;
+    if (pix9(P.b.end_row) <= here && !advance_edge(P.b, P.a, -1)) return;
     for (i32 k = 0; k < 3; ++k) {
       P.a.shade[k] += P.a.shade_step[k];
       P.b.shade[k] += P.b.shade_step[k];
