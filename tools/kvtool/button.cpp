@@ -123,15 +123,11 @@ int button_main(int argc, char **argv) {
   char old_dir[PATH_MAX];
   if (!getcwd(old_dir, sizeof old_dir)) return 1;
   if (out[0] != '/') out = std::string(old_dir) + "/" + out;
-  size_t slash = path.rfind('/');
-  std::string folder = path.substr(0, slash == 0 ? 1 : slash), base = path.substr(slash + 1);
-  char scratch_template[] = "/tmp/kvtool-button-XXXXXX";
-  const char *tmp = mkdtemp(scratch_template);
-  if (!tmp) return 1;
-  std::string dir = tmp;
-  std::vector<std::string> links = link_directory(folder, dir);
+  Scratch_Folder scratch;
+  if (!make_scratch_folder(path, "button", &scratch)) return 1;
+  const std::string &folder = scratch.folder, &base = scratch.base, &dir = scratch.dir;
   int status = 1;
-  if (chdir(tmp) == 0) {
+  if (chdir(dir.c_str()) == 0) {
     // Drawn as the game draws its menus.
     Program_Is_Game = 1;
     Packaging_First_Open = 0;
@@ -186,7 +182,7 @@ int button_main(int argc, char **argv) {
     if (status != 0) print_log(dir);
     if (chdir(old_dir) != 0) status = 1;
   }
-  remove_scratch_folder(dir, links);
+  remove_scratch_folder(dir, scratch.links);
   return status;
 }
 

@@ -75,21 +75,15 @@ int obj_main(int argc, char **argv) {
   }
   std::string path = full;
   free(full);
-  size_t slash = path.rfind('/');
-  std::string folder = path.substr(0, slash == 0 ? 1 : slash);
-  std::string base = path.substr(slash + 1);
-
-  char scratch_template[] = "/tmp/kvtool-obj-XXXXXX";
-  const char *tmp = mkdtemp(scratch_template);
   char old_dir[PATH_MAX];
-  if (!tmp || !getcwd(old_dir, sizeof old_dir)) {
+  Scratch_Folder scratch;
+  if (!getcwd(old_dir, sizeof old_dir) || !make_scratch_folder(path, "obj", &scratch)) {
     fprintf(stderr, "kvtool obj: no scratch directory\n");
     return 1;
   }
-  std::string dir = tmp;
-  std::vector<std::string> links = link_directory(folder, dir);
+  const std::string &base = scratch.base, &dir = scratch.dir;
   int status = 1;
-  if (chdir(tmp) == 0) {
+  if (chdir(dir.c_str()) == 0) {
     Packaging_First_Open = 0;   // no packaging script for a tool run
     Red_Shift = 10;
     Green_Shift = 5;
@@ -112,7 +106,7 @@ int obj_main(int argc, char **argv) {
   } else {
     fprintf(stderr, "kvtool obj: cannot read '%s'\n", argv[1]);
   }
-  remove_scratch_folder(dir, links);
+  remove_scratch_folder(dir, scratch.links);
   return status;
 }
 

@@ -288,16 +288,13 @@ int render_main(int argc, char **argv) {
     if (!getcwd(cwd, sizeof cwd)) return 1;
     out = std::string(cwd) + "/" + out;
   }
-  size_t slash = path.rfind('/');
-  std::string folder = path.substr(0, slash == 0 ? 1 : slash), base = path.substr(slash + 1);
-  char scratch_template[] = "/tmp/kvtool-render-XXXXXX";
-  const char *tmp = mkdtemp(scratch_template);
   char old_dir[PATH_MAX];
-  if (!tmp || !getcwd(old_dir, sizeof old_dir)) return 1;
-  std::string dir = tmp;
-  std::vector<std::string> links = link_directory(folder, dir);
+  if (!getcwd(old_dir, sizeof old_dir)) return 1;
+  Scratch_Folder scratch;
+  if (!make_scratch_folder(path, "render", &scratch)) return 1;
+  const std::string &base = scratch.base, &dir = scratch.dir;
   int status = 1;
-  if (chdir(tmp) == 0) {
+  if (chdir(dir.c_str()) == 0) {
     Packaging_First_Open = 0;
     Red_Shift = 10;
     Green_Shift = 5;
@@ -374,7 +371,7 @@ int render_main(int argc, char **argv) {
     }
     if (chdir(old_dir) != 0) status = 1;
   }
-  remove_scratch_folder(dir, links);
+  remove_scratch_folder(dir, scratch.links);
   return status;
 }
 

@@ -31,6 +31,19 @@ std::vector<std::string> link_directory(const std::string &from, const std::stri
   return links;
 }
 
+bool make_scratch_folder(const std::string &path, const char *tag, Scratch_Folder *s) {
+  size_t slash = path.rfind('/');
+  s->folder = path.substr(0, slash == 0 ? 1 : slash);
+  s->base = path.substr(slash + 1);
+  std::string name = std::string("/tmp/kvtool-") + tag + "-XXXXXX";
+  std::vector<char> tmpl(name.begin(), name.end());
+  tmpl.push_back(0);
+  if (!mkdtemp(tmpl.data())) return false;
+  s->dir = tmpl.data();
+  s->links = link_directory(s->folder, s->dir);
+  return true;
+}
+
 void remove_scratch_folder(const std::string &dir, const std::vector<std::string> &names) {
   for (const std::string &n : names) unlink((dir + "/" + n).c_str());
   unlink((dir + "/error.out").c_str());

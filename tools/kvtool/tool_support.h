@@ -10,6 +10,16 @@ void print_log(const std::string &dir);
 // Links every file of from into to under its own name (not a log or
 // packaging script); returns the names linked.
 std::vector<std::string> link_directory(const std::string &from, const std::string &to);
+// A scratch folder in /tmp linking every file of an input's folder.
+struct Scratch_Folder {
+  std::string folder, base;      // the input's folder and its name in it
+  std::string dir;               // the scratch folder
+  std::vector<std::string> links;
+};
+// Splits the absolute path into folder and name and makes the scratch
+// folder /tmp/kvtool-TAG-XXXXXX linking that folder; false when it cannot
+// be made.
+bool make_scratch_folder(const std::string &path, const char *tag, Scratch_Folder *s);
 // Removes the scratch folder dir: the names linked or copied into it, the
 // log and packaging script the loaders left there, then the folder.
 void remove_scratch_folder(const std::string &dir, const std::vector<std::string> &names);
