@@ -49,7 +49,6 @@ inline int highest_bit(u64 v) { return 63 - __builtin_clzll(v); }
 
 }  // namespace
 
-i32 mul_2_30(i32 a, i32 b) { return low32((static_cast<i64>(a) * b) >> 30); }
 i32 mul_22_10(i32 a, i32 b) { return low32((static_cast<i64>(a) * b) >> 10); }
 i32 mul_shift_18(i32 a, i32 b) { return low32((static_cast<i64>(a) * b) >> 18); }
 
@@ -94,26 +93,7 @@ i32 mul_div(i32 a, i32 b, i32 c) {
 i32 project_coordinate(i32 a, i32 z) { return project(a, z, Projection_Scale); }
 i32 project_coordinate_9(i32 a, i32 z) { return project(a, z, Projection_Scale_9); }
 
-i32 fixed5_to_int(i32 a) { return (a >> 5) + ((a >> 4) & 1); }
-i32 fixed9_to_int(i32 a) { return (a >> 9) + ((a >> 8) & 1); }
 
-i32 sat_add(i32 a, i32 b) {
-  i64 s = static_cast<i64>(a) + b;
-  if (s > INT32_MAX || s < INT32_MIN) return b < 0 ? FIXED_SAT_MIN : FIXED_SAT_MAX;
-  return static_cast<i32>(s);
-}
-
-i32 sat_sub(i32 a, i32 b) {
-  i64 s = static_cast<i64>(a) - b;
-  if (s > INT32_MAX || s < INT32_MIN) return b < 0 ? FIXED_SAT_MAX : FIXED_SAT_MIN;
-  return static_cast<i32>(s);
-}
-
-i32 sat_mul(i32 a, i32 b) {
-  i64 p = static_cast<i64>(a) * b;
-  if (p > INT32_MAX || p < INT32_MIN) return (a < 0) == (b < 0) ? FIXED_SAT_MAX : FIXED_SAT_MIN;
-  return static_cast<i32>(p);
-}
 
 i32 approx_length3(i32 x, i32 y, i32 z) {
   u32 ax = magnitude(x), ay = magnitude(y), az = magnitude(z);

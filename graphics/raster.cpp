@@ -2,6 +2,13 @@
 
 #include <algorithm>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#if defined(__GNUC__) && defined(__x86_64__)
+#define KV_HAVE_AVX2 1
+#include <immintrin.h>
+#endif
+#endif
 
 #include "graphics/imagedraw.h"
 #include "graphics/library.h"
@@ -47,9 +54,13 @@ void build_flat_lut(Flat_Lut &t, i32 shade) {
 constexpr i32 RECIP_MAX = 2048;
 struct Reciprocals {
   u64 m[RECIP_MAX + 1];
+  u64 shade[RECIP_MAX + 1];
   Reciprocals() {
-    m[0] = 0;
-    for (u64 d = 1; d <= RECIP_MAX; ++d) m[d] = ((1ull << 42) + d - 1) / d;
+    m[0] = shade[0] = 0;
+    for (u64 d = 1; d <= RECIP_MAX; ++d) {
+      m[d] = ((1ull << 42) + d - 1) / d;
+      shade[d] = ((1ull << 54) + d - 1) / d;
+    }
   }
 };
 const Reciprocals Recip;
@@ -60,6 +71,18 @@ inline i32 div_trunc(i32 a, i64 d) {
   const i64 q = (i64)(u64)(((unsigned __int128)x * Recip.m[d]) >> 42);
   return (i32)(a < 0 ? -q : q);
 }
+
+// A shade step: (a >> 22 << 22) / d truncated toward zero, for 1 <= d, a
+// difference of two 10.22 shades. Its whole part w has |w| <= 512, so one
+// 64-bit product is exact: w x 2^22 / d is at most 1 - 1/d above a whole
+// number, and the reciprocal adds less than |w| / 2^32 < 2^-22.
+inline i32 shade_quotient(i32 w, i64 d) {
+  if (d > RECIP_MAX) return (i32)(((i64)w << 22) / d);
+  const u64 x = (u64)(w < 0 ? -w : w);
+  const i32 q = (i32)((x * Recip.shade[d]) >> 32);
+  return w < 0 ? -q : q;
+}
+inline i32 div_shade(i32 a, i64 d) { return shade_quotient(a >> 22, d); }
 
 struct Polygon_State {
   i32 n;
@@ -138,15 +161,6 @@ void linear_shaded_loop_in(u16 *d, i64 n, u16 color, const i32 *s, const i32 *st
   }
 }
 
-void linear_shaded_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
-  if (Red_Shift == 11 && Green_Shift == 6 && Blue_Shift == 0)
-    linear_shaded_loop_in<11, 6, 0>(d, n, color, s, step);
-  else if (Red_Shift == 10 && Green_Shift == 5 && Blue_Shift == 0)
-    linear_shaded_loop_in<10, 5, 0>(d, n, color, s, step);
-  else
-    linear_shaded_loop_in<-1, -1, -1>(d, n, color, s, step);
-}
-
 KV_SCALAR_LOOP void shaded_color_loop(u16 *d, i64 n, u16 color, const i32 *s, const i32 *step) {
   const i32 *tr = Shade_Red + ch8(color, Red_Shift), *tg = Shade_Green + ch8(color, Green_Shift);
   const i32 *tb = Shade_Blue + ch8(color, Blue_Shift);
@@ -160,10 +174,180 @@ KV_SCALAR_LOOP void shaded_color_loop(u16 *d, i64 n, u16 color, const i32 *s, co
   }
 }
 
-// Pixels left..right of a row, x_a's end taking shade_a; the span is cut to
-// the output, the shades keep their steps over the whole span.
-void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const i32 *shade_b) {
-  if (row_outside(row)) return;
+// The colour modes of the untextured spans, fixed for a polygon.
+enum Fill { FILL_FLAT, FILL_SHADED, FILL_SHADED_TABLE, FILL_FILTER };
+
+struct Fill_Setup {
+  u16 color;  // the flat mode's shaded colour, the polygon's colour otherwise
+  const i32 *tr, *tg, *tb;  // the shade tables from the colour's components
+#if defined(__SSE2__)
+  __m128i base[3];   // each component of the colour less 256, in every lane
+  __m128i shift[3];  // the layout's shifts
+  i32 base32[3];
+#endif
+};
+
+Fill_Setup make_fill_setup(u16 color) {
+  Fill_Setup f;
+  f.tr = Shade_Red + ch8(color, Red_Shift);
+  f.tg = Shade_Green + ch8(color, Green_Shift);
+  f.tb = Shade_Blue + ch8(color, Blue_Shift);
+  f.color = color;
+#if defined(__SSE2__)
+  const i32 shifts[3] = {Red_Shift, Green_Shift, Blue_Shift};
+  for (i32 k = 0; k < 3; ++k) {
+    f.base32[k] = ch8(color, shifts[k]) - 256;
+    f.base[k] = _mm_set1_epi16((short)f.base32[k]);
+    f.shift[k] = _mm_cvtsi32_si128(shifts[k]);
+  }
+#endif
+  return f;
+}
+
+// The set-up depends on nothing but the colour and the pixel layout, and
+// the faces of an object mostly share their colour.
+const Fill_Setup &fill_setup(u16 color) {
+  static Fill_Setup last = make_fill_setup(0);
+  static u32 last_key = 0xffffffffu;
+  const u32 key = color | (u32)(Red_Shift & 31) << 16 | (u32)(Green_Shift & 31) << 21 | (u32)(Blue_Shift & 31) << 26;
+  if (key != last_key) {
+    last = make_fill_setup(color);
+    last_key = key;
+  }
+  return last;
+}
+
+#if defined(__SSE2__)
+inline __m128i lane_index() { return _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7); }
+
+// One channel of eight shaded pixels from the accumulators of pixels 0-3
+// and 4-7: the linear shade tables' formula in 16-bit lanes, where every
+// intermediate value fits.
+inline __m128i shaded_channel(__m128i lo, __m128i hi, __m128i base, __m128i shift) {
+  const __m128i v = _mm_packs_epi32(_mm_srai_epi32(lo, 22), _mm_srai_epi32(hi, 22));
+  const __m128i k31 = _mm_set1_epi16(31);
+  __m128i x = _mm_srai_epi16(_mm_mullo_epi16(_mm_add_epi16(v, base), k31), 8);
+  x = _mm_min_epi16(_mm_max_epi16(x, _mm_setzero_si128()), k31);
+  return _mm_sll_epi16(x, shift);
+}
+#endif
+
+#if defined(__SSE2__)
+// A shaded span over linear shade tables from the shades s and their steps
+// st, red, green and blue in the first three lanes; room: pixels from d to
+// the row's end. Eight pixels at a time with no loop for the short spans,
+// the last group merged with what lies beyond the span when the row has room.
+inline void shaded_groups(u16 *d, i64 n, i64 room, const Fill_Setup &f, __m128i s, __m128i st) {
+  __m128i lo[3], hi[3], inc[3];
+  const __m128i *base = f.base, *sh = f.shift;
+  const __m128i st_lane[3] = {_mm_shuffle_epi32(st, 0x00), _mm_shuffle_epi32(st, 0x55), _mm_shuffle_epi32(st, 0xaa)};
+  const __m128i s_lane[3] = {_mm_shuffle_epi32(s, 0x00), _mm_shuffle_epi32(s, 0x55), _mm_shuffle_epi32(s, 0xaa)};
+  for (i32 k = 0; k < 3; ++k) {
+    const __m128i t = st_lane[k];
+    __m128i ramp = _mm_add_epi32(t, _mm_slli_si128(t, 4));  // steps x 1, 2, 2, 2
+    ramp = _mm_add_epi32(ramp, _mm_slli_si128(ramp, 8));    // x 1, 2, 3, 4
+    lo[k] = _mm_add_epi32(s_lane[k], ramp);
+    hi[k] = _mm_add_epi32(lo[k], _mm_slli_epi32(t, 2));
+    inc[k] = _mm_slli_epi32(t, 3);
+  }
+  i64 i = 0;
+  for (;;) {
+    const __m128i px = _mm_or_si128(_mm_or_si128(shaded_channel(lo[0], hi[0], base[0], sh[0]),
+                                                 shaded_channel(lo[1], hi[1], base[1], sh[1])),
+                                    shaded_channel(lo[2], hi[2], base[2], sh[2]));
+    if (n - i >= 8) {
+      _mm_storeu_si128((__m128i *)(d + i), px);
+      i += 8;
+      if (i == n) return;
+      for (i32 k = 0; k < 3; ++k) {
+        lo[k] = _mm_add_epi32(lo[k], inc[k]);
+        hi[k] = _mm_add_epi32(hi[k], inc[k]);
+      }
+      continue;
+    }
+    if (room - i >= 8) {
+      const __m128i keep = _mm_cmpgt_epi16(lane_index(), _mm_set1_epi16((short)(n - i - 1)));
+      const __m128i old = _mm_loadu_si128((const __m128i *)(d + i));
+      _mm_storeu_si128((__m128i *)(d + i), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, px)));
+    } else {
+      alignas(16) u16 group[8];
+      _mm_store_si128((__m128i *)group, px);
+      std::copy(group, group + (n - i), d + i);
+    }
+    return;
+  }
+}
+#endif
+
+// A shaded span over linear shade tables; room: pixels from d to the row's
+// end.
+void linear_shaded_span(u16 *d, i64 n, i64 room, const Fill_Setup &f, const i32 *s, const i32 *step) {
+#if defined(__SSE2__)
+  shaded_groups(d, n, room, f, _mm_setr_epi32(s[0], s[1], s[2], 0), _mm_setr_epi32(step[0], step[1], step[2], 0));
+#else
+  (void)room;
+  const u16 color = f.color;
+  // Short spans cost more in the vector loop's set-up than they save.
+  if (n < 16)
+    shaded_color_loop(d, n, color, s, step);
+  else if (Red_Shift == 11 && Green_Shift == 6 && Blue_Shift == 0)
+    linear_shaded_loop_in<11, 6, 0>(d, n, color, s, step);
+  else if (Red_Shift == 10 && Green_Shift == 5 && Blue_Shift == 0)
+    linear_shaded_loop_in<10, 5, 0>(d, n, color, s, step);
+  else
+    linear_shaded_loop_in<-1, -1, -1>(d, n, color, s, step);
+#endif
+}
+
+// n pixels of one colour from d; room: pixels from d to the row's end.
+inline void fill_pixels(u16 *d, i64 n, i64 room, u16 color) {
+#if defined(__SSE2__)
+  // Short spans are most of a frame of small faces: whole groups of eight,
+  // the last one merged with what lies beyond the span when the row has room.
+  const __m128i c = _mm_set1_epi16((short)color);
+  i64 i = 0;
+  for (; i + 8 <= n; i += 8) _mm_storeu_si128((__m128i *)(d + i), c);
+  if (i < n) {
+    if (room - i >= 8) {
+      const __m128i keep = _mm_cmpgt_epi16(lane_index(), _mm_set1_epi16((short)(n - i - 1)));
+      const __m128i old = _mm_loadu_si128((const __m128i *)(d + i));
+      _mm_storeu_si128((__m128i *)(d + i), _mm_or_si128(_mm_and_si128(keep, old), _mm_andnot_si128(keep, c)));
+    } else {
+      std::fill(d + i, d + n, color);
+    }
+  }
+#else
+  (void)room;
+  std::fill(d, d + n, color);
+#endif
+}
+
+
+i32 best_vector_bits() {
+#if defined(KV_HAVE_AVX2)
+  if (__builtin_cpu_supports("avx2")) return 256;
+#endif
+#if defined(__SSE2__)
+  return 128;
+#else
+  return 64;
+#endif
+}
+i32 Raster_Vector_Bits = best_vector_bits();
+
+Fill fill_mode() {
+  if (P.type == 2) return FILL_FILTER;
+  if (Shading_Mode == 4)
+    return Raster_Vector_Bits >= 64 && shade_tables_are_linear() ? FILL_SHADED : FILL_SHADED_TABLE;
+  return FILL_FLAT;
+}
+
+// Pixels left..right of a row inside the output, x_a's end taking shade_a;
+// the span is cut to the output, the shades keep their steps over the
+// whole span.
+template <Fill F>
+inline void fill_span(const Fill_Setup &f, u16 *row_start, i64 x_a, i64 x_b, const i32 *shade_a,
+                      const i32 *shade_b) {
   const i32 *sl = shade_a, *sr = shade_b;
   i64 left = x_a, right = x_b;
   if (x_b < x_a) {
@@ -171,33 +355,53 @@ void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const 
     std::swap(sl, sr);
   }
   if (right < 0 || left >= Graphic_Width) return;
-  i64 count = right - left + 1;
-  i64 first = left < 0 ? -left : 0;            // pixels cut on the left
-  i64 last = std::min<i64>(count, Graphic_Width - left);  // pixels up to the right edge
-  u16 *d = row_pixels(row) + (left + first);
-  i64 n = last - first;
-  if (P.type == 2) {
+  const i64 count = right - left + 1;
+  const i64 first = left < 0 ? -left : 0;                       // pixels cut on the left
+  const i64 last = std::min<i64>(count, Graphic_Width - left);  // pixels up to the right edge
+  u16 *d = row_start + (left + first);
+  const i64 n = last - first;
+  if constexpr (F == FILL_FLAT) {
+    fill_pixels(d, n, Graphic_Width - (left + first), f.color);
+  } else if constexpr (F == FILL_FILTER) {
     const i32 rs = Red_Shift, gs = Green_Shift, bs = Blue_Shift;
-    const i32 *tr = Shade_Red + ch8(color, rs), *tg = Shade_Green + ch8(color, gs);
-    const i32 *tb = Shade_Blue + ch8(color, bs);
     for (i64 i = 0; i < n; ++i) {
       u16 p = d[i];
-      d[i] = (u16)(tr[ch8(p, rs)] | tg[ch8(p, gs)] | tb[ch8(p, bs)]);
+      d[i] = (u16)(f.tr[ch8(p, rs)] | f.tg[ch8(p, gs)] | f.tb[ch8(p, bs)]);
     }
-  } else if (Shading_Mode == 4) {
+  } else {
     i32 step[3], s[3];
     for (i32 k = 0; k < 3; ++k) {
-      step[k] = div_trunc(((sr[k] - sl[k]) >> 22) << 22, count);
+      step[k] = div_shade(sr[k] - sl[k], count);
       s[k] = (i32)(sl[k] + first * step[k]);
     }
-    // Short spans cost more in the vector loop's set-up than they save.
-    if (n >= 16 && n <= INT32_MAX && shade_tables_are_linear())
-      linear_shaded_loop(d, n, color, s, step);
+    if constexpr (F == FILL_SHADED)
+      linear_shaded_span(d, n, Graphic_Width - (left + first), f, s, step);
     else
-      shaded_color_loop(d, n, color, s, step);
-  } else {
-    std::fill(d, d + n, (u16)(P.flat.r[ch8(color, Red_Shift) >> 3] | P.flat.g[ch8(color, Green_Shift) >> 3] |
-                              P.flat.b[ch8(color, Blue_Shift) >> 3]));
+      shaded_color_loop(d, n, f.color, s, step);
+  }
+}
+
+// The flat mode's colour: each component at the polygon's brightness.
+u16 flat_color(u16 color) {
+  return (u16)(Shade_Red[ch8(color, Red_Shift) + P.flat_shade] | Shade_Green[ch8(color, Green_Shift) + P.flat_shade] |
+               Shade_Blue[ch8(color, Blue_Shift) + P.flat_shade]);
+}
+
+void color_span(u16 color, i64 row, i64 x_a, i64 x_b, const i32 *shade_a, const i32 *shade_b) {
+  if (row_outside(row)) return;
+  u16 *r = row_pixels(row);
+  switch (fill_mode()) {
+    case FILL_FLAT: {
+      Fill_Setup f = fill_setup(color);
+      f.color = flat_color(color);
+      fill_span<FILL_FLAT>(f, r, x_a, x_b, shade_a, shade_b);
+      break;
+    }
+    case FILL_FILTER: fill_span<FILL_FILTER>(fill_setup(color), r, x_a, x_b, shade_a, shade_b); break;
+    case FILL_SHADED: fill_span<FILL_SHADED>(fill_setup(color), r, x_a, x_b, shade_a, shade_b); break;
+    case FILL_SHADED_TABLE:
+      fill_span<FILL_SHADED_TABLE>(fill_setup(color), r, x_a, x_b, shade_a, shade_b);
+      break;
   }
 }
 
@@ -297,7 +501,7 @@ void texture_span(i64 row, i64 x_b, i64 x_a, i32 u_b, i32 v_b, i32 u_a, i32 v_a,
   i32 s[3], ds[3] = {0, 0, 0};
   for (i32 k = 0; k < 3; ++k) {
     s[k] = sl[k];
-    ds[k] = div_trunc(((sr[k] - sl[k]) >> 22) << 22, count);
+    ds[k] = div_shade(sr[k] - sl[k], count);
   }
   u16 *d = row_pixels(row) + left;
   u8 type = P.type;
@@ -311,30 +515,33 @@ void texture_span(i64 row, i64 x_b, i64 x_a, i32 u_b, i32 v_b, i32 u_a, i32 v_a,
 }
 
 // A horizontal edge between list positions i and j, drawn on the current row.
-void edge_span(i32 i, i32 j) {
-  i64 row = pix9(P.row);
+void edge_span(i32 i, i32 j, i64 row9) {
+  i64 row = pix9(row9);
   if (P.textured)
     texture_span(row, pix9(P.x[j]), pix9(P.x[i]), P.u[j], P.v[j], P.u[i], P.v[i], P.shade[j], P.shade[i]);
   else
     color_span(P.color, row, pix9(P.x[i]), pix9(P.x[j]), P.shade[i], P.shade[j]);
 }
 
-// Moves an edge on to its next vertex until it spans a pixel row; false
-// when the polygon is finished.
-bool advance_edge(Edge &e, const Edge &other, i32 dir) {
-  while (pix9(e.end_row) <= pix9(P.row)) {
+// Moves an edge on to its next vertex until it spans a pixel row past
+// row9, the current one; false when the polygon is finished. other_end: the
+// other edge's end.
+inline bool advance_edge(Edge &e, i32 other_end, i32 dir, i64 row9) {
+  while (pix9(e.end_row) <= pix9(row9)) {
     if (P.done) return false;
     e.start = e.end;
-    e.end = (e.end + dir + P.n) % P.n;
-    if (e.end == other.end) P.done = true;
+    e.end += dir;  // one step round the polygon
+    if (e.end < 0) e.end += P.n;
+    if (e.end >= P.n) e.end -= P.n;
+    if (e.end == other_end) P.done = true;
     e.x = (i64)P.x[e.start] << 7;
     e.end_row = P.y[e.end];
     for (i32 k = 0; k < 3; ++k) e.shade[k] = P.shade[e.start][k];
     e.u = P.u[e.start];
     e.v = P.v[e.start];
-    i64 dy = pix9(e.end_row) - pix9(P.row);
+    i64 dy = pix9(e.end_row) - pix9(row9);
     if (dy <= 0) {
-      edge_span(e.start, e.end);
+      edge_span(e.start, e.end, row9);
       continue;
     }
     i64 dx = ((i64)P.x[e.end] - P.x[e.start]) << 7;
@@ -342,7 +549,7 @@ bool advance_edge(Edge &e, const Edge &other, i32 dir) {
     const i32 rows = (i32)dy;
     e.x_step = (dx > INT32_MIN && dx <= INT32_MAX) ? (i64)div_trunc((i32)dx, rows) : dx / dy;
     if (P.gouraud)
-      for (i32 k = 0; k < 3; ++k) e.shade_step[k] = div_trunc(P.shade[e.end][k] - e.shade[k], rows);
+      for (i32 k = 0; k < 3; ++k) e.shade_step[k] = div_shade(P.shade[e.end][k] - e.shade[k], rows);
     else
       e.shade_step[0] = e.shade_step[1] = e.shade_step[2] = 0;
     if (P.textured) {
@@ -355,7 +562,231 @@ bool advance_edge(Edge &e, const Edge &other, i32 dir) {
   return true;
 }
 
+// The rows from the current one until an edge reaches its end, all in one
+// colour mode; false when the polygon has left the bottom of the output.
+template <Fill F>
+bool color_rows(const Fill_Setup &f, i64 rows) {
+  Edge &a = P.a, &b = P.b;
+  i64 ax = a.x, bx = b.x;
+  const i64 axs = a.x_step, bxs = b.x_step;
+  i32 sa[3] = {a.shade[0], a.shade[1], a.shade[2]}, sb[3] = {b.shade[0], b.shade[1], b.shade[2]};
+  const i32 dsa[3] = {a.shade_step[0], a.shade_step[1], a.shade_step[2]};
+  const i32 dsb[3] = {b.shade_step[0], b.shade_step[1], b.shade_step[2]};
+  const i64 height = Graphic_Height;
+  i64 row = pix9(P.row), k = 0;
+  bool inside = true;
+  while (k < rows) {
+    if constexpr (F != FILL_FLAT) {  // flat edges have no shade steps
+      for (i32 c = 0; c < 3; ++c) {
+        sa[c] += dsa[c];
+        sb[c] += dsb[c];
+      }
+    }
+    bx += bxs;
+    ax += axs;
+    ++row;
+    ++k;
+    if (row >= height) {  // rows only go down from here
+      inside = false;
+      break;
+    }
+    if (row >= 0) fill_span<F>(f, row_pixels(row), pix16(ax), pix16(bx), sa, sb);
+  }
+  a.x = ax;
+  b.x = bx;
+  for (i32 c = 0; c < 3; ++c) {
+    a.shade[c] = sa[c];
+    b.shade[c] = sb[c];
+  }
+  P.row += k * 512;
+  return inside;
+}
+
+#if defined(__SSE2__)
+// The steps of a shaded span, each channel's div_shade of the whole parts w
+// by count: in double precision, exact for count < 2^21 (a quotient that is
+// not whole lies at least 1/count from one, the rounding moves it by at most
+// 2^31 x 2^-53), truncated toward zero as the integer division is.
+inline __m128i shade_steps(__m128i w, i64 count) {
+  if (count < (1 << 21)) {
+    const __m128d c = _mm_set1_pd((double)count), unit = _mm_set1_pd(4194304.0);
+    const __m128d lo = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(w), unit), c);
+    const __m128d hi = _mm_div_pd(_mm_mul_pd(_mm_cvtepi32_pd(_mm_srli_si128(w, 8)), unit), c);
+    return _mm_unpacklo_epi64(_mm_cvttpd_epi32(lo), _mm_cvttpd_epi32(hi));
+  }
+  alignas(16) i32 t[4];
+  _mm_store_si128((__m128i *)t, w);
+  return _mm_setr_epi32(shade_quotient(t[0], count), shade_quotient(t[1], count), shade_quotient(t[2], count), 0);
+}
+
+// The span kernels of the shaded rows: eight pixels in 128-bit vectors, or
+// in 256-bit ones where the processor has them.
+struct Sse2_Groups {
+  static __m128i steps(__m128i w, i64 count) { return shade_steps(w, count); }
+  static void span(u16 *d, i64 n, i64 room, const Fill_Setup &f, __m128i s, __m128i st) {
+    shaded_groups(d, n, room, f, s, st);
+  }
+};
+
+#if defined(KV_HAVE_AVX2)
+struct Avx2_Groups {
+  // div_shade of each lane by count through the reciprocal of shade_quotient:
+  // |w| x m >> 32 as |w| x (m >> 32) + (|w| x (m & 0xffffffff) >> 32).
+  __attribute__((target("avx2"))) static __m128i steps(__m128i w, i64 count) {
+    if (count > RECIP_MAX) return shade_steps(w, count);
+    const u64 m = Recip.shade[count];
+    const __m256i x = _mm256_cvtepu32_epi64(_mm_abs_epi32(w));
+    const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x((i64)(m & 0xffffffffu))), 32);
+    const __m256i q = _mm256_add_epi64(low, _mm256_mul_epu32(x, _mm256_set1_epi64x((i64)(m >> 32))));
+    const __m256i packed = _mm256_permutevar8x32_epi32(q, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
+    return _mm_sign_epi32(_mm256_castsi256_si128(packed), w);
+  }
+  __attribute__((target("avx2"))) static void span(u16 *d, i64 n, i64, const Fill_Setup &f,
+                                                             __m128i s, __m128i st) {
+    const __m256i lane = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
+    const __m256i k31 = _mm256_set1_epi32(31), zero = _mm256_setzero_si256();
+    __m256i v[3];
+    const __m256i s8 = _mm256_castsi128_si256(s), st8 = _mm256_castsi128_si256(st);
+    for (i32 c = 0; c < 3; ++c) {
+      const __m256i pick = _mm256_set1_epi32(c);
+      v[c] = _mm256_add_epi32(_mm256_permutevar8x32_epi32(s8, pick),
+                              _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(st8, pick), lane));
+    }
+    i64 i = 0;
+    for (;;) {
+      __m256i px = zero;
+      for (i32 c = 0; c < 3; ++c) {
+        const __m256i x = _mm256_add_epi32(_mm256_srai_epi32(v[c], 22), _mm256_set1_epi32(f.base32[c]));
+        __m256i y = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(x, 5), x), 8);
+        y = _mm256_min_epi32(_mm256_max_epi32(y, zero), k31);
+        px = _mm256_or_si256(px, _mm256_sll_epi32(y, f.shift[c]));
+      }
+      const __m128i p16 = _mm_packus_epi32(_mm256_castsi256_si128(px), _mm256_extracti128_si256(px, 1));
+      if (n - i >= 8) {
+        _mm_storeu_si128((__m128i *)(d + i), p16);
+        i += 8;
+        if (i == n) return;
+        for (i32 c = 0; c < 3; ++c)
+          v[c] = _mm256_add_epi32(v[c], _mm256_slli_epi32(_mm256_permutevar8x32_epi32(st8, _mm256_set1_epi32(c)), 3));
+        continue;
+      }
+      // The last 1..7 pixels without reading the row: the whole pairs by a
+      // masked store, then the last pixel (again, when the pairs held it).
+      const i32 m = (i32)(n - i);
+      const __m128i pairs = _mm_cmpgt_epi32(_mm_set1_epi32(m >> 1), _mm_setr_epi32(0, 1, 2, 3));
+      _mm_maskstore_epi32((int *)(d + i), pairs, p16);
+      const __m128i last = _mm_shuffle_epi8(p16, _mm_set1_epi16((short)((2 * m - 2) | (2 * m - 1) << 8)));
+      d[i + m - 1] = (u16)_mm_cvtsi128_si32(last);
+      return;
+    }
+  }
+};
+#endif
+
+inline __m128i shade_lanes(const i32 *v) { return _mm_setr_epi32(v[0], v[1], v[2], 0); }
+
+inline void store_shade_lanes(i32 *v, __m128i x) {
+  alignas(16) i32 t[4];
+  _mm_store_si128((__m128i *)t, x);
+  for (i32 c = 0; c < 3; ++c) v[c] = t[c];
+}
+
+// A whole untextured shaded polygon over linear shade tables: the walk of
+// draw_polygon with its edges held in locals, each edge's three shades in
+// one vector.
+template <class Groups>
+void linear_shaded_polygon(const Fill_Setup &f) {
+  Edge a = P.a, b = P.b;
+  i64 row9 = P.row;
+  __m128i sa = shade_lanes(a.shade), sb = shade_lanes(b.shade);
+  __m128i dsa = shade_lanes(a.shade_step), dsb = shade_lanes(b.shade_step);
+  const i64 width = Graphic_Width, height = Graphic_Height;
+  bool keep_a = true, keep_b = true;  // which running shades the edges are left with
+  for (;;) {
+    const i64 here = pix9(row9);
+    if (pix9(a.end_row) <= here) {
+      if (!advance_edge(a, b.end, 1, row9)) {
+        keep_a = false;
+        break;
+      }
+      sa = shade_lanes(a.shade);
+      dsa = shade_lanes(a.shade_step);
+    }
+    if (pix9(b.end_row) <= here) {
+      if (!advance_edge(b, a.end, -1, row9)) {
+        keep_b = false;
+        break;
+      }
+      sb = shade_lanes(b.shade);
+      dsb = shade_lanes(b.shade_step);
+    }
+    const i64 rows = std::min(pix9(a.end_row), pix9(b.end_row)) - here;
+    i64 row = here;
+    bool inside = true;
+    for (i64 k = 0; k < rows; ++k) {
+      sa = _mm_add_epi32(sa, dsa);
+      sb = _mm_add_epi32(sb, dsb);
+      b.x += b.x_step;
+      a.x += a.x_step;
+      ++row;
+      row9 += 512;
+      if (row >= height) {  // rows only go down from here
+        inside = false;
+        break;
+      }
+      if (row < 0) continue;
+      i64 left = pix16(a.x), right = pix16(b.x);
+      __m128i sl = sa, sr = sb;
+      if (right < left) {
+        std::swap(left, right);
+        sl = sb;
+        sr = sa;
+      }
+      if (right < 0 || left >= width) continue;
+      const i64 count = right - left + 1;
+      const i64 first = left < 0 ? -left : 0;  // pixels cut on the left
+      const i64 n = std::min<i64>(count, width - left) - first;
+      const __m128i st = Groups::steps(_mm_srai_epi32(_mm_sub_epi32(sr, sl), 22), count);
+      __m128i s = sl;
+      if (first != 0) {
+        alignas(16) i32 t[4], q[4];
+        _mm_store_si128((__m128i *)t, sl);
+        _mm_store_si128((__m128i *)q, st);
+        s = _mm_setr_epi32((i32)(t[0] + first * q[0]), (i32)(t[1] + first * q[1]), (i32)(t[2] + first * q[2]), 0);
+      }
+      Groups::span(row_pixels(row) + (left + first), n, width - (left + first), f, s, st);
+    }
+    if (!inside) break;
+  }
+  if (keep_a) store_shade_lanes(a.shade, sa);
+  if (keep_b) store_shade_lanes(b.shade, sb);
+  P.a = a;
+  P.b = b;
+  P.row = row9;
+}
+
+#if defined(KV_HAVE_AVX2)
+// The polygon with the 256-bit kernel inlined, the whole walk in that
+// instruction set.
+__attribute__((target("avx2"), flatten)) void linear_shaded_polygon_avx2(const Fill_Setup &f) {
+  linear_shaded_polygon<Avx2_Groups>(f);
+}
+#endif
+
+void linear_shaded_polygon_fastest(const Fill_Setup &f) {
+#if defined(KV_HAVE_AVX2)
+  if (Raster_Vector_Bits >= 256) return linear_shaded_polygon_avx2(f);
+#endif
+  linear_shaded_polygon<Sse2_Groups>(f);
+}
+#endif
+
 }  // namespace
+
+i32 set_raster_vector_bits(i32 bits) {
+  Raster_Vector_Bits = std::min(bits, best_vector_bits());
+  return Raster_Vector_Bits;
+}
 
 i32 div_saturate(i32 a, i32 b) {
   if (a == 0) return 0;
@@ -395,18 +826,14 @@ void draw_polygon(Polygon_Frame *frame) {
     if (c >= (u32)NOF_VERTEX_ARRAY) return;
     // Coordinates are non-negative after clipping; anything else is read
     // as the large unsigned number it is and falls below the output.
-    P.x[k] = Vertex_Screen_X[c];
-    P.y[k] = Vertex_Screen_Y[c];
+    P.x[k] = (i32)std::min<u32>((u32)Vertex_Screen_X[c], 0x7fffffffu);
+    P.y[k] = (i32)std::min<u32>((u32)Vertex_Screen_Y[c], 0x7fffffffu);
     for (i32 j = 0; j < 3; ++j) P.shade[k][j] = std::min<i32>(Coordinate_Shade[c][j], MAX_SHADE) << 22;
     P.u[k] = Texel_Bank[base + k][0];
     P.v[k] = Texel_Bank[base + k][1];
-    if ((u32)P.y[k] < (u32)P.y[top]) top = k;
+    if (P.y[k] < P.y[top]) top = k;
   }
-  for (i32 k = 0; k < n; ++k) {
-    P.x[k] = (i32)std::min<u32>((u32)P.x[k], 0x7fffffffu);
-    P.y[k] = (i32)std::min<u32>((u32)P.y[k], 0x7fffffffu);
-  }
-  if (!P.gouraud) build_flat_lut(P.flat, P.flat_shade);
+  if (!P.gouraud && P.textured) build_flat_lut(P.flat, P.flat_shade);
   if (!P.gouraud)
     for (i32 k = 0; k < n; ++k) P.shade[k][0] = P.shade[k][1] = P.shade[k][2] = P.flat_shade << 22;
   P.done = false;
@@ -415,12 +842,39 @@ void draw_polygon(Polygon_Frame *frame) {
   P.b = Edge{};
   P.a.start = P.a.end = P.b.start = P.b.end = top;
   P.a.end_row = P.b.end_row = P.row;
+  const Fill mode = P.textured ? FILL_FLAT : fill_mode();
+  const Fill_Setup *setup = &fill_setup(P.color);
+  Fill_Setup flat;
+  if (mode == FILL_FLAT) {
+    flat = *setup;
+    flat.color = flat_color(P.color);
+    setup = &flat;
+  }
+  const Fill_Setup &f = *setup;
+#if defined(__SSE2__)
+  if (mode == FILL_SHADED && !P.textured) {
+    linear_shaded_polygon_fastest(f);
+    return;
+  }
+#endif
   for (;;) {
     // Most rows go on along both edges: the walk to the next vertex only
     // when a row reaches an edge's end.
     const i64 here = pix9(P.row);
-    if (pix9(P.a.end_row) <= here && !advance_edge(P.a, P.b, 1)) return;
-    if (pix9(P.b.end_row) <= here && !advance_edge(P.b, P.a, -1)) return;
+    if (pix9(P.a.end_row) <= here && !advance_edge(P.a, P.b.end, 1, P.row)) return;
+    if (pix9(P.b.end_row) <= here && !advance_edge(P.b, P.a.end, -1, P.row)) return;
+    if (!P.textured) {
+      const i64 rows = std::min(pix9(P.a.end_row), pix9(P.b.end_row)) - here;
+      bool inside = false;
+      switch (mode) {
+        case FILL_FLAT: inside = color_rows<FILL_FLAT>(f, rows); break;
+        case FILL_SHADED: inside = color_rows<FILL_SHADED>(f, rows); break;
+        case FILL_SHADED_TABLE: inside = color_rows<FILL_SHADED_TABLE>(f, rows); break;
+        case FILL_FILTER: inside = color_rows<FILL_FILTER>(f, rows); break;
+      }
+      if (!inside) return;
+      continue;
+    }
     for (i32 k = 0; k < 3; ++k) {
       P.a.shade[k] += P.a.shade_step[k];
       P.b.shade[k] += P.b.shade_step[k];
@@ -430,14 +884,10 @@ void draw_polygon(Polygon_Frame *frame) {
     P.a.x += P.a.x_step;
     i64 row = pix9(P.row);
     if (row >= Graphic_Height) return;  // rows only go down from here
-    if (P.textured) {
-      P.a.u += P.a.du;
-      P.a.v += P.a.dv;
-      P.b.u += P.b.du;
-      P.b.v += P.b.dv;
-      texture_span(row, pix16(P.b.x), pix16(P.a.x), P.b.u, P.b.v, P.a.u, P.a.v, P.b.shade, P.a.shade);
-    } else {
-      color_span(P.color, row, pix16(P.a.x), pix16(P.b.x), P.a.shade, P.b.shade);
-    }
+    P.a.u += P.a.du;
+    P.a.v += P.a.dv;
+    P.b.u += P.b.du;
+    P.b.v += P.b.dv;
+    texture_span(row, pix16(P.b.x), pix16(P.a.x), P.b.u, P.b.v, P.a.u, P.a.v, P.b.shade, P.a.shade);
   }
 }

@@ -65,8 +65,12 @@ struct Object_Order {
   bool greater(i32 pivot, i32 k) const { return key(k) < pivot; }
 };
 
+// Each entry's face's smallest depth, taken once before a sort: the faces
+// themselves lie all over memory.
+i32 Sort_Min_Z[MAX_FACES];
+
 struct Face_Order {
-  std::pair<i32, i32> key(i32 k) const { return {Face_Draw_Depth[k], Face_Draw_List[k]->Min_Z}; }
+  std::pair<i32, i32> key(i32 k) const { return {Face_Draw_Depth[k], Sort_Min_Z[k]}; }
   // larger depth first, then larger smallest depth
   static bool before(std::pair<i32, i32> a, std::pair<i32, i32> b) {
     return a.first != b.first ? a.first > b.first : a.second > b.second;
@@ -110,9 +114,11 @@ void sort_visible_objects() {
 void sort_faces(i32 first, i32 last) {
   first = std::max(first, 0);
   last = std::min(last, Nof_Face_Draw - 1);
+  for (i32 k = first; k <= last; ++k) Sort_Min_Z[k] = Face_Draw_List[k]->Min_Z;
   quicksort(first, last, Face_Order{}, [](i32 a, i32 b) {
     std::swap(Face_Draw_List[a], Face_Draw_List[b]);
     std::swap(Face_Draw_Depth[a], Face_Draw_Depth[b]);
+    std::swap(Sort_Min_Z[a], Sort_Min_Z[b]);
   });
 }
 

@@ -171,6 +171,76 @@ TEST_F(Raster, GouraudSpanFollowsEveryChannelsRampFromBlackToFull) {
   }
 }
 
+// Where the shade tables are linear the shaded spans compute them in vector
+// lanes, through their own walk of the edges; every vector width the
+// processor has gives the pixels of the per-pixel table look-ups, spans cut
+// by the output's edges and spans far longer than it included, and leaves
+// what lies beside the spans as it was.
+TEST_F(Raster, ShadedPolygonsAreTheSameInEveryVectorWidth) {
+  std::mt19937 rng(11);
+  auto coord = [&](i32 limit) -> i32 {
+    if (rng() % 5 == 0) return (i32)(rng() % 0x7fffffffu);  // far off, or a span millions of pixels long
+    return (i32)(rng() % (u32)(limit * 512 * 2)) - limit * 256;
+  };
+  std::vector<u16> want(W * H);
+  auto background = [&] {
+    for (i32 i = 0; i < W * H; ++i) out()[i] = (u16)(0x1234 + i * 77);
+  };
+  for (Layout l : {L565, L555}) {
+    use_layout(l);
+    Shading_Mode = 4;
+    for (i32 round = 0; round < 1500; ++round) {
+      i32 n = 3 + (i32)(rng() % 8);
+      for (i32 k = 0; k < n; ++k) {
+        Vertex_Screen_X[k] = coord(W);
+        Vertex_Screen_Y[k] = coord(H);
+        for (i32 c = 0; c < 3; ++c) Coordinate_Shade[k][c] = (u16)(rng() % 600);
+        frame.Coordinate[k] = (u32)k;
+      }
+      frame.Nof_Coordinates = (u8)n;
+      frame.Color = (u16)rng();
+      set_raster_vector_bits(0);
+      background();
+      draw_polygon(&frame);
+      std::copy(out(), out() + W * H, want.begin());
+      for (i32 bits : {128, 256}) {
+        if (set_raster_vector_bits(bits) != bits) continue;
+        background();
+        draw_polygon(&frame);
+        ASSERT_TRUE(std::equal(want.begin(), want.end(), out())) << "round " << round << ", " << bits << " bits";
+      }
+      ASSERT_TRUE(guards_intact());
+    }
+  }
+  set_raster_vector_bits(1 << 30);
+}
+
+// The last pixels of the output's last row end its memory: spans there are
+// written without reading or writing past them (the sanitised build checks).
+TEST_F(Raster, SpansEndingTheOutputStayInsideItsMemory) {
+  std::vector<u16> exact(W * H, 0);
+  set_graphic_output((u8 *)exact.data(), W, H, W * 2);
+  for (i32 bits : {0, 128, 256}) {
+    set_raster_vector_bits(bits);
+    for (u32 mode : {2u, 4u})
+      for (i32 width = 1; width <= 12; ++width) {
+        std::fill(exact.begin(), exact.end(), 0);
+        Shading_Mode = mode;
+        frame.Color = pixel(20, 20, 20);
+        polygon({{(W - width) * 512, (H - 2) * 512}, {(W - 1) * 512, (H - 2) * 512}, {(W - 1) * 512, (H - 1) * 512},
+                 {(W - width) * 512, (H - 1) * 512}});
+        draw_polygon(&frame);
+        EXPECT_NE(exact[W * H - 1], 0);
+        EXPECT_NE(exact[W * H - width], 0);
+        if (width < W) {
+          EXPECT_EQ(exact[W * H - width - 1], 0) << width;
+        }
+      }
+  }
+  set_raster_vector_bits(1 << 30);
+  set_graphic_output((u8 *)out(), W, H, W * 2);
+}
+
 struct RasterTexture : Raster {
   u16 tex[4 * 4];
   void SetUp() override {
