@@ -29,8 +29,16 @@ inline u32 magnitude(i32 v) { return v < 0 ? 0u - static_cast<u32>(v) : static_c
 // p the product of the magnitudes, d the divisor's magnitude (not 0).
 i32 rounded_quotient(u64 p, u32 d, bool negative) {
   if (p >= (static_cast<u64>(d) << 31)) return saturate(negative);
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+  // The quotient fits 32 bits, so the 64-by-32 division does (a fraction of
+  // the 64-bit one's time, once per projected corner).
+  u32 q32, r32;
+  __asm__("divl %4" : "=a"(q32), "=d"(r32) : "a"(static_cast<u32>(p)), "d"(static_cast<u32>(p >> 32)), "rm"(d));
+  u64 q = q32, r = r32;
+#else
   u64 q = p / d;
   u64 r = p % d;
+#endif
   // The threshold is floor(d / 2): a divisor of 1 always rounds up.
   if (r >= d / 2 && q != 0x7FFFFFFFu) q++;
   i32 v = static_cast<i32>(q);

@@ -183,7 +183,9 @@ struct Fill_Setup {
 #if defined(__SSE2__)
   __m128i base[3];   // each component of the colour less 256, in every lane
   __m128i shift[3];  // the layout's shifts
-  i32 base32[3];
+  // 16 lanes: the red component less 256 in four, green in the next four,
+  // again; the powers of two of their shifts alike; blue's less 256
+  i16 base_rg[16], shift_rg[16], base_b;
 #endif
 };
 
@@ -196,10 +198,15 @@ Fill_Setup make_fill_setup(u16 color) {
 #if defined(__SSE2__)
   const i32 shifts[3] = {Red_Shift, Green_Shift, Blue_Shift};
   for (i32 k = 0; k < 3; ++k) {
-    f.base32[k] = ch8(color, shifts[k]) - 256;
-    f.base[k] = _mm_set1_epi16((short)f.base32[k]);
+    f.base[k] = _mm_set1_epi16((short)(ch8(color, shifts[k]) - 256));
     f.shift[k] = _mm_cvtsi32_si128(shifts[k]);
   }
+  for (i32 i = 0; i < 16; ++i) {
+    const i32 k = (i >> 2) & 1;  // red, then green
+    f.base_rg[i] = (i16)(ch8(color, shifts[k]) - 256);
+    f.shift_rg[i] = (i16)(u16)((u32)shifts[k] < 16 ? 1u << shifts[k] : 0u);
+  }
+  f.base_b = (i16)(ch8(color, shifts[2]) - 256);
 #endif
   return f;
 }
@@ -299,11 +306,48 @@ void linear_shaded_span(u16 *d, i64 n, i64 room, const Fill_Setup &f, const i32 
 #endif
 }
 
+// The widest vectors the shaded spans use (set_raster_vector_bits).
+i32 best_vector_bits() {
+#if defined(KV_HAVE_AVX2)
+  if (__builtin_cpu_supports("avx2")) return 256;
+#endif
+#if defined(__SSE2__)
+  return 128;
+#else
+  return 64;
+#endif
+}
+i32 Raster_Vector_Bits = best_vector_bits();
+
+#if defined(KV_HAVE_AVX2)
+// A long run of one colour by 32-byte stores, the last one overlapping.
+__attribute__((target("avx2"))) void fill_long_avx2(u16 *d, i64 n, u16 color) {
+  const __m256i c = _mm256_set1_epi16((short)color);
+  i64 i = 0;
+  for (; i + 32 <= n; i += 32) {
+    _mm256_storeu_si256((__m256i *)(d + i), c);
+    _mm256_storeu_si256((__m256i *)(d + i + 16), c);
+  }
+  if (i + 16 <= n) {
+    _mm256_storeu_si256((__m256i *)(d + i), c);
+    i += 16;
+  }
+  if (i < n) _mm256_storeu_si256((__m256i *)(d + n - 16), c);
+}
+#endif
+
 // n pixels of one colour from d; room: pixels from d to the row's end.
 inline void fill_pixels(u16 *d, i64 n, i64 room, u16 color) {
 #if defined(__SSE2__)
   // Short spans are most of a frame of small faces: whole groups of eight,
   // the last one merged with what lies beyond the span when the row has room.
+  if (n > 32) {
+#if defined(KV_HAVE_AVX2)
+    if (Raster_Vector_Bits >= 256) return fill_long_avx2(d, n, color);
+#endif
+    std::fill(d, d + n, color);
+    return;
+  }
   const __m128i c = _mm_set1_epi16((short)color);
   i64 i = 0;
   for (; i + 8 <= n; i += 8) _mm_storeu_si128((__m128i *)(d + i), c);
@@ -323,17 +367,6 @@ inline void fill_pixels(u16 *d, i64 n, i64 room, u16 color) {
 }
 
 
-i32 best_vector_bits() {
-#if defined(KV_HAVE_AVX2)
-  if (__builtin_cpu_supports("avx2")) return 256;
-#endif
-#if defined(__SSE2__)
-  return 128;
-#else
-  return 64;
-#endif
-}
-i32 Raster_Vector_Bits = best_vector_bits();
 
 Fill fill_mode() {
   if (P.type == 2) return FILL_FILTER;
@@ -621,53 +654,91 @@ inline __m128i shade_steps(__m128i w, i64 count) {
 
 // The span kernels of the shaded rows: eight pixels in 128-bit vectors, or
 // in 256-bit ones where the processor has them.
+// The vector sets of the shaded polygon: Shades holds an edge's red, green
+// and blue shades in lanes 0 to 2 (and again in 4 to 6 where it is 256 bits
+// wide); steps divides their whole parts by a span's pixel count, span draws
+// the span.
 struct Sse2_Groups {
-  static __m128i steps(__m128i w, i64 count) { return shade_steps(w, count); }
-  static void span(u16 *d, i64 n, i64 room, const Fill_Setup &f, __m128i s, __m128i st) {
+  using Shades = __m128i;
+  static Shades lanes(const i32 *v) { return _mm_setr_epi32(v[0], v[1], v[2], 0); }
+  static void store(i32 *v, Shades x) {
+    alignas(16) i32 t[4];
+    _mm_store_si128((__m128i *)t, x);
+    for (i32 c = 0; c < 3; ++c) v[c] = t[c];
+  }
+  static Shades add(Shades a, Shades b) { return _mm_add_epi32(a, b); }
+  static Shades whole_difference(Shades r, Shades l) { return _mm_srai_epi32(_mm_sub_epi32(r, l), 22); }
+  static Shades steps(Shades w, i64 count) { return shade_steps(w, count); }
+  static Shades offset(Shades s, Shades st, i64 first) {
+    alignas(16) i32 t[4], q[4];
+    _mm_store_si128((__m128i *)t, s);
+    _mm_store_si128((__m128i *)q, st);
+    return _mm_setr_epi32((i32)(t[0] + first * q[0]), (i32)(t[1] + first * q[1]), (i32)(t[2] + first * q[2]), 0);
+  }
+  static void span(u16 *d, i64 n, i64 room, const Fill_Setup &f, Shades s, Shades st) {
     shaded_groups(d, n, room, f, s, st);
   }
 };
 
 #if defined(KV_HAVE_AVX2)
+#define KV_AVX2 __attribute__((target("avx2")))
 struct Avx2_Groups {
+  using Shades = __m256i;  // both halves alike, so that in-lane shuffles spread a channel
+  KV_AVX2 static Shades lanes(const i32 *v) { return _mm256_setr_epi32(v[0], v[1], v[2], 0, v[0], v[1], v[2], 0); }
+  KV_AVX2 static void store(i32 *v, Shades x) { Sse2_Groups::store(v, _mm256_castsi256_si128(x)); }
+  KV_AVX2 static Shades add(Shades a, Shades b) { return _mm256_add_epi32(a, b); }
+  KV_AVX2 static Shades whole_difference(Shades r, Shades l) {
+    return _mm256_srai_epi32(_mm256_sub_epi32(r, l), 22);
+  }
   // div_shade of each lane by count through the reciprocal of shade_quotient:
   // |w| x m >> 32 as |w| x (m >> 32) + (|w| x (m & 0xffffffff) >> 32).
-  __attribute__((target("avx2"))) static __m128i steps(__m128i w, i64 count) {
-    if (count > RECIP_MAX) return shade_steps(w, count);
-    const u64 m = Recip.shade[count];
-    const __m256i x = _mm256_cvtepu32_epi64(_mm_abs_epi32(w));
-    const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(x, _mm256_set1_epi64x((i64)(m & 0xffffffffu))), 32);
-    const __m256i q = _mm256_add_epi64(low, _mm256_mul_epu32(x, _mm256_set1_epi64x((i64)(m >> 32))));
-    const __m256i packed = _mm256_permutevar8x32_epi32(q, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6));
-    return _mm_sign_epi32(_mm256_castsi256_si128(packed), w);
+  KV_AVX2 static Shades steps(Shades w, i64 count) {
+    if (count > RECIP_MAX) return _mm256_broadcastsi128_si256(shade_steps(_mm256_castsi256_si128(w), count));
+    const __m256i m = _mm256_set1_epi64x((i64)Recip.shade[count]);
+    const __m256i x = _mm256_cvtepu32_epi64(_mm_abs_epi32(_mm256_castsi256_si128(w)));
+    const __m256i low = _mm256_srli_epi64(_mm256_mul_epu32(x, m), 32);
+    const __m256i q = _mm256_add_epi64(low, _mm256_mul_epu32(x, _mm256_srli_epi64(m, 32)));
+    return _mm256_sign_epi32(_mm256_permutevar8x32_epi32(q, _mm256_setr_epi32(0, 2, 4, 6, 0, 2, 4, 6)), w);
   }
-  __attribute__((target("avx2"))) static void span(u16 *d, i64 n, i64, const Fill_Setup &f,
-                                                             __m128i s, __m128i st) {
-    const __m256i lane = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 8);
-    const __m256i k31 = _mm256_set1_epi32(31), zero = _mm256_setzero_si256();
-    __m256i v[3];
-    const __m256i s8 = _mm256_castsi128_si256(s), st8 = _mm256_castsi128_si256(st);
-    for (i32 c = 0; c < 3; ++c) {
-      const __m256i pick = _mm256_set1_epi32(c);
-      v[c] = _mm256_add_epi32(_mm256_permutevar8x32_epi32(s8, pick),
-                              _mm256_mullo_epi32(_mm256_permutevar8x32_epi32(st8, pick), lane));
-    }
+  KV_AVX2 static Shades offset(Shades s, Shades st, i64 first) {
+    return _mm256_broadcastsi128_si256(
+        Sse2_Groups::offset(_mm256_castsi256_si128(s), _mm256_castsi256_si128(st), first));
+  }
+  // Each pixel's shades are s + (i + 1) x st, the multiple by two shifts:
+  // i + 1 = 1, 2, 2 + 1, 4, 4 + 1, 4 + 2, 8 - 1, 8 (a count past 31 shifts
+  // to nothing), with a shorter wait than a multiplication.
+  KV_AVX2 static __m256i ramp(__m256i st) {
+    const __m256i major = _mm256_sllv_epi32(st, _mm256_setr_epi32(0, 1, 1, 2, 2, 2, 3, 3));
+    const __m256i minor = _mm256_sllv_epi32(st, _mm256_setr_epi32(32, 32, 0, 32, 0, 1, 0, 32));
+    return _mm256_add_epi32(major, _mm256_sign_epi32(minor, _mm256_setr_epi32(1, 1, 1, 1, 1, 1, -1, 1)));
+  }
+  KV_AVX2 static void span(u16 *d, i64 n, i64, const Fill_Setup &f, Shades s, Shades st) {
+    const __m256i st_lane[3] = {_mm256_shuffle_epi32(st, 0x00), _mm256_shuffle_epi32(st, 0x55),
+                                _mm256_shuffle_epi32(st, 0xaa)};
+    __m256i v[3] = {_mm256_add_epi32(_mm256_shuffle_epi32(s, 0x00), ramp(st_lane[0])),
+                    _mm256_add_epi32(_mm256_shuffle_epi32(s, 0x55), ramp(st_lane[1])),
+                    _mm256_add_epi32(_mm256_shuffle_epi32(s, 0xaa), ramp(st_lane[2]))};
+    // In 16-bit lanes: red and green side by side, blue twice; x 31 / 256
+    // rounded down is the high half of x x 7936.
+    const __m256i base_rg = _mm256_loadu_si256((const __m256i *)f.base_rg), base_b = _mm256_set1_epi16(f.base_b);
+    const __m256i shift_rg = _mm256_loadu_si256((const __m256i *)f.shift_rg);
+    const __m256i k31 = _mm256_set1_epi16(31), scale = _mm256_set1_epi16(7936), zero = _mm256_setzero_si256();
     i64 i = 0;
     for (;;) {
-      __m256i px = zero;
-      for (i32 c = 0; c < 3; ++c) {
-        const __m256i x = _mm256_add_epi32(_mm256_srai_epi32(v[c], 22), _mm256_set1_epi32(f.base32[c]));
-        __m256i y = _mm256_srai_epi32(_mm256_sub_epi32(_mm256_slli_epi32(x, 5), x), 8);
-        y = _mm256_min_epi32(_mm256_max_epi32(y, zero), k31);
-        px = _mm256_or_si256(px, _mm256_sll_epi32(y, f.shift[c]));
-      }
-      const __m128i p16 = _mm_packus_epi32(_mm256_castsi256_si128(px), _mm256_extracti128_si256(px, 1));
+      __m256i rg = _mm256_packs_epi32(_mm256_srai_epi32(v[0], 22), _mm256_srai_epi32(v[1], 22));
+      __m256i bb = _mm256_srai_epi32(v[2], 22);
+      bb = _mm256_packs_epi32(bb, bb);
+      rg = _mm256_mulhi_epi16(_mm256_add_epi16(rg, base_rg), scale);
+      bb = _mm256_mulhi_epi16(_mm256_add_epi16(bb, base_b), scale);
+      rg = _mm256_mullo_epi16(_mm256_min_epi16(_mm256_max_epi16(rg, zero), k31), shift_rg);
+      bb = _mm256_sll_epi16(_mm256_min_epi16(_mm256_max_epi16(bb, zero), k31), f.shift[2]);
+      const __m256i px = _mm256_or_si256(_mm256_or_si256(rg, bb), _mm256_shuffle_epi32(rg, 0x4e));
+      const __m128i p16 = _mm256_castsi256_si128(_mm256_permute4x64_epi64(px, 0x08));
       if (n - i >= 8) {
         _mm_storeu_si128((__m128i *)(d + i), p16);
         i += 8;
         if (i == n) return;
-        for (i32 c = 0; c < 3; ++c)
-          v[c] = _mm256_add_epi32(v[c], _mm256_slli_epi32(_mm256_permutevar8x32_epi32(st8, _mm256_set1_epi32(c)), 3));
+        for (i32 c = 0; c < 3; ++c) v[c] = _mm256_add_epi32(v[c], _mm256_slli_epi32(st_lane[c], 3));
         continue;
       }
       // The last 1..7 pixels without reading the row: the whole pairs by a
@@ -683,23 +754,16 @@ struct Avx2_Groups {
 };
 #endif
 
-inline __m128i shade_lanes(const i32 *v) { return _mm_setr_epi32(v[0], v[1], v[2], 0); }
-
-inline void store_shade_lanes(i32 *v, __m128i x) {
-  alignas(16) i32 t[4];
-  _mm_store_si128((__m128i *)t, x);
-  for (i32 c = 0; c < 3; ++c) v[c] = t[c];
-}
-
 // A whole untextured shaded polygon over linear shade tables: the walk of
 // draw_polygon with its edges held in locals, each edge's three shades in
 // one vector.
 template <class Groups>
 void linear_shaded_polygon(const Fill_Setup &f) {
+  using V = typename Groups::Shades;
   Edge a = P.a, b = P.b;
   i64 row9 = P.row;
-  __m128i sa = shade_lanes(a.shade), sb = shade_lanes(b.shade);
-  __m128i dsa = shade_lanes(a.shade_step), dsb = shade_lanes(b.shade_step);
+  V sa = Groups::lanes(a.shade), sb = Groups::lanes(b.shade);
+  V dsa = Groups::lanes(a.shade_step), dsb = Groups::lanes(b.shade_step);
   const i64 width = Graphic_Width, height = Graphic_Height;
   bool keep_a = true, keep_b = true;  // which running shades the edges are left with
   for (;;) {
@@ -709,23 +773,23 @@ void linear_shaded_polygon(const Fill_Setup &f) {
         keep_a = false;
         break;
       }
-      sa = shade_lanes(a.shade);
-      dsa = shade_lanes(a.shade_step);
+      sa = Groups::lanes(a.shade);
+      dsa = Groups::lanes(a.shade_step);
     }
     if (pix9(b.end_row) <= here) {
       if (!advance_edge(b, a.end, -1, row9)) {
         keep_b = false;
         break;
       }
-      sb = shade_lanes(b.shade);
-      dsb = shade_lanes(b.shade_step);
+      sb = Groups::lanes(b.shade);
+      dsb = Groups::lanes(b.shade_step);
     }
     const i64 rows = std::min(pix9(a.end_row), pix9(b.end_row)) - here;
     i64 row = here;
     bool inside = true;
     for (i64 k = 0; k < rows; ++k) {
-      sa = _mm_add_epi32(sa, dsa);
-      sb = _mm_add_epi32(sb, dsb);
+      sa = Groups::add(sa, dsa);
+      sb = Groups::add(sb, dsb);
       b.x += b.x_step;
       a.x += a.x_step;
       ++row;
@@ -736,7 +800,7 @@ void linear_shaded_polygon(const Fill_Setup &f) {
       }
       if (row < 0) continue;
       i64 left = pix16(a.x), right = pix16(b.x);
-      __m128i sl = sa, sr = sb;
+      V sl = sa, sr = sb;
       if (right < left) {
         std::swap(left, right);
         sl = sb;
@@ -746,20 +810,14 @@ void linear_shaded_polygon(const Fill_Setup &f) {
       const i64 count = right - left + 1;
       const i64 first = left < 0 ? -left : 0;  // pixels cut on the left
       const i64 n = std::min<i64>(count, width - left) - first;
-      const __m128i st = Groups::steps(_mm_srai_epi32(_mm_sub_epi32(sr, sl), 22), count);
-      __m128i s = sl;
-      if (first != 0) {
-        alignas(16) i32 t[4], q[4];
-        _mm_store_si128((__m128i *)t, sl);
-        _mm_store_si128((__m128i *)q, st);
-        s = _mm_setr_epi32((i32)(t[0] + first * q[0]), (i32)(t[1] + first * q[1]), (i32)(t[2] + first * q[2]), 0);
-      }
-      Groups::span(row_pixels(row) + (left + first), n, width - (left + first), f, s, st);
+      const V st = Groups::steps(Groups::whole_difference(sr, sl), count);
+      Groups::span(row_pixels(row) + (left + first), n, width - (left + first), f,
+                   first != 0 ? Groups::offset(sl, st, first) : sl, st);
     }
     if (!inside) break;
   }
-  if (keep_a) store_shade_lanes(a.shade, sa);
-  if (keep_b) store_shade_lanes(b.shade, sb);
+  if (keep_a) Groups::store(a.shade, sa);
+  if (keep_b) Groups::store(b.shade, sb);
   P.a = a;
   P.b = b;
   P.row = row9;
