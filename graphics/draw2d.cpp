@@ -8,6 +8,7 @@
 #include "graphics/images.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
+#include "graphics/raster.h"
 #include "graphics/text.h"
 #include "platform/display.h"
 #include "platform/neighbours.h"
@@ -88,7 +89,7 @@ void draw_dotted_line(i32 x1, i32 y1, i32 x2, i32 y2) {
 }
 
 static void fill_run(u16 *p, i32 n, u16 color) {
-  for (i32 i = 0; i < n; i++) p[i] = color;
+  if (n > 0) fill_pixel_run(p, n, color);
 }
 
 void clear_output() {

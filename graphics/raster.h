@@ -13,6 +13,8 @@ void fill_spans(Polygon_Frame *frame, i32 row, i32 x_b, i32 x_a);
 // 16.16 x step per row of an edge between two 23.9 points.
 i32 edge_x_step(i32 x_from, i32 x_to, i32 row_from, i32 row_to);
 i32 div_saturate(i32 a, i32 b);
+// n >= 1 pixels of one colour from p, by the widest stores the processor has.
+void fill_pixel_run(u16 *p, i64 n, u16 color);
 // The widest vectors the shaded span loops use: 256 bits where the
 // processor has them, else 128 (64 without vector units); 0 has the spans
 // look every pixel up in the shade tables. Tests and benchmarks narrow it
