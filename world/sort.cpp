@@ -65,18 +65,18 @@ struct Object_Order {
   bool greater(i32 pivot, i32 k) const { return key(k) < pivot; }
 };
 
-// Each entry's face's smallest depth, taken once before a sort: the faces
-// themselves lie all over memory.
-i32 Sort_Min_Z[MAX_FACES];
+// Each entry's depth and its face's smallest depth as one number ordered
+// as the pair is, taken once before a sort: the faces themselves lie all
+// over memory.
+i64 Sort_Key[MAX_FACES];
+
+i64 face_sort_key(i32 depth, i32 min_z) { return (i64)depth * 4294967296 + ((i64)min_z + 2147483648); }
 
 struct Face_Order {
-  std::pair<i32, i32> key(i32 k) const { return {Face_Draw_Depth[k], Sort_Min_Z[k]}; }
+  i64 key(i32 k) const { return Sort_Key[k]; }
   // larger depth first, then larger smallest depth
-  static bool before(std::pair<i32, i32> a, std::pair<i32, i32> b) {
-    return a.first != b.first ? a.first > b.first : a.second > b.second;
-  }
-  bool less(std::pair<i32, i32> pivot, i32 k) const { return before(key(k), pivot); }
-  bool greater(std::pair<i32, i32> pivot, i32 k) const { return before(pivot, key(k)); }
+  bool less(i64 pivot, i32 k) const { return key(k) > pivot; }
+  bool greater(i64 pivot, i32 k) const { return pivot > key(k); }
 };
 
 bool corners_valid(const Face *f) {
@@ -114,11 +114,11 @@ void sort_visible_objects() {
 void sort_faces(i32 first, i32 last) {
   first = std::max(first, 0);
   last = std::min(last, Nof_Face_Draw - 1);
-  for (i32 k = first; k <= last; ++k) Sort_Min_Z[k] = Face_Draw_List[k]->Min_Z;
+  for (i32 k = first; k <= last; ++k) Sort_Key[k] = face_sort_key(Face_Draw_Depth[k], Face_Draw_List[k]->Min_Z);
   quicksort(first, last, Face_Order{}, [](i32 a, i32 b) {
     std::swap(Face_Draw_List[a], Face_Draw_List[b]);
     std::swap(Face_Draw_Depth[a], Face_Draw_Depth[b]);
-    std::swap(Sort_Min_Z[a], Sort_Min_Z[b]);
+    std::swap(Sort_Key[a], Sort_Key[b]);
   });
 }
 
