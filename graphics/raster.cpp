@@ -681,7 +681,7 @@ struct Sse2_Groups {
 };
 
 #if defined(KV_HAVE_AVX2)
-#define KV_AVX2 __attribute__((target("avx2")))
+#define KV_AVX2 __attribute__((target("avx2"), always_inline))
 struct Avx2_Groups {
   using Shades = __m256i;  // both halves alike, so that in-lane shuffles spread a channel
   KV_AVX2 static Shades lanes(const i32 *v) { return _mm256_setr_epi32(v[0], v[1], v[2], 0, v[0], v[1], v[2], 0); }
@@ -754,80 +754,16 @@ struct Avx2_Groups {
 };
 #endif
 
-// A whole untextured shaded polygon over linear shade tables: the walk of
-// draw_polygon with its edges held in locals, each edge's three shades in
-// one vector.
-template <class Groups>
-void linear_shaded_polygon(const Fill_Setup &f) {
-  using V = typename Groups::Shades;
-  Edge a = P.a, b = P.b;
-  i64 row9 = P.row;
-  V sa = Groups::lanes(a.shade), sb = Groups::lanes(b.shade);
-  V dsa = Groups::lanes(a.shade_step), dsb = Groups::lanes(b.shade_step);
-  const i64 width = Graphic_Width, height = Graphic_Height;
-  bool keep_a = true, keep_b = true;  // which running shades the edges are left with
-  for (;;) {
-    const i64 here = pix9(row9);
-    if (pix9(a.end_row) <= here) {
-      if (!advance_edge(a, b.end, 1, row9)) {
-        keep_a = false;
-        break;
-      }
-      sa = Groups::lanes(a.shade);
-      dsa = Groups::lanes(a.shade_step);
-    }
-    if (pix9(b.end_row) <= here) {
-      if (!advance_edge(b, a.end, -1, row9)) {
-        keep_b = false;
-        break;
-      }
-      sb = Groups::lanes(b.shade);
-      dsb = Groups::lanes(b.shade_step);
-    }
-    const i64 rows = std::min(pix9(a.end_row), pix9(b.end_row)) - here;
-    i64 row = here;
-    bool inside = true;
-    for (i64 k = 0; k < rows; ++k) {
-      sa = Groups::add(sa, dsa);
-      sb = Groups::add(sb, dsb);
-      b.x += b.x_step;
-      a.x += a.x_step;
-      ++row;
-      row9 += 512;
-      if (row >= height) {  // rows only go down from here
-        inside = false;
-        break;
-      }
-      if (row < 0) continue;
-      i64 left = pix16(a.x), right = pix16(b.x);
-      V sl = sa, sr = sb;
-      if (right < left) {
-        std::swap(left, right);
-        sl = sb;
-        sr = sa;
-      }
-      if (right < 0 || left >= width) continue;
-      const i64 count = right - left + 1;
-      const i64 first = left < 0 ? -left : 0;  // pixels cut on the left
-      const i64 n = std::min<i64>(count, width - left) - first;
-      const V st = Groups::steps(Groups::whole_difference(sr, sl), count);
-      Groups::span(row_pixels(row) + (left + first), n, width - (left + first), f,
-                   first != 0 ? Groups::offset(sl, st, first) : sl, st);
-    }
-    if (!inside) break;
-  }
-  if (keep_a) Groups::store(a.shade, sa);
-  if (keep_b) Groups::store(b.shade, sb);
-  P.a = a;
-  P.b = b;
-  P.row = row9;
+// A whole untextured shaded polygon over linear shade tables.
+void linear_shaded_polygon_sse2(const Fill_Setup &f) {
+  using Groups = Sse2_Groups;
+#include "graphics/raster_shaded_walk.inc"
 }
 
 #if defined(KV_HAVE_AVX2)
-// The polygon with the 256-bit kernel inlined, the whole walk in that
-// instruction set.
-__attribute__((target("avx2"), flatten)) void linear_shaded_polygon_avx2(const Fill_Setup &f) {
-  linear_shaded_polygon<Avx2_Groups>(f);
+__attribute__((target("avx2"))) void linear_shaded_polygon_avx2(const Fill_Setup &f) {
+  using Groups = Avx2_Groups;
+#include "graphics/raster_shaded_walk.inc"
 }
 #endif
 
@@ -835,7 +771,7 @@ void linear_shaded_polygon_fastest(const Fill_Setup &f) {
 #if defined(KV_HAVE_AVX2)
   if (Raster_Vector_Bits >= 256) return linear_shaded_polygon_avx2(f);
 #endif
-  linear_shaded_polygon<Sse2_Groups>(f);
+  linear_shaded_polygon_sse2(f);
 }
 #endif
 
