@@ -558,7 +558,8 @@ void edge_span(i32 i, i32 j, i64 row9) {
 
 // Moves an edge on to its next vertex until it spans a pixel row past
 // row9, the current one; false when the polygon is finished. other_end: the
-// other edge's end.
+// other edge's end. SHADE_STEPS false leaves the shade steps to the caller.
+template <bool SHADE_STEPS = true>
 inline bool advance_edge(Edge &e, i32 other_end, i32 dir, i64 row9) {
   while (pix9(e.end_row) <= pix9(row9)) {
     if (P.done) return false;
@@ -581,10 +582,12 @@ inline bool advance_edge(Edge &e, i32 other_end, i32 dir, i64 row9) {
     // Rows are at most 2^22 apart; the narrower division where it is exact.
     const i32 rows = (i32)dy;
     e.x_step = (dx > INT32_MIN && dx <= INT32_MAX) ? (i64)div_trunc((i32)dx, rows) : dx / dy;
-    if (P.gouraud)
+    if (!SHADE_STEPS) {
+    } else if (P.gouraud) {
       for (i32 k = 0; k < 3; ++k) e.shade_step[k] = div_shade(P.shade[e.end][k] - e.shade[k], rows);
-    else
+    } else {
       e.shade_step[0] = e.shade_step[1] = e.shade_step[2] = 0;
+    }
     if (P.textured) {
       e.du = div_saturate(saturate32((i64)P.u[e.end] - e.u), rows);
       e.dv = div_saturate(saturate32((i64)P.v[e.end] - e.v), rows);
