@@ -101,8 +101,10 @@ struct Polygon_State {
 
 Polygon_State P;
 
-inline i64 pix9(i64 v) { return (v >> 9) + ((v >> 8) & 1); }
-inline i64 pix16(i64 v) { return (v >> 16) + ((v >> 15) & 1); }
+// The pixel of a 23.9 or 16.16 position: the whole part, plus one from a
+// half (v >> 9 plus bit 8 of v, as one addition and shift).
+inline i64 pix9(i64 v) { return (v + 256) >> 9; }
+inline i64 pix16(i64 v) { return (v + 32768) >> 16; }
 
 inline i32 saturate32(i64 v) {
   if (v > 0x7fffffff) return 0x7fffffff;
