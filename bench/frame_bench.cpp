@@ -158,15 +158,14 @@ void one_frame() {
 void BM_WholeFrame(benchmark::State &state) {
   prepare();
   Lighting_Mode = (i32)state.range(0);
-  double total = 0, n = 0;
+  Frame_Times times;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     one_frame();
     benchmark::ClobberMemory();
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    n += 1;
+    times.add(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(), Screen);
   }
-  state.counters["memset_frames"] = total / n / memset_frame_ns(Screen);
+  times.report(state, Screen);
   state.counters["objects"] = Nof_Visible_Object;
   state.counters["faces"] = Nof_Face_Draw;
 }

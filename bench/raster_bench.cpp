@@ -50,15 +50,12 @@ void quad(i32 x0, i32 y0, i32 x1, i32 y1) {
   Frame.Nof_Coordinates = 4;
 }
 
-void report(benchmark::State &state, double total_ns, double frames) {
-  state.counters["memset_frames"] = total_ns / frames / memset_frame_ns(Screen);
-}
 
 template <class Setup>
 void run(benchmark::State &state, Setup setup, i32 polygons_per_iteration, void (*each)(i32)) {
   prepare();
   setup();
-  double total = 0, n = 0;
+  Frame_Times times;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
     for (i32 i = 0; i < polygons_per_iteration; ++i) {
@@ -66,10 +63,9 @@ void run(benchmark::State &state, Setup setup, i32 polygons_per_iteration, void 
       draw_polygon(&Frame);
     }
     benchmark::ClobberMemory();
-    total += std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count();
-    n += 1;
+    times.add(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(), Screen);
   }
-  report(state, total, n);
+  times.report(state, Screen);
 }
 
 void BM_MemsetFrame(benchmark::State &state) {
