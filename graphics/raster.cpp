@@ -112,7 +112,6 @@ inline i32 saturate32(i64 v) {
   return (i32)v;
 }
 
-
 inline u16 *row_pixels(i64 row) { return (u16 *)(Graphic_Buffer + Row_Offset[row]); }
 
 bool row_outside(i64 row) { return row < 0 || row >= Graphic_Height || !Graphic_Buffer; }
@@ -341,8 +340,6 @@ __attribute__((target("avx2"))) void fill_long_avx2(u16 *d, i64 n, u16 color) {
 // n pixels of one colour from d; room: pixels from d to the row's end.
 inline void fill_pixels(u16 *d, i64 n, i64 room, u16 color) {
 #if defined(__SSE2__)
-  // Short spans are most of a frame of small faces: whole groups of eight,
-  // the last one merged with what lies beyond the span when the row has room.
   if (n > 32) {
 #if defined(KV_HAVE_AVX2)
     if (Raster_Vector_Bits >= 256) return fill_long_avx2(d, n, color);
@@ -350,6 +347,8 @@ inline void fill_pixels(u16 *d, i64 n, i64 room, u16 color) {
     std::fill(d, d + n, color);
     return;
   }
+  // Short spans are most of a frame of small faces: whole groups of eight,
+  // the last one merged with what lies beyond the span when the row has room.
   const __m128i c = _mm_set1_epi16((short)color);
   i64 i = 0;
   for (; i + 8 <= n; i += 8) _mm_storeu_si128((__m128i *)(d + i), c);
@@ -367,8 +366,6 @@ inline void fill_pixels(u16 *d, i64 n, i64 room, u16 color) {
   std::fill(d, d + n, color);
 #endif
 }
-
-
 
 Fill fill_mode() {
   if (P.type == 2) return FILL_FILTER;
@@ -584,11 +581,11 @@ inline bool advance_edge(Edge &e, i32 other_end, i32 dir, i64 row9) {
     // Rows are at most 2^22 apart; the narrower division where it is exact.
     const i32 rows = (i32)dy;
     e.x_step = (dx > INT32_MIN && dx <= INT32_MAX) ? (i64)div_trunc((i32)dx, rows) : dx / dy;
-    if (!SHADE_STEPS) {
-    } else if (P.gouraud) {
-      for (i32 k = 0; k < 3; ++k) e.shade_step[k] = div_shade(P.shade[e.end][k] - e.shade[k], rows);
-    } else {
-      e.shade_step[0] = e.shade_step[1] = e.shade_step[2] = 0;
+    if constexpr (SHADE_STEPS) {
+      if (P.gouraud)
+        for (i32 k = 0; k < 3; ++k) e.shade_step[k] = div_shade(P.shade[e.end][k] - e.shade[k], rows);
+      else
+        e.shade_step[0] = e.shade_step[1] = e.shade_step[2] = 0;
     }
     if (P.textured) {
       e.du = div_saturate(saturate32((i64)P.u[e.end] - e.u), rows);
@@ -657,8 +654,6 @@ inline __m128i shade_steps(__m128i w, i64 count) {
   return _mm_setr_epi32(shade_quotient(t[0], count), shade_quotient(t[1], count), shade_quotient(t[2], count), 0);
 }
 
-// The span kernels of the shaded rows: eight pixels in 128-bit vectors, or
-// in 256-bit ones where the processor has them.
 // The vector sets of the shaded polygon: Shades holds an edge's red, green
 // and blue shades in lanes 0 to 2 (and again in 4 to 6 where it is 256 bits
 // wide); steps divides their whole parts by a span's pixel count, span draws
