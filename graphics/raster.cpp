@@ -777,13 +777,7 @@ void linear_shaded_polygon_fastest(const Fill_Setup &f) {
 
 }  // namespace
 
-void fill_pixel_run(u16 *p, i64 n, u16 color) {
-  if (n > 32) {
-    fill_pixels(p, n, n, color);
-  } else {
-    std::fill(p, p + n, color);
-  }
-}
+void fill_pixel_run(u16 *p, i64 n, u16 color) { fill_pixels(p, n, n, color); }
 
 i32 set_raster_vector_bits(i32 bits) {
   Raster_Vector_Bits = std::min(bits, best_vector_bits());
