@@ -1,0 +1,3 @@
+#include "core/report.h"
+
+Service_Report_Fn Service_Report_Hook = nullptr;
