@@ -37,11 +37,6 @@ void change_energy(i32 object, i32 amount) {
   Object_Energy[object] = static_cast<i32>(energy);
 }
 
-i32 is_root_unit(i32 object) {
-  log_placeholder_once("is_root_unit");
-  return is_unit(object) && Object_Parent[object] == -32768 ? 1 : 0;
-}
-
 // ---------------------------------------------------------------- collisions
 void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
 

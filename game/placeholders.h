@@ -19,8 +19,6 @@ void fire_current_weapon(i32 object);
 // The one road by which an object's energy changes; kept within
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
-// A unit without a parent.
-i32 is_root_unit(i32 object);
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state();
