@@ -38,3 +38,11 @@ u32 &current_mission_type();
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
+
+// ---------------------------------------------------------------- ui: flight
+// One speed step down when energy runs low: the next lower turbo step, or
+// 50 toward 0 below the maximum.
+void slow_down_for_low_energy(i32 obj);
+// Desired speed up by step to the maximum; at the maximum with
+// allow_turbo 1 the next turbo step.
+void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
