@@ -7,6 +7,7 @@
 #include "game/fleetrec.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
+#include "game/shipmodule.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/update.h"
@@ -251,6 +252,5 @@ void close_program() {
 
 void end_game_main() {}
 
-void end_ship_module() {}
 
 void end_collisions() {}

@@ -96,5 +96,4 @@ void background_loop();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();
-void end_ship_module();
 void end_collisions();

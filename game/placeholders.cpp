@@ -6,17 +6,10 @@
 #include "game/gameloop.h"
 
 // ---------------------------------------------------------------- motion and flight
-void init_ship_module() { log_placeholder_once("init_ship_module"); }
-
 // No camera placement yet: the camera stays where it was.
 void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
 
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
-
-// No motion yet: the object stays where it is.
-void update_object(i32) { log_placeholder_once("update_object"); }
-
-void update_engine_frequency(i32) { log_placeholder_once("update_engine_frequency"); }
 
 void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
 
