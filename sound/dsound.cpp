@@ -3,6 +3,10 @@
 #include <cstring>
 
 #include "game/neighbours.h"
+#include "core/fixed.h"
+#include "core/report.h"
+#include "world/objects.h"
+#include "world/trees.h"
 #include "graphics/messages.h"
 #include "host/host.h"
 
@@ -114,3 +118,37 @@ void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
 // The object sound channels come with the sound issue; the device has no
 // object voices to stop before then.
 void reset_sound_channels() { log_placeholder_once("reset_sound_channels"); }
+
+// The sample slots of the weapon, explosion and hit groups until the sound
+// set-up places them: 24 kinds x 2, 5 x 2 and 6 x 2.
+u32 Weapon_Sound_First = 20;
+u32 Explosion_Sound_First = 70, Explosion_Sound_Last = 79;
+u32 Hit_Sound_First = 80, Hit_Sound_Last = 91;
+
+// Until the listener is placed by the sound set-up: heard from the camera,
+// fading to nothing over 127,000.
+i32 point_volume(const i32 *point) {
+  log_placeholder_once("point_volume");
+  i32 d = approx_length3(sat_sub(point[0], Camera_X), sat_sub(point[1], Camera_Y), sat_sub(point[2], Camera_Z));
+  i32 v = 127 - d / 1000;
+  return v < 0 ? 0 : v;
+}
+
+void point_stereo_volume(const i32 *point, i32 *left, i32 *right) { *left = *right = point_volume(point); }
+
+// No mixer yet: the calls are reported and nothing plays.
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c) {
+  log_placeholder_once("play_sound");
+  report_service("play_sound", {slot, frequency, volume, a, b, c});
+  return 0;
+}
+
+void start_sound_once(i32 slot, const i32 *frequency, const i32 *pan, const i32 *volume, i32 a, i32 b, i32 c) {
+  log_placeholder_once("start_sound_once");
+  report_service("start_sound_once",
+                 {slot, frequency[0], frequency[1], pan[0], pan[1], volume[0], volume[1], a, b, c});
+}
+
+i32 get_sound_volume(i32) { return 0; }
+
+i32 is_sound_playing(i32) { return 0; }

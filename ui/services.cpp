@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "game/neighbours.h"
+#include "core/report.h"
+#include "game/gameloop.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "world/neighbours.h"
@@ -93,4 +95,37 @@ void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo) {
       desired = Object_Speed_Step[obj][k];
       return;
     }
+}
+
+// No map views yet: every game view is a space view.
+i32 is_space_view_active() {
+  log_placeholder_once("is_space_view_active");
+  return Current_View != 10 && Current_View != 11 ? 1 : 0;
+}
+
+// No HUD alerts yet: the stamps are reported and shown nowhere.
+void stamp_fire_alert_time() {
+  log_placeholder_once("stamp_fire_alert_time");
+  report_service("stamp_fire_alert_time");
+}
+
+void stamp_hit_alert_time() {
+  log_placeholder_once("stamp_hit_alert_time");
+  report_service("stamp_hit_alert_time");
+}
+
+void stamp_weapon_alert_time() {
+  log_placeholder_once("stamp_weapon_alert_time");
+  report_service("stamp_weapon_alert_time");
+}
+
+void set_cockpit_message(i32 code, i32 parameter) {
+  log_placeholder_once("set_cockpit_message");
+  report_service("set_cockpit_message", {code, parameter});
+}
+
+// The weapon choice comes with the weapon loading: the current weapon stays.
+void select_best_weapon(i32 object, i32 mode) {
+  log_placeholder_once("select_best_weapon");
+  report_service("select_best_weapon", {object, mode});
 }
