@@ -19,11 +19,6 @@ void record_target_camera_matrix() { log_placeholder_once("record_target_camera_
 
 void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
 
-// ---------------------------------------------------------------- weapons and hits
-// No weapon fire yet: nothing is launched.
-void fire_current_weapon(i32) { log_placeholder_once("fire_current_weapon"); }
-
-
 // ---------------------------------------------------------------- collisions
 i32 Nearest_Hit_Distance = 0x7fffffff;
 Face *Hit_Face = nullptr;

@@ -11,9 +11,6 @@ void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
 
-// ---------------------------------------------------------------- weapons and hits
-void fire_current_weapon(i32 object);
-
 // ---------------------------------------------------------------- collisions
 // The contact the collision tests recorded last: its distance value and
 // the struck face (null for a sphere contact).
