@@ -8,3 +8,5 @@
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
+// The menu music, continuously, from start-up on.
+void start_menu_music();

@@ -2,6 +2,7 @@
 
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "ui/neighbours.h"
 #include "world/neighbours.h"
 
 i32 Joystick_Range = 0;
@@ -52,4 +53,8 @@ void end_player_controls() {}
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-void apply_options(i32) { log_placeholder_once("apply_options"); }
+// Only the sound options are applied so far.
+void apply_options(i32) {
+  log_placeholder_once("apply_options");
+  apply_sound_options();
+}
