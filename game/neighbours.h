@@ -46,3 +46,5 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+// The menu music, continuously, from start-up on.
+void start_menu_music();
