@@ -6,6 +6,9 @@
 #include "core/types.h"
 
 // ---------------------------------------------------------------- world
+// Reads count integers of the current definition file into elements of 1,
+// 2 or 4 bytes.
+void read_numeric_list(void *destination, i32 count, i32 element_size);
 extern u32 Nof_Universe_Object;
 extern u32 First_System_Object;
 extern u32 Nof_Universe_Face;

@@ -1,5 +1,7 @@
 #include "ui/services.h"
 
+#include "fleet/neighbours.h"
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "world/neighbours.h"
