@@ -48,3 +48,36 @@ void slow_down_for_low_energy(i32 obj);
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
 // The menu music, continuously, from start-up on.
 void start_menu_music();
+
+// ---------------------------------------------------------------- sound: the start-up and the pump
+void sound_background_task();
+void update_voice_slots();
+
+// ---------------------------------------------------------------- fleet: the start-up
+void build_voice_names();
+void clear_voice_slots();
+void count_race_voices();
+
+// ---------------------------------------------------------------- ui: the start-up and the close-down
+void Init_language();
+void init_player_controls();
+void end_player_controls();
+void init_interface_colors();
+void apply_options(i32 reread);
+void init_hud();
+void end_hud();
+void init_mission_map();
+void end_mission_map();
+void get_list_of_mission();
+// Every mission record says no mission is there.
+void empty_mission_records();
+void reset_pilot();
+void reset_pilot_progress();
+i32 load_last_pilot();
+constexpr i32 PILOT_NAME_SIZE = 11;
+extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
+
+// ---------------------------------------------------------------- net
+void init_multiplayer();
+void multiplayer_frame();
+void close_multiplayer();
