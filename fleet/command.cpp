@@ -19,3 +19,5 @@ void play_voice_message(i32 message, i32 volume) {
   log_placeholder_once("play_voice_message");
   report_service("play_voice_message", {message, volume});
 }
+// Background task 2: no voice slots to play or free yet.
+void update_voice_slots() { log_placeholder_once("update_voice_slots"); }

@@ -87,7 +87,7 @@ void random_orientation(i32 o, i32 source) {
 // The volume per side of a sound at the point, before the setting.
 void loudness(const i32 *point, i32 *side) {
   if (Sound_Channels == 2) {
-    point_stereo_volume(point, &side[0], &side[1]);
+    point_stereo_volume(point, side);
     i32 f = random_between(751619277, FIXED_ONE_2_30);   // 0.7 .. 1.0
     side[0] = mul_2_30(side[0], f);
     side[1] = mul_2_30(side[1], f);
@@ -99,17 +99,18 @@ void loudness(const i32 *point, i32 *side) {
 
 // The slot to play in a group: the first silent one from a random start,
 // else the quietest below the start value.
-i32 pick_slot(u32 first, u32 last, i32 quietest_start, i32 *volume) {
-  if (last < first || last > 124) {
+i32 pick_slot(i32 first, i32 last, i32 quietest_start, i32 *volume) {
+  // Slot 0 plays the music.
+  if (first < 1 || last < first || last > 124) {
     *volume = 0x7fffffff;
     return -1;
   }
-  i32 n = (i32)(last - first + 1);
+  i32 n = last - first + 1;
   i32 start = random_between(0, n - 1);
   if (start < 0 || start >= n) start = 0;
   i32 best = -1, best_volume = quietest_start;
   for (i32 k = 0; k < n; k++) {
-    i32 slot = (i32)first + (start + k) % n;
+    i32 slot = first + (start + k) % n;
     if (!is_sound_playing(slot)) {
       *volume = 0;
       return slot;
@@ -147,11 +148,11 @@ void play_blast_sound(i32 object, i32 sprite, i32 debris_kind, const i32 *point)
   i32 loud = side[0] > side[1] ? side[0] : side[1];
   if (loud <= 2) return;
   i32 current;
-  i32 slot = pick_slot(Explosion_Sound_First, Explosion_Sound_Last, 128, &current);
+  i32 slot = pick_slot(Explosion_Sound_First, Explosion_Sound_First + 2 * 5 - 1, 128, &current);
   if (slot < 0 || !(loud > current || player)) return;
   i32 f = random_between(500, 2500);
   if (Sound_Channels == 2) {
-    const i32 freq[2] = {f, f}, pan[2] = {0, 0};
+    i32 freq[2] = {f, f}, pan[2] = {0, 0};
     start_sound_once(slot, freq, pan, side, 0, 0, 0);
   } else {
     play_sound(slot, f, loud, 0, 0, 0);
@@ -562,7 +563,7 @@ void play_explosion_sound(i32 kind, i32 volume) {
   const i64 v = (i64)volume * Pilot_Volumes[2] / 100;
   if (v <= 2) return;
   i32 current;
-  i32 slot = pick_slot(Hit_Sound_First, Hit_Sound_Last, 2000, &current);
+  i32 slot = pick_slot(Hit_Sound_First, Hit_Sound_First + 2 * 6 - 1, 2000, &current);
   if (slot < 0 || v <= current) return;
   play_sound(slot, random_between(2000, 2300), saturate(v), 0, 0, 0);
 }

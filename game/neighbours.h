@@ -46,6 +46,41 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+// The menu music, continuously, from start-up on.
+void start_menu_music();
+
+// ---------------------------------------------------------------- sound: the start-up and the pump
+void sound_background_task();
+void update_voice_slots();
+
+// ---------------------------------------------------------------- fleet: the start-up
+void build_voice_names();
+void clear_voice_slots();
+void count_race_voices();
+
+// ---------------------------------------------------------------- ui: the start-up and the close-down
+void Init_language();
+void init_player_controls();
+void end_player_controls();
+void init_interface_colors();
+void apply_options(i32 reread);
+void init_hud();
+void end_hud();
+void init_mission_map();
+void end_mission_map();
+void get_list_of_mission();
+// Every mission record says no mission is there.
+void empty_mission_records();
+void reset_pilot();
+void reset_pilot_progress();
+i32 load_last_pilot();
+constexpr i32 PILOT_NAME_SIZE = 11;
+extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
+
+// ---------------------------------------------------------------- net
+void init_multiplayer();
+void multiplayer_frame();
+void close_multiplayer();
 
 // ---------------------------------------------------------------- weapons, hits and explosions
 // fleet: the unit and weapon tables of the units file.
@@ -76,16 +111,15 @@ void stamp_weapon_alert_time();
 void set_cockpit_message(i32 code, i32 parameter);
 // The best weapon slot with ammunition becomes the current one.
 void select_best_weapon(i32 object, i32 mode);
-// sound: volumes 0..127 of a sound at a world point, the sample slots.
-i32 point_volume(const i32 *point);
-void point_stereo_volume(const i32 *point, i32 *left, i32 *right);
+// sound: volumes 0..127 of a sound at a world point (left and right in
+// stereo), the sample slots and the first slots of the groups.
+i32 point_volume(const i32 *position);
+void point_stereo_volume(const i32 *position, i32 *volumes);
 i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
-void start_sound_once(i32 slot, const i32 *frequency, const i32 *pan, const i32 *volume, i32 a, i32 b, i32 c);
+i32 start_sound_once(i32 slot, i32 *frequency, i32 *pan, i32 *volume, i32 fade_in, i32 saved_timer, i32 fade_out);
 i32 get_sound_volume(i32 slot);
 i32 is_sound_playing(i32 slot);
-extern u32 Weapon_Sound_First;
-extern u32 Explosion_Sound_First, Explosion_Sound_Last;
-extern u32 Hit_Sound_First, Hit_Sound_Last;
+extern i32 Weapon_Sound_First, Hit_Sound_First, Explosion_Sound_First;
 // net
 extern u32 Network_Mode;   // 0 single-player
 void queue_energy_event(i32 object);

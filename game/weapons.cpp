@@ -228,13 +228,13 @@ void launch(i32 shooter, i32 x, i32 kind, i32 tmpl, i32 p, const i32 *base, cons
 void play_fire_sound(i32 shooter, i32 kind) {
   const u32 percent = (u32)shooter == Player_Object ? Pilot_Volumes[3] : Pilot_Volumes[5];
   i32 side[2];
-  if (Sound_Channels == 2) point_stereo_volume(Object_Position[shooter], &side[0], &side[1]);
+  if (Sound_Channels == 2) point_stereo_volume(Object_Position[shooter], side);
   else side[0] = side[1] = point_volume(Object_Position[shooter]);
   for (i32 &v : side) v = saturate((i64)v * percent / 100);
   const i32 loud = side[0] > side[1] ? side[0] : side[1];
   if (loud <= 2) return;
   const i64 first = (i64)Weapon_Sound_First + 2 * (kind - 1);
-  if (first < 0 || first + 1 > 124) return;
+  if (first < 1 || first + 1 > 124) return;
   i32 slot = -1, volume = 0;
   for (i32 k = 0; k < 2 && slot < 0; k++)
     if (!is_sound_playing((i32)first + k)) slot = (i32)first + k;
@@ -246,7 +246,7 @@ void play_fire_sound(i32 shooter, i32 kind) {
   if (loud <= volume) return;
   const i32 f = random_between(1900, 2100);
   if (Sound_Channels == 2) {
-    const i32 freq[2] = {f, f}, pan[2] = {0, 0};
+    i32 freq[2] = {f, f}, pan[2] = {0, 0};
     start_sound_once(slot, freq, pan, side, 0, 0, 0);
   } else {
     play_sound(slot, f, loud, 0, 0, 0);

@@ -36,6 +36,9 @@ class CombatTest : public testing::Test {
     for (u32 &v : Pilot_Volumes) v = 100;
     for (i32 k = 10; k <= 13; k++) ::Setup[k] = 1;
     Sound_Channels = 1;
+    Weapon_Sound_First = 20;
+    Hit_Sound_First = 68;
+    Explosion_Sound_First = 80;
     Camera_X = Camera_Y = Camera_Z = 0;
     reset_attack_zones();
     clear_random_script();

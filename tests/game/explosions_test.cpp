@@ -109,8 +109,8 @@ TEST_F(ExplosionTest, BigExplosionThrowsDebrisTwiceAndSoundsTwice) {
   EXPECT_EQ(active_of(3), 4);
   EXPECT_EQ(rec.count("play_sound"), 2);
   for (const auto &call : rec.calls_of("play_sound")) {
-    EXPECT_GE(call.args[0], (i32)Explosion_Sound_First);
-    EXPECT_LE(call.args[0], (i32)Explosion_Sound_Last);
+    EXPECT_GE(call.args[0], Explosion_Sound_First);
+    EXPECT_LE(call.args[0], Explosion_Sound_First + 9);
     EXPECT_GE(call.args[1], 500);
     EXPECT_LE(call.args[1], 2500);
   }
@@ -217,8 +217,8 @@ TEST_F(ExplosionTest, AWeaponWithoutBlastIsSilentOffScreen) {
   EXPECT_EQ(active_of(1), 3);
   EXPECT_EQ(active_of(2) + active_of(3) + active_of(4), 0);
   EXPECT_EQ(rec.count("play_sound"), 1);
-  EXPECT_GE(rec.calls_of("play_sound")[0].args[0], (i32)Hit_Sound_First);
-  EXPECT_LE(rec.calls_of("play_sound")[0].args[0], (i32)Hit_Sound_Last);
+  EXPECT_GE(rec.calls_of("play_sound")[0].args[0], Hit_Sound_First);
+  EXPECT_LE(rec.calls_of("play_sound")[0].args[0], Hit_Sound_First + 11);
 }
 
 TEST_F(ExplosionTest, ShockWaves) {

@@ -213,8 +213,8 @@ TEST_F(HitsTest, HitsByAnotherMachinesShotSoundAtTheTarget) {
   for (i32 k = 6; k < 9; k++) EXPECT_EQ(asked[k], std::make_pair(-100, 100));
   ASSERT_EQ(rec.count("play_sound"), 1);
   auto call = rec.calls_of("play_sound")[0];
-  EXPECT_GE(call.args[0], (i32)Hit_Sound_First);
-  EXPECT_LE(call.args[0], (i32)Hit_Sound_Last);
+  EXPECT_GE(call.args[0], Hit_Sound_First);
+  EXPECT_LE(call.args[0], Hit_Sound_First + 11);
   EXPECT_GE(call.args[1], 2000);
   EXPECT_LE(call.args[1], 2300);
   // Our own shot is heard through its explosion instead.

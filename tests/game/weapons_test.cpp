@@ -181,7 +181,7 @@ TEST_F(WeaponsTest, NoAmmunitionLaunchesNothingButStillSoundsAndReloads) {
   EXPECT_GE(Object_Last_Fire_Time[o][0], now());
   ASSERT_EQ(rec.count("play_sound"), 1);
   auto call = rec.calls_of("play_sound")[0];
-  EXPECT_EQ(call.args[0], (i32)Weapon_Sound_First);   // kind 1's first slot
+  EXPECT_EQ(call.args[0], Weapon_Sound_First);   // kind 1's first slot
   EXPECT_GE(call.args[1], 1900);
   EXPECT_LE(call.args[1], 2100);
   EXPECT_EQ(rec.count("queue_weapon_fire_event"), 1);
