@@ -127,4 +127,9 @@ std::vector<u8> SoundTest::run_ticks(int ticks) {
   return all;
 }
 
+void SoundTest::mix_pass() {
+  host_headless_set_sound_position((u32)Write_Cursor);
+  sound_tick();
+}
+
 std::string SoundTest::log_text() { return read_text("error.out"); }

@@ -35,6 +35,8 @@ class SoundTest : public ::testing::Test {
   // Runs the mixer as the timer would, the device taking rate / 91 frames
   // after each tick; returns what it consumed.
   std::vector<u8> run_ticks(int ticks);
+  // One mixing pass now: the play position is put at the write position.
+  void mix_pass();
   std::string log_text();
   ScratchDir dir;
   long tick_count = 0;
