@@ -143,8 +143,9 @@ TEST_P(Mixer, QuietSamplesAddNothingIn8BitsAndTheMasterVolumeScalesAll) {
   }
 }
 
-TEST_P(Mixer, InStereoTheFasterSideEndsFirst) {
-  if (channels() != 2) GTEST_SKIP() << "stereo only";
+class StereoMixer : public Mixer {};
+
+TEST_P(StereoMixer, TheFasterSideEndsFirst) {
   std::vector<i16> s(400, 12000);
   load(8, s);
   i32 f[2] = {4000, 2000}, p[2] = {0, 0}, v[2] = {127, 127};
@@ -188,5 +189,6 @@ INSTANTIATE_TEST_SUITE_P(Formats, Mixer,
                            return std::to_string(i.param.channels) + "x" + std::to_string(i.param.rate) + "x" +
                                   std::to_string(i.param.bits);
                          });
+INSTANTIATE_TEST_SUITE_P(Stereo, StereoMixer, ::testing::Values(Format{2, 22050, 16}));
 
 }  // namespace
