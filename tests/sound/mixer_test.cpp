@@ -129,7 +129,9 @@ TEST_P(Mixer, QuietSamplesAddNothingIn8BitsAndTheMasterVolumeScalesAll) {
   play_sound_loop(8, 2000, 127, 0);
   const u8 *b = last_mixed();
   for (int f = 0; f < 12; f++) EXPECT_EQ(out(b, f), expect_out(silence(), added(s[(i64)f * step() / 1024 % 6]))) << f;
-  if (eight()) EXPECT_EQ(out(b, 0), 128);
+  if (eight()) {
+    EXPECT_EQ(out(b, 0), 128);
+  }
   struct {
     i32 set, used;
   } volumes[] = {{0, 0}, {300, 127}, {64, 64}};
