@@ -1,9 +1,7 @@
 #include "net/multiplayer.h"
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
-#include "sound/neighbours.h"
-
-u32 Net_Game_State = 0;
 
 // No network layer yet: nothing to open.
 void init_multiplayer() { log_placeholder_once("init_multiplayer"); }

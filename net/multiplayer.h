@@ -3,9 +3,6 @@
 
 #include "core/types.h"
 
-// 3 while a game runs (after the game-start handshake).
-extern u32 Net_Game_State;
-
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();

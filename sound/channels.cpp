@@ -12,7 +12,6 @@
 #include "platform/timer.h"
 #include "sound/dsound.h"
 #include "sound/music.h"
-#include "sound/neighbours.h"
 #include "sound/slots.h"
 #include "ui/pilot.h"
 #include "ui/views.h"
