@@ -60,8 +60,13 @@ static bool build_initial_rows() {
 }
 static bool Initial_Rows = build_initial_rows();
 
+static const char *builtin_library_message(i32 n);
+
 const char *library_message(i32 n) {
-  if (n < 0 || n >= NOF_LIBRARY_MESSAGES || !Library_Message[n]) return "";
+  if (n < 0 || n >= NOF_LIBRARY_MESSAGES) return "";
+  // Before the messages are loaded (the tools never load them) a report
+  // still says what happened.
+  if (!Library_Message[n]) return builtin_library_message(n);
   return Library_Message[n];
 }
 
@@ -109,6 +114,12 @@ static const Library_Message_Use Library_Message_Uses[] = {
     {67, "", "The sound format is not supported."},
     {68, "L", "The display mode could not be set (%ld)"},
 };
+
+static const char *builtin_library_message(i32 n) {
+  for (const Library_Message_Use &u : Library_Message_Uses)
+    if (u.Number == n) return u.Builtin;
+  return "";
+}
 
 i32 message_conversions_fit(const char *text, const char *values) {
   size_t next = 0, nof_values = strlen(values);
