@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/datafile.h"
 #include "core/objtypes.h"
 #include "core/strings.h"
 #include "graphics/dispatch.h"
@@ -170,10 +171,31 @@ static void check_library_messages() {
   }
 }
 
+// A message file cut short passes the reader: its last text without its
+// zero byte, or fewer texts than the highest message the program shows.
+static bool library_file_whole() {
+  char name[32];
+  snprintf(name, sizeof name, "lib%d.BIN", (int)Language);
+  FILE *f = open_data_file(name, "rb");
+  if (!f) return true;   // the reader has reported it
+  i32 highest = 0, texts = 0;
+  for (const Library_Message_Use &u : Library_Message_Uses) highest = u.Number > highest ? u.Number : highest;
+  int c, last = 0;
+  while ((c = fgetc(f)) != EOF) {
+    texts += c == 0;
+    last = c;
+  }
+  fclose(f);
+  if (last == 0 && texts > highest) return true;
+  status_error_message("Error reading language file '%s'", name);
+  return false;
+}
+
 void load_library_messages() {
   i32 quit_before = Quit_Flag;
   load_language_messages("lib", Library_Message, NOF_LIBRARY_MESSAGES, Library_Message_Text,
                          LIBRARY_MESSAGE_TEXT_SIZE);
+  if (Quit_Flag != 1 && !library_file_whole()) Quit_Flag = 1;
   if (Quit_Flag == 1 && quit_before != 1) set_startup_failure(EXIT_NO_LIBRARY_MESSAGES);
   check_library_messages();
   Yes_Letter = Language == 1 ? 'O' : 'Y';
