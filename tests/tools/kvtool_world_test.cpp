@@ -163,4 +163,25 @@ TEST_F(WorldTool, ARefusedWorldSaysWhy) {
   EXPECT_NE(r.err.find("'BAD.WOR' does not load"), std::string::npos) << r.err;
 }
 
+// What a subcommand's loaders refused is reported, and the work that could
+// not be done is not reported as done.
+TEST_F(WorldTool, RefusedFilesFailTheToolsThatNeedThem) {
+  std::ofstream(dir / "stars.3b", std::ios::binary) << "no stars here";
+  Run world = kvtool("render --world RING.WOR ring.bmp");
+  EXPECT_NE(world.status, 0);
+  EXPECT_NE(world.err.find("stars.3b"), std::string::npos) << world.err;
+
+  fs::remove(dir / "font57.fon");
+  Run text = kvtool("text sample.bmp .");
+  EXPECT_NE(text.status, 0);
+  EXPECT_NE(text.err.find("font57.fon"), std::string::npos) << text.err;
+  EXPECT_FALSE(fs::exists(dir / "sample.bmp"));
+
+  const std::string arrow = read(dir / "arrow.bmp");
+  std::ofstream(dir / "cut.bmp", std::ios::binary) << arrow.substr(0, 30);
+  Run bmp = kvtool("bmp cut.bmp");
+  EXPECT_NE(bmp.status, 0);
+  EXPECT_NE(bmp.err.find("refused: the file ends inside its picture header"), std::string::npos) << bmp.err;
+}
+
 }  // namespace
