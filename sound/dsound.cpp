@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/report.h"
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "host/host.h"
 
@@ -109,3 +111,19 @@ void reset_midi_output() {}
 void sound_background_task() { log_placeholder_once("sound_background_task"); }
 
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
+
+// The effect sounds and object sound channels come with the mixer: each
+// call is only reported.
+void stop_all_sounds() {
+  log_placeholder_once("stop_all_sounds");
+  report_service("stop_all_sounds");
+}
+void music_stop(i32 mode) {
+  log_placeholder_once("music_stop");
+  report_service("music_stop", {mode});
+}
+void update_all_sound_channels() { log_placeholder_once("update_all_sound_channels"); }
+void reset_sound_channels() {
+  log_placeholder_once("reset_sound_channels");
+  report_service("reset_sound_channels");
+}
