@@ -99,5 +99,4 @@ void enter_game_screen();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();
-void end_ship_module();
 void end_collisions();

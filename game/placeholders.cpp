@@ -7,17 +7,10 @@
 #include "game/neighbours.h"
 
 // ---------------------------------------------------------------- motion and flight
-void init_ship_module() { log_placeholder_once("init_ship_module"); }
-
 // No camera placement yet: the camera stays where it was.
 void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
 
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
-
-// No motion yet: the object stays where it is.
-void update_object(i32) { log_placeholder_once("update_object"); }
-
-void update_engine_frequency(i32) { log_placeholder_once("update_engine_frequency"); }
 
 void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
 
@@ -43,11 +36,6 @@ i32 get_nof_launch(i32 object) {
   log_placeholder_once("get_nof_launch");
   if (object < 0 || object >= MAX_OBJECTS) return 0;
   return unit_nof_launch(Object_Unit_Type[object], Object_Weapon_Slot[object]);
-}
-
-i32 is_root_unit(i32 object) {
-  log_placeholder_once("is_root_unit");
-  return is_unit(object) && Object_Parent[object] == -32768 ? 1 : 0;
 }
 
 // ---------------------------------------------------------------- collisions

@@ -4,12 +4,9 @@
 #include "core/types.h"
 
 // ---------------------------------------------------------------- motion and flight
-void init_ship_module();
 // draw 0 places the camera only; 1 also builds the drawing matrices.
 void make_a_copy(i32 draw);
 void fly_player_ship();
-void update_object(i32 object);
-void update_engine_frequency(i32 object);
 void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
@@ -21,8 +18,6 @@ void fire_current_weapon(i32 object);
 void change_energy(i32 object, i32 amount);
 // Launch points that fire at once for the ship's current weapon.
 i32 get_nof_launch(i32 object);
-// A unit without a parent.
-i32 is_root_unit(i32 object);
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state();

@@ -1,13 +1,18 @@
 #include "ui/services.h"
 
-#include "graphics/messages.h"
-#include "graphics/draw2d.h"
-#include "graphics/library.h"
-#include "graphics/text.h"
+#include <algorithm>
+
 #include "core/report.h"
+#include "fleet/neighbours.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
+#include "graphics/messages.h"
+#include "graphics/text.h"
+#include "ui/neighbours.h"
 #include "world/neighbours.h"
+#include "world/objects.h"
 
 i32 Joystick_Range = 0;
 
@@ -53,7 +58,11 @@ void end_player_controls() {}
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-void apply_options(i32) { log_placeholder_once("apply_options"); }
+// Only the sound options are applied so far.
+void apply_options(i32) {
+  log_placeholder_once("apply_options");
+  apply_sound_options();
+}
 
 // ---- the cockpit, the views and the menus of a running mission, not built
 // yet: nothing is drawn, and the menus make no choice.
