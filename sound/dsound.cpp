@@ -109,3 +109,13 @@ void reset_midi_output() {}
 void sound_background_task() { log_placeholder_once("sound_background_task"); }
 
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
+
+// ---- named sounds: no wave loading yet, the call is only reported.
+#include "core/report.h"
+#include "game/neighbours.h"
+#include "graphics/messages.h"
+
+void play_named_sound(const char *name, i32 frequency, i32 volume, i32, i32, i32) {
+  log_placeholder_once("play_named_sound");
+  report_service("play_named_sound", {frequency, volume}, name);
+}

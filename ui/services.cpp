@@ -53,3 +53,38 @@ void end_player_controls() {}
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
 void apply_options(i32) { log_placeholder_once("apply_options"); }
+
+// ---- what the game reads of the pilot, the mission and the views
+#include <cstdarg>
+#include <cstdio>
+#include "core/report.h"
+#include "game/neighbours.h"
+#include "game/placeholders.h"
+#include "game/predicates.h"
+#include "platform/display.h"
+#include "ui/missions.h"
+#include "ui/pilot.h"
+#include "world/objects.h"
+
+i32 pilot_game_style() { return static_cast<i32>(Pilot.Game_Style); }
+i32 pilot_unlimited_credits() { return Pilot.Unlim == 1 ? 1 : 0; }
+
+i32 current_mission_type() {
+  return Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? static_cast<i32>(Mission[Pilot.Mission_No].Type) : 0;
+}
+
+// No screen message ring yet: the line is only reported.
+void screen_message(const char *format, ...) {
+  log_placeholder_once("screen_message");
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  report_service("screen_message", {}, line);
+}
+
+u16 get_object_fleet_color(i32 object) {
+  if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
+  return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
+}
