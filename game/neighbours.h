@@ -40,6 +40,10 @@ void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)
 u16 get_object_fleet_color(i32 object);
 
 // ---------------------------------------------------------------- sound
+// Stops every object sound voice and resets the object sound channels.
+void reset_sound_channels();
+// 2 for stereo, 1 for mono.
+extern u32 Sound_Channels;
 void play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- net
