@@ -16,7 +16,20 @@ void count_race_voices() { log_placeholder_once("count_race_voices"); }
 // fleet tasks are not built yet: no selection, no tasks, no voices).
 #include "core/report.h"
 #include "game/neighbours.h"
+#include "game/gameloop.h"
+#include "game/orders.h"
+#include "game/placeholders.h"
 #include "world/objects.h"
+
+void leave_player_ship() {
+  log_placeholder_once("leave_player_ship");
+  const u32 p = Player_Object;
+  if (p >= static_cast<u32>(MAX_OBJECTS) || Object_Team_Ordered[p] != 0) return;
+  Object_Team_Ordered[p] = 1;
+  set_target(static_cast<i32>(p), 0, 1);
+  set_default_strategy(static_cast<i32>(p));
+  Player_Object = 0;
+}
 
 void unselect_unit(i32) { log_placeholder_once("unselect_unit"); }
 

@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "game/effects.h"
+#include "game/fleetrec.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
@@ -14,8 +15,6 @@ i32 Last_Unit_Gate = 0;
 
 namespace {
 
-constexpr i32 NOF_UNIT_TYPES = 47;
-constexpr i32 NOF_WEAPON_KINDS = 25;
 constexpr i32 LOCAL_TELEPORTER = 138;
 constexpr i32 ENERGY_SOURCE = 39;
 constexpr i32 UNIT_GATE = 135;
@@ -197,7 +196,7 @@ i32 is_same_side(i32 a, i32 b) {
 void add_credits(i32 fleet, i32 amount) {
   if (fleet < 0 || fleet >= NOF_FLEETS) return;
   i64 c = static_cast<i64>(Fleet[fleet].Cdt_Left) + amount;
-  if (c < 0 && !pilot_unlimited_credits()) c = 0;
+  if (c < 0 && Pilot_Unlim != 1) c = 0;
   if (c > MAX_CREDITS) c = MAX_CREDITS;
   Fleet[fleet].Cdt_Left = sat(c);
 }

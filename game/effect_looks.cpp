@@ -2,6 +2,8 @@
 
 #include "core/angles.h"
 #include "game/effects.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/unit_life.h"
@@ -265,7 +267,7 @@ void draw_effect_look(i32 o, i32 slot) {
 }
 
 void shimmer_cloaked_object(i32 o) {
-  const bool allied = is_allied_unit(Player_Fleet, o) != 0;
+  const bool allied = is_allied_unit(static_cast<i32>(Player_Fleet), o) != 0;
   const i32 v = Effect_Value[o][0] - random_between(0, allied ? 20 : 10);
   const u32 c = static_cast<u32>(v < 0 ? 0 : v > 31 ? 31 : v);
   const u16 color = allied ? static_cast<u16>(c << Blue_Shift) : grey(v);

@@ -1,9 +1,13 @@
-// What the game calls in the subsystems above it (fleet, ui, sound, net).
-// Those folders define these; the link closes the loop.
+// What the game calls and reads in the subsystems above it (fleet, ui,
+// sound, net). Those folders define these; the link closes the loop.
 #pragma once
 #include "core/types.h"
 
 // ---------------------------------------------------------------- fleet
+// Production_Start and Production_Count of the fleet's ten slots := 0.
+void clear_production_queue(i32 fleet);
+// Nof_Units := the live root objects among the fleet's objects.
+void count_fleet_units(i32 fleet);
 void unselect_unit(i32 object);
 void remove_unit_from_tasks(i32 fleet, i32 object);
 void reset_attack_tasks_of_target(i32 object);
@@ -11,6 +15,8 @@ void alert_unit_destroyed();
 void produce_next_unit(i32 fleet);
 void clear_voice_slots();
 void refresh_command_panels();
+// The player's ship handed to the simulation; Player_Object := 0.
+void leave_player_ship();
 // The unit and upgrade definitions of the units file, by unit type
 // (0..46), weapon slot (0..3), level (0..2), weapon kind (0..24) and
 // upgrade (0..20) with its levels (0..7).
@@ -28,16 +34,43 @@ i32 type_to_weapon_kind(i32 type);
 i32 weapon_kind_to_ammo_type(i32 kind);
 
 // ---------------------------------------------------------------- ui
-// The pilot's game style, whether credits are unlimited, and the type of
-// the current mission (1 = a timed race).
-i32 pilot_game_style();
-i32 pilot_unlimited_credits();
-i32 current_mission_type();
+// The centre aim marks for the 640-wide modes and for 320 x 200.
+extern i32 Aim_Image;
+extern i32 Alternate_Aim_Image;
+// The pilot record's fields that the game reads or writes.
+extern char (&Pilot_Name)[11];
+extern u32 (&Pilot_Rank)[2];
+extern u32 &Pilot_Level;             // 0..10
+extern u32 &Pilot_Device;            // 0 keyboard, 1 joystick, 2 mouse
+extern u32 (&Pilot_View_Logic)[2];   // the second one in races
+extern u32 &Pilot_Invulnerable;
+extern u32 &Pilot_Sound_Volume;
+extern u32 (&Pilot_Volumes)[7];
+extern u32 &Pilot_Mission_No;        // 0..29
+extern u32 &Pilot_Game_Style;        // 0..3
+extern u32 &Pilot_Unlim;
+extern u32 &Pilot_Turn_Response;     // 20..99
+extern u32 &Pilot_Hit_Shake;
+extern u32 &Pilot_Exact_Hits;
+extern u32 &Pilot_Nof_Laps;
+// The kind 0..6 of the current mission (Pilot_Mission_No); a mission
+// number outside the table counts as mission 0.
+u32 &current_mission_type();
 void load_ship_weapon(i32 object);
 // Adds a line to the ring of timed screen messages.
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The colour of the object's fleet, for the brackets and the map.
 u16 get_object_fleet_color(i32 object);
+// The view chosen again, the cockpit's messages, the kill counted, the
+// weapon chosen.
+void select_start_view();
+void set_chase_view();
+void cancel_speed_matching();
+void set_cockpit_message(i32 code, i32 parameter);
+void record_kill(i32 killer, i32 victim);
+void select_best_weapon(i32 object, i32 flag);
+// The text of one game message ("" when there is none).
+const char *game_message(i32 number);
 
 // ---------------------------------------------------------------- sound
 // Stops every object sound voice and resets the object sound channels.

@@ -1,100 +1,46 @@
 #include "game/placeholders.h"
 
-#include <cstdint>
 #include "core/objtypes.h"
 #include "core/report.h"
-#include "game/neighbours.h"
-#include "game/orders.h"
-#include "game/predicates.h"
-#include "world/neighbours.h"
+#include "game/fleetrec.h"
 #include "graphics/messages.h"
+#include "world/neighbours.h"
 #include "world/objects.h"
-
-// ---------------------------------------------------------------- game loop
-Fleet_Record Fleet[16];
-const i32 Weapon_Supply_Refill[25] = {0, 20, 10, 10, 10, 30, 30, 30, 30, 30, 30, 30, 30,
-                                      30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30, 30};
-i32 Player_Fleet = 0;
-i32 Local_Player = 0;
-i32 Current_View = 10;
-
-void count_fleet_units(i32 fleet) {
-  log_placeholder_once("count_fleet_units");
-  if (fleet < 0 || fleet >= NOF_FLEETS) return;
-  Fleet_Record &f = Fleet[fleet];
-  u32 n = 0;
-  for (u32 o = f.First_Object; o <= f.Last_Object && o < static_cast<u32>(MAX_OBJECTS) && f.Last_Object != 0; ++o)
-    if (Object_Active[o] == 1 && Object_Parent[o] == ROOT_PARENT) ++n;
-  f.Nof_Units = n;
-}
-
-void record_kill(i32 killer, i32 victim) {
-  log_placeholder_once("record_kill");
-  report_service("record_kill", {killer, victim});
-}
-
-void leave_player_ship() {
-  log_placeholder_once("leave_player_ship");
-  const u32 p = Player_Object;
-  if (p >= static_cast<u32>(MAX_OBJECTS) || Object_Team_Ordered[p] != 0) return;
-  Object_Team_Ordered[p] = 1;
-  set_target(static_cast<i32>(p), 0, 1);
-  set_default_strategy(static_cast<i32>(p));
-  Player_Object = 0;
-}
-
-void select_start_view() {
-  log_placeholder_once("select_start_view");
-  Current_View = (pilot_game_style() == 3 || current_mission_type() == 1) ? 3 : 10;
-}
-
-void set_chase_view() {
-  log_placeholder_once("set_chase_view");
-  Current_View = 8;
-}
-
-void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }
-
-void set_cockpit_message(i32 code, i32 parameter) {
-  log_placeholder_once("set_cockpit_message");
-  report_service("set_cockpit_message", {code, parameter});
-}
-
-void select_best_weapon(i32, i32) { log_placeholder_once("select_best_weapon"); }
-
-const char *game_message(i32) {
-  log_placeholder_once("game_message");
-  return "";
-}
+#include "game/gameloop.h"
 
 // ---------------------------------------------------------------- motion and flight
-i32 Point_Pitch = 0, Point_Yaw = 0;
-
-void angles_to_point(i32, const i32 *, i32) {
-  log_placeholder_once("angles_to_point");
-  Point_Pitch = 0;
-  Point_Yaw = 0;
-}
-
+// No camera placement yet: the camera stays where it was.
 void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
 
+void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
+
+// No motion yet: the object stays where it is.
+void update_object(i32) { log_placeholder_once("update_object"); }
+
+void update_engine_frequency(i32) { log_placeholder_once("update_engine_frequency"); }
+
+void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
+
+void record_target_camera_matrix() { log_placeholder_once("record_target_camera_matrix"); }
+
+void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
+
 // ---------------------------------------------------------------- weapons and hits
+// No weapon fire yet: nothing is launched.
+void fire_current_weapon(i32) { log_placeholder_once("fire_current_weapon"); }
+
 void change_energy(i32 object, i32 amount) {
   log_placeholder_once("change_energy");
   if (object < 0 || object >= MAX_OBJECTS) return;
-  i64 e = static_cast<i64>(Object_Energy[object]) + amount;
-  if (e > Object_Max_Energy[object]) e = Object_Max_Energy[object];
-  if (e < 0) e = 0;
-  Object_Energy[object] = static_cast<i32>(e);
-}
-
-void explode_object(i32 object) {
-  log_placeholder_once("explode_object");
-  report_service("explode_object", {object});
+  i64 energy = static_cast<i64>(Object_Energy[object]) + amount;
+  if (energy > Object_Max_Energy[object]) energy = Object_Max_Energy[object];
+  if (energy < 0) energy = 0;
+  Object_Energy[object] = static_cast<i32>(energy);
 }
 
 i32 is_root_unit(i32 object) {
-  return (is_unit(object) && Object_Parent[object] == ROOT_PARENT) ? 1 : 0;
+  log_placeholder_once("is_root_unit");
+  return is_unit(object) && Object_Parent[object] == -32768 ? 1 : 0;
 }
 
 i32 is_allied_unit(i32 fleet, i32 object) {
@@ -111,9 +57,27 @@ i32 is_enemy(i32 fleet, i32 object) {
   return (of < NOF_FLEETS && Fleet[fleet].Ally[of] == 0 && object_is_attackable(object)) ? 1 : 0;
 }
 
+// No explosion yet: the call is only reported.
+void explode_object(i32 object) {
+  log_placeholder_once("explode_object");
+  report_service("explode_object", {object});
+}
+
+// No reshaping yet: the field keeps its shape.
 void scale_object_shape(i32, i32, const i32 *, const i32 *) { log_placeholder_once("scale_object_shape"); }
 
 // ---------------------------------------------------------------- collisions
+void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
+
+void prepare_collisions() { log_placeholder_once("prepare_collisions"); }
+
+void apply_field_zones() { log_placeholder_once("apply_field_zones"); }
+
+void collide_shots() { log_placeholder_once("collide_shots"); }
+
+void collide_objects() { log_placeholder_once("collide_objects"); }
+
+// No free-spot search yet: the point itself.
 void find_gate_spot(const i32 *gate, i32 *out, i32) {
   log_placeholder_once("find_gate_spot");
   for (i32 a = 0; a < 3; ++a) out[a] = gate[a];
@@ -124,6 +88,51 @@ void find_spot_near(const i32 *centre, i32 *out, i32) {
   for (i32 a = 0; a < 3; ++a) out[a] = centre[a];
 }
 
+// ---------------------------------------------------------------- effects and unit life
+void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
+
+void update_generators() { log_placeholder_once("update_generators"); }
+
+void update_upgrades() { log_placeholder_once("update_upgrades"); }
+
+void repeat_pickup_materialise() { log_placeholder_once("repeat_pickup_materialise"); }
+
+void run_fleet_production_jobs() { log_placeholder_once("run_fleet_production_jobs"); }
+
+void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
+
 // ---------------------------------------------------------------- AI
+void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
+
+void update_special_objects() { log_placeholder_once("update_special_objects"); }
+
+void pick_intro_target() { log_placeholder_once("pick_intro_target"); }
+
+void select_nearest_target() { log_placeholder_once("select_nearest_target"); }
+
+// Never outside.
+i32 object_outside_playground(i32) {
+  log_placeholder_once("object_outside_playground");
+  return 0;
+}
+
 void set_default_strategy(i32) { log_placeholder_once("set_default_strategy"); }
+
 void set_default_strategy_by_type(i32) { log_placeholder_once("set_default_strategy_by_type"); }
+
+// ---------------------------------------------------------------- missions
+void init_mission_logic() { log_placeholder_once("init_mission_logic"); }
+
+// No mission logic yet: the stage stays where the start left it.
+void update_mission() { log_placeholder_once("update_mission"); }
+
+void start_mission_script() {
+  log_placeholder_once("start_mission_script");
+  MisLogicStg = 0;
+  Race_Time_Taken = 0;
+  Mission_Result = 0;
+}
+
+void freeze_race_time() { log_placeholder_once("freeze_race_time"); }
+
+void tick_lap_clock() { log_placeholder_once("tick_lap_clock"); }

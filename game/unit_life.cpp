@@ -4,11 +4,13 @@
 #include "core/fixed.h"
 #include "core/objtypes.h"
 #include "game/bonuses.h"
+#include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
+#include "game/steering.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
 #include "world/levels.h"
@@ -19,10 +21,6 @@
 
 namespace {
 
-constexpr i32 NOF_UNIT_TYPES = 47;
-constexpr i32 MAX_UNIT_WEAPONS = 4;
-constexpr i32 NOF_WEAPON_KINDS = 25;
-constexpr i32 NOF_UPGRADES = 21;
 constexpr i32 LOCAL_TELEPORTER = 138;
 constexpr i32 SHIELD = 29;
 constexpr i32 WARP_FIELD = 157;
@@ -91,7 +89,7 @@ void count_in(i32 o, i32 fleet) {
 }
 
 void weapon_settings(i32 o, i32 fleet, i32 t, bool root) {
-  for (i32 w = 0; w < MAX_UNIT_WEAPONS; ++w) {
+  for (i32 w = 0; w < 4; ++w) {
     Object_Ammo[o][w] = MaxAmmo[t][w];
     Object_Last_Fire_Time[o][w] = 0;
   }
@@ -148,7 +146,7 @@ void activate_one(i32 o) {
       if (race) {
         Object_Position[o][1] = saturate(static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]));
         for (i32 a = 0; a < 3; ++a) Object_Previous_Position[o][a] = Object_Position[o][a];
-      } else if (pilot_game_style() == 3) {
+      } else if (Pilot_Game_Style == 3) {
         respawn_at_unit_gate(o);
       } else {
         place_at_gate(o, fleet);
@@ -230,11 +228,11 @@ void remove_one(i32 o) {
     if (slot < 10) {
       held_decrement(f.Units_By_Slot[slot]);
       if (Object_Type_No[o] == LOCAL_TELEPORTER && f.Units_By_Slot[slot] == 0) {
-        if (fleet == Player_Fleet) play_named_sound("LOWENER2", 2000, 127, 0, 0, 0);
+        if (static_cast<u32>(fleet) == Player_Fleet) play_named_sound("LOWENER2", 2000, 127, 0, 0, 0);
         empty_fleet_storage(fleet);
       }
     }
-    if (fleet == Player_Fleet) unselect_unit(o);
+    if (static_cast<u32>(fleet) == Player_Fleet) unselect_unit(o);
     remove_unit_from_tasks(fleet, o);
   }
   Object_Strategy_Time[o] = static_cast<i32>(Game_Time.load(std::memory_order_relaxed));
@@ -284,7 +282,7 @@ void upgrade_unit(i32 o) {
   const Fleet_Record &f = Fleet[fleet];
   const i32 l2 = clamp_level(f.Upgrade_Done[2][0], 2);
   const i32 l10 = clamp_level(f.Upgrade_Done[10][0], 2);
-  for (i32 w = 0; w < MAX_UNIT_WEAPONS; ++w) {
+  for (i32 w = 0; w < 4; ++w) {
     Object_Weapon_Speed[o][w] = Weapon_Speed[t][w][l10];
     Object_Weapon_Delay[o][w] = static_cast<i16>(Weapon_Delay[t][w][l10]);
     Object_Weapon_Range[o][w] = Weapon_Range[t][w][l2];
@@ -297,7 +295,7 @@ void upgrade_unit(i32 o) {
     if (factor == 100) continue;
     switch (u) {
       case 2:
-        for (i32 w = 0; w < MAX_UNIT_WEAPONS; ++w) raise(Object_Weapon_Range[o][w], factor);
+        for (i32 w = 0; w < 4; ++w) raise(Object_Weapon_Range[o][w], factor);
         break;
       case 3: raise(Object_Max_Energy[o], factor); break;
       case 4:
@@ -312,7 +310,7 @@ void upgrade_unit(i32 o) {
       case 8: raise(Object_Upgrade_Factor[o], factor); break;
       case 9: raise(Object_Max_Turn_Angle[o], factor); break;
       case 10:
-        for (i32 w = 0; w < MAX_UNIT_WEAPONS; ++w) {
+        for (i32 w = 0; w < 4; ++w) {
           raise(Object_Weapon_Speed[o][w], factor);
           raise(Object_Weapon_Delay[o][w], factor);
         }

@@ -54,24 +54,16 @@ void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
 void apply_options(i32) { log_placeholder_once("apply_options"); }
 
-// ---- what the game reads of the pilot, the mission and the views
+// ---- what the game calls of the views, messages and weapon choice
 #include <cstdarg>
 #include <cstdio>
 #include "core/report.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/display.h"
-#include "ui/missions.h"
-#include "ui/pilot.h"
 #include "world/objects.h"
-
-i32 pilot_game_style() { return static_cast<i32>(Pilot.Game_Style); }
-i32 pilot_unlimited_credits() { return Pilot.Unlim == 1 ? 1 : 0; }
-
-i32 current_mission_type() {
-  return Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? static_cast<i32>(Mission[Pilot.Mission_No].Type) : 0;
-}
 
 // No screen message ring yet: the line is only reported.
 void screen_message(const char *format, ...) {
@@ -87,4 +79,36 @@ void screen_message(const char *format, ...) {
 u16 get_object_fleet_color(i32 object) {
   if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
   return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
+}
+
+void select_start_view() {
+  log_placeholder_once("select_start_view");
+  Current_View = (Pilot_Game_Style == 3 || current_mission_type() == 1) ? 3 : 10;
+}
+
+void set_chase_view() {
+  log_placeholder_once("set_chase_view");
+  Current_View = 8;
+}
+
+void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }
+
+// No cockpit message line yet: the code is only reported.
+void set_cockpit_message(i32 code, i32 parameter) {
+  log_placeholder_once("set_cockpit_message");
+  report_service("set_cockpit_message", {code, parameter});
+}
+
+// No kill bookkeeping yet: nothing is counted, the kill is reported.
+void record_kill(i32 killer, i32 victim) {
+  log_placeholder_once("record_kill");
+  report_service("record_kill", {killer, victim});
+}
+
+void select_best_weapon(i32, i32) { log_placeholder_once("select_best_weapon"); }
+
+// The game's message texts are not loaded yet.
+const char *game_message(i32) {
+  log_placeholder_once("game_message");
+  return "";
 }

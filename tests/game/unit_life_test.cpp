@@ -190,7 +190,7 @@ TEST_F(UnitLife, LastTeleporterEmptiesTheStores) {
     EXPECT_EQ(Fleet[fleet].Storage_Capacity[0], 5000u);
     EXPECT_EQ(Fleet[fleet].Weapon_Supply[3], 0u);
     auto sounds = rec.calls_of("play_named_sound");
-    if (fleet == Player_Fleet) {
+    if (static_cast<u32>(fleet) == Player_Fleet) {
       ASSERT_EQ(sounds.size(), 1u);
       EXPECT_EQ(sounds[0].text, "LOWENER2");
       EXPECT_EQ(sounds[0].args, (std::vector<i32>{2000, 127}));

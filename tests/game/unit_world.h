@@ -8,6 +8,7 @@
 #include "core/objtypes.h"
 #include "fleet/units.h"
 #include "game/bonuses.h"
+#include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/placeholders.h"
 #include "platform/display.h"
