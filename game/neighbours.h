@@ -83,3 +83,11 @@ void play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b,
 void prepare_in_game_object_update(i32 object);
 void queue_unit_removed_event(i32 object);
 void prepare_request_to_control_object(i32 unit, i32 object);
+
+// ---------------------------------------------------------------- ui: flight
+// One speed step down when energy runs low: the next lower turbo step, or
+// 50 toward 0 below the maximum.
+void slow_down_for_low_energy(i32 obj);
+// Desired speed up by step to the maximum; at the maximum with
+// allow_turbo 1 the next turbo step.
+void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);

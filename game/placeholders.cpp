@@ -14,11 +14,6 @@ void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
 
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
 
-// No motion yet: the object stays where it is.
-void update_object(i32) { log_placeholder_once("update_object"); }
-
-void update_engine_frequency(i32) { log_placeholder_once("update_engine_frequency"); }
-
 void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
 
 void record_target_camera_matrix() { log_placeholder_once("record_target_camera_matrix"); }
@@ -38,33 +33,11 @@ void change_energy(i32 object, i32 amount) {
   Object_Energy[object] = static_cast<i32>(energy);
 }
 
-i32 is_root_unit(i32 object) {
-  log_placeholder_once("is_root_unit");
-  return is_unit(object) && Object_Parent[object] == -32768 ? 1 : 0;
-}
-
-i32 is_allied_unit(i32 fleet, i32 object) {
-  if (fleet < 0 || fleet >= NOF_FLEETS || object < 0 || object >= MAX_OBJECTS) return 0;
-  u8 of = Object_Fleet_No[object];
-  return (of < NOF_FLEETS && Fleet[fleet].Ally[of] != 0 && Object_Type_No[object] != 27 &&
-          object_is_attackable(object)) ? 1 : 0;
-}
-
-i32 is_enemy(i32 fleet, i32 object) {
-  if (fleet < 0 || fleet >= NOF_FLEETS || object < 0 || object >= MAX_OBJECTS) return 0;
-  if (Object_Type_No[object] == 27) return 1;
-  u8 of = Object_Fleet_No[object];
-  return (of < NOF_FLEETS && Fleet[fleet].Ally[of] == 0 && object_is_attackable(object)) ? 1 : 0;
-}
-
 // No explosion yet: the call is only reported.
 void explode_object(i32 object) {
   log_placeholder_once("explode_object");
   report_service("explode_object", {object});
 }
-
-// No reshaping yet: the field keeps its shape.
-void scale_object_shape(i32, i32, const i32 *, const i32 *) { log_placeholder_once("scale_object_shape"); }
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state() { log_placeholder_once("reset_collision_state"); }

@@ -7,8 +7,6 @@
 // draw 0 places the camera only; 1 also builds the drawing matrices.
 void make_a_copy(i32 draw);
 void fly_player_ship();
-void update_object(i32 object);
-void update_engine_frequency(i32 object);
 void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
@@ -18,14 +16,7 @@ void fire_current_weapon(i32 object);
 // The one road by which an object's energy changes; kept within
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
-// A unit without a parent.
-i32 is_root_unit(i32 object);
-i32 is_allied_unit(i32 fleet, i32 object);
-i32 is_enemy(i32 fleet, i32 object);
 void explode_object(i32 object);
-// The object takes the source's coordinates scaled per axis in percent
-// with random jitter.
-void scale_object_shape(i32 object, i32 source, const i32 *scale, const i32 *jitter);
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state();
