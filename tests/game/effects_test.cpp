@@ -2,6 +2,8 @@
 // steps and looks that fade, darken and spark objects.
 #include "game/effects.h"
 
+#include <algorithm>
+
 #include "game/effect_looks.h"
 #include "graphics/library.h"
 #include "unit_world.h"
@@ -203,6 +205,41 @@ TEST_F(Effects, DimensionalShiftTurnsImagesTransparentWhenEngaged) {
   EXPECT_EQ(Universe_Face[f0].Type_In_Use, 4);
   EXPECT_EQ(Universe_Face[f0 + 1].Type_In_Use, 0);
   EXPECT_EQ(Object_Ambient[o][0], 256);
+}
+
+TEST_F(Effects, ForceFieldGrowsFromTheTemplateAndWobblesAtFullSize) {
+  i32 templ = unit(1, 2);
+  i32 model = part(templ, 158);
+  for (i32 k = 0; k < 4; ++k) wb_set_coord(model, k, 1000, 1000, 1000);
+  Fleet[1].Unit_Object_No[2] = static_cast<u32>(templ);
+  i32 o = ready_unit();
+  Object_Unit_No[o] = 2;
+  i32 field = part(o, 158);
+  // Up to 20 percent it grows smoothly: no jitter drawn.
+  grow_force_field(o, 20);
+  EXPECT_EQ(Object_Active[field], 1);
+  for (i32 k = 0; k < 4; ++k)
+    for (i32 a = 0; a < 3; ++a) EXPECT_EQ(Local_Coordinate[Object_First_Coord[field] + k][a], 200);
+  // At 100 it wobbles by up to 10 percent on x and y and 2 on z.
+  i32 lo[3] = {1000000, 1000000, 1000000}, hi[3] = {0, 0, 0};
+  for (i32 n = 0; n < 200; ++n) {
+    grow_force_field(o, 100);
+    for (i32 a = 0; a < 3; ++a) {
+      i32 v = Local_Coordinate[Object_First_Coord[field]][a];
+      lo[a] = std::min(lo[a], v);
+      hi[a] = std::max(hi[a], v);
+    }
+  }
+  EXPECT_EQ(lo[0], 900);
+  EXPECT_EQ(hi[1], 1100);
+  EXPECT_GE(lo[2], 980);
+  EXPECT_LE(hi[2], 1020);
+  EXPECT_LT(lo[2], 1000);
+  // No template child of the type: the field is left alone.
+  Fleet[1].Unit_Object_No[2] = 0;
+  Object_Active[field] = 0;
+  grow_force_field(o, 50);
+  EXPECT_EQ(Object_Active[field], 0);
 }
 
 TEST_F(Effects, SparksCrawlOverTheModel) {
