@@ -61,19 +61,6 @@ void find_spot_near(const i32 *centre, i32 *out, i32) {
   for (i32 a = 0; a < 3; ++a) out[a] = centre[a];
 }
 
-// ---------------------------------------------------------------- effects and unit life
-void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
-
-void update_generators() { log_placeholder_once("update_generators"); }
-
-void update_upgrades() { log_placeholder_once("update_upgrades"); }
-
-void repeat_pickup_materialise() { log_placeholder_once("repeat_pickup_materialise"); }
-
-void run_fleet_production_jobs() { log_placeholder_once("run_fleet_production_jobs"); }
-
-void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
-
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
 

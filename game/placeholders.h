@@ -28,13 +28,6 @@ void collide_objects();
 void find_gate_spot(const i32 *gate, i32 *out, i32 object);
 void find_spot_near(const i32 *centre, i32 *out, i32 object);
 
-// ---------------------------------------------------------------- effects and unit life
-void animate_object_scales();
-void update_generators();
-void update_upgrades();
-void repeat_pickup_materialise();
-void run_fleet_production_jobs();
-void draw_target_brackets();
 
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32 object);
