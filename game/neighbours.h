@@ -77,7 +77,7 @@ const char *game_message(i32 number);
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
-void play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- net
 void prepare_in_game_object_update(i32 object);
@@ -91,3 +91,5 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+// The menu music, continuously, from start-up on.
+void start_menu_music();
