@@ -3,7 +3,7 @@
 // types and weapon kinds.
 #pragma once
 #include "core/types.h"
-#include "game/fleetrec.h"   // NOF_UNIT_TYPES, NOF_WEAPON_KINDS, NOF_UPGRADES
+#include "game/fleetrec.h"
 
 constexpr i32 MAX_UNIT_WEAPONS = 4;
 constexpr i32 MAX_LAUNCH_POINTS = 6;

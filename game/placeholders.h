@@ -17,6 +17,8 @@ void fire_current_weapon(i32 object);
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
 void explode_object(i32 object);
+// Launch points that fire at once for the ship's current weapon.
+i32 get_nof_launch(i32 object);
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state();
@@ -28,15 +30,14 @@ void collide_objects();
 void find_gate_spot(const i32 *gate, i32 *out, i32 object);
 void find_spot_near(const i32 *centre, i32 *out, i32 object);
 
-
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32 object);
+void set_default_strategy(i32 object);
 void update_special_objects();
 void pick_intro_target();
 void select_nearest_target();
 // 1 when the object is outside the playground.
 i32 object_outside_playground(i32 object);
-void set_default_strategy(i32 object);
 void set_default_strategy_by_type(i32 object);
 
 // ---------------------------------------------------------------- missions

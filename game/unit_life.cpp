@@ -210,7 +210,7 @@ void lose_player_ship() {
     make_a_copy(1);
   }
   Redraw_All = 1;
-  screen_message("%s", game_message(632));
+  screen_message("%s", Game_Message(632));
   clear_voice_slots();
 }
 
