@@ -1,3 +1,4 @@
+#include "game/bounds.h"
 #include "game/bonuses.h"
 
 #include "core/angles.h"
@@ -30,14 +31,6 @@ bool fleet_of(i32 o, i32 *fleet) {
   if (!valid_object(o) || Object_Fleet_No[o] >= NOF_FLEETS) return false;
   *fleet = Object_Fleet_No[o];
   return true;
-}
-
-i32 sat(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<i32>(v); }
-
-i32 gap_between(i32 a, i32 b) {
-  return approx_length3(sat(static_cast<i64>(Object_Position[a][0]) - Object_Position[b][0]),
-                        sat(static_cast<i64>(Object_Position[a][1]) - Object_Position[b][1]),
-                        sat(static_cast<i64>(Object_Position[a][2]) - Object_Position[b][2]));
 }
 
 bool is_ammo_type(i32 type) {
@@ -80,7 +73,7 @@ void repair_fleet(i32 fleet) {
   for (u32 k = 0; k < n && store > 0; ++k) {
     i32 u = active_at(k);
     if (!own_unit(u, fleet) || Object_Energy[u] >= Object_Max_Energy[u]) continue;
-    i64 give = mul_2_30(fraction, sat(static_cast<i64>(Object_Max_Energy[u]) - Object_Energy[u]));
+    i64 give = mul_2_30(fraction, saturate_i32(static_cast<i64>(Object_Max_Energy[u]) - Object_Energy[u]));
     if (give > store) give = store;
     if (give > 12) give = 12;
     change_energy(u, static_cast<i32>(give));
@@ -198,13 +191,13 @@ void add_credits(i32 fleet, i32 amount) {
   i64 c = static_cast<i64>(Fleet[fleet].Cdt_Left) + amount;
   if (c < 0 && Pilot_Unlim != 1) c = 0;
   if (c > MAX_CREDITS) c = MAX_CREDITS;
-  Fleet[fleet].Cdt_Left = sat(c);
+  Fleet[fleet].Cdt_Left = saturate_i32(c);
 }
 
 void respawn_at_unit_gate(i32 unit) {
   if (!valid_object(unit)) return;
   const i32 first = First_System_Object < 2 ? 2 : static_cast<i32>(First_System_Object);
-  const i32 end = Nof_Universe_Object > static_cast<u32>(MAX_OBJECTS) ? MAX_OBJECTS : static_cast<i32>(Nof_Universe_Object);
+  const i32 end = universe_end();
   i32 gate = -1;
   if (end > first) {
     const i32 span = end - first;
@@ -246,7 +239,7 @@ void store_mined_energy(i32 fleet, i32 amount, i32 kind) {
       carry -= room;
     }
   }
-  if (carry > 0) add_credits(fleet, mul_2_30(TWO_PERCENT_2_30, sat(carry)));
+  if (carry > 0) add_credits(fleet, mul_2_30(TWO_PERCENT_2_30, saturate_i32(carry)));
 }
 
 void refill_weapon_supply(i32 fleet, i32 kind) {
@@ -264,9 +257,9 @@ void mine_energy_source(i32 o) {
   for (u32 k = 0; k < n; ++k) {
     i32 s = active_at(k);
     if (s < 0 || s == o) continue;
-    if (Object_Type_No[s] == ENERGY_SOURCE && gap_between(o, s) < SERVICE_REACH)
+    if (Object_Type_No[s] == ENERGY_SOURCE && position_gap(o, s) < SERVICE_REACH)
       store_mined_energy(fleet, Object_Energy[s], ENERGY_SOURCE);
-    else if (Object_Class[s] == 4 && gap_between(o, s) < SERVICE_REACH)
+    else if (Object_Class[s] == 4 && position_gap(o, s) < SERVICE_REACH)
       pick_up_bonus(o, s);
   }
   repair_fleet(fleet);
@@ -279,7 +272,7 @@ void jam_enemy_gates(i32 o) {
   const u32 n = active_count();
   for (u32 k = 0; k < n; ++k) {
     i32 g = active_at(k);
-    if (g >= 0 && Object_Class[g] == 3 && is_enemy(fleet, g) && gap_between(o, g) < SERVICE_REACH)
+    if (g >= 0 && Object_Class[g] == 3 && is_enemy(fleet, g) && position_gap(o, g) < SERVICE_REACH)
       Object_Last_Generation_Time[g] = static_cast<i32>(now());
   }
 }
@@ -290,7 +283,7 @@ void drain_enemy_energy(i32 o) {
   const u32 n = active_count();
   for (u32 k = 0; k < n; ++k) {
     i32 v = active_at(k);
-    if (v < 0 || !is_unit(v) || !is_enemy(fleet, v) || gap_between(o, v) >= SERVICE_REACH || Object_Energy[v] <= 25)
+    if (v < 0 || !is_unit(v) || !is_enemy(fleet, v) || position_gap(o, v) >= SERVICE_REACH || Object_Energy[v] <= 25)
       continue;
     change_energy(v, -25);
     const i64 deficit = static_cast<i64>(Object_Max_Energy[o]) - Object_Energy[o];

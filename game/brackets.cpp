@@ -1,6 +1,7 @@
 // The brackets round the player's target in the cockpit views, with its
 // energy bar and the blinking inner brackets while it is within range.
 #include "core/fixed.h"
+#include "game/bounds.h"
 #include "game/frame_jobs.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
@@ -16,8 +17,6 @@ u32 Bracket_Blink_Time = 0;
 u16 Bracket_Blink_Color = 0;
 
 namespace {
-
-i32 sat(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<i32>(v); }
 
 u16 rgb(u32 r, u32 g, u32 b) { return static_cast<u16>((r << Red_Shift) | (g << Green_Shift) | (b << Blue_Shift)); }
 
@@ -55,15 +54,13 @@ void draw_target_brackets() {
   const i32 t = Object_Target[p];
   if (t <= 0 || t >= MAX_OBJECTS || Object_Radar_Visible[t] != 1) return;
   if (Target_Screen_X <= -1000 || Target_Screen_X >= 1000 || Target_Screen_Y <= -1000 || Target_Screen_Y >= 1000) return;
-  const i32 d = approx_length3(sat(static_cast<i64>(Object_Position[t][0]) - Object_Position[p][0]),
-                               sat(static_cast<i64>(Object_Position[t][1]) - Object_Position[p][1]),
-                               sat(static_cast<i64>(Object_Position[t][2]) - Object_Position[p][2]));
+  const i32 d = position_gap(static_cast<i32>(t), static_cast<i32>(p));
   if (d <= (Object_Rayon[t] >> 1)) return;
 
   const bool wide = Video_Mode_No == 1 || Video_Mode_No == 2;
   const i32 step = wide ? 5 : 3, least = wide ? 20 : 10;
   const i32 shift = Horizontal_Stretch_Shift < 0 ? 0 : Horizontal_Stretch_Shift > 31 ? 31 : Horizontal_Stretch_Shift;
-  Target_Half_Width = sat(static_cast<i64>(Target_Half_Width) + (Target_Half_Width >> shift));
+  Target_Half_Width = saturate_i32(static_cast<i64>(Target_Half_Width) + (Target_Half_Width >> shift));
   const i32 w = Target_Half_Width > least ? Target_Half_Width : least;
   const i32 h = Target_Half_Height > least ? Target_Half_Height : least;
   const i32 x = Target_Screen_X, y = Target_Screen_Y;

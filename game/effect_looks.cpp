@@ -112,6 +112,16 @@ void random_levels(i32 o) {
   }
 }
 
+// The booster, force field and warp field looks at an animation value.
+void field_look(i32 o, i32 slot, i32 value) {
+  if (slot == 4)
+    glow_shield(o, value);
+  else if (slot == 5)
+    grow_force_field(o, value);
+  else
+    grow_warp_field(o, value);
+}
+
 }  // namespace
 
 void effect_switch_on_step(i32 o, i32 slot) {
@@ -149,12 +159,7 @@ void effect_switch_on_step(i32 o, i32 slot) {
     case 6:
       if (!step_due(o, slot)) return;
       ++value;
-      if (slot == 4)
-        glow_shield(o, value);
-      else if (slot == 5)
-        grow_force_field(o, value);
-      else
-        grow_warp_field(o, value);
+      field_look(o, slot, value);
       if (value >= Effect_On_Range[slot][1]) engage(o, slot);
       break;
     case 7:
@@ -206,12 +211,7 @@ void effect_switch_off_step(i32 o, i32 slot) {
     case 6:
       if (!step_due(o, slot)) return;
       value -= 5;
-      if (slot == 4)
-        glow_shield(o, value);
-      else if (slot == 5)
-        grow_force_field(o, value);
-      else
-        grow_warp_field(o, value);
+      field_look(o, slot, value);
       if (value <= Effect_Off_Range[slot][1]) end_off(o, slot);
       break;
     case 7:
@@ -259,8 +259,8 @@ void draw_effect_look(i32 o, i32 slot) {
     case 2: tint_object_blue(o); break;
     case 3: flicker_shifted_object(o); break;
     case 4: glow_shield(o, 511); break;
-    case 5: grow_force_field(o, 100); break;
-    case 6: grow_warp_field(o, 100); break;
+    case 5:
+    case 6: field_look(o, slot, 100); break;
     case 7: spark_electric_effect(o); break;
     default: break;
   }

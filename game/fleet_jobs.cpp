@@ -1,6 +1,7 @@
 // The fleets' jobs of every frame: delayed upgrades, the pick-ups'
 // shimmer, production deliveries; and the object scale animation.
 #include "core/fixed.h"
+#include "game/bounds.h"
 #include "game/effects.h"
 #include "game/fleetrec.h"
 #include "game/frame_jobs.h"
@@ -17,12 +18,6 @@ u32 Last_Scale_Time = 0;
 namespace {
 
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
-
-i32 universe_end() {
-  return Nof_Universe_Object > static_cast<u32>(MAX_OBJECTS) ? MAX_OBJECTS : static_cast<i32>(Nof_Universe_Object);
-}
-
-i32 sat(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<i32>(v); }
 
 // 1 when the step was completed now, 0 when it waits.
 bool complete_if_due(u32 ordered_at, u32 delay) { return static_cast<i64>(now()) - ordered_at >= delay; }
@@ -71,7 +66,7 @@ void default_scale_keys(i32 o) {
 }
 
 void animate_scale(i32 o, i64 dt) {
-  Object_Scale_Time[o] = sat(Object_Scale_Time[o] + dt);
+  Object_Scale_Time[o] = saturate_i32(Object_Scale_Time[o] + dt);
   if (Object_Scale_Stage[o] < 1 || Object_Scale_Stage[o] > 4) Object_Scale_Stage[o] = 1;
   i32 *times = Object_Scale_Adsr_Time[o];
   bool found = false;
@@ -89,8 +84,8 @@ void animate_scale(i32 o, i64 dt) {
   }
   if (!found) default_scale_keys(o);
   const i32 stage = Object_Scale_Stage[o];
-  const i32 f = ratio_2_30(sat(static_cast<i64>(Object_Scale_Time[o]) - times[stage - 1]),
-                           sat(static_cast<i64>(times[stage]) - times[stage - 1]));
+  const i32 f = ratio_2_30(saturate_i32(static_cast<i64>(Object_Scale_Time[o]) - times[stage - 1]),
+                           saturate_i32(static_cast<i64>(times[stage]) - times[stage - 1]));
   i32 m = Object_Scale[o][0];
   for (i32 a = 1; a < 3; ++a)
     if (Object_Scale[o][a] > m) m = Object_Scale[o][a];
@@ -104,7 +99,7 @@ void animate_scale(i32 o, i64 dt) {
     Object_Scale[o][a] = value;
   }
   if (Object_Transformed[o] == 0 && Object_Original_Rayon[o] > 0)
-    Object_Rayon[o] = sat(static_cast<i64>(m) * Object_Original_Rayon[o] / 100);
+    Object_Rayon[o] = saturate_i32(static_cast<i64>(m) * Object_Original_Rayon[o] / 100);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // sparks, dust) in its reserved run of object slots.
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "game/bounds.h"
 #include "game/frame_jobs.h"
 #include "graphics/imagedraw.h"
 #include "platform/timer.h"
@@ -16,12 +17,6 @@ namespace {
 constexpr u8 TEMPORARY_STRATEGY = 47;
 
 i64 now() { return Game_Time.load(std::memory_order_relaxed); }
-
-i32 sat(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : static_cast<i32>(v); }
-
-i32 universe_end() {
-  return Nof_Universe_Object > static_cast<u32>(MAX_OBJECTS) ? MAX_OBJECTS : static_cast<i32>(Nof_Universe_Object);
-}
 
 bool in_universe(i64 o) { return o >= 2 && o < universe_end(); }
 
@@ -83,16 +78,16 @@ void set_motion(i32 s, i32 g) {
 // The spawn offset: one fraction sets the depth and the spread at it.
 void spawn_offset(i32 g, i32 *offset) {
   const i32 r = random_between(0, 1 << 30);
-  const i32 sx = sat(Generated_Coord_Scale_X_Min[g] +
-                     static_cast<i64>(mul_2_30(r, sat(static_cast<i64>(Generated_Coord_Scale_X_Max[g]) -
+  const i32 sx = saturate_i32(Generated_Coord_Scale_X_Min[g] +
+                     static_cast<i64>(mul_2_30(r, saturate_i32(static_cast<i64>(Generated_Coord_Scale_X_Max[g]) -
                                                        Generated_Coord_Scale_X_Min[g]))));
-  const i32 sy = sat(Generated_Coord_Scale_Y_Min[g] +
-                     static_cast<i64>(mul_2_30(r, sat(static_cast<i64>(Generated_Coord_Scale_Y_Max[g]) -
+  const i32 sy = saturate_i32(Generated_Coord_Scale_Y_Min[g] +
+                     static_cast<i64>(mul_2_30(r, saturate_i32(static_cast<i64>(Generated_Coord_Scale_Y_Max[g]) -
                                                        Generated_Coord_Scale_Y_Min[g]))));
-  offset[0] = sat(static_cast<i64>(draw(Generated_Coord_Min[g][0], Generated_Coord_Max[g][0])) * sx / 100);
-  offset[1] = sat(static_cast<i64>(draw(Generated_Coord_Min[g][1], Generated_Coord_Max[g][1])) * sy / 100);
-  offset[2] = sat(Generated_Coord_Min[g][2] +
-                  static_cast<i64>(mul_2_30(r, sat(static_cast<i64>(Generated_Coord_Max[g][2]) - Generated_Coord_Min[g][2]))));
+  offset[0] = saturate_i32(static_cast<i64>(draw(Generated_Coord_Min[g][0], Generated_Coord_Max[g][0])) * sx / 100);
+  offset[1] = saturate_i32(static_cast<i64>(draw(Generated_Coord_Min[g][1], Generated_Coord_Max[g][1])) * sy / 100);
+  offset[2] = saturate_i32(Generated_Coord_Min[g][2] +
+                  static_cast<i64>(mul_2_30(r, saturate_i32(static_cast<i64>(Generated_Coord_Max[g][2]) - Generated_Coord_Min[g][2]))));
 }
 
 void place(i32 s, i32 g, const i32 *offset) {
@@ -106,7 +101,7 @@ void place(i32 s, i32 g, const i32 *offset) {
   for (i32 a = 0; a < 3; ++a) Work_Vector[a] = offset[a];
   rotate_vector(camera ? Camera_Inverse_Matrix : Object_Steer_Matrix[g]);
   const i32 *base = camera ? View_Position : Object_Position[g];
-  for (i32 a = 0; a < 3; ++a) Object_Position[s][a] = sat(static_cast<i64>(base[a]) + Work_Vector[a]);
+  for (i32 a = 0; a < 3; ++a) Object_Position[s][a] = saturate_i32(static_cast<i64>(base[a]) + Work_Vector[a]);
 }
 
 void scale_spawned(i32 s, i32 g) {
@@ -119,8 +114,8 @@ void scale_spawned(i32 s, i32 g) {
       Generated_Life_Zone_Min[s][a] = Generated_Life_Zone_Min[g][a];
       Generated_Life_Zone_Max[s][a] = Generated_Life_Zone_Max[g][a];
     } else {
-      Generated_Life_Zone_Min[s][a] = sat(static_cast<i64>(Object_Position[s][a]) + Generated_Life_Zone_Min[g][a]);
-      Generated_Life_Zone_Max[s][a] = sat(static_cast<i64>(Object_Position[s][a]) + Generated_Life_Zone_Max[g][a]);
+      Generated_Life_Zone_Min[s][a] = saturate_i32(static_cast<i64>(Object_Position[s][a]) + Generated_Life_Zone_Min[g][a]);
+      Generated_Life_Zone_Max[s][a] = saturate_i32(static_cast<i64>(Object_Position[s][a]) + Generated_Life_Zone_Max[g][a]);
     }
   }
   if (Object_Scale_Vary[s] == 1) {
@@ -154,7 +149,7 @@ void spawn_one(i32 g, i32 t, i32 s) {
   if (Object_Parent[s] != ROOT_PARENT) Object_Child_Transformed[s] = 0;
   Object_Energy[s] = Object_Max_Energy[s];
   Object_Shooter[s] = Object_Shooter[g];
-  Object_Death_Time[s] = sat(now() + draw(Generated_Life_Time_Min[g], Generated_Life_Time_Max[g]));
+  Object_Death_Time[s] = saturate_i32(now() + draw(Generated_Life_Time_Min[g], Generated_Life_Time_Max[g]));
   Object_Strategy[s] = TEMPORARY_STRATEGY;
   set_motion(s, g);
   Generated_Life_Zone_Relative_To_Camera[s] = Generated_Life_Zone_Relative_To_Camera[g];

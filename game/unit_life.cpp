@@ -1,3 +1,4 @@
+#include "game/bounds.h"
 #include "game/unit_life.h"
 
 #include "core/angles.h"
@@ -33,10 +34,6 @@ constexpr i32 SPACE_STATION = 32;
 constexpr i32 GO_TO_POINT = 29;
 constexpr i32 NO_TASK = 16;
 
-i32 universe_end() {
-  return Nof_Universe_Object > static_cast<u32>(MAX_OBJECTS) ? MAX_OBJECTS : static_cast<i32>(Nof_Universe_Object);
-}
-
 i32 first_unit_object() {
   return First_System_Object < 2 ? 2 : static_cast<i32>(First_System_Object);
 }
@@ -54,12 +51,6 @@ i32 clamp_level(u32 level, u32 top) { return static_cast<i32>(level > top ? top 
 template <typename T>
 void raise(T &value, i64 factor) {
   value = static_cast<T>(static_cast<i64>(value) * factor / 100);
-}
-
-i32 saturate(i64 v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < INT32_MIN) return INT32_MIN;
-  return static_cast<i32>(v);
 }
 
 void held_decrement(u32 &count) {
@@ -131,7 +122,7 @@ void activate_one(i32 o) {
   Object_Speed[o] = 0;
   Object_Engine_Frequency[o].store(0, std::memory_order_relaxed);
   Object_Desired_Speed[o] = (Object_Team_Ordered[o] != 0 && Object_Max_Speed[o] != 0) ? 200 : 0;
-  change_energy(o, saturate(static_cast<i64>(Object_Max_Energy[o]) - Object_Energy[o]));
+  change_energy(o, saturate_i32(static_cast<i64>(Object_Max_Energy[o]) - Object_Energy[o]));
 
   const i32 fleet = Object_Fleet_No[o];
   if (is_unit(o) && fleet < NOF_FLEETS) {
@@ -144,7 +135,7 @@ void activate_one(i32 o) {
     if (root) {
       count_in(o, fleet);
       if (race) {
-        Object_Position[o][1] = saturate(static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]));
+        Object_Position[o][1] = saturate_i32(static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]));
         for (i32 a = 0; a < 3; ++a) Object_Previous_Position[o][a] = Object_Position[o][a];
       } else if (Pilot_Game_Style == 3) {
         respawn_at_unit_gate(o);
@@ -185,9 +176,7 @@ void base_blast(i32 o) {
     if (!Object_Active[p] || Object_Player_No[p] != Local_Player || is_base(Object_Type_No[p]) ||
         Object_Takes_Damage[p] != 1)
       continue;
-    i32 d = approx_length3(saturate(static_cast<i64>(Object_Position[o][0]) - Object_Position[p][0]),
-                           saturate(static_cast<i64>(Object_Position[o][1]) - Object_Position[p][1]),
-                           saturate(static_cast<i64>(Object_Position[o][2]) - Object_Position[p][2]));
+    const i32 d = position_gap(o, p);
     if (Object_Type_No[p] == CANNON) {
       if (d < 2 * r + half) {
         change_energy(p, -16383);
