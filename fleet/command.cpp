@@ -18,9 +18,6 @@ void clear_voice_slots() { log_placeholder_once("clear_voice_slots"); }
 
 void count_race_voices() { log_placeholder_once("count_race_voices"); }
 
-// Background task 2: no voice slots to play or free yet.
-void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
-
 // ---- unit bookkeeping of the fleet command (the command screen and the
 // fleet tasks are not built yet: no selection, no tasks, no voices).
 #include "core/report.h"
@@ -79,3 +76,5 @@ void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
 }
+// Background task 2: no voice slots to play or free yet.
+void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
