@@ -10,6 +10,7 @@
 #include "game/effects.h"
 #include "game/frame_jobs.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "platform/display.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
@@ -121,8 +122,12 @@ void list_active() {
     if (Object_Active[o]) Active_Object_List[Nof_Active_Object++] = o;
 }
 
+// Arg 1: with the spark trace written to the log, as the game starts;
+// arg 0: with logging off.
 void BM_EffectsScalesGenerators(benchmark::State &state) {
   build_world();
+  const i32 saved_log = Debug_Log_On;
+  Debug_Log_On = static_cast<i32>(state.range(0));
   // Fill the generators first, so each step retires and spawns.
   for (i32 k = 0; k < 100; ++k) {
     Game_Time += 6;
@@ -141,8 +146,9 @@ void BM_EffectsScalesGenerators(benchmark::State &state) {
     times.add(std::chrono::duration<double, std::nano>(t1 - t0).count(), Frame);
   }
   times.report(state, Frame);
+  Debug_Log_On = saved_log;
 }
 
 }  // namespace
 
-BENCHMARK(BM_EffectsScalesGenerators)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_EffectsScalesGenerators)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
