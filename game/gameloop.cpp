@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "fleet/command.h"
+#include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/predicates.h"
 #include "graphics/images.h"
@@ -218,11 +219,7 @@ void close_program() {
 
 void end_game_main() {}
 
-// The ship module's tables and the collision state come with their modules.
+// The ship module's tables come with their module.
 void init_ship_module() { log_placeholder_once("init_ship_module"); }
 
 void end_ship_module() {}
-
-void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
-
-void end_collisions() {}

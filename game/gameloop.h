@@ -60,5 +60,3 @@ void close_program();
 void end_game_main();
 void init_ship_module();
 void end_ship_module();
-void reset_collision_state();
-void end_collisions();
