@@ -8,6 +8,7 @@
 #include "game/gameloop.h"
 #include "game/intersect.h"
 #include "game/placeholders.h"
+#include "game/steering.h"
 #include "platform/startup.h"
 #include "world/objects.h"
 #include "world/pools.h"

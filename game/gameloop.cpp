@@ -7,6 +7,7 @@
 #include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/predicates.h"
+#include "game/shipmodule.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/update.h"
@@ -219,7 +220,3 @@ void close_program() {
 
 void end_game_main() {}
 
-// The ship module's tables come with their module.
-void init_ship_module() { log_placeholder_once("init_ship_module"); }
-
-void end_ship_module() {}

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "host/host.h"
 
@@ -109,3 +110,7 @@ void reset_midi_output() {}
 void sound_background_task() { log_placeholder_once("sound_background_task"); }
 
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
+
+// The object sound channels come with the sound issue; the device has no
+// object voices to stop before then.
+void reset_sound_channels() { log_placeholder_once("reset_sound_channels"); }
