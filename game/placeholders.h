@@ -1,13 +1,51 @@
-// Placeholders for game functions whose own issue has not landed: each does
-// the least its caller needs and logs its name once.
+// Stand-ins for game routines that come with their own modules. Each does
+// the least the callers rely on and logs its name once.
 #pragma once
 #include "core/types.h"
 
-// ---- effects and unit life
+// ---------------------------------------------------------------- motion and flight
+// draw 0 places the camera only; 1 also builds the drawing matrices.
+void make_a_copy(i32 draw);
+void fly_player_ship();
+void update_object(i32 object);
+void update_engine_frequency(i32 object);
+void record_own_camera_matrix();
+void record_target_camera_matrix();
+void reset_player_ship();
+
+// ---------------------------------------------------------------- weapons and hits
+void fire_current_weapon(i32 object);
+// The one road by which an object's energy changes; kept within
+// 0..Object_Max_Energy.
+void change_energy(i32 object, i32 amount);
+// A unit without a parent.
+i32 is_root_unit(i32 object);
+
+// ---------------------------------------------------------------- effects and unit life
+void update_effects(i32 show_looks);
+void animate_object_scales();
+void update_generators();
+void update_upgrades();
+void repeat_pickup_materialise();
+void run_fleet_production_jobs();
+void remove_destroyed_local_units();
+void draw_target_brackets();
 // A request to switch effect slot on (1) or off (0); source 0 the unit's
 // own device, 1 an outside field.
 void request_effect(i32 object, i32 slot, i32 source, i32 on);
 
-// ---- AI
-// In an intro scene, a new subject for the camera.
+// ---------------------------------------------------------------- AI
+void execute_strategy(i32 object);
+void update_special_objects();
 void pick_intro_target();
+void select_nearest_target();
+// 1 when the object is outside the playground.
+i32 object_outside_playground(i32 object);
+
+// ---------------------------------------------------------------- missions
+void init_mission_logic();
+void update_mission();
+// Resets the mission stage, the race time taken and the result.
+void start_mission_script();
+void freeze_race_time();
+void tick_lap_clock();

@@ -1,6 +1,5 @@
 #include "game/predicates.h"
 
-#include "graphics/messages.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -16,8 +15,5 @@ i32 is_unit(i32 object) {
 }
 
 i32 is_mobile_unit(i32 object) { return (is_unit(object) && Object_Max_Speed[object] >= 1) ? 1 : 0; }
-
-// The mission handlers' time stamps and counters come with the mission logic.
-void init_mission_logic() { log_placeholder_once("init_mission_logic"); }
 
 void release_mission_logic() {}

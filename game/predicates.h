@@ -8,5 +8,4 @@ i32 is_unit(i32 object);
 // A unit with a cruise speed of at least 1.
 i32 is_mobile_unit(i32 object);
 
-void init_mission_logic();
 void release_mission_logic();
