@@ -3,12 +3,6 @@
 #pragma once
 #include "core/types.h"
 
-// ---------------------------------------------------------------- sound
-// Stops every object sound voice and resets the object sound channels.
-void reset_sound_channels();
-// 2 for stereo, 1 for mono.
-extern u32 Sound_Channels;
-
 // ---------------------------------------------------------------- fleet
 // Production_Start and Production_Count of the fleet's ten slots := 0.
 void clear_production_queue(i32 fleet);
@@ -42,3 +36,17 @@ extern u32 &Pilot_Nof_Laps;
 // The kind 0..6 of the current mission (Pilot_Mission_No); a mission
 // number outside the table counts as mission 0.
 u32 &current_mission_type();
+
+// ---------------------------------------------------------------- sound
+// Stops every object sound voice and resets the object sound channels.
+void reset_sound_channels();
+// 2 for stereo, 1 for mono.
+extern u32 Sound_Channels;
+
+// ---------------------------------------------------------------- ui: flight
+// One speed step down when energy runs low: the next lower turbo step, or
+// 50 toward 0 below the maximum.
+void slow_down_for_low_energy(i32 obj);
+// Desired speed up by step to the maximum; at the maximum with
+// allow_turbo 1 the next turbo step.
+void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);

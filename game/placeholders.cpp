@@ -12,11 +12,6 @@ void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
 
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
 
-// No motion yet: the object stays where it is.
-void update_object(i32) { log_placeholder_once("update_object"); }
-
-void update_engine_frequency(i32) { log_placeholder_once("update_engine_frequency"); }
-
 void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
 
 void record_target_camera_matrix() { log_placeholder_once("record_target_camera_matrix"); }
@@ -36,10 +31,6 @@ void change_energy(i32 object, i32 amount) {
   Object_Energy[object] = static_cast<i32>(energy);
 }
 
-i32 is_root_unit(i32 object) {
-  log_placeholder_once("is_root_unit");
-  return is_unit(object) && Object_Parent[object] == -32768 ? 1 : 0;
-}
 
 // ---------------------------------------------------------------- effects and unit life
 void update_effects(i32) { log_placeholder_once("update_effects"); }

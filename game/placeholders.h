@@ -7,8 +7,6 @@
 // draw 0 places the camera only; 1 also builds the drawing matrices.
 void make_a_copy(i32 draw);
 void fly_player_ship();
-void update_object(i32 object);
-void update_engine_frequency(i32 object);
 void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
@@ -18,8 +16,6 @@ void fire_current_weapon(i32 object);
 // The one road by which an object's energy changes; kept within
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
-// A unit without a parent.
-i32 is_root_unit(i32 object);
 
 // ---------------------------------------------------------------- effects and unit life
 void update_effects(i32 show_looks);
