@@ -12,6 +12,30 @@ void count_fleet_units(i32 fleet);
 i32 unit_effect_mode(i32 unit_type, i32 slot);
 // Half the reach of the light a hit of this weapon object type casts.
 i32 weapon_hit_light_of_type(i32 object_type);
+void unselect_unit(i32 object);
+void remove_unit_from_tasks(i32 fleet, i32 object);
+void reset_attack_tasks_of_target(i32 object);
+void alert_unit_destroyed();
+void produce_next_unit(i32 fleet);
+void clear_voice_slots();
+void refresh_command_panels();
+// The player's ship handed to the simulation; Player_Object := 0.
+void leave_player_ship();
+// The unit and upgrade definitions of the units file, by unit type
+// (0..46), weapon slot (0..3), level (0..2), weapon kind (0..24) and
+// upgrade (0..20) with its levels (0..7).
+extern i16 (&MaxAmmo)[47][4];
+extern i16 (&Weapon_Speed)[47][4][3];
+extern i32 (&Weapon_Delay)[47][4][3];
+extern i32 (&Weapon_Range)[47][4][3];
+extern i32 (&Weapon_List)[47][4];
+extern i32 (&Weapon_Kind_Slot)[47][25];
+extern u32 (&Nof_Upgrade)[21];
+extern u32 (&Upgrade_Prereq)[21];
+extern u32 (&Upgrade_Delay)[21][8];
+extern u32 (&Upgrade_Ameliora)[21][8];
+i32 type_to_weapon_kind(i32 type);
+i32 weapon_kind_to_ammo_type(i32 kind);
 
 // ---------------------------------------------------------------- ui
 // The centre aim marks for the 640-wide modes and for 320 x 200.
@@ -37,11 +61,28 @@ extern u32 &Pilot_Nof_Laps;
 // number outside the table counts as mission 0.
 u32 &current_mission_type();
 
+void load_ship_weapon(i32 object);
+// Adds a line to the ring of timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The colour of the object's fleet, for the brackets and the map.
+u16 get_object_fleet_color(i32 object);
+// The view chosen again, the cockpit's messages, the kill counted, the
+// weapon chosen.
+void select_start_view();
+void set_chase_view();
+void cancel_speed_matching();
+void set_cockpit_message(i32 code, i32 parameter);
+void record_kill(i32 killer, i32 victim);
+void select_best_weapon(i32 object, i32 flag);
+// The text of one game message ("" when there is none).
+const char *game_message(i32 number);
+
 // ---------------------------------------------------------------- sound
 // Stops every object sound voice and resets the object sound channels.
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
+void play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- ui: flight
 // One speed step down when energy runs low: the next lower turbo step, or
@@ -50,3 +91,8 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+
+// ---------------------------------------------------------------- net
+void prepare_in_game_object_update(i32 object);
+void queue_unit_removed_event(i32 object);
+void prepare_request_to_control_object(i32 unit, i32 object);

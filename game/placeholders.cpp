@@ -1,6 +1,8 @@
 #include "game/placeholders.h"
 
+#include "core/objtypes.h"
 #include "core/report.h"
+#include "game/fleetrec.h"
 #include "graphics/messages.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -31,10 +33,13 @@ void change_energy(i32 object, i32 amount) {
   Object_Energy[object] = static_cast<i32>(energy);
 }
 
+// No explosion yet: the call is only reported.
+void explode_object(i32 object) {
+  log_placeholder_once("explode_object");
+  report_service("explode_object", {object});
+}
 
 // ---------------------------------------------------------------- effects and unit life
-void update_effects(i32) { log_placeholder_once("update_effects"); }
-
 void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
 
 void update_generators() { log_placeholder_once("update_generators"); }
@@ -45,16 +50,7 @@ void repeat_pickup_materialise() { log_placeholder_once("repeat_pickup_materiali
 
 void run_fleet_production_jobs() { log_placeholder_once("run_fleet_production_jobs"); }
 
-void remove_destroyed_local_units() { log_placeholder_once("remove_destroyed_local_units"); }
-
 void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
-
-// Changes no effect slot; reported so that the callers' requests can be
-// followed.
-void request_effect(i32 object, i32 slot, i32 source, i32 on) {
-  log_placeholder_once("request_effect");
-  report_service("request_effect", {object, slot, source, on});
-}
 
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
@@ -70,6 +66,10 @@ i32 object_outside_playground(i32) {
   log_placeholder_once("object_outside_playground");
   return 0;
 }
+
+void set_default_strategy(i32) { log_placeholder_once("set_default_strategy"); }
+
+void set_default_strategy_by_type(i32) { log_placeholder_once("set_default_strategy_by_type"); }
 
 // ---------------------------------------------------------------- missions
 void init_mission_logic() { log_placeholder_once("init_mission_logic"); }

@@ -16,19 +16,15 @@ void fire_current_weapon(i32 object);
 // The one road by which an object's energy changes; kept within
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
+void explode_object(i32 object);
 
 // ---------------------------------------------------------------- effects and unit life
-void update_effects(i32 show_looks);
 void animate_object_scales();
 void update_generators();
 void update_upgrades();
 void repeat_pickup_materialise();
 void run_fleet_production_jobs();
-void remove_destroyed_local_units();
 void draw_target_brackets();
-// A request to switch effect slot on (1) or off (0); source 0 the unit's
-// own device, 1 an outside field.
-void request_effect(i32 object, i32 slot, i32 source, i32 on);
 
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32 object);
@@ -37,6 +33,8 @@ void pick_intro_target();
 void select_nearest_target();
 // 1 when the object is outside the playground.
 i32 object_outside_playground(i32 object);
+void set_default_strategy(i32 object);
+void set_default_strategy_by_type(i32 object);
 
 // ---------------------------------------------------------------- missions
 void init_mission_logic();

@@ -2,6 +2,7 @@
 
 #include "game/collisions.h"
 #include "game/neighbours.h"
+#include "game/effects.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "world/neighbours.h"

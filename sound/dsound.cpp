@@ -114,3 +114,13 @@ void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
 // The object sound channels come with the sound issue; the device has no
 // object voices to stop before then.
 void reset_sound_channels() { log_placeholder_once("reset_sound_channels"); }
+
+// ---- named sounds: no wave loading yet, the call is only reported.
+#include "core/report.h"
+#include "game/neighbours.h"
+#include "graphics/messages.h"
+
+void play_named_sound(const char *name, i32 frequency, i32 volume, i32, i32, i32) {
+  log_placeholder_once("play_named_sound");
+  report_service("play_named_sound", {frequency, volume}, name);
+}

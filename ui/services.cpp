@@ -94,3 +94,62 @@ void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo) {
       return;
     }
 }
+
+// ---- what the game calls of the views, messages and weapon choice
+#include <cstdarg>
+#include <cstdio>
+#include "core/report.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
+#include "game/predicates.h"
+#include "platform/display.h"
+#include "world/objects.h"
+
+// No screen message ring yet: the line is only reported.
+void screen_message(const char *format, ...) {
+  log_placeholder_once("screen_message");
+  char line[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line, sizeof line, format, args);
+  va_end(args);
+  report_service("screen_message", {}, line);
+}
+
+u16 get_object_fleet_color(i32 object) {
+  if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
+  return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
+}
+
+void select_start_view() {
+  log_placeholder_once("select_start_view");
+  Current_View = (Pilot_Game_Style == 3 || current_mission_type() == 1) ? 3 : 10;
+}
+
+void set_chase_view() {
+  log_placeholder_once("set_chase_view");
+  Current_View = 8;
+}
+
+void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }
+
+// No cockpit message line yet: the code is only reported.
+void set_cockpit_message(i32 code, i32 parameter) {
+  log_placeholder_once("set_cockpit_message");
+  report_service("set_cockpit_message", {code, parameter});
+}
+
+// No kill bookkeeping yet: nothing is counted, the kill is reported.
+void record_kill(i32 killer, i32 victim) {
+  log_placeholder_once("record_kill");
+  report_service("record_kill", {killer, victim});
+}
+
+void select_best_weapon(i32, i32) { log_placeholder_once("select_best_weapon"); }
+
+// The game's message texts are not loaded yet.
+const char *game_message(i32) {
+  log_placeholder_once("game_message");
+  return "";
+}

@@ -9,7 +9,6 @@
 #include "game/collisions.h"
 #include "game/zones.h"
 #include "support/random_script.h"
-#include "support/recorder.h"
 #include "support/world_builder.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -177,6 +176,7 @@ class FieldZones : public CollisionLists {
     Object_Unit_Type[o] = 4;
     Object_Position[o][0] = x;
     Object_Rayon[o] = 100;
+    for (i32 k = 0; k < 3; ++k) Effect_State[o][k] = 1;
     return o;
   }
   i32 field(i32 type, i32 fleet, i32 x, i32 r) {
@@ -186,15 +186,12 @@ class FieldZones : public CollisionLists {
     Object_Rayon[f] = r;
     return f;
   }
-  // The requests of one pass as (object, slot, on) triples.
-  std::vector<std::vector<i32>> pass() {
-    Service_Recorder rec;
+  // After one pass, the states of slots 0..2 of each object: a ready slot
+  // (1) that a field asks to switch on is switching on for the field (4).
+  std::vector<std::vector<i32>> pass(std::initializer_list<i32> objects) {
     apply_field_zones();
     std::vector<std::vector<i32>> out;
-    for (const auto &c : rec.calls_of("request_effect")) {
-      EXPECT_EQ(c.args[2], 1);   // always from an outside field
-      out.push_back({c.args[0], c.args[1], c.args[3]});
-    }
+    for (i32 o : objects) out.push_back({Effect_State[o][0], Effect_State[o][1], Effect_State[o][2]});
     return out;
   }
 };
@@ -206,9 +203,8 @@ TEST_F(FieldZones, OwnFleetZonesReachOtherFleetsDoNot) {
   i32 friend_ship = ship(1, 3000);
   i32 enemy_ship = ship(2, 3000);
   using V = std::vector<std::vector<i32>>;
-  EXPECT_EQ(pass(), (V{{carrier, 0, 0}, {carrier, 1, 0},   // its own field never counts
-                       {friend_ship, 0, 1}, {friend_ship, 1, 0},
-                       {enemy_ship, 0, 0}, {enemy_ship, 1, 0}}));
+  // The carrier's own field never counts; slot 2 is not served by zones.
+  EXPECT_EQ(pass({carrier, friend_ship, enemy_ship}), (V{{1, 1, 1}, {4, 1, 1}, {1, 1, 1}}));
   // The field's box was set from its sphere.
   EXPECT_EQ(Object_Box_Min_X[zone], -5000);
   EXPECT_EQ(Object_Box_Max_X[zone], 5000);
@@ -223,12 +219,16 @@ TEST_F(FieldZones, BoxCornerCountsAndOnlyZoneSlotsAreServed) {
   Object_Position[corner][2] = -950;
   i32 no_unit = ship(1, 0);
   Object_Unit_Type[no_unit] = 255;
+  for (i32 k = 0; k < 3; ++k) Effect_State[no_unit][k] = 1;
+  Effect_State[no_unit][4] = 1;
   using V = std::vector<std::vector<i32>>;
-  EXPECT_EQ(pass(), (V{{corner, 0, 0}, {corner, 1, 1}}));
-  // Every step again, the same requests.
-  EXPECT_EQ(pass(), (V{{corner, 0, 0}, {corner, 1, 1}}));
+  EXPECT_EQ(pass({corner, no_unit}), (V{{1, 4, 1}, {1, 1, 1}}));
+  EXPECT_EQ(Effect_State[no_unit][4], 1);   // the energy booster gives nothing
+  // Every step again: a repeated request changes nothing more.
+  EXPECT_EQ(pass({corner}), (V{{1, 4, 1}}));
+  // Out of the zone: the request to switch off.
   Object_Position[zone][0] = 5000;
-  EXPECT_EQ(pass(), (V{{corner, 0, 0}, {corner, 1, 0}}));
+  EXPECT_EQ(pass({corner}), (V{{1, 8, 1}}));
 }
 
 TEST_F(FieldZones, WhoIsServed) {
@@ -238,9 +238,15 @@ TEST_F(FieldZones, WhoIsServed) {
   Object_Unit_Type[rock] = 4;
   i32 shifted = ship(1, 0);         // does not collide now
   Effect_State[shifted][3] = 5;
-  auto calls = pass();
-  ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0][0], building);
+  i32 zone = field(CLOAKING_FIELD, 0, 0, 100000);
+  Object_Fleet_No[building] = Object_Fleet_No[rock] = 0;
+  Object_Fleet_No[shifted] = 0;
+  for (i32 o : {building, rock}) Effect_State[o][0] = 1;
+  apply_field_zones();
+  EXPECT_EQ(Effect_State[building][0], 4);
+  EXPECT_EQ(Effect_State[rock][0], 1);
+  EXPECT_EQ(Effect_State[shifted][0], 1);
+  (void)zone;
 }
 
 }  // namespace
