@@ -1,10 +1,24 @@
 #include "game/collisions.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "core/objtypes.h"
+#include "game/bonuses.h"
+#include "game/effects.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
+#include "game/intersect.h"
+#include "game/neighbours.h"
+#include "game/orders.h"
+#include "game/placeholders.h"
+#include "game/predicates.h"
+#include "game/unit_life.h"
+#include "platform/timer.h"
+#include "world/flares.h"
+#include "world/trees.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -145,5 +159,320 @@ void set_up_object_path(i32 o) {
   for (i32 k = 0; k < 3; ++k) {
     Shot_View_Delta[k] = sat((i64)Shot_View_End[k] - Shot_View_Start[k]);
     Shot_Delta[k] = sat((i64)Object_Position[o][k] - Object_Previous_Position[o][k]);
+  }
+}
+
+// ---------------------------------------------------------------- the passes
+
+namespace {
+
+constexpr i32 SHIELD = 29, BUILDING = 31, DETONATOR = 82, MAG_BOMB = 109;
+constexpr i32 ASTEROID = 13, RACE_SHIP = 27, KAMIKAZE = 141, WORM_HOLE = 131, WARP_FIELD = 157;
+constexpr i32 SMALL_TARGET = 5000;
+
+bool valid(i32 o) { return o >= 0 && o < MAX_OBJECTS; }
+i64 abs64(i64 v) { return v < 0 ? -v : v; }
+
+u32 active_count() { return Nof_Active_Object < (u32)MAX_OBJECTS ? Nof_Active_Object : (u32)MAX_OBJECTS; }
+
+bool box_meets(i32 c, const i32 *lo, const i32 *hi) {
+  return Object_Box_Max_X[c] >= lo[0] && Object_Box_Min_X[c] <= hi[0] && Object_Box_Max_Y[c] >= lo[1] &&
+         Object_Box_Min_Y[c] <= hi[1] && Object_Box_Max_Z[c] >= lo[2] && Object_Box_Min_Z[c] <= hi[2];
+}
+
+void path_box(i32 o, i64 grow, i32 *lo, i32 *hi) {
+  for (i32 k = 0; k < 3; ++k) {
+    i32 a = Object_Previous_Position[o][k], b = Object_Position[o][k];
+    lo[k] = sat((i64)std::min(a, b) - grow);
+    hi[k] = sat((i64)std::max(a, b) + grow);
+  }
+}
+
+void moved_object(i32 o) {
+  Object_Transformed[o] = 0;
+  Object_Projected[o] = 0;
+}
+
+// A shooter number as the pass uses it: 0 when it names no object.
+i32 shooter_of(i32 o) {
+  i32 s = Object_Shooter[o];
+  return valid(s) ? s : 0;
+}
+
+bool is_player(i32 o) { return Player_Object != 0 && (u32)o == Player_Object; }
+
+i32 nearest_vertex(i32 t) {
+  i32 best = -1, best_distance = 0;
+  auto consider = [&](u32 c) {
+    if (c >= (u32)MAX_COORDINATES) return;
+    const i32 *v = Universe_Coordinate[c];
+    i32 d = approx_length3(sat((i64)Hit_Point[0] - v[0]), sat((i64)Hit_Point[1] - v[1]),
+                           sat((i64)Hit_Point[2] - v[2]));
+    if (best < 0 || d < best_distance) {
+      best = static_cast<i32>(c);
+      best_distance = d;
+    }
+  };
+  if (Hit_Face) {
+    i32 n = Hit_Face->Nof_Sides > 4 ? 4 : Hit_Face->Nof_Sides;
+    for (i32 k = 0; k < n; ++k) consider(Hit_Face->Coord[k]);
+  } else {
+    i64 first = std::clamp<i64>(Object_First_Coord[t], 0, MAX_COORDINATES);
+    i64 end = std::clamp<i64>((i64)Object_First_Coord[t] + Object_Nof_Coord[t], first, MAX_COORDINATES);
+    for (i64 c = first; c < end; ++c) consider(static_cast<u32>(c));
+  }
+  return best;
+}
+
+void shot_hits(i32 o, i32 t, i32 s) {
+  bool local = Object_Player_No[t] == Local_Player;
+  for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Hit_Point[k];
+  moved_object(o);
+  i32 type = Object_Type_No[o];
+  if (type == MAG_BOMB) {
+    // With no child slot left the bomb stays free where it struck.
+    attach_child_object(t, o);
+    Object_Speed[o] = 0;
+    Object_Desired_Speed[o] = 0;
+    set_strategy(o, 40);
+    return;
+  }
+  if (type == DETONATOR) {
+    start_electric_arc(o);
+    Object_Speed[o] = 0;
+    return;
+  }
+  explode_object(o);
+  i32 light = weapon_hit_light_of_type(type);
+  i32 vertex = nearest_vertex(t);
+  if (vertex >= 0) shade_near_lights(Universe_Coordinate[vertex], sat(2 * (i64)light));
+  if (Object_Takes_Damage[t] == 1) {
+    bool at_vertex = vertex >= 0 && random_between(0, 1) == 0;
+    attach_fire_to_object(t, at_vertex ? Universe_Coordinate[vertex] : Hit_Point);
+  }
+  if (is_player(s)) {
+    if (is_enemy(Object_Fleet_No[Player_Object], t)) set_cockpit_message(31, 0);
+    if (Local_Player < (u32)NOF_PLAYERS) ++Player[Local_Player].Score_Block[SCORE_SHOTS_HIT];
+  }
+  if (local) {
+    weapon_hit(s, t, o);
+  } else if (!is_surrounding_object(t)) {
+    Object_Shooter[t] = static_cast<i16>(s);
+    queue_shot_hit_event(t, s, o);
+  }
+}
+
+}  // namespace
+
+void collide_shots() {
+  build_shot_target_list();
+  update_collision_boxes();
+  u32 n = active_count();
+  for (u32 i = 0; i < n; ++i) {
+    i32 o = static_cast<i32>(Active_Object_List[i]);
+    if (!valid(o) || Object_Class[o] != CLASS_WEAPON) continue;
+    set_up_object_path(o);
+    i32 lo[3], hi[3];
+    path_box(o, 0, lo, hi);
+    Nearest_Hit_Distance = NO_HIT_DISTANCE;
+    Hit_Face = nullptr;
+    i32 target = -1;
+    i32 s = shooter_of(o);
+    i32 shooter_fleet = Object_Fleet_No[s];
+    for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
+      i32 c = static_cast<i32>(Collision_Candidate[j]);
+      if (!box_meets(c, lo, hi) || c == o || c == s) continue;
+      if (Object_Type_No[c] == SHIELD && Object_Fleet_No[c] == shooter_fleet) continue;
+      i32 hit;
+      if (Object_Render[c] == 1 ||
+          (Object_Rayon[c] < SMALL_TARGET && Pilot_Exact_Hits == 0 && Object_Type_No[c] != BUILDING))
+        hit = segment_passes_sphere(o, c);
+      else if (Object_Max_Turn_Angle[c] > 0)
+        hit = segment_hits_turning_faces(o, c, 1);
+      else
+        hit = segment_hits_static_faces(o, c, 1);
+      if (hit) target = c;
+    }
+    if (target >= 0) shot_hits(o, target, s);
+  }
+}
+
+void end_kamikaze_run(i32 o) {
+  remove_unit(o);
+  queue_unit_removed_event(o);
+  explode_object(o);
+}
+
+namespace {
+
+struct Damage {
+  bool contact;
+  i64 d;
+};
+
+void race_turn(i32 o) {
+  set_strategy(o, random_between(0, 1) == 0 ? 27 : 21);
+  Object_Strategy_Time[o] = static_cast<i32>(Game_Time.load(std::memory_order_relaxed));
+}
+
+i64 speed_damage(i32 o, i32 c) { return (abs64(Object_Speed[o]) + abs64(Object_Speed[c]) + 100) >> 2; }
+
+Damage ship_rule(i32 o, i32 c) {
+  if (Object_Type_No[o] == ASTEROID) return {true, Object_Energy[o]};
+  i64 d = speed_damage(o, c);
+  bool partners = (is_unit(o) && object_is_attackable(c)) || (is_unit(c) && object_is_attackable(o));
+  if (Object_Fleet_No[o] == Object_Fleet_No[c] && partners) d >>= 2;
+  return {true, d};
+}
+
+Damage collision_damage(i32 o, i32 c) {
+  i32 ct = Object_Type_No[c];
+  bool racer = Object_Type_No[o] == RACE_SHIP;
+  switch (ct) {
+    case 1: return {false, 0};
+    case 2: case 3: case 4: case 134: return {true, 3};
+    case 5: return {true, Object_Energy[o]};
+    case 6: case 7: case 8: case 9: case 10: case 14: case 31: case 32: case 33: case 39:
+      if (Object_Speed[o] > Object_Max_Speed[o]) return {true, Object_Energy[o]};
+      if (current_mission_type() == 1) return {true, Object_Max_Energy[o] / 6};
+      return {true, Object_Speed[o] / 10};
+    case ASTEROID:
+      if (Object_Type_No[o] == ASTEROID) return {false, 0};
+      return {true, Object_Energy[o] / 2};
+    case 37:
+      if (racer) race_turn(o);
+      [[fallthrough]];
+    case 15: case 20: case 21: case 23: case 27: case 28: case 30: case 36:
+      if (racer && (ct == RACE_SHIP || Object_Max_Turn_Angle[c] == 0) && random_between(0, 2) == 0) race_turn(o);
+      return ship_rule(o, c);
+    case 16: case 17: case 18: case 19: case 22: case 24: case 25: case 26: case 34: case 35: case 166:
+      return ship_rule(o, c);
+    case 156: return {true, Object_Energy[c]};
+    default:
+      if (ct >= 138 && ct <= 155) return ship_rule(o, c);
+      return {true, speed_damage(o, c)};
+  }
+}
+
+bool in_kamikaze_run(i32 o) { return Object_Type_No[o] == KAMIKAZE && Object_Strategy[o] == 35; }
+
+void take_collision_damage(i32 o, i32 c, i32 d) {
+  i32 applied = sat(GamLogic == 7 ? 10 * (i64)d : d);
+  if (Object_Player_No[o] == Local_Player) {
+    Object_Shooter[o] = 0;
+    change_energy(o, -applied);
+  } else if (Object_Max_Turn_Angle[c] > 0) {
+    queue_collision_damage_event(o, d);
+  }
+}
+
+// The contact of o with c stands: o stops at a path contact, both take
+// the damage, the hit sounds.
+void resolve_contact(i32 o, i32 c, bool snap, i32 d) {
+  if (snap && object_is_movable(o)) {
+    for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Hit_Point[k];
+    moved_object(o);
+  }
+  if (is_player(o) || is_player(c)) {
+    stamp_hit_alert_time();
+    set_cockpit_message(37, 0);
+  }
+  collision_response(o, c);
+  if (Object_Energy[o] > 0) {
+    take_collision_damage(o, c, d);
+    if (Object_Takes_Damage[c] == 1) take_collision_damage(c, o, d);
+  }
+  i32 v = point_volume(Object_Position[o]) / 5;
+  if (v > 2) play_sound(Hit_Sound_First, random_between(3000, 4000), v, 0, 0, 0);
+}
+
+// 1 when a contact of o with c stands (o's loop ends).
+bool collide_pair(i32 o, i32 c) {
+  i32 type = Object_Type_No[o], ct = Object_Type_No[c];
+  if (type >= 1 && type <= 4 && ct >= 1 && ct <= 4) return false;
+  if (type == DETONATOR) {
+    if (c == Object_Shooter[o]) return false;
+    start_electric_arc(o);
+    Object_Speed[o] = 0;
+    return false;
+  }
+  if (type == 123 || type == 156 || type == 158) {
+    if (Object_Takes_Damage[c] == 1) weapon_hit(Object_Shooter[o], c, o);
+    return false;
+  }
+  if (ct == SHIELD) return false;
+  if (ct == WORM_HOLE) {
+    Effect_State[o][9] = 1;
+    Effect_Charge[o][9] = 100;
+    request_effect(o, 9, 0, 1);
+    return false;
+  }
+  if (ct == WARP_FIELD) {
+    if ((Object_Parent[c] == ROOT_PARENT || are_not_allied(c, o)) && is_mobile_unit(o)) {
+      Object_Max_Speed[c] = 10;
+      i32 &v = Object_Speed[o];
+      if (v >= 10)
+        v = v - 500 < 10 ? 10 : v - 500;
+      else if (v < -10)
+        v = v + 500 > -10 ? -10 : v + 500;
+    }
+    return false;
+  }
+  bool snap, hit;
+  if (Object_Rayon[c] >= SMALL_TARGET && Object_Max_Turn_Angle[c] < 1) {
+    snap = hit = segment_hits_static_faces(o, c, 1);
+    if (!hit) hit = sphere_touches_static_faces(o, c);
+  } else if (Object_Rayon[c] >= SMALL_TARGET) {
+    snap = hit = segment_hits_turning_faces(o, c, 1);
+    if (!hit) hit = sphere_touches_turning_faces(o, c);
+  } else {
+    snap = hit = segment_passes_sphere(o, c);
+    if (!hit) hit = sphere_touches_turning_faces(o, c);
+  }
+  if (!hit) return false;
+  if (Object_Class[c] == CLASS_PICK_UP) {
+    if (is_root_unit(o) && Object_Player_No[o] == Local_Player) pick_up_bonus(o, c);
+    return false;
+  }
+  Damage dmg = collision_damage(o, c);
+  if (!dmg.contact) return false;
+  bool dropped = false;
+  if (in_kamikaze_run(o)) {
+    end_kamikaze_run(o);
+    dropped = true;
+  }
+  if (in_kamikaze_run(c)) {
+    end_kamikaze_run(c);
+    dropped = true;
+  }
+  if (dropped) return false;
+  resolve_contact(o, c, snap, sat(dmg.d));
+  return true;
+}
+
+}  // namespace
+
+void collide_objects() {
+  build_collider_list();
+  update_collision_boxes();
+  u32 n = active_count();
+  for (u32 i = 0; i < n; ++i) {
+    i32 o = static_cast<i32>(Active_Object_List[i]);
+    if (!valid(o) || can_collide(o) != 1) continue;
+    i32 type = Object_Type_No[o];
+    bool moved = is_mobile_unit(o) || Object_Position[o][0] != Object_Previous_Position[o][0] ||
+                 Object_Position[o][1] != Object_Previous_Position[o][1] ||
+                 Object_Position[o][2] != Object_Previous_Position[o][2];
+    if (Object_Class[o] == CLASS_WEAPON && type != DETONATOR) continue;
+    if (!moved && type != 123 && type != 156 && type != 158 && type != DETONATOR) continue;
+    set_up_object_path(o);
+    i32 lo[3], hi[3];
+    path_box(o, Object_Rayon[o], lo, hi);
+    Nearest_Hit_Distance = NO_HIT_DISTANCE;
+    for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
+      i32 c = static_cast<i32>(Collision_Candidate[j]);
+      if (!box_meets(c, lo, hi) || c == o || Object_Parent[c] == o || c == Object_Parent[o]) continue;
+      if (collide_pair(o, c)) break;
+    }
   }
 }

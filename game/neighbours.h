@@ -12,6 +12,8 @@ void count_fleet_units(i32 fleet);
 i32 unit_effect_mode(i32 unit_type, i32 slot);
 // Half the reach of the light a hit of this weapon object type casts.
 i32 weapon_hit_light_of_type(i32 object_type);
+// A free FIRE object of the pool attached to object at the world point.
+void attach_fire_to_object(i32 object, const i32 *point);
 void unselect_unit(i32 object);
 void remove_unit_from_tasks(i32 fleet, i32 object);
 void reset_attack_tasks_of_target(i32 object);
@@ -72,6 +74,8 @@ void select_start_view();
 void set_chase_view();
 void cancel_speed_matching();
 void set_cockpit_message(i32 code, i32 parameter);
+// The HUD's hit and collision alert from now.
+void stamp_hit_alert_time();
 void record_kill(i32 killer, i32 victim);
 void select_best_weapon(i32 object, i32 flag);
 // The text of one game message ("" when there is none).
@@ -83,6 +87,11 @@ void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
 void play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+// The first sample slot of the hit sounds; the collision sound plays it.
+extern i32 Hit_Sound_First;
+// The volume 0..127 at which a sound at the world point is heard.
+i32 point_volume(const i32 *position);
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- ui: flight
 // One speed step down when energy runs low: the next lower turbo step, or
@@ -95,4 +104,9 @@ void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
 // ---------------------------------------------------------------- net
 void prepare_in_game_object_update(i32 object);
 void queue_unit_removed_event(i32 object);
+// 1 for the scenery types, which no machine owns.
+i32 is_surrounding_object(i32 object);
+// A shot's hit, or a collision's damage, for an object another machine runs.
+void queue_shot_hit_event(i32 target, i32 shooter, i32 shot);
+void queue_collision_damage_event(i32 object, i32 damage);
 void prepare_request_to_control_object(i32 unit, i32 object);

@@ -39,6 +39,23 @@ void explode_object(i32 object) {
   report_service("explode_object", {object});
 }
 
+// No hits, arcs or pushes yet: the calls are only reported.
+void weapon_hit(i32 attacker, i32 target, i32 striker) {
+  log_placeholder_once("weapon_hit");
+  report_service("weapon_hit", {attacker, target, striker});
+}
+
+i32 start_electric_arc(i32 object) {
+  log_placeholder_once("start_electric_arc");
+  report_service("start_electric_arc", {object});
+  return 0;
+}
+
+void collision_response(i32 o, i32 c) {
+  log_placeholder_once("collision_response");
+  report_service("collision_response", {o, c});
+}
+
 // ---------------------------------------------------------------- effects and unit life
 void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
 

@@ -17,6 +17,12 @@ void fire_current_weapon(i32 object);
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
 void explode_object(i32 object);
+// The hit of striker (a weapon object) fired by attacker on target.
+void weapon_hit(i32 attacker, i32 target, i32 striker);
+// An electric detonator turned into its arc; 1 when it was.
+i32 start_electric_arc(i32 object);
+// The push and bounce of two objects in contact.
+void collision_response(i32 o, i32 c);
 
 // ---------------------------------------------------------------- effects and unit life
 void animate_object_scales();

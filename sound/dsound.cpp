@@ -124,3 +124,18 @@ void play_named_sound(const char *name, i32 frequency, i32 volume, i32, i32, i32
   log_placeholder_once("play_named_sound");
   report_service("play_named_sound", {frequency, volume}, name);
 }
+
+// No sample slots or listener yet: nothing is heard, and a played sound
+// is only reported.
+i32 Hit_Sound_First = 0;
+
+i32 point_volume(const i32 *) {
+  log_placeholder_once("point_volume");
+  return 0;
+}
+
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32, i32, i32) {
+  log_placeholder_once("play_sound");
+  report_service("play_sound", {slot, frequency, volume});
+  return 0;
+}

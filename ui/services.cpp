@@ -153,3 +153,9 @@ const char *game_message(i32) {
   log_placeholder_once("game_message");
   return "";
 }
+
+// No HUD alert yet: the stamp is only reported.
+void stamp_hit_alert_time() {
+  log_placeholder_once("stamp_hit_alert_time");
+  report_service("stamp_hit_alert_time");
+}
