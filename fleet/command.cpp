@@ -1,5 +1,6 @@
 #include "fleet/command.h"
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 
 // There is no command screen yet, so there are no panels to redraw.
@@ -11,6 +12,9 @@ void build_voice_names() { log_placeholder_once("build_voice_names"); }
 void clear_voice_slots() { log_placeholder_once("clear_voice_slots"); }
 
 void count_race_voices() { log_placeholder_once("count_race_voices"); }
+
+// Background task 2: no voice slots to play or free yet.
+void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
 
 // ---- unit bookkeeping of the fleet command (the command screen and the
 // fleet tasks are not built yet: no selection, no tasks, no voices).

@@ -87,9 +87,9 @@ bool inside_face(const Face &f, const i32 *p, const i32 *normal, Corners space) 
       q[1] = Universe_Coordinate[c][1];
       q[2] = Universe_Coordinate[c][2];
     } else {
-      q[0] = Vertex_View_X[c];
-      q[1] = Vertex_View_Y[c];
-      q[2] = Vertex_View_Z[c];
+      q[0] = Coordinate_View_X[c];
+      q[1] = Coordinate_View_Y[c];
+      q[2] = Coordinate_View_Z[c];
     }
     corner[k][0] = q[u];
     corner[k][1] = q[v];

@@ -86,12 +86,7 @@ const char *game_message(i32 number);
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
-void play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
-// The first sample slot of the hit sounds; the collision sound plays it.
-extern i32 Hit_Sound_First;
-// The volume 0..127 at which a sound at the world point is heard.
-i32 point_volume(const i32 *position);
-i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- ui: flight
 // One speed step down when energy runs low: the next lower turbo step, or
@@ -100,8 +95,50 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+// The menu music, continuously, from start-up on.
+void start_menu_music();
+
+// ---------------------------------------------------------------- sound: the collision sound
+// The first sample slot of the hit sounds.
+extern i32 Hit_Sound_First;
+// The volume 0..127 at which a sound at the world point is heard.
+i32 point_volume(const i32 *position);
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+
+// ---------------------------------------------------------------- sound: the start-up and the pump
+void sound_background_task();
+void update_voice_slots();
+
+// ---------------------------------------------------------------- fleet: the start-up
+void build_voice_names();
+void clear_voice_slots();
+void count_race_voices();
+
+// ---------------------------------------------------------------- ui: the start-up and the close-down
+void Init_language();
+void init_player_controls();
+void end_player_controls();
+void init_interface_colors();
+void apply_options(i32 reread);
+void init_hud();
+void end_hud();
+void init_mission_map();
+void end_mission_map();
+void get_list_of_mission();
+// Every mission record says no mission is there.
+void empty_mission_records();
+void reset_pilot();
+void reset_pilot_progress();
+i32 load_last_pilot();
+constexpr i32 PILOT_NAME_SIZE = 11;
+extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
 
 // ---------------------------------------------------------------- net
+void init_multiplayer();
+void multiplayer_frame();
+void close_multiplayer();
+
+// ---------------------------------------------------------------- net: game events
 void prepare_in_game_object_update(i32 object);
 void queue_unit_removed_event(i32 object);
 // 1 for the scenery types, which no machine owns.

@@ -1,5 +1,6 @@
 #include "net/multiplayer.h"
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 
 // No network layer yet: nothing to open.

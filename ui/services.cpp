@@ -2,9 +2,11 @@
 
 #include <algorithm>
 
+#include "fleet/neighbours.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -56,7 +58,11 @@ void end_player_controls() {}
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-void apply_options(i32) { log_placeholder_once("apply_options"); }
+// Only the sound options are applied so far.
+void apply_options(i32) {
+  log_placeholder_once("apply_options");
+  apply_sound_options();
+}
 
 // ---- flight services: the speed changes alone, without the HUD's alert
 // or the voice message.
