@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/fixed.h"
@@ -32,6 +33,7 @@ i32 Shot_View_Delta[3];
 i32 Shot_Delta[3];
 i32 Hit_Point[3];
 Face *Hit_Face;
+i32 Collision_Broad_Phase = 1;
 i32 Nearest_Hit_Distance;
 u8 Avoid_Grid[7][7];
 i32 Avoid_Moving_Count;
@@ -180,6 +182,119 @@ bool box_meets(i32 c, const i32 *lo, const i32 *hi) {
          Object_Box_Min_Y[c] <= hi[1] && Object_Box_Max_Z[c] >= lo[2] && Object_Box_Min_Z[c] <= hi[2];
 }
 
+// The broad phase: the candidates' boxes hashed into a uniform grid, so a
+// mover visits only the candidates of the cells its box covers, in list
+// order, each after the same exact box test as the plain loop.
+constexpr i32 CELL_SHIFT = 13;          // cells of 8,192 units
+constexpr u32 NOF_BUCKETS = 1u << 13;
+constexpr i64 MAX_INDEXED_CELLS = 64;   // larger boxes are visited by every query
+constexpr i64 MAX_QUERY_CELLS = 512;    // larger queries scan the whole list
+
+struct Cell_Range {
+  i32 lo[3], hi[3];
+  i64 count() const {
+    i64 n = 1;
+    for (i32 k = 0; k < 3; ++k) n *= (i64)hi[k] - lo[k] + 1;
+    return n;
+  }
+};
+
+Cell_Range cells_of(const i32 *lo, const i32 *hi) {
+  Cell_Range r;
+  for (i32 k = 0; k < 3; ++k) {
+    r.lo[k] = lo[k] >> CELL_SHIFT;
+    r.hi[k] = hi[k] >> CELL_SHIFT;
+  }
+  return r;
+}
+
+u32 bucket_of(i32 x, i32 y, i32 z) {
+  return ((u32)x * 73856093u ^ (u32)y * 19349663u ^ (u32)z * 83492791u) & (NOF_BUCKETS - 1);
+}
+
+template <typename Visit>
+void for_each_cell(const Cell_Range &r, Visit visit) {
+  for (i32 x = r.lo[0]; x <= r.hi[0]; ++x)
+    for (i32 y = r.lo[1]; y <= r.hi[1]; ++y)
+      for (i32 z = r.lo[2]; z <= r.hi[2]; ++z) visit(bucket_of(x, y, z));
+}
+
+void candidate_box(u32 j, i32 *lo, i32 *hi) {
+  i32 c = static_cast<i32>(Collision_Candidate[j]);
+  lo[0] = Object_Box_Min_X[c];
+  lo[1] = Object_Box_Min_Y[c];
+  lo[2] = Object_Box_Min_Z[c];
+  hi[0] = Object_Box_Max_X[c];
+  hi[1] = Object_Box_Max_Y[c];
+  hi[2] = Object_Box_Max_Z[c];
+}
+
+struct Candidate_Grid {
+  std::vector<u32> start = std::vector<u32>(NOF_BUCKETS + 1);
+  std::vector<u32> items, big, found;
+
+  void build() {
+    std::fill(start.begin(), start.end(), 0);
+    big.clear();
+    std::vector<u8> indexed(Nof_Collision_Candidate);
+    for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
+      i32 lo[3], hi[3];
+      candidate_box(j, lo, hi);
+      Cell_Range r = cells_of(lo, hi);
+      if (r.count() <= 0 || r.count() > MAX_INDEXED_CELLS) {
+        big.push_back(j);
+        continue;
+      }
+      indexed[j] = 1;
+      for_each_cell(r, [&](u32 b) { ++start[b + 1]; });
+    }
+    for (u32 b = 0; b < NOF_BUCKETS; ++b) start[b + 1] += start[b];
+    items.resize(start[NOF_BUCKETS]);
+    std::vector<u32> fill(start.begin(), start.end() - 1);
+    for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
+      if (!indexed[j]) continue;
+      i32 lo[3], hi[3];
+      candidate_box(j, lo, hi);
+      for_each_cell(cells_of(lo, hi), [&](u32 b) { items[fill[b]++] = j; });
+    }
+  }
+
+  // The list indexes that may meet the box, ascending; false when the box
+  // covers too many cells to be worth it (every candidate is then visited).
+  bool gather(const i32 *lo, const i32 *hi) {
+    Cell_Range r = cells_of(lo, hi);
+    if (r.count() <= 0 || r.count() > MAX_QUERY_CELLS) return false;
+    found.assign(big.begin(), big.end());
+    for_each_cell(r, [&](u32 b) { found.insert(found.end(), items.begin() + start[b], items.begin() + start[b + 1]); });
+    std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
+    return true;
+  }
+};
+
+Candidate_Grid Grid;
+
+// Each candidate whose box meets [lo, hi], in list order, until visit
+// returns true.
+template <typename Visit>
+void for_each_meeting(const i32 *lo, const i32 *hi, Visit visit) {
+  if (Collision_Broad_Phase == 1 && Grid.gather(lo, hi)) {
+    for (u32 j : Grid.found) {
+      i32 c = static_cast<i32>(Collision_Candidate[j]);
+      if (box_meets(c, lo, hi) && visit(c)) return;
+    }
+    return;
+  }
+  for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
+    i32 c = static_cast<i32>(Collision_Candidate[j]);
+    if (box_meets(c, lo, hi) && visit(c)) return;
+  }
+}
+
+void index_candidates() {
+  if (Collision_Broad_Phase == 1) Grid.build();
+}
+
 void path_box(i32 o, i64 grow, i32 *lo, i32 *hi) {
   for (i32 k = 0; k < 3; ++k) {
     i32 a = Object_Previous_Position[o][k], b = Object_Position[o][k];
@@ -267,6 +382,7 @@ void shot_hits(i32 o, i32 t, i32 s) {
 void collide_shots() {
   build_shot_target_list();
   update_collision_boxes();
+  index_candidates();
   u32 n = active_count();
   for (u32 i = 0; i < n; ++i) {
     i32 o = static_cast<i32>(Active_Object_List[i]);
@@ -279,10 +395,9 @@ void collide_shots() {
     i32 target = -1;
     i32 s = shooter_of(o);
     i32 shooter_fleet = Object_Fleet_No[s];
-    for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
-      i32 c = static_cast<i32>(Collision_Candidate[j]);
-      if (!box_meets(c, lo, hi) || c == o || c == s) continue;
-      if (Object_Type_No[c] == SHIELD && Object_Fleet_No[c] == shooter_fleet) continue;
+    for_each_meeting(lo, hi, [&](i32 c) {
+      if (c == o || c == s) return false;
+      if (Object_Type_No[c] == SHIELD && Object_Fleet_No[c] == shooter_fleet) return false;
       i32 hit;
       if (Object_Render[c] == 1 ||
           (Object_Rayon[c] < SMALL_TARGET && Pilot_Exact_Hits == 0 && Object_Type_No[c] != BUILDING))
@@ -292,7 +407,8 @@ void collide_shots() {
       else
         hit = segment_hits_static_faces(o, c, 1);
       if (hit) target = c;
-    }
+      return false;
+    });
     if (target >= 0) shot_hits(o, target, s);
   }
 }
@@ -455,6 +571,7 @@ bool collide_pair(i32 o, i32 c) {
 void collide_objects() {
   build_collider_list();
   update_collision_boxes();
+  index_candidates();
   u32 n = active_count();
   for (u32 i = 0; i < n; ++i) {
     i32 o = static_cast<i32>(Active_Object_List[i]);
@@ -469,10 +586,9 @@ void collide_objects() {
     i32 lo[3], hi[3];
     path_box(o, Object_Rayon[o], lo, hi);
     Nearest_Hit_Distance = NO_HIT_DISTANCE;
-    for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
-      i32 c = static_cast<i32>(Collision_Candidate[j]);
-      if (!box_meets(c, lo, hi) || c == o || Object_Parent[c] == o || c == Object_Parent[o]) continue;
-      if (collide_pair(o, c)) break;
-    }
+    for_each_meeting(lo, hi, [&](i32 c) {
+      if (c == o || Object_Parent[c] == o || c == Object_Parent[o]) return false;
+      return collide_pair(o, c);
+    });
   }
 }

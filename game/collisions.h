@@ -21,6 +21,10 @@ extern i32 Nearest_Hit_Distance;
 extern u8 Avoid_Grid[7][7];      // row = pitch cell, column = yaw cell; 1 free
 extern i32 Avoid_Moving_Count;
 
+// 1: the passes visit candidates through a grid of their boxes; 0: the
+// plain double loops. Both visit the same candidates in the same order.
+extern i32 Collision_Broad_Phase;
+
 void reset_collision_state();
 void end_collisions();
 
