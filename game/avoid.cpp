@@ -1,6 +1,7 @@
 #include "game/avoid.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/fixed.h"
@@ -26,6 +27,9 @@ i32 sat(i64 v) {
   return static_cast<i32>(v);
 }
 i32 iabs(i32 v) { return v < 0 ? -v : v; }
+i64 abs64(i64 v) { return v < 0 ? -v : v; }
+
+std::vector<i32> Large_Candidates;
 
 i32 distance_to(const i32 *p, const i32 *q) {
   return approx_length3(sat((i64)p[0] - q[0]), sat((i64)p[1] - q[1]), sat((i64)p[2] - q[2]));
@@ -101,7 +105,15 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   if (Setup[8] == 1) {
     for (u32 i = 0; i < n; ++i) {
       i32 c = static_cast<i32>(Collision_Candidate[i]);
-      if (c >= MAX_OBJECTS || lk.family_or_own_shield(c) || Object_Rayon[c] > 5000) continue;
+      if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) continue;
+      // A distance is at least its largest component: beyond reach on one
+      // axis is beyond reach.
+      i64 reach = look + 2 * (i64)Object_Rayon[c];
+      if (abs64((i64)Object_Position[c][0] - Object_Position[o][0]) > reach ||
+          abs64((i64)Object_Position[c][1] - Object_Position[o][1]) > reach ||
+          abs64((i64)Object_Position[c][2] - Object_Position[o][2]) > reach)
+        continue;
+      if (lk.family_or_own_shield(c)) continue;
       i64 gap = (i64)distance_to(Object_Position[o], Object_Position[c]) - 2 * (i64)Object_Rayon[c];
       if (gap < 0) gap = 0;
       if (gap > look || lk.left_out(c)) continue;
@@ -118,6 +130,13 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   }
 
   if (Setup[9] == 1) {
+    // Only large obstacles meet the probes; found once for the five.
+    std::vector<i32> &large = Large_Candidates;
+    large.clear();
+    for (u32 i = 0; i < n; ++i) {
+      i32 c = static_cast<i32>(Collision_Candidate[i]);
+      if (c < MAX_OBJECTS && Object_Rayon[c] > 5000) large.push_back(c);
+    }
     Object_Rayon[PROBE] = static_cast<i32>(r);
     for (const Probe &p : PROBES) {
       i64 back[3] = {p.x * r, p.y * r, -r}, ahead[3] = {p.x * r, p.y * r, look};
@@ -130,9 +149,8 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
         hi[k] = std::max(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
       }
       Nearest_Hit_Distance = NO_HIT_DISTANCE;
-      for (u32 i = 0; i < n; ++i) {
-        i32 c = static_cast<i32>(Collision_Candidate[i]);
-        if (c >= MAX_OBJECTS || lk.family_or_own_shield(c) || Object_Rayon[c] <= 5000) continue;
+      for (i32 c : large) {
+        if (lk.family_or_own_shield(c)) continue;
         bool meets = true;
         for (i32 k = 0; k < 3 && meets; ++k)
           meets = (i64)Object_Position[c][k] + Object_Rayon[c] >= lo[k] &&
