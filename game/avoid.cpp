@@ -21,18 +21,13 @@ constexpr i32 RACE_SHIP = 27;
 constexpr i32 SHIELD = 29;
 constexpr i32 PROBE = 0;   // the reserved object the probe paths use
 
-i32 sat(i64 v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < -INT32_MAX) return -INT32_MAX;
-  return static_cast<i32>(v);
-}
 i32 iabs(i32 v) { return v < 0 ? -v : v; }
 i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 std::vector<i32> Large_Candidates;
 
 i32 distance_to(const i32 *p, const i32 *q) {
-  return approx_length3(sat((i64)p[0] - q[0]), sat((i64)p[1] - q[1]), sat((i64)p[2] - q[2]));
+  return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
 }
 
 i32 stored_cell(u8 v) { return v <= 6 ? v : 3; }
@@ -71,7 +66,7 @@ void object_point(i32 o, const i64 *v, i32 *out) {
   for (i32 r = 0; r < 3; ++r) {
     i64 sum = Object_Position[o][r];
     for (i32 c = 0; c < 3; ++c) sum += (i64)m[3 * r + c] * v[c] >> 30;
-    out[r] = sat(sum);
+    out[r] = clamp_to_i32(sum);
   }
 }
 
@@ -120,7 +115,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       ++count;
       if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
       angles_to_point(o, Object_Position[c], 1);
-      i32 w = mul_2_30(angle_of_vector(sat(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)), factor);
+      i32 w = mul_2_30(angle_of_vector(clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)), factor);
       i32 c0 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, -w), Object_Yaw[o]));
       i32 c1 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, w), Object_Yaw[o]));
       i32 r0 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, -w), Object_Pitch[o]));
@@ -228,7 +223,7 @@ void regulate_group_speed(i32 o) {
       if (Object_Distance[o] > 15000 && Object_Max_Speed[o] > Object_Max_Speed[i])
         Object_Desired_Speed[o] = Object_Max_Speed[o];
       else if (dist < 3 * (i64)Object_Rayon[o])
-        Object_Desired_Speed[o] = sat((i64)Object_Desired_Speed[o] - Object_Acceleration_Limit[o]);
+        Object_Desired_Speed[o] = clamp_to_i32((i64)Object_Desired_Speed[o] - Object_Acceleration_Limit[o]);
     }
   }
   bool early = (i64)Mission_Minutes * 60 + Mission_Seconds_Count < 10;

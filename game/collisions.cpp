@@ -46,12 +46,6 @@ constexpr i32 CLASS_PICK_UP = 4;
 constexpr i32 CLASS_WEAPON = 9;
 constexpr i32 CLASS_FIELD = 10;
 
-i32 sat(i64 v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < -INT32_MAX) return -INT32_MAX;
-  return static_cast<i32>(v);
-}
-
 bool engaged(i32 o, i32 slot) {
   u8 s = Effect_State[o][slot];
   return s == 5 || s == 6 || s == 7;
@@ -138,12 +132,12 @@ void build_collider_list() {
 
 void set_sphere_box(i32 c) {
   i64 r = Object_Rayon[c];
-  Object_Box_Min_X[c] = sat(Object_Position[c][0] - r);
-  Object_Box_Max_X[c] = sat(Object_Position[c][0] + r);
-  Object_Box_Min_Y[c] = sat(Object_Position[c][1] - r);
-  Object_Box_Max_Y[c] = sat(Object_Position[c][1] + r);
-  Object_Box_Min_Z[c] = sat(Object_Position[c][2] - r);
-  Object_Box_Max_Z[c] = sat(Object_Position[c][2] + r);
+  Object_Box_Min_X[c] = clamp_to_i32(Object_Position[c][0] - r);
+  Object_Box_Max_X[c] = clamp_to_i32(Object_Position[c][0] + r);
+  Object_Box_Min_Y[c] = clamp_to_i32(Object_Position[c][1] - r);
+  Object_Box_Max_Y[c] = clamp_to_i32(Object_Position[c][1] + r);
+  Object_Box_Min_Z[c] = clamp_to_i32(Object_Position[c][2] - r);
+  Object_Box_Max_Z[c] = clamp_to_i32(Object_Position[c][2] + r);
 }
 
 void update_collision_boxes() {
@@ -159,8 +153,8 @@ void set_up_object_path(i32 o) {
   world_point_to_view(Object_Previous_Position[o], Shot_View_Start);
   world_point_to_view(Object_Position[o], Shot_View_End);
   for (i32 k = 0; k < 3; ++k) {
-    Shot_View_Delta[k] = sat((i64)Shot_View_End[k] - Shot_View_Start[k]);
-    Shot_Delta[k] = sat((i64)Object_Position[o][k] - Object_Previous_Position[o][k]);
+    Shot_View_Delta[k] = clamp_to_i32((i64)Shot_View_End[k] - Shot_View_Start[k]);
+    Shot_Delta[k] = clamp_to_i32((i64)Object_Position[o][k] - Object_Previous_Position[o][k]);
   }
 }
 
@@ -298,8 +292,8 @@ void index_candidates() {
 void path_box(i32 o, i64 grow, i32 *lo, i32 *hi) {
   for (i32 k = 0; k < 3; ++k) {
     i32 a = Object_Previous_Position[o][k], b = Object_Position[o][k];
-    lo[k] = sat((i64)std::min(a, b) - grow);
-    hi[k] = sat((i64)std::max(a, b) + grow);
+    lo[k] = clamp_to_i32((i64)std::min(a, b) - grow);
+    hi[k] = clamp_to_i32((i64)std::max(a, b) + grow);
   }
 }
 
@@ -321,8 +315,8 @@ i32 nearest_vertex(i32 t) {
   auto consider = [&](u32 c) {
     if (c >= (u32)MAX_COORDINATES) return;
     const i32 *v = Universe_Coordinate[c];
-    i32 d = approx_length3(sat((i64)Hit_Point[0] - v[0]), sat((i64)Hit_Point[1] - v[1]),
-                           sat((i64)Hit_Point[2] - v[2]));
+    i32 d = approx_length3(clamp_to_i32((i64)Hit_Point[0] - v[0]), clamp_to_i32((i64)Hit_Point[1] - v[1]),
+                           clamp_to_i32((i64)Hit_Point[2] - v[2]));
     if (best < 0 || d < best_distance) {
       best = static_cast<i32>(c);
       best_distance = d;
@@ -360,7 +354,7 @@ void shot_hits(i32 o, i32 t, i32 s) {
   explode_object(o);
   i32 light = weapon_hit_light_of_type(type);
   i32 vertex = nearest_vertex(t);
-  if (vertex >= 0) shade_near_lights(Universe_Coordinate[vertex], sat(2 * (i64)light));
+  if (vertex >= 0) shade_near_lights(Universe_Coordinate[vertex], clamp_to_i32(2 * (i64)light));
   if (Object_Takes_Damage[t] == 1) {
     bool at_vertex = vertex >= 0 && random_between(0, 1) == 0;
     attach_fire_to_object(t, at_vertex ? Universe_Coordinate[vertex] : Hit_Point);
@@ -473,7 +467,7 @@ Damage collision_damage(i32 o, i32 c) {
 bool in_kamikaze_run(i32 o) { return Object_Type_No[o] == KAMIKAZE && Object_Strategy[o] == 35; }
 
 void take_collision_damage(i32 o, i32 c, i32 d) {
-  i32 applied = sat(GamLogic == 7 ? 10 * (i64)d : d);
+  i32 applied = clamp_to_i32(GamLogic == 7 ? 10 * (i64)d : d);
   if (Object_Player_No[o] == Local_Player) {
     Object_Shooter[o] = 0;
     change_energy(o, -applied);
@@ -562,7 +556,7 @@ bool collide_pair(i32 o, i32 c) {
     dropped = true;
   }
   if (dropped) return false;
-  resolve_contact(o, c, snap, sat(dmg.d));
+  resolve_contact(o, c, snap, clamp_to_i32(dmg.d));
   return true;
 }
 

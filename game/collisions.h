@@ -6,6 +6,14 @@
 
 struct Face;
 
+// Differences, boxes and points of the contact tests, held to the i32 range
+// (saturated as 0x7fffffff and 0x80000001).
+inline i32 clamp_to_i32(i64 v) {
+  if (v > 0x7fffffff) return 0x7fffffff;
+  if (v < -0x7fffffff) return -0x7fffffff;
+  return static_cast<i32>(v);
+}
+
 constexpr i32 MAX_COLLISION_CANDIDATES = 5000;
 constexpr i32 NO_HIT_DISTANCE = 0x7fffffff;
 

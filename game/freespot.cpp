@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "core/objtypes.h"
+#include "game/collisions.h"
 #include "world/objects.h"
 
 i32 Free_Spot_Grid[27];
@@ -11,14 +12,8 @@ namespace {
 
 constexpr i32 GOING_TO_POINT = 29;
 
-i32 sat(i64 v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < -INT32_MAX) return -INT32_MAX;
-  return static_cast<i32>(v);
-}
-
 i64 distance_to(const i32 *p, const i32 *q) {
-  return approx_length3(sat((i64)p[0] - q[0]), sat((i64)p[1] - q[1]), sat((i64)p[2] - q[2]));
+  return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
 }
 
 // Each obstacle other than the searcher, in object order.
@@ -59,12 +54,12 @@ void find_spot_near(const i32 *centre_in, i32 *out, i32 object) {
       dx = dx < 0 ? -d : d;
     else
       dz = dz < 0 ? -d : d;
-    out[0] = sat((i64)centre[0] + dx);
+    out[0] = clamp_to_i32((i64)centre[0] + dx);
     out[1] = centre[1];
-    out[2] = sat((i64)centre[2] + dz);
+    out[2] = clamp_to_i32((i64)centre[2] + dz);
     bool blocked = any_obstacle(object, [&](i32 o) { return near_obstacle(out, o, clearance + Object_Rayon[o]); });
     if (!blocked) return;
-    d = sat((i64)d + (d >> 2) + (d >> 3));
+    d = clamp_to_i32((i64)d + (d >> 2) + (d >> 3));
   }
 }
 
@@ -74,9 +69,9 @@ void find_gate_spot(const i32 *centre_in, i32 *out, i32 object) {
   for (i32 row = 3; row >= -7; --row) {
     for (i32 k = 0; k <= 4; ++k) {
       for (i32 side = -1; side <= 1; side += 2) {
-        out[0] = sat(centre[0] + side * k * SPACING);
+        out[0] = clamp_to_i32(centre[0] + side * k * SPACING);
         out[1] = centre[1];
-        out[2] = sat(centre[2] + row * SPACING);
+        out[2] = clamp_to_i32(centre[2] + row * SPACING);
         bool blocked = any_obstacle(object, [&](i32 o) {
           return near_obstacle(out, o, 2 * ((i64)rayon(object) + Object_Rayon[o]));
         });
@@ -97,9 +92,9 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
     if (origin[1] < r / 2) origin[1] = r / 2;
     for (i32 &g : Free_Spot_Grid) g = 0;
     auto point = [&](i32 index, i32 *p) {
-      p[0] = sat(origin[0] + (index / 9) * d);
-      p[1] = sat(origin[1] + (index / 3 % 3) * d);
-      p[2] = sat(origin[2] + (index % 3) * d);
+      p[0] = clamp_to_i32(origin[0] + (index / 9) * d);
+      p[1] = clamp_to_i32(origin[1] + (index / 3 % 3) * d);
+      p[2] = clamp_to_i32(origin[2] + (index % 3) * d);
     };
     any_obstacle(object, [&](i32 o) {
       for (i32 index = 0; index < 27; ++index) {

@@ -14,11 +14,6 @@
 
 namespace {
 
-i32 sat(i64 v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < -INT32_MAX) return -INT32_MAX;
-  return static_cast<i32>(v);
-}
 i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 bool valid(i32 o) { return o >= 0 && o < MAX_OBJECTS; }
@@ -26,11 +21,11 @@ bool valid(i32 o) { return o >= 0 && o < MAX_OBJECTS; }
 // (a << 10) / b truncated and saturated; 0 when a or b is 0.
 i32 div_22_10_wide(i64 a, i64 b) {
   if (a == 0 || b == 0) return 0;
-  return sat(a * 1024 / b);
+  return clamp_to_i32(a * 1024 / b);
 }
 
 i32 distance_between(const i32 *a, const i32 *b) {
-  return approx_length3(sat((i64)a[0] - b[0]), sat((i64)a[1] - b[1]), sat((i64)a[2] - b[2]));
+  return approx_length3(clamp_to_i32((i64)a[0] - b[0]), clamp_to_i32((i64)a[1] - b[1]), clamp_to_i32((i64)a[2] - b[2]));
 }
 
 bool crosses(i32 d0, i32 d1) { return (d0 >= 0 && d1 <= 0) || (d0 <= 0 && d1 >= 0); }
@@ -42,7 +37,7 @@ i32 path_fraction(i32 d0, i32 d1) {
 }
 
 void point_along(const i32 *start, const i32 *delta, i32 t, i32 *p) {
-  for (i32 k = 0; k < 3; ++k) p[k] = sat((i64)start[k] + mul_22_10(delta[k], t));
+  for (i32 k = 0; k < 3; ++k) p[k] = clamp_to_i32((i64)start[k] + mul_22_10(delta[k], t));
 }
 
 // The two axes kept when the normal's largest component is dropped.
@@ -125,8 +120,8 @@ void view_vector_to_world(const i32 *e, i32 *w) {
   i64 ev[3] = {x, e[1], e[2]};
   for (i32 r = 0; r < 3; ++r) {
     i64 sum = 0;
-    for (i32 c = 0; c < 3; ++c) sum += mul_2_30(Camera_Matrix[c * 3 + r], sat(ev[c]));
-    w[r] = sat(sum);
+    for (i32 c = 0; c < 3; ++c) sum += mul_2_30(Camera_Matrix[c * 3 + r], clamp_to_i32(ev[c]));
+    w[r] = clamp_to_i32(sum);
   }
 }
 
@@ -143,7 +138,7 @@ i32 point_in_polygon(i32 pu, i32 pv, const i32 (*corner)[2], i32 n) {
     }
     if (ub >= pu && ((va >= pv && pv >= vb) || (va <= pv && pv <= vb))) {
       i32 slope = div_22_10_wide((i64)ub - ua, (i64)vb - va);
-      i64 uc = (i64)ua + mul_22_10(slope, sat((i64)pv - va));
+      i64 uc = (i64)ua + mul_22_10(slope, clamp_to_i32((i64)pv - va));
       if (uc >= pu) ++count;
     }
     pu_prev = corner[i][0];
@@ -158,7 +153,7 @@ i32 segment_hits_polygon(const i32 *start, const i32 *end, Face *face) {
   if (!crosses(d0, d1)) return 0;
   i32 t = path_fraction(d0, d1);
   i32 delta[3], p[3];
-  for (i32 k = 0; k < 3; ++k) delta[k] = sat((i64)end[k] - start[k]);
+  for (i32 k = 0; k < 3; ++k) delta[k] = clamp_to_i32((i64)end[k] - start[k]);
   point_along(start, delta, t, p);
   i32 s = distance_between(p, start);
   if (!inside_face(*face, p, face->Object_Normal, WORLD_CORNERS)) return 0;
@@ -230,10 +225,10 @@ i32 segment_passes_sphere(i32 o, i32 t) {
   else
     k = ay >= az ? 1 : 2;
   const i32 *from = Object_Previous_Position[o];
-  i32 ratio = ratio_2_30(sat((i64)Object_Position[t][k] - from[k]), Shot_Delta[k]);
+  i32 ratio = ratio_2_30(clamp_to_i32((i64)Object_Position[t][k] - from[k]), Shot_Delta[k]);
   i32 frac = ratio < 0 ? -ratio : ratio;
   i32 p[3];
-  for (i32 a = 0; a < 3; ++a) p[a] = sat((i64)from[a] + mul_2_30(Shot_Delta[a], frac));
+  for (i32 a = 0; a < 3; ++a) p[a] = clamp_to_i32((i64)from[a] + mul_2_30(Shot_Delta[a], frac));
   if (distance_between(p, Object_Position[t]) >= Object_Rayon[t]) return 0;
   i32 s = distance_between(p, from);
   if (s >= Nearest_Hit_Distance) return 0;
@@ -249,8 +244,8 @@ i32 sphere_touches_static_faces(i32 a, i32 b) {
   if (distance_between(c, Object_Position[b]) >= (i64)r + Object_Rayon[b]) return 0;
   i32 lo[3], hi[3];
   for (i32 k = 0; k < 3; ++k) {
-    lo[k] = sat((i64)c[k] - 2 * (i64)r);
-    hi[k] = sat((i64)c[k] + 2 * (i64)r);
+    lo[k] = clamp_to_i32((i64)c[k] - 2 * (i64)r);
+    hi[k] = clamp_to_i32((i64)c[k] + 2 * (i64)r);
   }
   i32 band = (r >> 1) + (r >> 3);
   i32 result = 0;
@@ -262,7 +257,7 @@ i32 sphere_touches_static_faces(i32 a, i32 b) {
     if (ad >= band) continue;
     // The foot of the perpendicular from the centre onto the plane.
     i32 p[3];
-    for (i32 k = 0; k < 3; ++k) p[k] = sat((i64)c[k] - mul_2_30(f.Object_Normal[k], d));
+    for (i32 k = 0; k < 3; ++k) p[k] = clamp_to_i32((i64)c[k] - mul_2_30(f.Object_Normal[k], d));
     if (!inside_face(f, p, f.Object_Normal, WORLD_CORNERS)) continue;
     record(static_cast<i32>(ad), p, &f);
     result = 1;
@@ -297,11 +292,11 @@ i32 sphere_touches_turning_faces(i32 a, i32 b) {
     i32 e[3], pv[3], w[3], p[3];
     for (i32 k = 0; k < 3; ++k) {
       e[k] = mul_2_30(f.Normal[k], d);
-      pv[k] = sat((i64)Shot_View_End[k] - e[k]);
+      pv[k] = clamp_to_i32((i64)Shot_View_End[k] - e[k]);
     }
     if (!inside_face(f, pv, f.Normal, VIEW_CORNERS)) continue;
     view_vector_to_world(e, w);
-    for (i32 k = 0; k < 3; ++k) p[k] = sat((i64)Object_Position[a][k] - w[k]);
+    for (i32 k = 0; k < 3; ++k) p[k] = clamp_to_i32((i64)Object_Position[a][k] - w[k]);
     record(static_cast<i32>(ad), p, &f);
     result = 1;
   }

@@ -24,12 +24,6 @@ i32 zone_slot(i32 type) {
   }
 }
 
-i32 sat(i64 v) {
-  if (v > INT32_MAX) return INT32_MAX;
-  if (v < -INT32_MAX) return -INT32_MAX;
-  return static_cast<i32>(v);
-}
-
 bool box_meets(i32 f, const i32 *lo, const i32 *hi) {
   return Object_Box_Min_X[f] <= hi[0] && Object_Box_Max_X[f] >= lo[0] && Object_Box_Min_Y[f] <= hi[1] &&
          Object_Box_Max_Y[f] >= lo[1] && Object_Box_Min_Z[f] <= hi[2] && Object_Box_Max_Z[f] >= lo[2];
@@ -58,8 +52,8 @@ void apply_field_zones() {
     if (!is_unit(u) && Object_Takes_Damage[u] != 1 && type != 23 && type != 31) continue;
     i32 lo[3], hi[3];
     for (i32 k = 0; k < 3; ++k) {
-      lo[k] = sat((i64)Object_Position[u][k] - Object_Rayon[u]);
-      hi[k] = sat((i64)Object_Position[u][k] + Object_Rayon[u]);
+      lo[k] = clamp_to_i32((i64)Object_Position[u][k] - Object_Rayon[u]);
+      hi[k] = clamp_to_i32((i64)Object_Position[u][k] + Object_Rayon[u]);
     }
     i32 inside[10] = {};
     for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
