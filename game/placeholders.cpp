@@ -7,6 +7,7 @@
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "game/gameloop.h"
+#include "game/neighbours.h"
 
 // ---------------------------------------------------------------- motion and flight
 // No camera placement yet: the camera stays where it was.
@@ -37,6 +38,13 @@ void change_energy(i32 object, i32 amount) {
 void explode_object(i32 object) {
   log_placeholder_once("explode_object");
   report_service("explode_object", {object});
+}
+
+// Every launch point of the slot at once, as the first launch style has it.
+i32 get_nof_launch(i32 object) {
+  log_placeholder_once("get_nof_launch");
+  if (object < 0 || object >= MAX_OBJECTS) return 0;
+  return unit_nof_launch(Object_Unit_Type[object], Object_Weapon_Slot[object]);
 }
 
 // No hits, arcs or pushes yet: the calls are only reported.
@@ -72,6 +80,9 @@ void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
 
+// No strategy table yet: the object keeps the strategy it has.
+void set_default_strategy(i32) { log_placeholder_once("set_default_strategy"); }
+
 void update_special_objects() { log_placeholder_once("update_special_objects"); }
 
 void pick_intro_target() { log_placeholder_once("pick_intro_target"); }
@@ -83,8 +94,6 @@ i32 object_outside_playground(i32) {
   log_placeholder_once("object_outside_playground");
   return 0;
 }
-
-void set_default_strategy(i32) { log_placeholder_once("set_default_strategy"); }
 
 void set_default_strategy_by_type(i32) { log_placeholder_once("set_default_strategy_by_type"); }
 

@@ -23,6 +23,8 @@ void weapon_hit(i32 attacker, i32 target, i32 striker);
 i32 start_electric_arc(i32 object);
 // The push and bounce of two objects in contact.
 void collision_response(i32 o, i32 c);
+// Launch points that fire at once for the ship's current weapon.
+i32 get_nof_launch(i32 object);
 
 // ---------------------------------------------------------------- effects and unit life
 void animate_object_scales();
@@ -34,12 +36,12 @@ void draw_target_brackets();
 
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32 object);
+void set_default_strategy(i32 object);
 void update_special_objects();
 void pick_intro_target();
 void select_nearest_target();
 // 1 when the object is outside the playground.
 i32 object_outside_playground(i32 object);
-void set_default_strategy(i32 object);
 void set_default_strategy_by_type(i32 object);
 
 // ---------------------------------------------------------------- missions
