@@ -1,4 +1,5 @@
 #include "game/bounds.h"
+#include "game/freespot.h"
 #include "game/bonuses.h"
 
 #include "core/angles.h"

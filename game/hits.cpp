@@ -9,6 +9,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/effects.h"
+#include "game/freespot.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/timer.h"

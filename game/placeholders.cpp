@@ -24,31 +24,6 @@ void record_target_camera_matrix() { log_placeholder_once("record_target_camera_
 void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
 
 // ---------------------------------------------------------------- weapons and hits
-// ---------------------------------------------------------------- collisions
-i32 Nearest_Hit_Distance = 0x7fffffff;
-Face *Hit_Face = nullptr;
-
-// No free-spot search yet: the centre itself.
-void find_spot_near(const i32 *centre, i32 *out, i32) {
-  log_placeholder_once("find_spot_near");
-  for (i32 a = 0; a < 3; a++) out[a] = centre[a];
-}
-void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
-
-void prepare_collisions() { log_placeholder_once("prepare_collisions"); }
-
-void apply_field_zones() { log_placeholder_once("apply_field_zones"); }
-
-void collide_shots() { log_placeholder_once("collide_shots"); }
-
-void collide_objects() { log_placeholder_once("collide_objects"); }
-
-// No free-spot search yet: the point itself.
-void find_gate_spot(const i32 *gate, i32 *out, i32) {
-  log_placeholder_once("find_gate_spot");
-  for (i32 a = 0; a < 3; ++a) out[a] = gate[a];
-}
-
 
 // ---------------------------------------------------------------- AI
 i32 get_combat_mode(i32 object) {

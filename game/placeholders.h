@@ -11,21 +11,6 @@ void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
 
-// ---------------------------------------------------------------- collisions
-// The contact the collision tests recorded last: its distance value and
-// the struck face (null for a sphere contact).
-struct Face;
-extern i32 Nearest_Hit_Distance;
-extern Face *Hit_Face;
-// A free spot near the centre into out.
-void find_spot_near(const i32 *centre, i32 *out, i32 object);
-void reset_collision_state();
-void prepare_collisions();
-void apply_field_zones();
-void collide_shots();
-void collide_objects();
-// A free point near the gate (or the centre) written to out.
-void find_gate_spot(const i32 *gate, i32 *out, i32 object);
 
 // ---------------------------------------------------------------- AI
 // The stored combat mode 1..3; a stored 0 is drawn anew at every call.

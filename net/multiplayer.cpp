@@ -88,6 +88,27 @@ void prepare_request_to_control_object(i32 unit, i32 object) {
   report_service("prepare_request_to_control_object", {unit, object});
 }
 
+i32 is_surrounding_object(i32 object) {
+  if (object < 0 || object >= MAX_OBJECTS) return 0;
+  switch (Object_Type_No[object]) {
+    case 0: case 5: case 6: case 7: case 8: case 9: case 10:
+    case 11: case 12: case 14: case 37: case 38:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+void queue_shot_hit_event(i32 target, i32 shooter, i32 shot) {
+  log_placeholder_once("queue_shot_hit_event");
+  report_service("queue_shot_hit_event", {target, shooter, shot});
+}
+
+void queue_collision_damage_event(i32 object, i32 damage) {
+  log_placeholder_once("queue_collision_damage_event");
+  report_service("queue_collision_damage_event", {object, damage});
+}
+
 // The ring is kept and logged; drawing it comes with the message lines.
 void screen_message(const char *format, ...) {
   Screen_Message_Line &line = Screen_Messages[Next_Screen_Message];

@@ -157,3 +157,9 @@ void record_kill(i32 killer, i32 victim) {
   log_placeholder_once("record_kill");
   report_service("record_kill", {killer, victim});
 }
+
+// The game's message texts are not loaded yet.
+const char *game_message(i32) {
+  log_placeholder_once("game_message");
+  return "";
+}
