@@ -1,9 +1,12 @@
 // The world reader over arbitrary bytes, loaded in full as a mission start
-// does.
+// does; then every unit fires and every object explodes once.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_scratch.h"
+#include "game/explosions.h"
+#include "game/predicates.h"
+#include "game/weapons.h"
 #include "platform/display.h"
 #include "platform/startup.h"
 #include "world/objects.h"
@@ -24,5 +27,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Quit_Flag = 0;
   load_world(Scratch.name, 0);
   load_world(Scratch.name, 1);
+  // What a battle does to what was loaded: every unit fires once, then
+  // every object explodes, from its pools and runs as the file left them.
+  build_type_object_lists();
+  const u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
+  for (u32 o = 2; o < end; ++o)
+    if (is_unit((i32)o)) fire_weapon((i32)o, Object_Position[o], Object_Matrix[o]);
+  for (u32 o = 2; o < end; ++o) explode_object((i32)o);
   return 0;
 }
