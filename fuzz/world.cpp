@@ -1,5 +1,5 @@
 // The world reader over arbitrary bytes, loaded in full as a mission start
-// does.
+// does; then every unit fires and every object explodes once.
 #include <cstddef>
 #include <cstdint>
 
@@ -7,6 +7,9 @@
 #include "game/effects.h"
 #include "game/frame_jobs.h"
 #include "game/unit_life.h"
+#include "game/explosions.h"
+#include "game/predicates.h"
+#include "game/weapons.h"
 #include "platform/display.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -43,5 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       remove_destroyed_local_units();
     }
   }
+  // What a battle does to what was loaded: every unit fires once, then
+  // every object explodes, from its pools and runs as the file left them.
+  build_type_object_lists();
+  const u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
+  for (u32 o = 2; o < end; ++o)
+    if (is_unit((i32)o)) fire_weapon((i32)o, Object_Position[o], Object_Matrix[o]);
+  for (u32 o = 2; o < end; ++o) explode_object((i32)o);
   return 0;
 }

@@ -161,13 +161,22 @@ void play_blast_sound(i32 object, i32 sprite, i32 debris_kind, const i32 *point)
   }
 }
 
-// Everything that takes damage and is run here, within reach of the blast.
+// Everything that takes damage and is run here with a gap below reach.
 template <typename Hurt>
-void hurt_around(i32 centre, Hurt hurt) {
+void hurt_around(i32 centre, i64 reach, Hurt hurt) {
   u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
+  const i32 *c = Object_Position[centre];
   for (u32 o = 2; o < end; o++) {
     if (Object_Active[o] != 1 || Object_Player_No[o] != Local_Player || Object_Takes_Damage[o] != 1) continue;
-    hurt((i32)o, object_gap((i32)o, centre));
+    // The gap is at least the largest axis distance less both radii: far
+    // objects are passed over before the distance is taken.
+    const i64 radii = (i64)Object_Rayon[o] + Object_Rayon[centre];
+    bool far = false;
+    for (i32 a = 0; a < 3 && !far; a++) {
+      i64 d = (i64)Object_Position[o][a] - c[a];
+      far = (d < 0 ? -d : d) - radii >= reach;
+    }
+    if (!far) hurt((i32)o, object_gap((i32)o, centre));
   }
 }
 
@@ -338,7 +347,7 @@ void explode_object_at(i32 object, const i32 *blast_point) {
   const i32 r = Object_Rayon[object];
 
   if (kamikaze) {
-    hurt_around(object, [object](i32 o, i32 gap) {
+    hurt_around(object, 3500, [object](i32 o, i32 gap) {
       if (gap >= 3500) return;
       change_energy(o, saturate((i64)gap * 5000 / 3500 - 5000));
       react_to_hit(object, o);
@@ -351,7 +360,7 @@ void explode_object_at(i32 object, const i32 *blast_point) {
     if (blast_radius > 0) {
       const i64 e = Object_Energy[object];
       const i32 shooter = Object_Shooter[object];
-      hurt_around(object, [&](i32 o, i32 gap) {
+      hurt_around(object, (i64)blast_radius + 250, [&](i32 o, i32 gap) {
         i64 g = (i64)gap - 250;
         if (g < 0) g = 0;
         if (g >= blast_radius) return;

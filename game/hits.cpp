@@ -110,7 +110,8 @@ void weapon_hit(i32 attacker, i32 target, i32 striker) {
     Last_Low_Energy_Warning_Time = now();
     play_voice_message(5, 127);
   }
-  if (!in_table(attacker)) return;
+  // Object 0 stands for no attacker (a mine placed in the world): no alert.
+  if (!in_universe(attacker)) return;
   bool target_ours = Object_Fleet_No[target] == Player_Fleet, attacker_ours = Object_Fleet_No[attacker] == Player_Fleet;
   if (target_ours == attacker_ours) return;
   if (new_attack_zone(attacker, target) != 1 || (u32)attacker == Player_Object) return;

@@ -255,10 +255,8 @@ void play_voice_message(i32 message, i32 volume);
 i32 is_space_view_active();
 void stamp_fire_alert_time();
 void stamp_hit_alert_time();
-void stamp_weapon_alert_time();
 void set_cockpit_message(i32 code, i32 parameter);
-// The best weapon slot with ammunition becomes the current one.
-void select_best_weapon(i32 object, i32 mode);
+void stamp_weapon_alert_time();
 // sound: volumes 0..127 of a sound at a world point (left and right in
 // stereo), the sample slots and the first slots of the groups.
 i32 point_volume(const i32 *position);
@@ -269,7 +267,6 @@ i32 get_sound_volume(i32 slot);
 i32 is_sound_playing(i32 slot);
 extern i32 Weapon_Sound_First, Hit_Sound_First, Explosion_Sound_First;
 // net
-extern u32 Network_Mode;   // 0 single-player
 void queue_energy_event(i32 object);
 void queue_weapon_fire_event(i32 object);
 void queue_target_event(i32 object);

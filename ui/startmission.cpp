@@ -136,6 +136,8 @@ i32 prepare_mission_world(const char *world) {
   if (World_Loaded != 1 || Nof_Universe_Object <= First_System_Object) return 0;
   Player_Object = 0;
   set_object_defaults();
+  // The system part (weapon pools, explosions, debris) waits switched off.
+  remove_world_objects();
   set_up_fleets();
   compute_playground_bounds();
   // The units file again, now that the units are in: every weapon slot

@@ -43,5 +43,13 @@ add_custom_command(OUTPUT ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM
     ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
   COMMENT "Compiling the mission world"
   VERBATIM)
+# The fixture mission "DUEL": two small fleets facing each other.
+add_custom_command(OUTPUT ${KV_DATA_DIR}/DUEL.WOR ${KV_DATA_DIR}/DUEL.AIM
+  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/duel.3d DUEL
+  WORKING_DIRECTORY ${KV_DATA_DIR}
+  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/duel.3d ${kv_world_inputs}
+    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
+  COMMENT "Compiling the mission world DUEL"
+  VERBATIM)
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
-  ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM)
+  ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM ${KV_DATA_DIR}/DUEL.WOR ${KV_DATA_DIR}/DUEL.AIM)

@@ -379,10 +379,9 @@ TEST_F(WeaponsTest, ComputerUnitsNeverRunOut) {
   EXPECT_EQ(fire_if_ready(o), 1);
   EXPECT_EQ(Object_Ammo[o][0], 98);
   EXPECT_EQ(fired(MPL_TYPE).size(), 2u);
-  // Not reloaded: the best weapon is asked for, and still nothing fires.
-  Service_Recorder rec;
+  // Not reloaded: nothing fires.
   EXPECT_EQ(fire_if_ready(o), 0);
-  EXPECT_EQ(rec.count("select_best_weapon"), 1);
+  EXPECT_EQ(fired(MPL_TYPE).size(), 2u);
   Object_Desired_Speed[o] = 1000;
   Object_Last_Fire_Time[o][0] = 0;
   EXPECT_EQ(fire_if_ready(o), 0);
