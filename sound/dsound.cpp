@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include "core/report.h"
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "host/host.h"
 
@@ -109,3 +111,13 @@ void reset_midi_output() {}
 void sound_background_task() { log_placeholder_once("sound_background_task"); }
 
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
+
+// The sample slots come with the sound set-up; until then the click is slot 0.
+u32 Click_Sound = 0;
+
+// No mixer yet: the call is reported and nothing plays.
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c) {
+  log_placeholder_once("play_sound");
+  report_service("play_sound", {slot, frequency, volume, a, b, c});
+  return 0;
+}

@@ -1,6 +1,8 @@
 #include "ui/missions.h"
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
+#include "ui/pilot.h"
 
 Mission_Record Mission[NOF_MISSIONS];
 
@@ -10,3 +12,7 @@ void end_mission_map() {}
 
 // No mission folder is read yet: every mission stays undefined.
 void get_list_of_mission() { log_placeholder_once("get_list_of_mission"); }
+
+i32 current_mission_type() {
+  return Pilot.Mission_No < (u32)NOF_MISSIONS ? (i32)Mission[Pilot.Mission_No].Type : 0;
+}

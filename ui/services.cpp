@@ -1,5 +1,7 @@
 #include "ui/services.h"
 
+#include "core/report.h"
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "world/neighbours.h"
@@ -53,3 +55,9 @@ void end_player_controls() {}
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
 void apply_options(i32) { log_placeholder_once("apply_options"); }
+
+// The views come with the cockpit and its view keys.
+i32 Current_View = 0;
+
+// Speed matching comes with the cockpit's key commands: nothing to cancel.
+void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }
