@@ -6,6 +6,7 @@
 #include "fleet/command.h"
 #include "game/fleetrec.h"
 #include "game/predicates.h"
+#include "game/shipmodule.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/update.h"
@@ -218,11 +219,7 @@ void close_program() {
 
 void end_game_main() {}
 
-// The ship module's tables and the collision state come with their modules.
-void init_ship_module() { log_placeholder_once("init_ship_module"); }
-
-void end_ship_module() {}
-
+// The collision state comes with its module.
 void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
 
 void end_collisions() {}

@@ -58,7 +58,5 @@ void background_loop();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();
-void init_ship_module();
-void end_ship_module();
 void reset_collision_state();
 void end_collisions();

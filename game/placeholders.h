@@ -2,6 +2,8 @@
 // rely on until the owners' own code lands. Each logs its name once.
 #pragma once
 #include "core/types.h"
+#include "game/shipmodule.h"
+#include "game/steering.h"
 #include "world/objects.h"
 
 // ---------------------------------------------------------------- game loop records
@@ -15,13 +17,6 @@ extern i32 Playground_Size, Playground_Height;
 extern i32 Ai_Shot_Budget;
 
 // ---------------------------------------------------------------- motion and flight
-extern i32 Point_Yaw, Point_Pitch;
-extern i32 Lead_Yaw_Error, Lead_Pitch_Error;
-void special_unit_strategy(i32 object);
-void apply_default_no_target_strategy(i32 object);
-void angles_to_point(i32 object, const i32 *point, i32 angles_only);
-void aim_with_lead(i32 shooter, i32 target, i32 error);
-void relative_angles_from_view(i32 view, i32 object);
 void close_on_target(i32 object);
 void reset_camera_ring();
 void record_target_camera_matrix();

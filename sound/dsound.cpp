@@ -121,3 +121,7 @@ i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c) {
   report_service("play_sound", {slot, frequency, volume, a, b, c});
   return 0;
 }
+
+// The object sound channels come with the sound issue; the device has no
+// object voices to stop before then.
+void reset_sound_channels() { log_placeholder_once("reset_sound_channels"); }

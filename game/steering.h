@@ -1,0 +1,24 @@
+// Steering geometry and aim: positions turned into the angles that
+// steering, aiming, the HUD and target selection work with. Results go to
+// shared scalars that the caller reads right after the call.
+#pragma once
+#include "core/types.h"
+
+// Yaw_Offset and Pitch_Offset are declared in world/neighbours.h.
+extern i32 Point_Yaw, Point_Pitch;
+extern i32 Lead_Yaw, Lead_Pitch;
+extern i32 Lead_Yaw_Error, Lead_Pitch_Error;
+// The map camera's rotation, set by the map view.
+extern i32 Map_Camera_Matrix[9];
+
+// Yaw and pitch of a direction (yaw 0 looks along +z). Components of any
+// size: they are scaled down together until the arithmetic fits.
+void direction_angles(i64 dx, i64 dy, i64 dz, i32 &yaw, i32 &pitch);
+
+void player_forward_angles();
+// View 1: as seen from the player's ship; any other: from the map camera
+// (still measured from the player's ship's position).
+void relative_angles_from_view(i32 view, i32 obj);
+void angles_to_point(i32 obj, const i32 *point, i32 angles_only);
+// error: amplitude of the wandering aim offset, 0 or less aims exactly.
+void aim_with_lead(i32 shooter, i32 target, i32 error);
