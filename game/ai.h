@@ -28,8 +28,7 @@ void search_target(i32 object);
 void attack_target(i32 object);
 // Fire when the shot would go toward the target.
 void fire_when_aimed(i32 object);
-// The border itself is inside.
-i32 outside_playground(const i32 *point);
+// outside_playground of the object's position (the border is inside).
 i32 object_outside_playground(i32 object);
 // lo <= a <= hi, or, when lo >= hi, the window wraps through 0.
 i32 in_angle_window(i32 a, i32 lo, i32 hi);

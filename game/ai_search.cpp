@@ -5,6 +5,9 @@
 #include "game/hits.h"
 #include "game/orders.h"
 #include "game/gameloop.h"
+#include "game/fleetrec.h"
+#include "game/shipmodule.h"
+#include "game/steering.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/strategies.h"
@@ -82,15 +85,6 @@ void fire_when_aimed(i32 object) {
   if (!in_table(object)) return;
   if (Ai_Shot_Budget > 0 && target_in_range(object, Object_Target[object]) && aim_within_firing_cone(object))
     fire_if_ready(object);
-}
-
-i32 outside_playground(const i32 *p) {
-  // In 64 bits: the negated bound of a damaged size must not overflow.
-  const i64 size = Playground_Size, height = Playground_Height;
-  if (p[0] < -size || p[0] > size) return 1;
-  if (p[1] < -height || p[1] > height) return 1;
-  if (p[2] < -size || p[2] > size) return 1;
-  return 0;
 }
 
 i32 object_outside_playground(i32 object) {

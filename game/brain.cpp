@@ -13,6 +13,8 @@
 #include "game/hits.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
+#include "game/shipmodule.h"
+#include "game/steering.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/strategies.h"

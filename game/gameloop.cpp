@@ -5,6 +5,7 @@
 
 #include "fleet/command.h"
 #include "game/fleetrec.h"
+#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/shipmodule.h"
 #include "graphics/images.h"
@@ -66,6 +67,38 @@ i32 Camera_Matrix_Ring[CAMERA_RING_SIZE][9];
 i32 Camera_Ring_Length = 0;
 i32 Camera_Ring_Read = 0;
 i32 Camera_Ring_Write = 0;
+i32 Current_View = 0;
+i32 Ai_Shot_Budget = 0;
+i32 Mission_Over = 0;
+u32 Mission_Over_Time = 0;
+i32 Battle_Kill_Count = 0;
+i32 Net_Game_State = 0;
+u32 Player_Fleet = 0;
+u32 Player_Race = 0;
+u32 Seconds_Since_Start = 0;
+u32 Last_Second_Time = 0;
+u32 Nof_Attack_Zone = 0;
+u32 Pending_Animation_Steps = 0;
+i32 Stored_Target[5];
+u32 Nearest_Dirt_Time = 0;
+const i32 Regeneration_Rate[5] = {20, 40, 60, 80, 100};
+i32 Playground_Size = 0;
+i32 Playground_Height = 0;
+i32 Playground_Radius = 0;
+i32 Playground_Min[3];
+i32 Playground_Max[3];
+
+i32 outside_playground(const i32 *point) {
+  auto beyond = [](i32 v, i32 limit) { return (v < 0 ? -static_cast<i64>(v) : v) > limit; };
+  return (beyond(point[0], Playground_Size) || beyond(point[2], Playground_Size) ||
+          beyond(point[1], Playground_Height))
+             ? 1
+             : 0;
+}
+
+i32 is_mission_in_play() { return MisLogicStg >= 7 && MisLogicStg <= 9 ? 1 : 0; }
+
+i32 is_mission_over() { return MisLogicStg >= 8 && MisLogicStg <= 10 ? 1 : 0; }
 
 void init_program1() {
   // The pointer image "arrow" is the one load_default_mouse_pointer loads.
@@ -218,8 +251,5 @@ void close_program() {
 }
 
 void end_game_main() {}
-
-// The collision state comes with its module.
-void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
 
 void end_collisions() {}

@@ -51,6 +51,44 @@ extern i32 Camera_Ring_Length;
 extern i32 Camera_Ring_Read;
 extern i32 Camera_Ring_Write;
 
+// The view in use (2 binocular, 3/4 cockpit and HUD, 7/8 chase, 9 the
+// target, 10/11 the maps).
+extern i32 Current_View;
+// Shots that computer-run objects may still fire in this step.
+extern i32 Ai_Shot_Budget;
+// Mission end flag and its tick, set when another machine ends a race.
+extern i32 Mission_Over;
+extern u32 Mission_Over_Time;
+// Kills counted by the battle logic.
+extern i32 Battle_Kill_Count;
+// 3 once a mission runs (single-player games included); 0..2 in the menus.
+extern i32 Net_Game_State;
+// The local player's fleet and its race 0..3.
+extern u32 Player_Fleet;
+extern u32 Player_Race;
+// The mission's once-per-second clock.
+extern u32 Seconds_Since_Start;
+extern u32 Last_Second_Time;
+// Values the mission start resets.
+extern u32 Nof_Attack_Zone;
+extern u32 Pending_Animation_Steps;
+extern i32 Stored_Target[5];
+// The last choice of select_nearest_dirt.
+extern u32 Nearest_Dirt_Time;
+// Energy per 900 steps by regeneration class.
+extern const i32 Regeneration_Rate[5];
+// The playing area: half width (x and z), half height (y), and its box.
+extern i32 Playground_Size;
+extern i32 Playground_Height;
+extern i32 Playground_Radius;
+extern i32 Playground_Min[3];
+extern i32 Playground_Max[3];
+// 1 when |x| or |z| exceeds the half width or |y| the half height.
+i32 outside_playground(const i32 *point);
+// Mission stages 7..9 run the mission; 8..10 mean it is decided or left.
+i32 is_mission_in_play();
+i32 is_mission_over();
+
 void init_program1();
 void init_program2();
 void init_for_background_loop();
@@ -58,5 +96,4 @@ void background_loop();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();
-void reset_collision_state();
 void end_collisions();

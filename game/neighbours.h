@@ -10,15 +10,38 @@ extern i32 (&Weapon_Kind_Slot)[47][25];
 extern i32 (&Launch_Coord)[47][4][6][3];
 extern i32 Weapon_Blast_Radius[25];
 
+// Production_Start and Production_Count of the fleet's ten slots := 0.
+void clear_production_queue(i32 fleet);
+// Nof_Units := the live root objects among the fleet's objects.
+void count_fleet_units(i32 fleet);
+
 // ---------------------------------------------------------------- ui
-extern i32 Current_View;
 void cancel_speed_matching();
-// The type of the pilot's current mission (1 = race), 0 when none.
-i32 current_mission_type();
+
+// The centre aim marks for the 640-wide modes and for 320 x 200.
+extern i32 Aim_Image;
+extern i32 Alternate_Aim_Image;
+// The pilot record's fields that the game reads or writes.
+extern char (&Pilot_Name)[11];
+extern u32 (&Pilot_Rank)[2];
+extern u32 &Pilot_Level;             // 0..10
+extern u32 &Pilot_Device;            // 0 keyboard, 1 joystick, 2 mouse
+extern u32 (&Pilot_View_Logic)[2];   // the second one in races
+extern u32 &Pilot_Invulnerable;
+extern u32 &Pilot_Sound_Volume;
+extern u32 (&Pilot_Volumes)[7];
+extern u32 &Pilot_Mission_No;        // 0..29
+extern u32 &Pilot_Game_Style;        // 0..3
+extern u32 &Pilot_Unlim;
+extern u32 &Pilot_Turn_Response;     // 20..99
+extern u32 &Pilot_Hit_Shake;
+extern u32 &Pilot_Exact_Hits;
+extern u32 &Pilot_Nof_Laps;
+// The kind 0..6 of the current mission (Pilot_Mission_No); a mission
+// number outside the table counts as mission 0.
+u32 &current_mission_type();
 
 // ---------------------------------------------------------------- net
-extern u32 Local_Player;
-extern u32 Master_Player;
 void queue_target_event(i32 object);
 void queue_unit_removed_event(i32 object);
 

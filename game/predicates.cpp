@@ -1,8 +1,8 @@
 #include "game/predicates.h"
 
 #include "core/objtypes.h"
+#include "game/fleetrec.h"
 #include "game/placeholders.h"
-#include "graphics/messages.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -71,8 +71,5 @@ i32 can_attack_target(i32 attacker, i32 object) {
   if (!is_enemy(Object_Fleet_No[attacker], object)) return 0;
   return object != attacker && Object_Takes_Damage[object] == 1 ? 1 : 0;
 }
-
-// The mission handlers' time stamps and counters come with the mission logic.
-void init_mission_logic() { log_placeholder_once("init_mission_logic"); }
 
 void release_mission_logic() {}

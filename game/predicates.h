@@ -25,5 +25,4 @@ i32 is_selectable_target(i32 viewer, i32 object);
 // What an automatic choice may attack.
 i32 can_attack_target(i32 attacker, i32 object);
 
-void init_mission_logic();
 void release_mission_logic();

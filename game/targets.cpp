@@ -8,6 +8,8 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
+#include "game/shipmodule.h"
+#include "game/steering.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "world/neighbours.h"

@@ -1,6 +1,7 @@
 #include "net/multiplayer.h"
 
 #include "core/report.h"
+#include "game/fleetrec.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "world/objects.h"
@@ -15,10 +16,6 @@ void multiplayer_frame() { log_placeholder_once("multiplayer_frame"); }
 void close_multiplayer() { log_placeholder_once("close_multiplayer"); }
 
 void draw_network_status() { log_placeholder_once("draw_network_status"); }
-
-// A single-player game: this machine is player 0 and the master.
-u32 Local_Player = 0;
-u32 Master_Player = 0;
 
 // No transport yet: the events are reported and go nowhere.
 void queue_target_event(i32 object) {

@@ -1,5 +1,6 @@
 #include "ui/hud.h"
 
+#include "game/neighbours.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "world/neighbours.h"

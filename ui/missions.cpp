@@ -13,6 +13,7 @@ void end_mission_map() {}
 // No mission folder is read yet: every mission stays undefined.
 void get_list_of_mission() { log_placeholder_once("get_list_of_mission"); }
 
-i32 current_mission_type() {
-  return Pilot.Mission_No < (u32)NOF_MISSIONS ? (i32)Mission[Pilot.Mission_No].Type : 0;
+u32 &current_mission_type() {
+  u32 no = Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? Pilot.Mission_No : 0;
+  return Mission[no].Type;
 }

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graphics/messages.h"
+#include "game/neighbours.h"
 #include "world/neighbours.h"
 
 Pilot_Record Pilot;
@@ -29,3 +30,19 @@ i32 load_last_pilot() {
   log_placeholder_once("load_last_pilot");
   return 0;
 }
+
+char (&Pilot_Name)[11] = Pilot.Name;
+u32 (&Pilot_Rank)[2] = Pilot.Rank;
+u32 &Pilot_Level = Pilot.Level;
+u32 &Pilot_Device = Pilot.Control_Device;
+u32 (&Pilot_View_Logic)[2] = Pilot.View_Logic;
+u32 &Pilot_Invulnerable = Pilot.Invulnerable;
+u32 &Pilot_Sound_Volume = Pilot.Sound_Volume;
+u32 (&Pilot_Volumes)[7] = Pilot.Volumes;
+u32 &Pilot_Mission_No = Pilot.Mission_No;
+u32 &Pilot_Game_Style = Pilot.Game_Style;
+u32 &Pilot_Unlim = Pilot.Unlim;
+u32 &Pilot_Turn_Response = Pilot.Steer_Limit;
+u32 &Pilot_Hit_Shake = Pilot.Camera_Shake;
+u32 &Pilot_Exact_Hits = Pilot.Game_Option_3;
+u32 &Pilot_Nof_Laps = Pilot.Nof_Laps;

@@ -56,8 +56,5 @@ void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
 void apply_options(i32) { log_placeholder_once("apply_options"); }
 
-// The views come with the cockpit and its view keys.
-i32 Current_View = 0;
-
 // Speed matching comes with the cockpit's key commands: nothing to cancel.
 void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }

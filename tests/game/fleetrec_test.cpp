@@ -2,8 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 
 #include "game/fleetrec.h"
+#include "game/neighbours.h"
 
 namespace {
 
@@ -37,6 +39,114 @@ TEST(PlayerRecords, StartValuesNameNoMaster) {
   EXPECT_EQ(p.Ship, 0u);
   EXPECT_STREQ(p.Name, "");
   EXPECT_EQ(p.Score_Block[42], 99u);
+}
+
+TEST(FleetRecords, GameFleetsStartInactiveAndSelfAllied) {
+  for (Fleet_Record &f : Fleet) {
+    memset(&f, 0x5A, sizeof f);   // whatever an earlier game left
+  }
+  init_game_fleets();
+  // Supply per weapon kind: ten pick-ups of 0, 20, 10, 10, 10, then 30.
+  const u32 supply[NOF_WEAPON_KINDS] = {0,   200, 100, 100, 100, 300, 300, 300, 300, 300, 300, 300, 300,
+                                        300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300, 300};
+  for (i32 n = 0; n < NOF_FLEETS; n++) {
+    const Fleet_Record &f = Fleet[n];
+    EXPECT_EQ(f.Active, 0u);
+    EXPECT_EQ(f.Name[0], 0);
+    EXPECT_EQ(f.Cdt_Left, 0);
+    EXPECT_EQ(f.Nof_Units, 0u);
+    for (i32 k = 0; k < NOF_FLEETS; k++) EXPECT_EQ(f.Ally[k], k == n ? 1u : 0u) << n << " " << k;
+    for (i32 s = 0; s < NOF_FLEET_SLOTS; s++) {
+      EXPECT_EQ(f.Default_Combat_Mode[s], 2u);
+      EXPECT_EQ(f.Default_Acceptable_Damage[s], 50u);
+      EXPECT_EQ(f.Production_Start[s], 0u);
+      EXPECT_EQ(f.Production_Count[s], 0u);
+    }
+    for (i32 w = 0; w < NOF_WEAPON_KINDS; w++) {
+      EXPECT_EQ(f.Weapon_Supply_Max[w], supply[w]) << w;
+      EXPECT_EQ(f.Weapon_Supply[w], supply[w]) << w;
+    }
+    // No upgrade is reached or ordered at the start.
+    for (i32 u = 0; u < NOF_UPGRADES; u++) EXPECT_EQ(f.Upgrade_Done[u][0], 0u);
+    for (i32 p = 0; p < 2; p++) {
+      EXPECT_EQ(f.Storage_Capacity[p], 5000u);
+      EXPECT_EQ(f.Storage[p], 5000u);
+    }
+  }
+}
+
+TEST(FleetRecords, TemplatesAreAlliedAtTheirRaceOnly) {
+  Fleet[2].Active = 1;
+  init_fleet_templates();
+  for (i32 r = 0; r < NOF_RACES; r++)
+    for (i32 k = 0; k < NOF_FLEETS; k++) EXPECT_EQ(Fleet_Template[r].Ally[k], k == r ? 1u : 0u);
+  EXPECT_EQ(Fleet_Template[2].Storage[1], 5000u);
+  EXPECT_EQ(Fleet[2].Active, 1u);   // the game fleets are not touched
+  init_fleet_record(16, 0);         // outside both tables: nothing happens
+  init_fleet_record(4, 1);
+}
+
+TEST(FleetRecords, DestructionRatio) {
+  struct Case {
+    u32 won, lost, ratio;
+  } cases[] = {
+      {500, 2000, 2500},      // 25.00 %
+      {700, 0, 99999},        // nothing lost
+      {0, 0, 0},              // nothing happened
+      {3000000, 1, 99999},    // capped
+      {4000000000u, 3, 99999},
+  };
+  for (const Case &c : cases) {
+    u32 s[NOF_STATISTICS] = {};
+    s[1] = c.won;
+    s[3] = c.lost;
+    EXPECT_EQ(destruction_ratio(s), c.ratio) << c.won << " / " << c.lost;
+  }
+}
+
+TEST(PlayerRecords, ScoreBlockTravelsLittleEndianInOrder) {
+  u32 block[NOF_SCORE_VALUES];
+  for (i32 k = 0; k < NOF_SCORE_VALUES; k++) block[k] = 0x01020300u + k;
+  block[26] = 3;   // three units of fleet 5 destroyed
+  u8 bytes[SCORE_BLOCK_BYTES + 1];
+  bytes[SCORE_BLOCK_BYTES] = 0xEE;
+  write_score_block(block, bytes);
+  for (i32 k = 0; k < NOF_SCORE_VALUES; k++) {
+    u32 v = block[k];
+    for (i32 b = 0; b < 4; b++) EXPECT_EQ(bytes[4 * k + b], (v >> (8 * b)) & 0xFF) << k << " " << b;
+  }
+  EXPECT_EQ(bytes[4 * 26], 3);
+  EXPECT_EQ(bytes[SCORE_BLOCK_BYTES], 0xEE);   // 180 bytes, no more
+  u32 back[NOF_SCORE_VALUES] = {};
+  read_score_block(bytes, back);
+  EXPECT_EQ(memcmp(back, block, sizeof block), 0);
+}
+
+TEST(PlayerRecords, LocalPlayerTakesThePilotsNameAndRanks) {
+  struct Case {
+    const char *pilot;   // 11 bytes as the pilot file holds them
+    const char *name;
+  } cases[] = {
+      {"ACE\0\0\0\0\0\0\0\0", "ACE"},
+      {"ABCDEFGHIJ\0", "ABCDEFGHIJ"},   // ten characters fill the field with its zero byte
+      {"ABCDEFGHIJK", "ABCDEFGHIJ"},     // no zero byte in the file: cut to ten
+  };
+  Local_Player = 4;
+  for (const Case &c : cases) {
+    init_player_record(4);
+    memset(Player[4].Name, 'x', sizeof Player[4].Name);
+    memcpy(Pilot_Name, c.pilot, sizeof Pilot_Name);
+    Pilot_Rank[0] = 7;
+    Pilot_Rank[1] = 13;
+    set_local_player_from_pilot();
+    EXPECT_STREQ(Player[4].Name, c.name);
+    EXPECT_EQ(Player[4].Valid, 1);
+    EXPECT_EQ(Player[4].Present, 1);
+    EXPECT_EQ(Player[4].Rank[0], 7u);
+    EXPECT_EQ(Player[4].Rank[1], 13u);
+    EXPECT_EQ(Player[3].Valid, 0);   // only the local record
+  }
+  Local_Player = 0;
 }
 
 }  // namespace

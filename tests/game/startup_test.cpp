@@ -129,8 +129,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
                    "placeholder: reset_collision_state", "placeholder: init_hud", "placeholder: init_mission_logic",
                    "placeholder: init_mission_map", "placeholder: init_interface_colors",
                    "placeholder: init_multiplayer", "placeholder: build_voice_names",
-                   "placeholder: clear_voice_slots", "placeholder: init_fleet_templates",
-                   "placeholder: init_game_fleets", "placeholder: get_list_of_mission", "placeholder: reset_pilot",
+                   "placeholder: clear_voice_slots", "placeholder: get_list_of_mission", "placeholder: reset_pilot",
                    "placeholder: reset_pilot_progress", "placeholder: count_race_voices",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
