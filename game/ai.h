@@ -40,6 +40,16 @@ i32 aim_within_firing_cone(i32 object);
 void execute_strategy(i32 object);
 // A number in 2 .. Nof_Universe_Object - 1 (and inside the tables).
 i32 is_universe_object(i32 object);
+typedef void (*Strategy_Step_Fn)(i32 object);
+// The step a strategy number runs, null for those that do nothing.
+Strategy_Step_Fn ai_step_of(i32 strategy);
+// The steps of weapon objects in flight.
+void step_slow_homing(i32 object);      // 1
+void step_homing_weapon(i32 object);    // 2
+void step_straight_shot(i32 object);    // 39
+void step_stuck_mag_bomb(i32 object);   // 40
+void step_probe(i32 object);            // 41
+void step_mine(i32 object);             // 42
 
 // ---------------------------------------------------------------- per step
 // Once per simulation step after the moves: flown distances, arcs, beams.

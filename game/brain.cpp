@@ -116,6 +116,8 @@ void target_upkeep(i32 object) {
   if (Object_Desired_Speed[object] > Object_Max_Speed[object]) Object_Desired_Speed[object] = Object_Max_Speed[object];
 }
 
+}  // namespace
+
 void step_slow_homing(i32 object) {
   if ((i64)Object_Distance[object] >= range_with_margin(object)) {
     deactivate_object_tree(object);
@@ -129,6 +131,7 @@ void step_slow_homing(i32 object) {
   }
 }
 
+namespace {
 // The chase speed of a homing weapon by its distance D to the target.
 i32 homing_speed(i32 object, i32 target, i32 d) {
   const i64 m = Object_Max_Speed[object], v = magnitude(Object_Speed[target]);
@@ -141,6 +144,7 @@ i32 homing_speed(i32 object, i32 target, i32 d) {
   speed = std::min(speed, m);
   return saturate(speed);
 }
+}  // namespace
 
 void step_homing_weapon(i32 object) {
   i32 target = checked_target(object);
@@ -223,55 +227,38 @@ void step_mine(i32 object) {
   Object_Desired_Speed[object] = saturate(speed);
 }
 
-void dispatch(i32 object) {
-  switch (Object_Strategy[object]) {
-    case 0: step_pending_attack(object); break;
-    case 1: step_slow_homing(object); break;
-    case 2: step_homing_weapon(object); break;
-    case 3: case 44: case 47: case 49: break;
-    case 4: step_waypoints(object); break;
-    case 5: step_guard(object); break;
-    case 6: step_patrol(object); break;
-    case 9: step_dogfight(object); break;
-    case 10: step_keep_station(object); break;
-    case 11: step_break_off(object); break;
-    case 13: step_evade(object); break;
-    case 15: step_fly_past(object); break;
-    case 16: step_race(object); break;
-    case 17: step_debris(object); break;
-    case 18: step_hold_and_fire(object); break;
-    case 20: step_speed_cycling(object); break;
-    case 21: step_race_climb(object); break;
-    case 22: step_formation(object); break;
-    case 23: step_approach_tail(object); break;
-    case 24: step_return_to_playground(object); break;
-    case 26: step_chase(object); break;
-    case 27: step_race_reverse(object); break;
-    case 28: step_stay(object); break;
-    case 29: step_go_to_point(object); break;
-    case 30: step_local_teleporter(object); break;
-    case 31: step_back_off(object); break;
-    case 32: step_lay_mag_bomb(object); break;
-    case 33: step_area_shot(object); break;
-    case 34: step_reverse_after_shot(object); break;
-    case 35: step_kamikaze(object); break;
-    case 36: step_lay_mines(object); break;
-    case 37: step_gate_jammer(object); break;
-    case 38: step_energy_drain(object); break;
-    case 39: step_straight_shot(object); break;
-    case 40: step_stuck_mag_bomb(object); break;
-    case 41: step_probe(object); break;
-    case 42: step_mine(object); break;
-    case 43: step_electric_arc(object); break;
-    case 45: step_shock_wave(object); break;
-    case 46: step_stand_and_fight(object); break;
-    case 48: step_blade_charge(object); break;
-    case 50: step_timed_object(object); break;
-    default: set_default_strategy(object); break;   // 7, 8, 12, 14, 19, 25 and above 50
+namespace {
+struct Step_Table {
+  Strategy_Step_Fn step[256];
+  Step_Table() {
+    for (Strategy_Step_Fn &s : step) s = set_default_strategy;   // 7, 8, 12, 14, 19, 25 and above 50
+    for (i32 n : {3, 44, 47, 49}) step[n] = nullptr;
+    const struct {
+      i32 strategy;
+      Strategy_Step_Fn step;
+    } own[] = {
+        {0, step_pending_attack},      {1, step_slow_homing},       {2, step_homing_weapon},
+        {4, step_waypoints},           {5, step_guard},             {6, step_patrol},
+        {9, step_dogfight},            {10, step_keep_station},     {11, step_break_off},
+        {13, step_evade},              {15, step_fly_past},         {16, step_race},
+        {17, step_debris},             {18, step_hold_and_fire},    {20, step_speed_cycling},
+        {21, step_race_climb},         {22, step_formation},        {23, step_approach_tail},
+        {24, step_return_to_playground}, {26, step_chase},          {27, step_race_reverse},
+        {28, step_stay},               {29, step_go_to_point},      {30, step_local_teleporter},
+        {31, step_back_off},           {32, step_lay_mag_bomb},     {33, step_area_shot},
+        {34, step_reverse_after_shot}, {35, step_kamikaze},         {36, step_lay_mines},
+        {37, step_gate_jammer},        {38, step_energy_drain},     {39, step_straight_shot},
+        {40, step_stuck_mag_bomb},     {41, step_probe},            {42, step_mine},
+        {43, step_electric_arc},       {45, step_shock_wave},       {46, step_stand_and_fight},
+        {48, step_blade_charge},       {50, step_timed_object},
+    };
+    for (const auto &o : own) step[o.strategy] = o.step;
   }
-}
-
+};
+const Step_Table Steps;
 }  // namespace
+
+Strategy_Step_Fn ai_step_of(i32 strategy) { return strategy >= 0 && strategy < 256 ? Steps.step[strategy] : set_default_strategy; }
 
 i32 is_universe_object(i32 object) {
   return object >= 2 && (u32)object < Nof_Universe_Object && object < MAX_OBJECTS ? 1 : 0;
@@ -283,5 +270,6 @@ void execute_strategy(i32 object) {
   bool skip = s == STRATEGY_SLOW_HOMING || s == STRATEGY_STRAIGHT_SHOT || s == STRATEGY_STUCK_MAG_BOMB ||
               ((u32)object == Player_Object && GamLogic == NO_PLAYER_SHIP);
   if (!skip) target_upkeep(object);
-  dispatch(object);
+  // The upkeep may have changed the strategy.
+  if (Strategy_Step_Fn step = Steps.step[Object_Strategy[object]]) step(object);
 }

@@ -10,6 +10,7 @@
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/placeholders.h"
+#include "game/shipmodule.h"
 #include "game/steering.h"
 #include "platform/timer.h"
 #include "support/random_script.h"
@@ -23,6 +24,7 @@ class AiWorld : public testing::Test {
 
   void SetUp() override {
     init_object_types();
+    init_default_no_target_strategy();
     wb_reset_world();
     First_System_Object = 2;
     for (i32 f = 0; f < NOF_FLEETS; ++f) {
