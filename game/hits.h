@@ -1,5 +1,5 @@
-// Weapon hits and energy changes, and the range helpers the AI and the
-// weapons share.
+// Weapon hits and energy changes, the reaction to a hit, and the range
+// helpers the AI and the weapons share.
 #pragma once
 #include "core/types.h"
 

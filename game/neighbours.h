@@ -52,3 +52,11 @@ void reset_sound_channels();
 extern u32 Sound_Channels;
 extern u32 Click_Sound;
 i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+
+// ---------------------------------------------------------------- ui: flight
+// One speed step down when energy runs low: the next lower turbo step, or
+// 50 toward 0 below the maximum.
+void slow_down_for_low_energy(i32 obj);
+// Desired speed up by step to the maximum; at the maximum with
+// allow_turbo 1 the next turbo step.
+void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);

@@ -14,11 +14,6 @@ void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
 
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
 
-// No motion yet: the object stays where it is.
-void update_object(i32) { log_placeholder_once("update_object"); }
-
-void update_engine_frequency(i32) { log_placeholder_once("update_engine_frequency"); }
-
 void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
 
 void record_target_camera_matrix() { log_placeholder_once("record_target_camera_matrix"); }

@@ -7,8 +7,6 @@
 // draw 0 places the camera only; 1 also builds the drawing matrices.
 void make_a_copy(i32 draw);
 void fly_player_ship();
-void update_object(i32 object);
-void update_engine_frequency(i32 object);
 void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_camera_ring();

@@ -1,10 +1,13 @@
 #include "ui/services.h"
 
+#include <algorithm>
+
 #include "core/report.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "world/neighbours.h"
+#include "world/objects.h"
 
 i32 Joystick_Range = 0;
 
@@ -58,3 +61,40 @@ void apply_options(i32) { log_placeholder_once("apply_options"); }
 
 // Speed matching comes with the cockpit's key commands: nothing to cancel.
 void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }
+
+// ---- flight services: the speed changes alone, without the HUD's alert
+// or the voice message.
+namespace {
+
+i32 next_lower_speed(i32 obj, i32 desired) {
+  i32 max = Object_Max_Speed[obj];
+  for (i32 k = 3; k >= 1; k--)
+    if (desired >= Object_Speed_Step[obj][k] && Object_Speed_Step[obj][k] > Object_Speed_Step[obj][k - 1])
+      return Object_Speed_Step[obj][k - 1];
+  if (desired > max) return max;
+  if (desired >= 0) return desired > 50 ? desired - 50 : 0;
+  return desired < -max + 50 ? desired + 50 : (desired > -max ? desired : -max);
+}
+
+}  // namespace
+
+void slow_down_for_low_energy(i32 obj) {
+  log_placeholder_once("slow_down_for_low_energy");
+  Object_Desired_Speed[obj] = next_lower_speed(obj, Object_Desired_Speed[obj]);
+}
+
+void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo) {
+  log_placeholder_once("increase_ship_speed");
+  i32 &desired = Object_Desired_Speed[obj];
+  i32 max = Object_Max_Speed[obj];
+  if (desired < max) {
+    desired = static_cast<i32>(std::min<i64>(i64{desired} + step, max));
+    return;
+  }
+  if (allow_turbo != 1) return;
+  for (i32 k = 0; k < 4; k++)
+    if (Object_Speed_Step[obj][k] > desired) {
+      desired = Object_Speed_Step[obj][k];
+      return;
+    }
+}

@@ -19,6 +19,13 @@ i32 set_strategy(i32 object, i32 strategy);
 i32 is_unit(i32 object);
 // A unit with a cruise speed of at least 1.
 i32 is_mobile_unit(i32 object);
+// The target's shape from the source's, each axis scaled by a percentage
+// plus a random jitter per coordinate (x, y, z drawn in that order); the
+// radius grows by the largest scale and a quarter. Target and source may
+// be the same object.
+void scale_object_shape(i32 target, i32 source, const i32 *scale, const i32 *jitter);
+// The same without jitter.
+void rescale_object(i32 target, i32 source, const i32 *scale);
 // Race start state, 0 = not started.
 extern i32 RaceStart;
 

@@ -36,30 +36,13 @@ bool faces_ok(i32 o, i32 need) {
   return Object_Nof_Face[o] >= need && run_fits(Object_First_Face[o], (i64)Object_Nof_Face[o] + 1, MAX_FACES);
 }
 
-// The object's shape from the model's, each axis scaled by its own
-// percentage with a jitter per coordinate; the radius follows the largest
-// scale. Only the coordinates both runs have are touched.
+// A dirt variant takes its model's shape, each axis scaled by its own
+// percentage with a jitter per coordinate.
 void reshape_object(i32 o, i32 model) {
   i32 scale[3], jitter[3];
   for (i32 &s : scale) s = random_between(100, 140);
   for (i32 &j : jitter) j = random_between(25, 50);
-  if (!coords_ok(o, 0) || !coords_ok(model, 0)) return;
-  i32 n = Object_Nof_Coord[o] < Object_Nof_Coord[model] ? Object_Nof_Coord[o] : Object_Nof_Coord[model];
-  for (i32 k = 0; k < n; k++) {
-    const i32 *from = Local_Coordinate[Object_First_Coord[model] + k];
-    i32 *to = Local_Coordinate[Object_First_Coord[o] + k];
-    i32 copy[3] = {from[0], from[1], from[2]};
-    for (i32 a = 0; a < 3; a++) {
-      i64 percent = scale[a] + random_between(-jitter[a], jitter[a]);
-      to[a] = (i32)((i64)copy[a] * percent / 100);
-    }
-  }
-  i32 m = 0;
-  for (i32 a = 0; a < 3; a++)
-    if (scale[a] + jitter[a] > m) m = scale[a] + jitter[a];
-  Object_Rayon[o] = (i32)((i64)Object_Rayon[model] * (m + m / 4) / 100);
-  Object_Transformed[o] = 0;
-  if (Object_Parent[o] != -32768) Object_Child_Transformed[o] = 0;
+  scale_object_shape(o, model, scale, jitter);
 }
 
 bool is_dirt_model(const char *name) {
