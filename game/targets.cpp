@@ -1,6 +1,8 @@
 // Target choices: the player's target keys and the command overlay's pick,
 // the computer's general choice, the nearest enemy, the call of an idle
 // defender, and the intro camera's subject.
+#include <utility>
+
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "game/ai.h"
@@ -30,11 +32,24 @@ i32 nof_system_objects() { return (i32)universe_end() - (i32)First_System_Object
 bool in_table(i64 object) { return object >= 0 && object < MAX_OBJECTS; }
 i32 player() { return in_table(Player_Object) ? (i32)Player_Object : 0; }
 
-i32 saturate(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (i32)v; }
+// The gap along one axis, at most INT32_MAX: where an axis reaches that,
+// so does the length. The length is never below any axis's gap.
+u64 axis_gap(i32 p, i32 q) {
+  i64 d = (i64)p - q;
+  if (d < 0) d = -d;
+  return d > INT32_MAX ? (u64)INT32_MAX : (u64)d;
+}
 
-i32 distance_between(i32 a, i32 b) {
+// approx_length3 of the difference of two positions, inline: the target
+// scans measure every candidate.
+inline i32 distance_between(i32 a, i32 b) {
   const i32 *p = Object_Position[a], *q = Object_Position[b];
-  return approx_length3(saturate((i64)p[0] - q[0]), saturate((i64)p[1] - q[1]), saturate((i64)p[2] - q[2]));
+  u64 hi = axis_gap(p[0], q[0]), mid = axis_gap(p[1], q[1]), lo = axis_gap(p[2], q[2]);
+  if (hi < mid) std::swap(hi, mid);
+  if (mid < lo) std::swap(mid, lo);
+  if (hi < mid) std::swap(hi, mid);
+  u64 sum = hi + (mid >> 1) + (lo >> 2);
+  return sum > (u64)INT32_MAX ? INT32_MAX : (i32)sum;
 }
 
 // The angle as a signed offset from straight ahead, written back.
@@ -151,10 +166,22 @@ i32 choose_ai_target(i32 object, i32 range) {
   }
   if (roll < 0) roll = random_between(1, 15);
   if (start < (i32)First_System_Object || start >= (i32)universe_end()) start = (i32)First_System_Object;
-  i32 ship = player();
+  const i32 ship = player(), first = (i32)First_System_Object, end = (i32)universe_end();
+  const i32 here[3] = {Object_Position[object][0], Object_Position[object][1], Object_Position[object][2]};
   i32 c = start;
-  for (i32 visits = nof_system_objects(); visits > 0; --visits, c = wrap((i64)c + direction)) {
+  for (i32 visits = end - first; visits > 0; --visits) {
+    if (visits != end - first) {
+      c += direction;
+      if (c >= end) c = first;
+      else if (c < first) c = end - 1;
+    }
     if (Object_Active[c] != 1) continue;
+    // Cheap tests first: one axis farther than the reach rules it out.
+    const i64 reach = (i64)range + Object_Rayon[c];
+    const i32 *there = Object_Position[c];
+    if ((i64)axis_gap(here[0], there[0]) > reach || (i64)axis_gap(here[2], there[2]) > reach ||
+        (i64)axis_gap(here[1], there[1]) > reach)
+      continue;
     if ((i64)distance_between(object, c) - Object_Rayon[c] > range) continue;
     if (!can_attack_target(object, c)) continue;
     bool admitted = (is_special_object(c) && (roll > 0 || Object_Type_No[c] == SHIELD_MODULE)) ||
