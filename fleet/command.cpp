@@ -11,3 +11,6 @@ void build_voice_names() { log_placeholder_once("build_voice_names"); }
 void clear_voice_slots() { log_placeholder_once("clear_voice_slots"); }
 
 void count_race_voices() { log_placeholder_once("count_race_voices"); }
+
+// Background task 2: no voice slots to play or free yet.
+void update_voice_slots() { log_placeholder_once("update_voice_slots"); }

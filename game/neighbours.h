@@ -50,7 +50,7 @@ void queue_unit_removed_event(i32 object);
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
-extern u32 Click_Sound;
+extern i32 Click_Sound;
 i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- ui: flight
@@ -60,3 +60,5 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+// The menu music, continuously, from start-up on.
+void start_menu_music();

@@ -6,6 +6,7 @@
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -57,7 +58,11 @@ void end_player_controls() {}
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-void apply_options(i32) { log_placeholder_once("apply_options"); }
+// Only the sound options are applied so far.
+void apply_options(i32) {
+  log_placeholder_once("apply_options");
+  apply_sound_options();
+}
 
 // Speed matching comes with the cockpit's key commands: nothing to cancel.
 void cancel_speed_matching() { log_placeholder_once("cancel_speed_matching"); }

@@ -42,7 +42,7 @@ TEST_F(Targets, NextTargetStartsAfterTheCurrentAndWraps) {
   select_next_target(-1);
   EXPECT_EQ(Object_Target[ship], c);
   ASSERT_EQ(rec.count("play_sound"), 5);
-  EXPECT_EQ(rec.calls_of("play_sound")[0].args, (std::vector<i32>{(i32)Click_Sound, 2000, 127, 0, 0, 0}));
+  EXPECT_EQ(rec.calls_of("play_sound")[0].args, (std::vector<i32>{Click_Sound, 2000, 127}));
 }
 
 TEST_F(Targets, NextTargetSkipsOrderedAndComesBackToTheOnlyOne) {
