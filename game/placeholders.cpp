@@ -7,6 +7,7 @@
 #include "world/objects.h"
 #include "world/trees.h"
 #include "game/gameloop.h"
+#include "game/neighbours.h"
 
 // ---------------------------------------------------------------- motion and flight
 // No camera placement yet: the camera stays where it was.
@@ -64,6 +65,14 @@ void rebuild_electric_arc(i32 object, i32 size) {
   log_placeholder_once("rebuild_electric_arc");
   if (object >= 0 && object < MAX_OBJECTS && Object_Nof_Coord[object] == 96) Object_Rayon[object] = size;
 }
+
+// Every launch point of the slot at once, as the first launch style has it.
+i32 get_nof_launch(i32 object) {
+  log_placeholder_once("get_nof_launch");
+  if (object < 0 || object >= MAX_OBJECTS) return 0;
+  return unit_nof_launch(Object_Unit_Type[object], Object_Weapon_Slot[object]);
+}
+
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state() { log_placeholder_once("reset_collision_state"); }

@@ -23,6 +23,8 @@ void weapon_hit(i32 attacker, i32 target, i32 striker);
 void explode_object(i32 object);
 i32 start_electric_arc(i32 object);
 void rebuild_electric_arc(i32 object, i32 size);
+// Launch points that fire at once for the ship's current weapon.
+i32 get_nof_launch(i32 object);
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state();
