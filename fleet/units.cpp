@@ -15,7 +15,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
-#include "ui/services.h"
+#include "fleet/neighbours.h"
 #include "world/objects.h"
 #include "world/objfile.h"
 #include "world/pools.h"
@@ -34,6 +34,8 @@ static Unit_Definition_Table initial_unit_definitions() {
 Unit_Definition_Table Unit_Definition = initial_unit_definitions();
 i32 (&Unit_Light_Limit)[NOF_UNIT_TYPES][2] = Unit_Definition.Unit_Light_Level;
 i32 (&Weapon_Kind_Slot)[NOF_UNIT_TYPES][NOF_WEAPON_KINDS] = Unit_Definition.Weapon_Slot_Of_Kind;
+i32 (&Launch_Style)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][MAX_LAUNCH_STYLES] = Unit_Definition.Launch_Style;
+u32 (&Nof_Launch)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS] = Unit_Definition.Nof_Launch;
 i32 (&Launch_Coord)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][MAX_LAUNCH_POINTS][3] = Unit_Definition.Launch_Coord;
 Upgrade_Definition_Table Upgrade_Definition;
 i32 Weapon_Param[NOF_WEAPON_KINDS];

@@ -5,6 +5,8 @@
 #include "game/ai.h"
 #include "game/hits.h"
 #include "game/orders.h"
+#include "game/explosions.h"
+#include "game/weapons.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/shipmodule.h"

@@ -5,6 +5,8 @@
 #include "game/hits.h"
 #include "game/orders.h"
 #include "game/gameloop.h"
+#include "game/explosions.h"
+#include "game/weapons.h"
 #include "game/fleetrec.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"

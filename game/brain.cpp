@@ -8,6 +8,8 @@
 #include "core/fixed.h"
 #include "game/ai.h"
 #include "game/ai_steps.h"
+#include "game/explosions.h"
+#include "game/weapons.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/hits.h"

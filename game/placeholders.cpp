@@ -1,6 +1,8 @@
 #include "game/placeholders.h"
 
 #include "game/orders.h"
+#include "core/angles.h"
+#include "core/report.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
@@ -26,55 +28,15 @@ void close_on_target(i32) { log_placeholder_once("close_on_target"); }
 
 void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
 
-// ---------------------------------------------------------------- weapons and hits
-// No weapon fire yet: nothing is launched.
-void fire_current_weapon(i32) { log_placeholder_once("fire_current_weapon"); }
-
-void change_energy(i32 object, i32 amount) {
-  log_placeholder_once("change_energy");
-  if (object < 0 || object >= MAX_OBJECTS) return;
-  i64 energy = static_cast<i64>(Object_Energy[object]) + amount;
-  if (energy > Object_Max_Energy[object]) energy = Object_Max_Energy[object];
-  if (energy < 0) energy = 0;
-  Object_Energy[object] = static_cast<i32>(energy);
-}
-
-i32 fire_if_ready(i32) {
-  log_placeholder_once("fire_if_ready");
-  return 0;
-}
-
-void weapon_hit(i32, i32, i32) { log_placeholder_once("weapon_hit"); }
-
-// No explosion yet: the object is switched off.
-void explode_object(i32 object) {
-  log_placeholder_once("explode_object");
-  if (object >= 0 && object < MAX_OBJECTS) deactivate_object_tree(object);
-}
-
-i32 start_electric_arc(i32 object) {
-  log_placeholder_once("start_electric_arc");
-  if (object < 0 || object >= MAX_OBJECTS) return object;
-  set_strategy(object, 43);
-  Object_Scan_Time[object] = (i32)Game_Time.load(std::memory_order_relaxed);
-  return object;
-}
-
-// The arc's points stay as they are; only its size follows.
-void rebuild_electric_arc(i32 object, i32 size) {
-  log_placeholder_once("rebuild_electric_arc");
-  if (object >= 0 && object < MAX_OBJECTS && Object_Nof_Coord[object] == 96) Object_Rayon[object] = size;
-}
-
-// Every launch point of the slot at once, as the first launch style has it.
-i32 get_nof_launch(i32 object) {
-  log_placeholder_once("get_nof_launch");
-  if (object < 0 || object >= MAX_OBJECTS) return 0;
-  return unit_nof_launch(Object_Unit_Type[object], Object_Weapon_Slot[object]);
-}
-
-
 // ---------------------------------------------------------------- collisions
+i32 Nearest_Hit_Distance = 0x7fffffff;
+Face *Hit_Face = nullptr;
+
+// No free-spot search yet: the centre itself.
+void find_spot_near(const i32 *centre, i32 *out, i32) {
+  log_placeholder_once("find_spot_near");
+  for (i32 a = 0; a < 3; a++) out[a] = centre[a];
+}
 void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
 
 void prepare_collisions() { log_placeholder_once("prepare_collisions"); }
@@ -86,6 +48,18 @@ void collide_shots() { log_placeholder_once("collide_shots"); }
 void collide_objects() { log_placeholder_once("collide_objects"); }
 
 // ---------------------------------------------------------------- effects and unit life
+i32 is_effect_engaged(i32 object, i32 slot) {
+  log_placeholder_once("is_effect_engaged");
+  if (object < 0 || object >= MAX_OBJECTS || slot < 0 || slot >= 10) return 0;
+  u8 s = Effect_State[object][slot];
+  return s >= 5 && s <= 7 ? 1 : 0;
+}
+
+// No effects yet: the request is reported and changes nothing.
+void request_effect(i32 object, i32 slot, i32 source, i32 on) {
+  log_placeholder_once("request_effect");
+  report_service("request_effect", {object, slot, source, on});
+}
 void update_effects(i32) { log_placeholder_once("update_effects"); }
 
 void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
@@ -101,11 +75,6 @@ void run_fleet_production_jobs() { log_placeholder_once("run_fleet_production_jo
 void remove_destroyed_local_units() { log_placeholder_once("remove_destroyed_local_units"); }
 
 void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
-
-i32 is_effect_engaged(i32, i32) {
-  log_placeholder_once("is_effect_engaged");
-  return 0;
-}
 
 i32 is_field_child_active(i32, i32) {
   log_placeholder_once("is_field_child_active");

@@ -13,20 +13,14 @@ void reset_camera_ring();
 void close_on_target(i32 object);
 void reset_player_ship();
 
-// ---------------------------------------------------------------- weapons and hits
-void fire_current_weapon(i32 object);
-// The one road by which an object's energy changes; kept within
-// 0..Object_Max_Energy.
-void change_energy(i32 object, i32 amount);
-i32 fire_if_ready(i32 object);
-void weapon_hit(i32 attacker, i32 target, i32 striker);
-void explode_object(i32 object);
-i32 start_electric_arc(i32 object);
-void rebuild_electric_arc(i32 object, i32 size);
-// Launch points that fire at once for the ship's current weapon.
-i32 get_nof_launch(i32 object);
-
 // ---------------------------------------------------------------- collisions
+// The contact the collision tests recorded last: its distance value and
+// the struck face (null for a sphere contact).
+struct Face;
+extern i32 Nearest_Hit_Distance;
+extern Face *Hit_Face;
+// A free spot near the centre into out.
+void find_spot_near(const i32 *centre, i32 *out, i32 object);
 void reset_collision_state();
 void prepare_collisions();
 void apply_field_zones();
@@ -34,6 +28,11 @@ void collide_shots();
 void collide_objects();
 
 // ---------------------------------------------------------------- effects and unit life
+// 1 while the slot is switching on, engaged or switching off (5, 6, 7).
+i32 is_effect_engaged(i32 object, i32 slot);
+// Asks the slot to switch on (1) or off (0); source 0 is the object's own
+// device, 1 an outside field.
+void request_effect(i32 object, i32 slot, i32 source, i32 on);
 void update_effects(i32 show_looks);
 void animate_object_scales();
 void update_generators();

@@ -6,6 +6,8 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "game/ai.h"
+#include "game/explosions.h"
+#include "game/weapons.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"

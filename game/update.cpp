@@ -3,6 +3,7 @@
 #include "game/ai.h"
 #include "game/motion.h"
 #include "game/gameloop.h"
+#include "game/hits.h"
 #include "game/fleetrec.h"
 #include "game/placeholders.h"
 #include "platform/timer.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "game/neighbours.h"
 #include "world/neighbours.h"

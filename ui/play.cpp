@@ -9,6 +9,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
+#include "game/weapons.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "platform/timer.h"

@@ -4,7 +4,10 @@
 
 #include "core/report.h"
 #include "game/gameloop.h"
+#include "fleet/neighbours.h"
 #include "game/neighbours.h"
+#include "core/report.h"
+#include "game/gameloop.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "ui/neighbours.h"
@@ -12,7 +15,6 @@
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
-
 
 // Until the menus define their colour scheme the normal pair is the
 // default text pair.
@@ -35,7 +37,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 
 // The dialog colour pairs are not defined yet.
 void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
-
 
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
@@ -128,3 +129,20 @@ void slow_down_for_low_energy(i32 obj) {
   log_placeholder_once("slow_down_for_low_energy");
   Object_Desired_Speed[obj] = next_lower_speed(obj, Object_Desired_Speed[obj]);
 }
+
+// No HUD alerts yet: the stamps are reported and shown nowhere.
+void stamp_fire_alert_time() {
+  log_placeholder_once("stamp_fire_alert_time");
+  report_service("stamp_fire_alert_time");
+}
+
+void stamp_hit_alert_time() {
+  log_placeholder_once("stamp_hit_alert_time");
+  report_service("stamp_hit_alert_time");
+}
+
+void stamp_weapon_alert_time() {
+  log_placeholder_once("stamp_weapon_alert_time");
+  report_service("stamp_weapon_alert_time");
+}
+
