@@ -120,6 +120,10 @@ extern u32 Sound_Channels;
 extern i32 Click_Sound;
 i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
+void stop_all_sounds();
+void music_stop(i32 mode);
+void update_all_sound_channels();
+
 // ---------------------------------------------------------------- ui: flight
 // One speed step down when energy runs low: the next lower turbo step, or
 // 50 toward 0 below the maximum.
@@ -173,6 +177,14 @@ constexpr i32 PILOT_NAME_SIZE = 11;
 extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
 
 // ---------------------------------------------------------------- net
+extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
+extern u32 Master_Determination_State;  // 5 settled
+extern u32 Network_Mode;                // 0 single-player
+extern u32 Nof_Player_In_Game;
+void draw_message_lines();
+void draw_network_status();
+// A line in the ring of ten timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();

@@ -5,9 +5,12 @@
 #include "core/report.h"
 #include "game/gameloop.h"
 #include "fleet/neighbours.h"
+#include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "core/report.h"
 #include "game/gameloop.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "ui/neighbours.h"
@@ -66,7 +69,13 @@ void apply_options(i32) {
 // yet: nothing is drawn, and the menus make no choice.
 void steer_by_mouse() { log_placeholder_once("steer_by_mouse"); }
 void steer_by_joystick() { log_placeholder_once("steer_by_joystick"); }
-void draw_views(i32) { log_placeholder_once("draw_views"); }
+// No view layouts yet: both view windows (5 for space, 10 for the maps)
+// are the whole screen, and nothing else is drawn.
+void draw_views(i32) {
+  log_placeholder_once("draw_views");
+  set_graphic_output_to_screen();
+  for (i32 n : {5, 10}) set_window(n, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
+}
 void draw_target_window() { log_placeholder_once("draw_target_window"); }
 void draw_radar() { log_placeholder_once("draw_radar"); }
 void draw_hud() { log_placeholder_once("draw_hud"); }
@@ -109,26 +118,6 @@ i32 run_result_dialog() {
   return 0;
 }
 
-// ---- flight services: the speed changes alone, without the HUD's alert
-// or the voice message.
-namespace {
-
-i32 next_lower_speed(i32 obj, i32 desired) {
-  i32 max = Object_Max_Speed[obj];
-  for (i32 k = 3; k >= 1; k--)
-    if (desired >= Object_Speed_Step[obj][k] && Object_Speed_Step[obj][k] > Object_Speed_Step[obj][k - 1])
-      return Object_Speed_Step[obj][k - 1];
-  if (desired > max) return max;
-  if (desired >= 0) return desired > 50 ? desired - 50 : 0;
-  return desired < -max + 50 ? desired + 50 : (desired > -max ? desired : -max);
-}
-
-}  // namespace
-
-void slow_down_for_low_energy(i32 obj) {
-  log_placeholder_once("slow_down_for_low_energy");
-  Object_Desired_Speed[obj] = next_lower_speed(obj, Object_Desired_Speed[obj]);
-}
 
 // No HUD alerts yet: the stamps are reported and shown nowhere.
 void stamp_fire_alert_time() {
