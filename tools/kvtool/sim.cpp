@@ -189,12 +189,16 @@ int sim_main(int argc, char **argv) {
   Pilot_Control_Device.store(0);
   Pilot.View_Logic[0] = static_cast<u32>(opt.view_logic[0]);
   Pilot.View_Logic[1] = static_cast<u32>(opt.view_logic[1]);
+  // No one answers a message here: while the mission is set up, a message
+  // that waits for a key is logged and goes on at once.
+  Window_Ready = 0;
   if (!prepare_mission_world(world.c_str())) {
     fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
     return 1;
   }
   Mission[0].Type = static_cast<u32>(opt.mission_type);
   begin_prepared_mission();
+  Window_Ready = 1;
   background_loop();   // state 27: into play
   if (opt.script.empty()) leave_player_ship();
 
