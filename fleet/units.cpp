@@ -471,7 +471,9 @@ void load_unit_definitions(i32 reload) {
   rewind_definition_file();
   next_token();
   if (Token_Type != TOKEN_INTEGER || Token_Integer != UNITS_FILE_VERSION) {
-    status_error_message("Wrong version for units '%s'...", UNITS_FILE);
+    // A quit stops the file's read: then nothing was read and nothing is
+    // damaged.
+    if (Quit_Flag != 1) status_error_message("Wrong version for units '%s'...", UNITS_FILE);
     fclose(file);
     return;
   }
