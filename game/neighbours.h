@@ -83,6 +83,11 @@ void menu_transition();
 // The dialog of the current screen run with the menus' idle routine; the
 // value of the field chosen, 0 when none.
 i32 run_result_dialog();
+// The kill's value and count in both fleets' statistics, copied into the
+// local player's score block.
+void record_kill(i32 killer, i32 victim);
+// a x 100 / b, or 0 when b is 0 or less.
+float percent(float a, float b);
 // The game's message table by number; an empty text outside it.
 const char *Game_Message(i32 number);
 // The centre aim marks for the 640-wide modes and for 320 x 200.

@@ -56,7 +56,7 @@ TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
     std::string name;
     if (!(f >> step >> object >> name >> type >> active >> x >> y >> z >> energy >> strategy >> target)) continue;
     if (type == 151) fighter = object;
-    if (type != 93) continue;
+    if (type != 93 || name != "cube") continue;   // the scene's mines, not the weapon pools
     EXPECT_EQ(strategy, 42) << line;
     const bool near = x < 20000;   // within reach of the fighter's straight path along z
     if (near) near_mines.insert(object);
