@@ -17,7 +17,40 @@ namespace fs = std::filesystem;
 
 namespace {
 
-using WorldTool = Data_Copy_Test;
+struct WorldTool : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kvworld-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
+      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  // Runs kvtool in the copied data folder; its exit status, stdout lines
+  // and stderr.
+  struct Run {
+    int status;
+    std::vector<std::string> out;
+    std::string err;
+  };
+  Run kvtool(const std::string &args) {
+    std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL + "' " + args + " > out.txt 2> err.txt";
+    Run r{std::system(command.c_str()), {}, read(dir / "err.txt")};
+    std::istringstream out(read(dir / "out.txt"));
+    for (std::string line; std::getline(out, line);) r.out.push_back(line);
+    return r;
+  }
+  static std::string read(const fs::path &p) {
+    std::ifstream f(p, std::ios::binary);
+    std::stringstream s;
+    s << f.rdbuf();
+    return s.str();
+  }
+};
 
 TEST_F(WorldTool, TheMissionWorldLoadsLikeAMissionStart) {
   std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL + "' world RING.WOR > out.txt 2> err.txt";
