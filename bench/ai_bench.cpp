@@ -90,7 +90,7 @@ void one_ai_step() {
   for (i32 k = 0; k < FIGHTERS; ++k) execute_strategy(first_fighter() + k);
 }
 
-void BM_AiStep(benchmark::State &state) {
+void BM_BrainStep(benchmark::State &state) {
   build(false);
   Frame_Times times;
   for (auto _ : state) {
@@ -103,7 +103,7 @@ void BM_AiStep(benchmark::State &state) {
   times.report(state, Screen);
 }
 
-void BM_AiRetargetStorm(benchmark::State &state) {
+void BM_BrainRetargetStorm(benchmark::State &state) {
   build(true);
   Frame_Times times;
   i32 retargeted = 0;
@@ -122,5 +122,5 @@ void BM_AiRetargetStorm(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_AiStep);
-BENCHMARK(BM_AiRetargetStorm);
+BENCHMARK(BM_BrainStep);
+BENCHMARK(BM_BrainRetargetStorm);
