@@ -184,8 +184,6 @@ void start_menu() {
     return;
   }
   Menu_Choice_Made = true;
-  // The menu's music plays from the first menu on, through the missions.
-  start_menu_music();
   Pilot.Mission_No = 0;
   Mission[0].Defined = 1;
   Mission[0].Type = 0;
