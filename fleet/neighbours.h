@@ -1,3 +1,5 @@
+// What the fleet code calls in the subsystems above it (ui, sound, net).
+// Those folders define these; the link closes the loop.
 // What the fleets call in the subsystems above them (ui, sound, net). Those
 // folders define these; the link closes the loop.
 #pragma once

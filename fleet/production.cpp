@@ -1,4 +1,5 @@
 // The fleets' production queues and unit counts.
+#include "game/ai.h"
 #include "game/fleetrec.h"
 #include "fleet/units.h"
 #include "game/gameloop.h"

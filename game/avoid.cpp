@@ -1,4 +1,5 @@
 #include "game/avoid.h"
+#include "game/ai.h"
 
 #include <algorithm>
 #include <vector>

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/ai.h"
 #include "game/fleetrec.h"
 #include "game/frame.h"
 #include "game/frame_jobs.h"

@@ -3,6 +3,7 @@
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "core/objtypes.h"
+#include "game/ai.h"
 #include "game/explosions.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"

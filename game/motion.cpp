@@ -6,6 +6,7 @@
 
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "game/ai.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"

@@ -4,6 +4,12 @@
 #include "core/types.h"
 
 // ---------------------------------------------------------------- fleet
+// Per unit type and weapon kind the slot that carries it, -1 none.
+extern i32 (&Weapon_Kind_Slot)[47][25];
+// Per unit type, weapon slot and launch point an object-space point.
+extern i32 (&Launch_Coord)[47][4][6][3];
+extern i32 Weapon_Blast_Radius[25];
+
 // Production_Start and Production_Count of the fleet's ten slots := 0.
 void clear_production_queue(i32 fleet);
 // Nof_Units := the live root objects among the fleet's objects.
@@ -55,6 +61,8 @@ void play_game_command_style();
 void play_game_binocular_style();
 
 // ---------------------------------------------------------------- ui
+void cancel_speed_matching();
+
 // 1 while the game screen owns the display (always in game logics 7, 8).
 i32 is_game_screen_active();
 // A game screen showing space (not the maps 10 and 11).
@@ -114,6 +122,11 @@ void menu_transition();
 // The dialog of the current screen run with the menus' idle routine; the
 // value of the field chosen, 0 when none.
 i32 run_result_dialog();
+// The kill's value and count in both fleets' statistics, copied into the
+// local player's score block.
+void record_kill(i32 killer, i32 victim);
+// a x 100 / b, or 0 when b is 0 or less.
+float percent(float a, float b);
 // The game's message table by number; an empty text outside it.
 const char *Game_Message(i32 number);
 // The centre aim marks for the 640-wide modes and for 320 x 200.
@@ -156,6 +169,9 @@ void record_kill(i32 killer, i32 victim);
 void select_best_weapon(i32 object, i32 flag);
 // The text of one game message ("" when there is none).
 const char *game_message(i32 number);
+// ---------------------------------------------------------------- net
+void queue_target_event(i32 object);
+void queue_unit_removed_event(i32 object);
 
 // ---------------------------------------------------------------- sound
 // Stops every object sound voice and resets the object sound channels.
@@ -163,6 +179,8 @@ void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
 i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+extern i32 Click_Sound;
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 void stop_all_sounds();
 void music_stop(i32 mode);
@@ -186,6 +204,20 @@ extern i32 Hit_Sound_First;
 i32 point_volume(const i32 *position);
 i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
+// ---------------------------------------------------------------- sound
+void stop_all_sounds();
+void music_stop(i32 mode);
+void update_all_sound_channels();
+
+// ---------------------------------------------------------------- net
+extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
+extern u32 Master_Determination_State;  // 5 settled
+extern u32 Network_Mode;                // 0 single-player
+extern u32 Nof_Player_In_Game;
+void draw_message_lines();
+void draw_network_status();
+// A line in the ring of ten timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // ---------------------------------------------------------------- sound: the start-up and the pump
 void sound_background_task();
 void update_voice_slots();

@@ -1,6 +1,9 @@
 #include "game/update.h"
 
+#include "game/ai.h"
+#include "game/motion.h"
 #include "game/gameloop.h"
+#include "game/hits.h"
 #include "game/fleetrec.h"
 #include "game/motion.h"
 #include "game/hits.h"

@@ -10,6 +10,7 @@
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
+#include "world/objects.h"
 
 i32 MultiplayerStage = 0;
 u32 Master_Determination_State = 0;

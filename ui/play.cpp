@@ -8,7 +8,10 @@
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "core/objtypes.h"
 #include "game/placeholders.h"
+#include "game/predicates.h"
+#include "graphics/library.h"
 #include "game/weapons.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
@@ -182,4 +185,48 @@ void cycle_ship_weapon(i32 o, i32 direction) {
   }
   if (!found && Quit_Flag != 1) Object_Weapon[o] = 0;
   if (Object_Weapon[o] != old) weapon_changed(o);
+}
+
+namespace {
+// A level message of the language file with its level, or its text alone
+// when its conversions do not take one number.
+void level_message(i32 number, u32 level) {
+  const char *text = Game_Message(number);
+  if (message_conversions_fit(text, "L"))
+    screen_message(text, (long)level);
+  else
+    screen_message("%s", text);
+}
+}  // namespace
+
+// The statistics of a kill; the local player's score block takes its
+// fleet's statistics (the player's own counters after them stay).
+void record_kill(i32 killer, i32 victim) {
+  if (!object_in_table(killer) || !object_in_table(victim)) return;
+  u32 f = Object_Fleet_No[killer], v = Object_Fleet_No[victim];
+  if (f >= static_cast<u32>(NOF_FLEETS) || v >= static_cast<u32>(NOF_FLEETS)) return;
+  u32 value = is_root_unit(victim) ? Fleet[v].Unit_Cost[unit_type_of(victim)] : 100;
+  if (static_cast<u32>(killer) == Player_Object && object_is_attackable(victim) && GamLogic == 2) {
+    if (++Battle_Kill_Count >= 10) {
+      level_message(618, Pilot.Level);
+      if (Pilot.Level < 10) {
+        Battle_Kill_Count = 0;
+        Pilot.Level++;
+        level_message(619, Pilot.Level);
+      }
+      Mission_Result = 1;
+    }
+  }
+  u32 *fs = Fleet[f].Statistics, *vs = Fleet[v].Statistics;
+  if (v != f) {
+    fs[1] += value;
+    fs[2] += 1;
+  }
+  if (Object_Team_Ordered[victim] == 0) fs[21 + v] += 1;
+  vs[3] += value;
+  vs[4] += 1;
+  if (Local_Player < static_cast<u32>(NOF_PLAYERS) && Player_Fleet < static_cast<u32>(NOF_FLEETS)) {
+    for (i32 k = 0; k < NOF_FLEET_SCORE_VALUES; k++) Player[Local_Player].Score_Block[k] = Fleet[Player_Fleet].Statistics[k];
+    report_service("prepare_player_score", {static_cast<i32>(Local_Player)});
+  }
 }

@@ -5,24 +5,19 @@
 #include "core/report.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
+#include "fleet/neighbours.h"
 #include "game/neighbours.h"
-#include "core/report.h"
-#include "game/gameloop.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "platform/display.h"
-#include "fleet/neighbours.h"
-#include "graphics/draw2d.h"
-#include "graphics/library.h"
 #include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
-
 
 // Until the menus define their colour scheme the normal pair is the
 // default text pair.
@@ -45,7 +40,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 
 // The dialog colour pairs are not defined yet.
 void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
-
 
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
@@ -152,11 +146,6 @@ void set_chase_view() {
   Current_View = 8;
 }
 
-// No kill bookkeeping yet: nothing is counted, the kill is reported.
-void record_kill(i32 killer, i32 victim) {
-  log_placeholder_once("record_kill");
-  report_service("record_kill", {killer, victim});
-}
 
 // The game's message texts are not loaded yet.
 const char *game_message(i32) {

@@ -51,5 +51,14 @@ add_custom_command(OUTPUT ${KV_DATA_DIR}/DUEL.WOR ${KV_DATA_DIR}/DUEL.AIM
     ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
   COMMENT "Compiling the mission world DUEL"
   VERBATIM)
+# The minefield of the AI's end-to-end run, on the same system world.
+add_custom_command(OUTPUT ${KV_DATA_DIR}/MINES.WOR ${KV_DATA_DIR}/MINES.AIM
+  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/mines.3d MINES
+  WORKING_DIRECTORY ${KV_DATA_DIR}
+  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/mines.3d ${kv_world_inputs}
+    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
+  COMMENT "Compiling the minefield world"
+  VERBATIM)
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/MINES.WOR ${KV_DATA_DIR}/MINES.AIM)
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
   ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM ${KV_DATA_DIR}/DUEL.WOR ${KV_DATA_DIR}/DUEL.AIM)

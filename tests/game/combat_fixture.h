@@ -32,6 +32,8 @@ class CombatTest : public testing::Test {
     Paused = 0;
     GamLogic = 0;
     Current_View = 1;
+    Net_Game_State = 3;   // a mission in flight owns the screen
+    Paused = 0;
     Game_Time = 100000;
     Pilot_Unlim = 0;
     Pilot_Invulnerable = 0;

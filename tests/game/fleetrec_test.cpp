@@ -5,7 +5,11 @@
 #include <cstring>
 
 #include "game/fleetrec.h"
+#include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "support/recorder.h"
+#include "support/world_builder.h"
+#include "world/objects.h"
 
 namespace {
 
@@ -147,6 +151,61 @@ TEST(PlayerRecords, LocalPlayerTakesThePilotsNameAndRanks) {
     EXPECT_EQ(Player[3].Valid, 0);   // only the local record
   }
   Local_Player = 0;
+}
+
+}  // namespace
+
+// The kill bookkeeping, on two fleets of a small world.
+
+namespace {
+
+TEST(KillRecords, BothFleetsCountAndThePlayerKeepsHisOwnCounters) {
+  wb_reset_world();
+  init_game_fleets();
+  i32 killer = wb_add_object(3, 1, 151), victim = wb_add_object(3, 1, 151), part = wb_add_object(3, 1, 151);
+  for (i32 o : {killer, victim, part}) {
+    Object_Class[o] = 6;
+    Object_Parent[o] = ROOT_PARENT;
+  }
+  Object_Parent[part] = static_cast<i16>(victim);   // a piece of a unit, not a whole unit
+  Object_Fleet_No[killer] = 0;
+  Object_Fleet_No[victim] = Object_Fleet_No[part] = 5;
+  Object_Unit_Type[victim] = 3;
+  Fleet[5].Unit_Cost[3] = 700;
+  Local_Player = 0;
+  Player_Fleet = 0;
+  GamLogic = 0;
+  u32 *own = Player[0].Score_Block;
+  own[SCORE_MACHINE_SHOTS] = 9;
+  own[SCORE_SHOTS_FIRED] = 12;
+  own[SCORE_BEST_LAP_MINUTES] = 1;
+  Service_Recorder rec;
+  for (i32 k = 0; k < 3; k++) record_kill(killer, victim);
+  record_kill(killer, part);
+  const u32 *f0 = Fleet[0].Statistics, *f5 = Fleet[5].Statistics;
+  EXPECT_EQ(f0[1], 3u * 700 + 100);
+  EXPECT_EQ(f0[2], 4u);
+  EXPECT_EQ(f0[26], 4u);   // units of fleet 5 destroyed
+  EXPECT_EQ(f5[3], 3u * 700 + 100);
+  EXPECT_EQ(f5[4], 4u);
+  EXPECT_EQ(own[26], 4u);
+  EXPECT_EQ(own[1], f0[1]);
+  // The player's own counters after the fleet's block are not wiped.
+  EXPECT_EQ(own[SCORE_MACHINE_SHOTS], 9u);
+  EXPECT_EQ(own[SCORE_SHOTS_FIRED], 12u);
+  EXPECT_EQ(own[SCORE_BEST_LAP_MINUTES], 1u);
+  EXPECT_EQ(rec.count("prepare_player_score"), 4);
+
+  // A kill within the fleet: no credit for the killer, the loss counts;
+  // a team-ordered victim is not in the kill table.
+  Object_Fleet_No[victim] = 0;
+  Object_Team_Ordered[victim] = 1;
+  Fleet[0].Unit_Cost[3] = 50;
+  record_kill(killer, victim);
+  EXPECT_EQ(f0[2], 4u);
+  EXPECT_EQ(f0[21], 0u);
+  EXPECT_EQ(f0[3], 50u);
+  EXPECT_EQ(f0[4], 1u);
 }
 
 }  // namespace

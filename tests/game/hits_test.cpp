@@ -413,13 +413,16 @@ TEST_F(ReactTest, ABadlyDamagedUnitTumbles) {
 
 TEST_F(ReactTest, StructuresOfAComputerFleetCallADefender) {
   Object_Type_No[unit] = 31;   // a building
-  Service_Recorder rec;
-  react_to_hit(attacker, unit);
-  ASSERT_EQ(rec.count("send_idle_defender"), 1);
-  EXPECT_EQ(rec.calls_of("send_idle_defender")[0].args, (std::vector<i32>{0, attacker}));
+  // An idle ship of the same fleet, staying where it is.
+  i32 defender = add(16, 0, 9000, 0);
+  Object_Strategy[defender] = 28;
+  Object_Combat_Mode[defender] = 2;
   Fleet[0].Contr = 0;
   react_to_hit(attacker, unit);
-  EXPECT_EQ(rec.count("send_idle_defender"), 1);
+  EXPECT_EQ(Object_Target[defender], 0) << "a player's fleet calls nobody";
+  Fleet[0].Contr = 1;
+  react_to_hit(attacker, unit);
+  EXPECT_EQ(Object_Target[defender], attacker);
 }
 
 TEST_F(ReactTest, ElectricArc) {

@@ -2,6 +2,8 @@
 // same for the same world, seed and script, with or without pictures.
 #include <gtest/gtest.h>
 
+#include "data_copy_fixture.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -17,25 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SimTool : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvsim-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
-  static std::string read(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
+struct SimTool : Data_Copy_Test {
   // Runs kvtool sim with the arguments; its exit status, stdout in out.
   int sim(const std::string &args, std::string *out = nullptr) {
     std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL + "' sim " + args + " > out.txt 2> err.txt";

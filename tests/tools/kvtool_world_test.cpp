@@ -3,6 +3,8 @@
 // pictures and the fix-ups) and reports no file.
 #include <gtest/gtest.h>
 
+#include "data_copy_fixture.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>

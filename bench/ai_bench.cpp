@@ -1,0 +1,126 @@
+// One AI step of 1,000 armed fighters of two fleets, spread so that most
+// are out of each other's range: the target upkeep, the aim and the
+// dispatch; and a retarget storm, where every target has just been
+// switched off and each fighter's follow-up searches the universe.
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+
+#include "bench/memset_frame.h"
+#include "core/objtypes.h"
+#include "game/ai.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
+#include "game/orders.h"
+#include "game/shipmodule.h"
+#include "platform/timer.h"
+#include "world/objects.h"
+#include "world/pools.h"
+#include "world/slots.h"
+
+namespace {
+
+constexpr i32 FIGHTERS = 1000, SIDE = 32, SPACING = 30000, FIGHTER = 151;
+std::vector<u16> Screen(640 * 480);
+
+i32 first_fighter() { return 2; }
+i32 decoy_of(i32 fighter) { return fighter + FIGHTERS; }
+
+void add_fighter(i32 o, u8 fleet, i32 x, i32 z) {
+  init_object_defaults(o);
+  Object_Type_No[o] = FIGHTER;
+  Object_Class[o] = 6;
+  Object_Fleet_No[o] = fleet;
+  Object_Active[o] = 1;
+  Object_Targetable[o] = 1;
+  Object_Takes_Damage[o] = 1;
+  Object_Hittable[o] = 1;
+  Object_Range[o] = 10000;
+  Object_Max_Speed[o] = 800;
+  Object_Rayon[o] = 300;
+  Object_Position[o][0] = x;
+  Object_Position[o][1] = 0;
+  Object_Position[o][2] = z;
+  for (i32 k = 0; k < 3; ++k) Object_Previous_Position[o][k] = Object_Position[o][k];
+  Object_Player_No[o] = 0;
+}
+
+// Fighters 2 .. 1001 on a grid, fleets alternating; in the storm each also
+// has a decoy of the other fleet beside it as its target.
+void build(bool decoys) {
+  init_object_types();
+  init_default_no_target_strategy();
+  reset_object_world();
+  for (i32 f = 0; f < NOF_FLEETS; ++f) {
+    Fleet[f].Contr = 0;
+    for (i32 g = 0; g < NOF_FLEETS; ++g) Fleet[f].Ally[g] = f == g ? 1 : 0;
+  }
+  Local_Player = Master_Player = 0;
+  Playground_Size = Playground_Height = 2000000000;
+  Game_Time.store(100000);
+  First_System_Object = 2;
+  for (i32 k = 0; k < FIGHTERS; ++k) {
+    i32 o = first_fighter() + k;
+    add_fighter(o, (u8)(k & 1), (k % SIDE) * SPACING, (k / SIDE) * SPACING);
+    if (decoys) add_fighter(decoy_of(o), (u8)((k & 1) ^ 1), (k % SIDE) * SPACING + 500, (k / SIDE) * SPACING);
+  }
+  Nof_Universe_Object = (u32)(first_fighter() + FIGHTERS * (decoys ? 2 : 1));
+}
+
+// A live enemy target for each: its grid neighbour of the other fleet.
+void aim_everyone() {
+  for (i32 k = 0; k < FIGHTERS; ++k) {
+    i32 o = first_fighter() + k;
+    i32 t = first_fighter() + (k ^ 1);
+    set_target(o, t < first_fighter() + FIGHTERS ? t : first_fighter() + k - 1, 1);
+    Object_Strategy[o] = 26;
+  }
+}
+
+void switch_off_targets() {
+  for (i32 k = 0; k < FIGHTERS; ++k) {
+    i32 o = first_fighter() + k;
+    Object_Active[decoy_of(o)] = 0;
+    set_target(o, decoy_of(o), 1);
+    Object_Strategy[o] = 26;
+  }
+}
+
+void one_ai_step() {
+  for (i32 k = 0; k < FIGHTERS; ++k) execute_strategy(first_fighter() + k);
+}
+
+void BM_BrainStep(benchmark::State &state) {
+  build(false);
+  Frame_Times times;
+  for (auto _ : state) {
+    aim_everyone();
+    auto t0 = std::chrono::steady_clock::now();
+    one_ai_step();
+    benchmark::ClobberMemory();
+    times.add(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(), Screen);
+  }
+  times.report(state, Screen);
+}
+
+void BM_BrainRetargetStorm(benchmark::State &state) {
+  build(true);
+  Frame_Times times;
+  i32 retargeted = 0;
+  for (auto _ : state) {
+    switch_off_targets();
+    auto t0 = std::chrono::steady_clock::now();
+    one_ai_step();
+    benchmark::ClobberMemory();
+    times.add(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(), Screen);
+    retargeted = 0;
+    for (i32 k = 0; k < FIGHTERS; ++k) retargeted += Object_Target[first_fighter() + k] != 0;
+  }
+  times.report(state, Screen);
+  state.counters["retargeted"] = retargeted;
+}
+
+}  // namespace
+
+BENCHMARK(BM_BrainStep);
+BENCHMARK(BM_BrainRetargetStorm);
