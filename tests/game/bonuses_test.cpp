@@ -2,6 +2,9 @@
 // stealer's services to their fleets.
 #include "game/bonuses.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include "core/fixed.h"
 #include "game/effects.h"
 #include "support/recorder.h"
@@ -252,10 +255,16 @@ TEST_F(Bonuses, RespawnAtAUnitGateOfTheOwnFleet) {
   EXPECT_EQ(Last_Unit_Gate, g1);
   EXPECT_EQ(Object_Position[u][0], 100);
   EXPECT_EQ(Object_Previous_Position[u][0], 100);
-  // No gate of its fleet: from the origin.
+  // No gate of its fleet: a free spot one step of the walk from the origin,
+  // on its horizontal plane.
   Object_Fleet_No[u] = 7;
   respawn_at_unit_gate(u);
-  EXPECT_EQ(Object_Position[u][0], 0);
+  const i32 *p = Object_Position[u];
+  EXPECT_EQ(p[1], 0);
+  EXPECT_EQ(std::max(std::abs(p[0]), std::abs(p[2])), 1000);
+  EXPECT_LE(std::min(std::abs(p[0]), std::abs(p[2])), 1000);
+  EXPECT_GE(std::min(std::abs(p[0]), std::abs(p[2])), 500);
+  for (i32 a = 0; a < 3; ++a) EXPECT_EQ(Object_Previous_Position[u][a], p[a]);
 }
 
 }  // namespace

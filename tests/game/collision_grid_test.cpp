@@ -12,6 +12,7 @@
 #include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
+#include "game/neighbours.h"
 #include "game/zones.h"
 #include "support/random_script.h"
 #include "support/recorder.h"
@@ -78,6 +79,7 @@ void build(u32 seed) {
   Local_Player = 0;
   Player_Object = 0;
   GamLogic = 1;
+  reset_attack_zones();   // the alerts' timers must not carry over from the other run
   Velocity.assign(3 * MAX_OBJECTS, 0);
   const i32 clusters[4][3] = {{0, 0, 0}, {30000, 0, 0}, {0, 20000, 40000}, {-50000, -8000, 10000}};
   // Large fixed stations and one large turning object among the clusters.

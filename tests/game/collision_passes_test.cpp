@@ -16,6 +16,7 @@
 #include "ui/pilot.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/trees.h"
 
 namespace {
 
@@ -78,41 +79,51 @@ TEST_F(Passes, AShotHitsTheNearestShipItsPathCrosses) {
   i32 beside = ship(4096, 2);
   Object_Position[beside][1] = Object_Previous_Position[beside][1] = 500;
   i32 o = shot(0, 8192, shooter);   // through both between two steps
-  Service_Recorder rec;
+  Object_Energy[o] = 100;             // what a hit costs
   collide_shots();
-  EXPECT_EQ(args(rec, "weapon_hit"), (std::vector<i32>{shooter, near_ship, o}));
-  EXPECT_EQ(rec.count("weapon_hit"), 1);
-  EXPECT_EQ(args(rec, "explode_object"), (std::vector<i32>{o}));
+  EXPECT_EQ(Object_Energy[near_ship], 900);
+  EXPECT_EQ(Object_Shooter[near_ship], shooter);
+  EXPECT_EQ(Object_Energy[far_ship], 1000);
+  EXPECT_EQ(Object_Energy[beside], 1000);
+  EXPECT_EQ(Object_Active[o], 0);            // spent in its explosion
   EXPECT_EQ(Object_Position[o][0], 2048);   // stopped at the contact
-  (void)far_ship;
 }
 
 TEST_F(Passes, ShieldsOfTheShootersSidePassAndTheShooterIsNeverHit) {
   i32 shooter = ship(0, 1, 500);
   i32 own_shield = add(SHIELD, 2, 2000, 300, 1);
   i32 enemy_shield = add(SHIELD, 2, 4000, 300, 2);
+  for (i32 s : {own_shield, enemy_shield}) Object_Max_Energy[s] = Object_Energy[s] = 1000;
   i32 o = shot(0, 10000, shooter);
-  Service_Recorder rec;
+  Object_Energy[o] = 100;
   collide_shots();
-  EXPECT_EQ(args(rec, "weapon_hit"), (std::vector<i32>{shooter, enemy_shield, o}));
-  (void)own_shield;
+  // Stopped at the enemy shield, spent there.
+  EXPECT_NEAR(Object_Position[o][0], 4000, 300);
+  EXPECT_EQ(Object_Active[o], 0);
+  EXPECT_EQ(Object_Energy[shooter], 1000);
+  EXPECT_EQ(Object_Energy[own_shield], 1000);
+  if (Object_Takes_Damage[enemy_shield] == 1) {
+    EXPECT_EQ(Object_Energy[enemy_shield], 900);
+  }
 }
 
 TEST_F(Passes, AStillMineTouchesWhatContainsItAndExactHitsNeedFaces) {
   i32 target = ship(50, 2, 200);
   i32 mine = shot(0, 0, 0, MINE);
-  Service_Recorder rec;
+  Object_Energy[mine] = 100;
   collide_shots();
-  EXPECT_EQ(args(rec, "weapon_hit"), (std::vector<i32>{0, target, mine}));
+  EXPECT_EQ(Object_Energy[target], 900);
+  EXPECT_EQ(Object_Active[mine], 0);
   // With exact hits a faceless small ship is not hit by a path through its
   // sphere.
-  rec.clear();
+  Object_Active[mine] = 1;
   Pilot_Exact_Hits = 1;
-  Object_Position[mine][0] = 0;
   Object_Previous_Position[mine][0] = -1000;
   Object_Position[mine][0] = 1000;
   collide_shots();
-  EXPECT_EQ(rec.count("weapon_hit"), 0);
+  EXPECT_EQ(Object_Energy[target], 900);
+  EXPECT_EQ(Object_Active[mine], 1);
+  EXPECT_EQ(Object_Position[mine][0], 1000);
 }
 
 TEST_F(Passes, AMagBombSticksWithoutDamageAndStaysFreeWhenNoChildSlotIsLeft) {
@@ -226,11 +237,12 @@ TEST_F(Passes, DamageByWhatIsHit) {
     Object_Speed[t] = c.c_speed;
     Object_Max_Energy[t] = Object_Energy[t] = 5000;
     ASSERT_EQ(Object_Type.Collides[c.type], 1);
-    Service_Recorder rec;
     collide_objects();
     EXPECT_EQ(Object_Energy[o], std::max(0, 1000 - c.loss));
     EXPECT_EQ(Object_Position[o][0], 500);   // stopped level with the centre
-    EXPECT_EQ(args(rec, "collision_response"), (std::vector<i32>{o, t}));
+    if (!object_is_movable(t)) {
+      EXPECT_EQ(Object_Speed[o], 0);   // the response's head-on stop
+    }
     if (Object_Takes_Damage[t] == 1) EXPECT_EQ(Object_Energy[t], 5000 - c.loss);
     else EXPECT_EQ(Object_Energy[t], 5000);
   }
@@ -239,9 +251,10 @@ TEST_F(Passes, DamageByWhatIsHit) {
 TEST_F(Passes, EnemiesAtRestStillCostAQuarterOfAHundred) {
   i32 a = ship(0), b = ship(50, 2);
   collide_objects();
-  // Both are movers: each one's contact costs both of them 25.
-  EXPECT_EQ(Object_Energy[a], 1000 - 50);
-  EXPECT_EQ(Object_Energy[b], 1000 - 50);
+  // The first contact costs both of them 25; its response pushes them
+  // apart, so the second one's pass meets nothing.
+  EXPECT_EQ(Object_Energy[a], 1000 - 25);
+  EXPECT_EQ(Object_Energy[b], 1000 - 25);
 }
 
 TEST_F(Passes, ExplosionsAndShieldsGiveNoContact) {
@@ -308,12 +321,18 @@ TEST_F(Passes, AKamikazeRunEndsAtAnyContactWithoutDamage) {
   Object_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   i32 t = ship(500, 2);
+  Object_Max_Energy[t] = Object_Energy[t] = 100000;
   Service_Recorder rec;
   collide_objects();
   EXPECT_EQ(args(rec, "queue_unit_removed_event"), (std::vector<i32>{o}));
-  EXPECT_EQ(args(rec, "explode_object"), (std::vector<i32>{o}));
-  EXPECT_EQ(rec.count("collision_response"), 0);
-  EXPECT_EQ(Object_Energy[t], 1000);
+  EXPECT_EQ(Object_Active[o], 0);   // blown up
+  // No contact: neither is moved, and the target loses only what the blast
+  // costs at its gap, not the contact's 175 on top.
+  EXPECT_EQ(Object_Position[o][0], 1000);
+  EXPECT_EQ(Object_Position[t][0], 500);
+  i64 gap = object_gap(t, o);
+  ASSERT_LT(gap, 3500);
+  EXPECT_EQ(Object_Energy[t], 100000 + gap * 5000 / 3500 - 5000);
 }
 
 // A pick-up on the path is no contact, but its distance narrows the search:
@@ -324,15 +343,17 @@ TEST_F(Passes, APickUpThenAContactAndTheNarrowing) {
   Object_Speed[o] = 600;
   i32 pick = add(40, 4, 600, 50, 0);
   i32 behind = ship(800, 2, 50);
-  Service_Recorder rec;
   collide_objects();
-  EXPECT_EQ(rec.count("collision_response"), 0);
+  EXPECT_EQ(Object_Energy[o], 1000);
   EXPECT_EQ(Object_Energy[behind], 1000);
+  EXPECT_EQ(Object_Speed[o], 600);   // nothing stopped it
   i32 before = ship(300, 2, 50);
   Object_Active[pick] = 1;
   Object_Position[o][0] = 1000;
   collide_objects();
-  EXPECT_EQ(args(rec, "collision_response"), (std::vector<i32>{o, before}));
+  EXPECT_EQ(Object_Energy[before], 1000 - ((600 + 100) >> 2));
+  EXPECT_EQ(Object_Energy[o], 1000 - ((600 + 100) >> 2));
+  EXPECT_EQ(Object_Energy[behind], 1000);
 }
 
 TEST_F(Passes, ARemotePartnerIsToldItsDamage) {
@@ -354,9 +375,9 @@ TEST_F(Passes, AMoverWithoutEnergyNeitherTakesNorDealsDamage) {
   Object_Speed[o] = 600;
   Object_Energy[o] = 0;
   i32 t = ship(500, 2);
-  Service_Recorder rec;
   collide_objects();
-  EXPECT_EQ(rec.count("collision_response"), 1);
+  EXPECT_EQ(Object_Position[o][0], 500);   // the contact still stands
+  EXPECT_EQ(Object_Energy[o], 0);
   EXPECT_EQ(Object_Energy[t], 1000);
 }
 
