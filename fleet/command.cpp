@@ -1,5 +1,6 @@
 #include "fleet/command.h"
 
+#include "core/report.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 
@@ -12,3 +13,11 @@ void build_voice_names() { log_placeholder_once("build_voice_names"); }
 void clear_voice_slots() { log_placeholder_once("clear_voice_slots"); }
 
 void count_race_voices() { log_placeholder_once("count_race_voices"); }
+
+// No voice slots yet: the message is reported and not spoken.
+void play_voice_message(i32 message, i32 volume) {
+  log_placeholder_once("play_voice_message");
+  report_service("play_voice_message", {message, volume});
+}
+// Background task 2: no voice slots to play or free yet.
+void update_voice_slots() { log_placeholder_once("update_voice_slots"); }

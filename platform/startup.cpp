@@ -278,7 +278,7 @@ i32 WinMain(void *instance, void *previous_instance, const char *command_line, i
 
   if (Quit_Flag != 1) {
     debug_log("Init MIDI...");
-    Midi_Disabled = 0;
+    Midi_Available = 0;
 
     debug_log("Find all Direct Draw devices available...");
     enumerate_direct_draw_devices();

@@ -4,8 +4,11 @@
 
 #include "fleet/neighbours.h"
 #include "game/neighbours.h"
+#include "core/report.h"
+#include "game/gameloop.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -57,7 +60,11 @@ void end_player_controls() {}
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-void apply_options(i32) { log_placeholder_once("apply_options"); }
+// Only the sound options are applied so far.
+void apply_options(i32) {
+  log_placeholder_once("apply_options");
+  apply_sound_options();
+}
 
 // ---- flight services: the speed changes alone, without the HUD's alert
 // or the voice message.
@@ -94,4 +101,37 @@ void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo) {
       desired = Object_Speed_Step[obj][k];
       return;
     }
+}
+
+// No map views yet: every game view is a space view.
+i32 is_space_view_active() {
+  log_placeholder_once("is_space_view_active");
+  return Current_View != 10 && Current_View != 11 ? 1 : 0;
+}
+
+// No HUD alerts yet: the stamps are reported and shown nowhere.
+void stamp_fire_alert_time() {
+  log_placeholder_once("stamp_fire_alert_time");
+  report_service("stamp_fire_alert_time");
+}
+
+void stamp_hit_alert_time() {
+  log_placeholder_once("stamp_hit_alert_time");
+  report_service("stamp_hit_alert_time");
+}
+
+void stamp_weapon_alert_time() {
+  log_placeholder_once("stamp_weapon_alert_time");
+  report_service("stamp_weapon_alert_time");
+}
+
+void set_cockpit_message(i32 code, i32 parameter) {
+  log_placeholder_once("set_cockpit_message");
+  report_service("set_cockpit_message", {code, parameter});
+}
+
+// The weapon choice comes with the weapon loading: the current weapon stays.
+void select_best_weapon(i32 object, i32 mode) {
+  log_placeholder_once("select_best_weapon");
+  report_service("select_best_weapon", {object, mode});
 }

@@ -1,4 +1,5 @@
 // View settings of the user interface.
+#include "ui/views.h"
 #include "platform/neighbours.h"
 #include "world/neighbours.h"
 
