@@ -141,7 +141,7 @@ TEST_F(Slots, PlayValuesAreClampedIntoTheCallersArraysAndStepsFollowTheRate) {
   EXPECT_EQ(p[0], 0);
   EXPECT_EQ(Sound_Slot[8].Step[0].load(), 200 * 512 / 2000 * 2);
   EXPECT_EQ(Sound_Slot[8].Step[1].load(), 20000 * 512 / 2000 * 2);
-  EXPECT_EQ(Sound_Slot[8].Duration[0], 4000 * 2000 / 200);
+  EXPECT_EQ(Sound_Slot[8].Duration[0].load(), 4000 * 2000 / 200);
   set_sound_both_sides(8, 2000, 100);
   EXPECT_EQ(Sound_Slot[8].Step[0].load(), 1024);   // one source sample per frame
   stop_sound_device();
