@@ -171,11 +171,13 @@ static void read_string(i32 start) {
   Token_Text[0] = '"';
   Token_String = Token_Text + 1;
   i32 n = 0;
+  // Past the opening quote; a quote that ends the file leaves the reader at
+  // its end.
+  return_to(start + 1);
   if (start + 1 >= F.Size) {
     Token_String[0] = 0;
     return;
   }
-  return_to(start + 1);
   int cut = 0;
   while (!Token_End_Of_File) {
     u8 c = F.Raw_Char;
