@@ -6,7 +6,6 @@
 #include "game/fleetrec.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
-#include "game/neighbours.h"
 #include "game/predicates.h"
 #include "game/shipmodule.h"
 #include "graphics/images.h"
@@ -210,20 +209,6 @@ void init_for_background_loop() {
   for (i32 i = 0; i < 5; i++) timer_tick();
   enable_timer_handler();
   delay_ms(1000);
-}
-
-void background_loop() {
-  // No state of the game runs yet: each pass only shows the screen with the
-  // pointer, as a menu would, until the quit.
-  log_placeholder_once("background_loop");
-  static bool menu_music_started = false;
-  if (!menu_music_started) {
-    menu_music_started = true;
-    start_menu_music();
-  }
-  show_mouse_pointer(1);
-  update_screen();
-  delay_ms(10);
 }
 
 void close_program() {

@@ -6,6 +6,7 @@
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "game/gameloop.h"
+#include "game/neighbours.h"
 
 // ---------------------------------------------------------------- motion and flight
 // No camera placement yet: the camera stays where it was.
@@ -19,6 +20,7 @@ void record_target_camera_matrix() { log_placeholder_once("record_target_camera_
 
 void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
 
+// ---------------------------------------------------------------- weapons and hits
 // ---------------------------------------------------------------- collisions
 i32 Nearest_Hit_Distance = 0x7fffffff;
 Face *Hit_Face = nullptr;
@@ -86,6 +88,9 @@ void send_idle_defender(i32 fleet, i32 attacker) {
   report_service("send_idle_defender", {fleet, attacker});
 }
 void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
+
+// No strategy table yet: the object keeps the strategy it has.
+void set_default_strategy(i32) { log_placeholder_once("set_default_strategy"); }
 
 void update_special_objects() { log_placeholder_once("update_special_objects"); }
 

@@ -48,6 +48,7 @@ i32 is_fighter_type(i32 object);
 // A free defender of the fleet is sent against the attacker.
 void send_idle_defender(i32 fleet, i32 attacker);
 void execute_strategy(i32 object);
+void set_default_strategy(i32 object);
 void update_special_objects();
 void pick_intro_target();
 void select_nearest_target();
