@@ -1,5 +1,6 @@
 #include "core/iolib.h"
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstring>
 
@@ -273,8 +274,11 @@ void seek_definition_position(i32 target) {
     // Read the line again from its start, found through the line table
     // (lines past the table start from the last line it holds).
     u32 last = F.Max_Line < Last_Stored_Line ? F.Max_Line : Last_Stored_Line;
-    u32 k = 1;
-    while (k <= last && (i64)F.Line_Start[k] < (i64)target) k++;
+    // The line starts are stored in reading order, so they ascend: the
+    // first line starting at or after the target, by halving.
+    u32 k = (u32)(std::lower_bound(F.Line_Start + 1, F.Line_Start + last + 1, target,
+                                   [](u32 start, i32 t) { return (i64)start < (i64)t; }) -
+                  F.Line_Start);
     u32 line;
     if (k > last) {
       line = last;

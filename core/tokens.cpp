@@ -100,11 +100,18 @@ static int advance() {
   return !Token_End_Of_File;
 }
 
-// Makes the character at file position target current. The window and the
-// scans only ever step back over characters they have read; a target just
-// past the last byte of the file leaves the reader at the end.
+// Makes the character at file position target current: reading goes on
+// up to a target ahead (one past the last byte of the file leaves the
+// reader at the end), and a target behind is stepped back to.
 static void return_to(i32 target) {
   if (target >= F.Size) {
+    while (advance()) {
+    }
+    return;
+  }
+  if (target > F.Position - 1) {
+    while (F.Position - 1 < target && advance()) {
+    }
     return;
   }
   seek_definition_position(target);
@@ -164,11 +171,13 @@ static void read_string(i32 start) {
   Token_Text[0] = '"';
   Token_String = Token_Text + 1;
   i32 n = 0;
+  // Past the opening quote; a quote that ends the file leaves the reader at
+  // its end.
+  return_to(start + 1);
   if (start + 1 >= F.Size) {
     Token_String[0] = 0;
     return;
   }
-  return_to(start + 1);
   int cut = 0;
   while (!Token_End_Of_File) {
     u8 c = F.Raw_Char;
@@ -258,7 +267,11 @@ void next_token() {
   u8 window[WINDOW_SIZE + 1];
   i32 n = 0;
   window[n++] = F.Current_Char;
-  while (n < WINDOW_SIZE && advance()) window[n++] = (u8)upper_char(F.Raw_Char);
+  // Looked at in the file's bytes as reading would deliver them (a tab as
+  // one blank, nothing from a byte 26 on), not read: reading then moves on
+  // only over what the token takes, so no character is read twice.
+  for (i32 p = F.Position; n < WINDOW_SIZE && p < F.Size && F.Buffer[p - 1] != 26 && F.Buffer[p] != 26; p++)
+    window[n++] = (u8)upper_char(F.Buffer[p] == 9 ? ' ' : F.Buffer[p]);
   for (i32 i = n; i < WINDOW_SIZE; i++) window[i] = ' ';
   for (i32 i = 0; i + 1 < WINDOW_SIZE; i++)
     if (window[i] == '-' && window[i + 1] == '-') {

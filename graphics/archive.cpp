@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/datafile.h"
+#include "core/lefile.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/pixfmt.h"
@@ -226,4 +227,27 @@ void load_exp_table() {
     Quit_Flag = 1;
   }
   fclose(f);
+}
+
+i32 read_aim_directory(FILE *f, std::vector<Aim_Descriptor> *out) {
+  out->clear();
+  u8 header[AIM_HEADER_SIZE];
+  bool ok = f && fread(header, 1, sizeof header, f) == sizeof header;
+  i64 n = ok ? (i32)get_le_u32(header) : 0;
+  i64 p = ok ? (i32)get_le_u32(header + 4) : 0;
+  ok = ok && n >= 0 && n <= MAX_IMAGES - 1 && p >= 0 && p <= AIM_MAX_POOL_UNITS;
+  for (i64 i = 0; ok && i < n; i++) {
+    u8 record[AIM_DESCRIPTOR_SIZE];
+    Aim_Descriptor d;
+    ok = fread(record, 1, sizeof record, f) == sizeof record;
+    if (!ok) break;
+    unpack_aim_descriptor(record, &d);
+    ok = aim_descriptor_fits(&d, p) != 0;
+    out->push_back(d);
+  }
+  if (ok) {
+    long here = ftell(f);
+    ok = here >= 0 && fseek(f, 0, SEEK_END) == 0 && ftell(f) - here >= 2 * p;
+  }
+  return ok ? 1 : 0;
 }

@@ -2,6 +2,9 @@
 // pixel block read straight into the pixel pool; and the start-up table
 // "exp.bin".
 #pragma once
+#include <cstdio>
+#include <vector>
+
 #include "core/types.h"
 
 enum {
@@ -33,6 +36,10 @@ void pack_aim_descriptor(const Aim_Descriptor *d, u8 *record);
 // 1 when the descriptor's image lies wholly inside a pixel block of
 // pool_units 16-bit units, with a NUL-terminated name and a known encoding.
 i32 aim_descriptor_fits(const Aim_Descriptor *d, i64 pool_units);
+// The directory of an archive file as it stands, for listing it: the header,
+// every descriptor checked against the pixel block the header gives, and
+// that block there in full. 1 with the descriptors in out; 0 when damaged.
+i32 read_aim_directory(FILE *f, std::vector<Aim_Descriptor> *out);
 
 extern u8 Exp_Table[EXP_TABLE_SIZE];
 

@@ -51,6 +51,20 @@ TEST(AnglesArithmetic, AddAndDifference) {
   EXPECT_EQ(fold_angle_difference(30000, 100), -2868);
 }
 
+// The scene camera's three angles each take their increment within one
+// turn: its elevation, its heading and the third word.
+TEST(AnglesArithmetic, TheSceneCameraTurnsWithinOneTurn) {
+  Scene_Camera_Distance = 2048;
+  Scene_Camera_Heading = 16300;
+  Scene_Camera_Roll = 5;
+  turn_scene_camera(100, 184, -10);
+  EXPECT_EQ(Scene_Camera_Distance, 2148);
+  EXPECT_EQ(Scene_Camera_Heading, 100);     // 16,484 is one turn and 100
+  EXPECT_EQ(Scene_Camera_Roll, 16379);      // -5 is one turn less 5
+  Scene_Camera_Distance = 2048;
+  Scene_Camera_Heading = Scene_Camera_Roll = 0;
+}
+
 TEST(AnglesArithmetic, DegreesAndDistance) {
   const struct { i32 degrees, angle; } conv[] = {{90, 4096}, {1, 45}, {-90, -4096}, {-1, -45}, {360, 16384}, {0, 0}};
   for (const auto &c : conv) {

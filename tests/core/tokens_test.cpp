@@ -163,6 +163,13 @@ TEST_F(TokensTest, Strings) {
   expect_tokens("\"a -- b\" \"\" \"line 1\nline 2\"", {S("a -- b"), S(""), S("line 1\nline 2")});
   expect_tokens("\"unclosed", {S("unclosed")});
   expect_tokens("\"x\"5", {S("x"), I(5)});
+  // A quote as the file's last byte is an empty string, and the end follows.
+  expect_tokens("7 \"", {I(7), S("")});
+  open_text("\"");
+  next_token();
+  EXPECT_EQ(Token_Type, (u32)TOKEN_STRING);
+  next_token();
+  EXPECT_EQ(Token_Type, (u32)TOKEN_END_OF_FILE);
   open_text("\"abc\"");
   next_token();
   EXPECT_EQ(Token_String, Token_Text + 1);

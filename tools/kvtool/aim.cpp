@@ -135,25 +135,8 @@ int list_main(int argc, char **argv) {
     fprintf(stderr, "kvtool aim: cannot open '%s'\n", argv[1]);
     return 1;
   }
-  u8 header[AIM_HEADER_SIZE];
-  bool ok = fread(header, 1, sizeof header, f) == sizeof header;
-  i64 n = ok ? (i32)(header[0] | header[1] << 8 | header[2] << 16 | (u32)header[3] << 24) : 0;
-  i64 p = ok ? (i32)(header[4] | header[5] << 8 | header[6] << 16 | (u32)header[7] << 24) : 0;
-  ok = ok && n >= 0 && n <= MAX_IMAGES - 1 && p >= 0 && p <= AIM_MAX_POOL_UNITS;
   std::vector<Aim_Descriptor> desc;
-  for (i64 i = 0; ok && i < n; i++) {
-    u8 record[AIM_DESCRIPTOR_SIZE];
-    Aim_Descriptor d;
-    ok = fread(record, 1, sizeof record, f) == sizeof record;
-    if (!ok) break;
-    unpack_aim_descriptor(record, &d);
-    ok = aim_descriptor_fits(&d, p) != 0;
-    desc.push_back(d);
-  }
-  if (ok) {
-    long here = ftell(f);
-    ok = here >= 0 && fseek(f, 0, SEEK_END) == 0 && ftell(f) - here >= 2 * p;
-  }
+  bool ok = read_aim_directory(f, &desc) == 1;
   fclose(f);
   if (!ok) {
     fprintf(stderr, "kvtool aim: damaged archive '%s'\n", argv[1]);
