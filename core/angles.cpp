@@ -28,21 +28,27 @@ inline i32 low32(i64 v) { return static_cast<i32>(static_cast<u32>(static_cast<u
 inline i32 negate(i32 v) { return static_cast<i32>(0u - static_cast<u32>(v)); }
 inline i64 magnitude(i32 v) { return v < 0 ? -static_cast<i64>(v) : v; }
 
-// Reads "cos6.bin" into quadrant (4,096 entries); 0 or -1.
+// Reads "cos6.bin" into quadrant (4,096 entries); 0 or -1. The file is
+// the first quadrant of the cosine in 2.30 and nothing more: it starts at
+// 1.0 and falls, never below 0; anything else is damage, since matrices
+// and lengths are built from it.
 i32 read_cos_file(i32 *quadrant) {
   FILE *f = open_data_file("cos6.bin", "rb");
   if (!f) {
     status_error_message("Error opening 'cos6.bin'...");
     return -1;
   }
-  for (i32 k = 0; k < COS_FILE_ENTRIES; k++) {
-    if (read_le_i32(f, &quadrant[k]) != 0) {
-      fclose(f);
-      status_error_message("Error reading 'cos6.bin'...");
-      return -1;
-    }
+  bool ok = true;
+  for (i32 k = 0; k < COS_FILE_ENTRIES && ok; k++) {
+    ok = read_le_i32(f, &quadrant[k]) == 0 && quadrant[k] >= 0 && quadrant[k] <= FIXED_ONE_2_30 &&
+         (k == 0 ? quadrant[0] == FIXED_ONE_2_30 : quadrant[k] <= quadrant[k - 1]);
   }
+  if (ok) ok = fgetc(f) == EOF;
   fclose(f);
+  if (!ok) {
+    status_error_message("Error reading 'cos6.bin'...");
+    return -1;
+  }
   return 0;
 }
 

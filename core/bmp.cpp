@@ -210,7 +210,10 @@ i32 bmp_write_info_header(FILE *stream, const Bmp_Info_Header *record) {
 
 // ------------------------------------------------------------ game reader
 
+const char *Bmp_Refusal = nullptr;
+
 i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer_pixels) {
+  Bmp_Refusal = nullptr;
   char file[READ_NAME_SIZE];
   if (!bmp_file_name(name, file, sizeof file)) {
     debug_log("ERR cant load '%s'", name);
@@ -234,28 +237,34 @@ i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer
   bool took_pool = false;
 
   if (read_le_u16(f, &type) != 0) {
+    Bmp_Refusal = "the file is empty";
     status_error_message("Error getting file type '%s'", file);
     goto done;
   }
   if (type != BMP_TYPE_BM) {
+    Bmp_Refusal = "it is not a BMP picture";
     status_error_message("BMP type %ld not supported...", static_cast<long>(type));
     goto done;
   }
   rewind(f);
   if ((r = bmp_read_file_header(f, &fh)) != 0) {
+    Bmp_Refusal = "the file ends inside its file header";
     status_error_message("BMP %ld", static_cast<long>(r));
     goto done;
   }
   if (fh.Type != BMP_TYPE_BM) {
+    Bmp_Refusal = "it is not a BMP picture";
     status_error_message("BMP not right type %ld", static_cast<long>(fh.Type));
     goto done;
   }
   if ((r = bmp_read_info_header(f, &ih)) != 0) {
+    Bmp_Refusal = "the file ends inside its picture header";
     status_error_message("BMP %ld", static_cast<long>(r));
     goto done;
   }
   if (ih.Planes > 1 || ih.Bits != 24 || ih.Compression != 0 || ih.Recording != 0 || ih.Color_Encoding != 0 ||
       ih.Width < 1 || ih.Width > BMP_MAX_WIDTH || ih.Height == 0) {
+    Bmp_Refusal = "it is not an uncompressed 24-bit picture 1 to 2048 pixels wide";
     status_error_message("'%s' BMP 1002: %ld %ld %ld %ld %ld %ld %ld", file, static_cast<long>(ih.Planes),
                          static_cast<long>(ih.Bits), static_cast<long>(ih.Compression),
                          static_cast<long>(ih.Recording), static_cast<long>(ih.Color_Encoding),
@@ -266,6 +275,7 @@ i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer
   top_first = ih.Height < 0;
   height = magnitude(ih.Height);   // 2^31 for a height of -2^31: kept in 64 bits
   if ((r = fseek(f, static_cast<long>(fh.Pixel_Offset), SEEK_SET)) != 0) {
+    Bmp_Refusal = "its pixels start outside the file";
     status_error_message("BMP %ld", static_cast<long>(r));
     goto done;
   }
@@ -276,6 +286,7 @@ i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer
       goto done;
     }
     if (Image_Table[image].Width != width || Image_Table[image].Height != height) {
+      Bmp_Refusal = "its size differs from the image it replaces";
       status_error_message("Trying to reload a bmp of different size '%s'", file);
       goto done;
     }
@@ -284,6 +295,7 @@ i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer
   }
   if (mode == 0 || mode == 1) {
     if (height > BMP_MAX_WIDTH) {
+      Bmp_Refusal = "it is more than 2048 pixels high";
       debug_log("ERR file too big '%s'", file);
       goto done;
     }
@@ -296,6 +308,7 @@ i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer
     img->Lines = alloc_image_lines(static_cast<i32>(height));
     img->Bmp = img->Lines ? alloc_image_pixels(static_cast<i32>(width * height)) : nullptr;
     if (!img->Lines || !img->Bmp) {
+      Bmp_Refusal = "the image memory is full";
       debug_log("ERR not enough memory '%s'", file);
       goto done;
     }
@@ -310,7 +323,10 @@ i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer
     dest = buffer;
   }
 
-  if (read_rows(f, dest, width, height, top_first) != 0) goto done;
+  if (read_rows(f, dest, width, height, top_first) != 0) {
+    Bmp_Refusal = "the file ends before its last row of pixels";
+    goto done;
+  }
 
   if (mode == 0) {
     i32 n = Nof_Img;

@@ -78,6 +78,9 @@ constexpr i64 BMP_GENERAL_MAX_PIXELS = 4096 * 4096;
 // buffer_pixels pixels (a larger picture is refused), result 0. -1 on any
 // failure, after the message.
 i32 read_bmp_file(const char *name, i32 mode, i32 image, u16 *buffer, i64 buffer_pixels);
+// Why the last read_bmp_file refused a file it opened, in words; null when
+// it did not refuse one (read, or not opened).
+extern const char *Bmp_Refusal;
 i32 read_bmp_as_new_image(const char *name);
 i32 reread_bmp_image(i32 image, const char *name);
 i32 read_bmp_into_buffer(u16 *buffer, i64 buffer_pixels, const char *name);

@@ -1,5 +1,6 @@
 #include "fleet/command.h"
 
+#include "core/report.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/neighbours.h"
@@ -46,6 +47,12 @@ void play_game_command_style() {
 void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
+}
+
+// No voice slots yet: the message is reported and not spoken.
+void play_voice_message(i32 message, i32 volume) {
+  log_placeholder_once("play_voice_message");
+  report_service("play_voice_message", {message, volume});
 }
 // Background task 2: no voice slots to play or free yet.
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }

@@ -9,6 +9,7 @@
 #include "core/objtypes.h"
 #include "core/tokens.h"
 #include "fleet/lights.h"
+#include "game/neighbours.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"
 #include "platform/pump.h"
@@ -32,6 +33,9 @@ static Unit_Definition_Table initial_unit_definitions() {
 
 Unit_Definition_Table Unit_Definition = initial_unit_definitions();
 i32 (&Unit_Light_Limit)[NOF_UNIT_TYPES][2] = Unit_Definition.Unit_Light_Level;
+i32 (&Launch_Style)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][MAX_LAUNCH_STYLES] = Unit_Definition.Launch_Style;
+u32 (&Nof_Launch)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS] = Unit_Definition.Nof_Launch;
+i32 (&Launch_Coord)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][MAX_LAUNCH_POINTS][3] = Unit_Definition.Launch_Coord;
 Upgrade_Definition_Table Upgrade_Definition;
 i32 Weapon_Param[NOF_WEAPON_KINDS];
 i32 Weapon_Energy[NOF_WEAPON_KINDS];
@@ -466,7 +470,9 @@ void load_unit_definitions(i32 reload) {
   rewind_definition_file();
   next_token();
   if (Token_Type != TOKEN_INTEGER || Token_Integer != UNITS_FILE_VERSION) {
-    status_error_message("Wrong version for units '%s'...", UNITS_FILE);
+    // A quit stops the file's read: then nothing was read and nothing is
+    // damaged.
+    if (Quit_Flag != 1) status_error_message("Wrong version for units '%s'...", UNITS_FILE);
     fclose(file);
     return;
   }

@@ -5,19 +5,29 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 
 #include "core/datafile.h"
 #include "graphics/library.h"
 #include "graphics/text.h"
 
+static char Font_Dir[] = "/tmp/kvfuzzfontXXXXXX";
+
+// The scratch folder goes at the end of the run.
+static void remove_font_dir() {
+  std::error_code ec;
+  std::filesystem::remove_all(Font_Dir, ec);
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const unsigned char *data, size_t size) {
   // The font files live in a scratch folder named by an absolute path, so
   // the fuzzer's own relative corpus paths keep working; no packaging script.
   static std::string names[NOF_FONTS];
   if (names[0].empty()) {
-    char dir[] = "/tmp/kvfuzzfontXXXXXX";
+    char *dir = Font_Dir;
     if (!mkdtemp(dir)) abort();
+    atexit(remove_font_dir);
     for (i32 i = 0; i < NOF_FONTS; i++) {
       names[i] = std::string(dir) + "/" + Font_Table[i].File_Name;
       Font_Table[i].File_Name = names[i].c_str();

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -13,9 +14,17 @@
 #include "platform/startup.h"
 #include "ui/language.h"
 
+static char Scratch_Dir[] = "/tmp/kv_fuzz_msgfile_XXXXXX";
+
+// The scratch folder goes at the end of the run.
+static void remove_scratch_folder() {
+  std::error_code ec;
+  std::filesystem::remove_all(Scratch_Dir, ec);
+}
+
 static bool enter_scratch_folder() {
-  char tmpl[] = "/tmp/kv_fuzz_msgfile_XXXXXX";
-  const char *dir = mkdtemp(tmpl);
+  const char *dir = mkdtemp(Scratch_Dir);
+  if (dir) atexit(remove_scratch_folder);
   return dir && chdir(dir) == 0;
 }
 

@@ -6,6 +6,7 @@
 #include "game/neighbours.h"
 #include "game/placeholders.h"
 #include "game/update.h"
+#include "game/weapons.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/imagedraw.h"

@@ -165,3 +165,47 @@ void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();
+
+// ---------------------------------------------------------------- weapons, hits and explosions
+// fleet: the unit and weapon tables of the units file.
+extern i32 Weapon_Blast_Radius[25];
+// Per unit type and weapon slot: the launch-style list (-1 ends), the
+// launch points in use and the points themselves.
+extern i32 (&Launch_Style)[47][4][4];
+extern u32 (&Nof_Launch)[47][4];
+extern i32 (&Launch_Coord)[47][4][6][3];
+i32 type_to_weapon_kind(i32 type);
+i32 weapon_kind_to_type(i32 kind);
+i32 get_health_percent(i32 object);
+i32 get_damage_percent(i32 object);
+// 1 when a new zone where the player's fleet fights was opened, 0 when
+// one already covers the place.
+i32 new_attack_zone(i32 attacker, i32 target);
+// Forgets every zone and alert time (a new mission).
+void reset_attack_zones();
+// Voice messages 1 and 2, each at most once per 5460 ticks.
+void alert_under_attack();
+void alert_engaging_enemy();
+void play_voice_message(i32 message, i32 volume);
+// ui
+i32 is_space_view_active();
+void stamp_fire_alert_time();
+void stamp_hit_alert_time();
+void stamp_weapon_alert_time();
+void set_cockpit_message(i32 code, i32 parameter);
+// The best weapon slot with ammunition becomes the current one.
+void select_best_weapon(i32 object, i32 mode);
+// sound: volumes 0..127 of a sound at a world point (left and right in
+// stereo), the sample slots and the first slots of the groups.
+i32 point_volume(const i32 *position);
+void point_stereo_volume(const i32 *position, i32 *volumes);
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+i32 start_sound_once(i32 slot, i32 *frequency, i32 *pan, i32 *volume, i32 fade_in, i32 saved_timer, i32 fade_out);
+i32 get_sound_volume(i32 slot);
+i32 is_sound_playing(i32 slot);
+extern i32 Weapon_Sound_First, Hit_Sound_First, Explosion_Sound_First;
+// net
+extern u32 Network_Mode;   // 0 single-player
+void queue_energy_event(i32 object);
+void queue_weapon_fire_event(i32 object);
+void queue_target_event(i32 object);

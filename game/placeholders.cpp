@@ -1,5 +1,7 @@
 #include "game/placeholders.h"
 
+#include "core/angles.h"
+#include "core/report.h"
 #include "graphics/messages.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -18,27 +20,15 @@ void record_target_camera_matrix() { log_placeholder_once("record_target_camera_
 
 void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
 
-// ---------------------------------------------------------------- weapons and hits
-// No weapon fire yet: nothing is launched.
-void fire_current_weapon(i32) { log_placeholder_once("fire_current_weapon"); }
-
-void change_energy(i32 object, i32 amount) {
-  log_placeholder_once("change_energy");
-  if (object < 0 || object >= MAX_OBJECTS) return;
-  i64 energy = static_cast<i64>(Object_Energy[object]) + amount;
-  if (energy > Object_Max_Energy[object]) energy = Object_Max_Energy[object];
-  if (energy < 0) energy = 0;
-  Object_Energy[object] = static_cast<i32>(energy);
-}
-
-// Every launch point of the slot at once, as the first launch style has it.
-i32 get_nof_launch(i32 object) {
-  log_placeholder_once("get_nof_launch");
-  if (object < 0 || object >= MAX_OBJECTS) return 0;
-  return unit_nof_launch(Object_Unit_Type[object], Object_Weapon_Slot[object]);
-}
-
 // ---------------------------------------------------------------- collisions
+i32 Nearest_Hit_Distance = 0x7fffffff;
+Face *Hit_Face = nullptr;
+
+// No free-spot search yet: the centre itself.
+void find_spot_near(const i32 *centre, i32 *out, i32) {
+  log_placeholder_once("find_spot_near");
+  for (i32 a = 0; a < 3; a++) out[a] = centre[a];
+}
 void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
 
 void prepare_collisions() { log_placeholder_once("prepare_collisions"); }
@@ -50,6 +40,18 @@ void collide_shots() { log_placeholder_once("collide_shots"); }
 void collide_objects() { log_placeholder_once("collide_objects"); }
 
 // ---------------------------------------------------------------- effects and unit life
+i32 is_effect_engaged(i32 object, i32 slot) {
+  log_placeholder_once("is_effect_engaged");
+  if (object < 0 || object >= MAX_OBJECTS || slot < 0 || slot >= 10) return 0;
+  u8 s = Effect_State[object][slot];
+  return s >= 5 && s <= 7 ? 1 : 0;
+}
+
+// No effects yet: the request is reported and changes nothing.
+void request_effect(i32 object, i32 slot, i32 source, i32 on) {
+  log_placeholder_once("request_effect");
+  report_service("request_effect", {object, slot, source, on});
+}
 void update_effects(i32) { log_placeholder_once("update_effects"); }
 
 void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
@@ -67,6 +69,23 @@ void remove_destroyed_local_units() { log_placeholder_once("remove_destroyed_loc
 void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
 
 // ---------------------------------------------------------------- AI
+i32 get_combat_mode(i32 object) {
+  log_placeholder_once("get_combat_mode");
+  if (object < 0 || object >= MAX_OBJECTS) return 1;
+  return Object_Combat_Mode[object] != 0 ? Object_Combat_Mode[object] : random_between(1, 3);
+}
+
+i32 is_fighter_type(i32 object) {
+  log_placeholder_once("is_fighter_type");
+  if (object < 0 || object >= MAX_OBJECTS) return 0;
+  return Object_Type_No[object] == 151 || Object_Type_No[object] == 152 ? 1 : 0;
+}
+
+// No fleet defence yet: nobody is sent.
+void send_idle_defender(i32 fleet, i32 attacker) {
+  log_placeholder_once("send_idle_defender");
+  report_service("send_idle_defender", {fleet, attacker});
+}
 void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
 
 // No strategy table yet: the object keeps the strategy it has.

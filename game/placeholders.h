@@ -11,15 +11,14 @@ void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
 
-// ---------------------------------------------------------------- weapons and hits
-void fire_current_weapon(i32 object);
-// The one road by which an object's energy changes; kept within
-// 0..Object_Max_Energy.
-void change_energy(i32 object, i32 amount);
-// Launch points that fire at once for the ship's current weapon.
-i32 get_nof_launch(i32 object);
-
 // ---------------------------------------------------------------- collisions
+// The contact the collision tests recorded last: its distance value and
+// the struck face (null for a sphere contact).
+struct Face;
+extern i32 Nearest_Hit_Distance;
+extern Face *Hit_Face;
+// A free spot near the centre into out.
+void find_spot_near(const i32 *centre, i32 *out, i32 object);
 void reset_collision_state();
 void prepare_collisions();
 void apply_field_zones();
@@ -27,6 +26,11 @@ void collide_shots();
 void collide_objects();
 
 // ---------------------------------------------------------------- effects and unit life
+// 1 while the slot is switching on, engaged or switching off (5, 6, 7).
+i32 is_effect_engaged(i32 object, i32 slot);
+// Asks the slot to switch on (1) or off (0); source 0 is the object's own
+// device, 1 an outside field.
+void request_effect(i32 object, i32 slot, i32 source, i32 on);
 void update_effects(i32 show_looks);
 void animate_object_scales();
 void update_generators();
@@ -37,6 +41,12 @@ void remove_destroyed_local_units();
 void draw_target_brackets();
 
 // ---------------------------------------------------------------- AI
+// The stored combat mode 1..3; a stored 0 is drawn anew at every call.
+i32 get_combat_mode(i32 object);
+// A FIGHTER or an INTERCEPTOR.
+i32 is_fighter_type(i32 object);
+// A free defender of the fleet is sent against the attacker.
+void send_idle_defender(i32 fleet, i32 attacker);
 void execute_strategy(i32 object);
 void set_default_strategy(i32 object);
 void update_special_objects();

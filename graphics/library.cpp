@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/datafile.h"
 #include "core/objtypes.h"
 #include "core/strings.h"
 #include "graphics/dispatch.h"
@@ -60,8 +61,13 @@ static bool build_initial_rows() {
 }
 static bool Initial_Rows = build_initial_rows();
 
+static const char *builtin_library_message(i32 n);
+
 const char *library_message(i32 n) {
-  if (n < 0 || n >= NOF_LIBRARY_MESSAGES || !Library_Message[n]) return "";
+  if (n < 0 || n >= NOF_LIBRARY_MESSAGES) return "";
+  // Before the messages are loaded (the tools never load them) a report
+  // still says what happened.
+  if (!Library_Message[n]) return builtin_library_message(n);
   return Library_Message[n];
 }
 
@@ -109,6 +115,12 @@ static const Library_Message_Use Library_Message_Uses[] = {
     {67, "", "The sound format is not supported."},
     {68, "L", "The display mode could not be set (%ld)"},
 };
+
+static const char *builtin_library_message(i32 n) {
+  for (const Library_Message_Use &u : Library_Message_Uses)
+    if (u.Number == n) return u.Builtin;
+  return "";
+}
 
 i32 message_conversions_fit(const char *text, const char *values) {
   size_t next = 0, nof_values = strlen(values);
@@ -159,10 +171,31 @@ static void check_library_messages() {
   }
 }
 
+// A message file cut short passes the reader: its last text without its
+// zero byte, or fewer texts than the highest message the program shows.
+static bool library_file_whole() {
+  char name[32];
+  snprintf(name, sizeof name, "lib%d.BIN", (int)Language);
+  FILE *f = open_data_file(name, "rb");
+  if (!f) return true;   // the reader has reported it
+  i32 highest = 0, texts = 0;
+  for (const Library_Message_Use &u : Library_Message_Uses) highest = u.Number > highest ? u.Number : highest;
+  int c, last = 0;
+  while ((c = fgetc(f)) != EOF) {
+    texts += c == 0;
+    last = c;
+  }
+  fclose(f);
+  if (last == 0 && texts > highest) return true;
+  status_error_message("Error reading language file '%s'", name);
+  return false;
+}
+
 void load_library_messages() {
   i32 quit_before = Quit_Flag;
   load_language_messages("lib", Library_Message, NOF_LIBRARY_MESSAGES, Library_Message_Text,
                          LIBRARY_MESSAGE_TEXT_SIZE);
+  if (Quit_Flag != 1 && !library_file_whole()) Quit_Flag = 1;
   if (Quit_Flag == 1 && quit_before != 1) set_startup_failure(EXIT_NO_LIBRARY_MESSAGES);
   check_library_messages();
   Yes_Letter = Language == 1 ? 'O' : 'Y';

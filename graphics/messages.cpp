@@ -98,7 +98,10 @@ static bool on_timer_thread() { return On_Timer_Thread != 0; }
 
 static bool screen_usable() { return Library_Ready == 1 && Screen_Locked == 1; }
 
+u32 Nof_Error_Reports = 0;
+
 static void show_error_text(const char *text) {
+  Nof_Error_Reports++;
   bool locked = Screen_Locked == 1;
   debug_log("%s", text);
   if (Library_Ready == 0 || !locked || Video_Mode_No == -1 || Video_Mode_No == 2) return;
@@ -133,6 +136,7 @@ static void show_status_error(const char *text) {
     show_error_text(text);
     return;
   }
+  Nof_Error_Reports++;
   debug_log("%s", text);
   push_auto_update();
   set_auto_update(0);

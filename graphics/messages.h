@@ -22,6 +22,9 @@ void log_placeholder_once(const char *name);
 // Errors that may come before the screen can show text: logged, and shown
 // in a centred box when the screen is usable, then a wait for input.
 void error_message(const char *format, ...) KV_PRINTF(1, 2);
+// Errors reported so far (error, status-error and file reports), so that a
+// tool can tell that its loaders refused something.
+extern u32 Nof_Error_Reports;
 // The standard error report: status line, wait for a key or click.
 void status_error_message(const char *format, ...) KV_PRINTF(1, 2);
 // A status line without waiting.

@@ -183,7 +183,10 @@ void load_default_mouse_pointer() {
   Arrow_Image = load_bmp_image("arrow");
   if (Arrow_Image < 0) {
     Arrow_Image = 0;
-    report_open_error("arrow");
+    if (Bmp_Refusal)
+      status_error_message("The pointer picture 'arrow' was refused: %s.", Bmp_Refusal);
+    else
+      report_open_error("arrow");
     Quit_Flag = 1;
     set_startup_failure(EXIT_NO_POINTER_IMAGE);
   }

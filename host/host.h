@@ -79,8 +79,8 @@ inline intptr_t host_mouse_lparam(int x, int y) { return (intptr_t)(uint32_t)((x
 
 typedef intptr_t (*HostWindowProc)(uint32_t message, uintptr_t wparam, intptr_t lparam);
 
-// Creates the main window (the SDL back end: resizable, 640 x 480 picture
-// letterboxed at 4:3). Returns 0 on failure (no video device, or failure
+// Creates the main window (the SDL back end: resizable, the picture scaled
+// to fill the window's 4:3 box). Returns 0 on failure (no video device, or failure
 // injected with host_fail_next_window()).
 // On SDL the procedure is sent HOST_WM_ACTIVATEAPP (1) as the window comes
 // up active; focus changes later post it again (wparam 1 or 0).

@@ -128,24 +128,24 @@ int host_map_sdl_key(int32_t keycode, int scancode, bool num_lock, HostKeyMap *m
 }
 
 HostBox host_letterbox(int window_w, int window_h, int picture_w, int picture_h) {
-  (void)picture_h;
   HostBox box = {0, 0, 0, 0};
-  if (window_w <= 0 || window_h <= 0 || picture_w <= 0) return box;
-  int base_w = picture_w, base_h = picture_w * 3 / 4;
-  int k = std::min(window_w / base_w, window_h / base_h);
-  if (k >= 1) {
-    box.w = base_w * k;
-    box.h = base_h * k;
-  } else if ((int64_t)window_w * 3 <= (int64_t)window_h * 4) {
+  if (window_w <= 0 || window_h <= 0 || picture_w <= 0 || picture_h <= 0) return box;
+  if ((int64_t)window_w * 3 <= (int64_t)window_h * 4) {
     box.w = window_w;
-    box.h = std::max(1, window_w * 3 / 4);
+    box.h = std::max(1, (int)((int64_t)window_w * 3 / 4));
   } else {
     box.h = window_h;
-    box.w = std::max(1, window_h * 4 / 3);
+    box.w = std::max(1, (int)((int64_t)window_h * 4 / 3));
   }
   box.x = (window_w - box.w) / 2;
   box.y = (window_h - box.h) / 2;
   return box;
+}
+
+HostSize host_upscale_size(const HostBox &box, int picture_w, int picture_h) {
+  if (picture_w <= 0 || picture_h <= 0) return {0, 0};
+  int k = std::max(1, std::min(box.w / picture_w, box.h / picture_h));
+  return {picture_w * k, picture_h * k};
 }
 
 void host_window_to_picture(const HostBox &box, int picture_w, int picture_h, int wx, int wy, int *px, int *py) {
@@ -204,7 +204,10 @@ void sdl_window_created() {
   if (g_host_proc) g_host_proc(HOST_WM_ACTIVATEAPP, 1, 0);
 }
 
+static void destroy_upscaled();
+
 static void destroy_texture() {
+  destroy_upscaled();
   if (Texture) SDL_DestroyTexture(Texture);
   Texture = nullptr;
   Texture_W = Texture_H = 0;
@@ -228,6 +231,29 @@ void sdl_destroy_window() {
   App_Active = false;
 }
 
+// The whole-multiple copy of the picture, scaled linearly to the box.
+static SDL_Texture *Upscaled = nullptr;
+static HostSize Upscaled_Size = {0, 0};
+
+static void destroy_upscaled() {
+  if (Upscaled) SDL_DestroyTexture(Upscaled);
+  Upscaled = nullptr;
+  Upscaled_Size = {0, 0};
+}
+
+// The first step's target, made again when its size changes; null when the
+// renderer has no target textures (the picture then goes to the box at once).
+static SDL_Texture *upscaled_target(HostSize size) {
+  if (Upscaled && Upscaled_Size.w == size.w && Upscaled_Size.h == size.h) return Upscaled;
+  destroy_upscaled();
+  if (!SDL_RenderTargetSupported(Renderer)) return nullptr;
+  Upscaled = SDL_CreateTexture(Renderer, Texture_Format, SDL_TEXTUREACCESS_TARGET, size.w, size.h);
+  if (!Upscaled) return nullptr;
+  SDL_SetTextureScaleMode(Upscaled, SDL_ScaleModeLinear);
+  Upscaled_Size = size;
+  return Upscaled;
+}
+
 static void render() {
   if (!Renderer) return;
   SDL_SetRenderDrawColor(Renderer, 0, 0, 0, 255);
@@ -236,8 +262,16 @@ static void render() {
     int ow = 0, oh = 0;
     SDL_GetRendererOutputSize(Renderer, &ow, &oh);
     HostBox box = host_letterbox(ow, oh, Texture_W, Texture_H);
+    HostSize up = host_upscale_size(box, Texture_W, Texture_H);
     SDL_Rect dst = {box.x, box.y, box.w, box.h};
-    SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+    SDL_Texture *step = (up.w != box.w || up.h != box.h) ? upscaled_target(up) : nullptr;
+    if (step && SDL_SetRenderTarget(Renderer, step) == 0) {
+      SDL_RenderCopy(Renderer, Texture, nullptr, nullptr);
+      SDL_SetRenderTarget(Renderer, nullptr);
+      SDL_RenderCopy(Renderer, step, nullptr, &dst);
+    } else {
+      SDL_RenderCopy(Renderer, Texture, nullptr, &dst);
+    }
   }
   SDL_RenderPresent(Renderer);
 }

@@ -32,11 +32,15 @@ uint32_t host_utf8_next(const char **p);
 // is needed; 0 when no key does.
 int host_char_key(int character, int *vk, bool *shift);
 
-// Largest picture rectangle with the 4:3 aspect inside a window, at an
-// integer scale of the 4:3 base size (picture width x width * 3 / 4) when it
-// fits, centred.
+// The largest 4:3 rectangle inside a window, centred: where the picture is
+// shown, whatever its own size (320 x 200 is shown at 4:3 too).
 struct HostBox { int x, y, w, h; };
 HostBox host_letterbox(int window_w, int window_h, int picture_w, int picture_h);
+// The picture reaches its box in two steps: nearest upscaling by the largest
+// whole multiple that fits the box (at least 1), then a linear scale of that
+// to the box; sharp edges and even pixel widths. The size of the first step.
+struct HostSize { int w, h; };
+HostSize host_upscale_size(const HostBox &box, int picture_w, int picture_h);
 // Window position to picture pixel, clamped to the picture; and back.
 void host_window_to_picture(const HostBox &box, int picture_w, int picture_h, int wx, int wy, int *px, int *py);
 void host_picture_to_window(const HostBox &box, int picture_w, int picture_h, int px, int py, int *wx, int *wy);

@@ -67,3 +67,19 @@ void screen_message(const char *format, ...) {
 }
 
 void draw_message_lines() { log_placeholder_once("draw_message_lines"); }
+
+// No transport yet: the events are reported and go nowhere.
+void queue_energy_event(i32 object) {
+  log_placeholder_once("queue_energy_event");
+  report_service("queue_energy_event", {object});
+}
+
+void queue_weapon_fire_event(i32 object) {
+  log_placeholder_once("queue_weapon_fire_event");
+  report_service("queue_weapon_fire_event", {object});
+}
+
+void queue_target_event(i32 object) {
+  log_placeholder_once("queue_target_event");
+  report_service("queue_target_event", {object});
+}

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "sound/dsound.h"
 #include "sound/slots.h"
@@ -31,36 +34,76 @@ i32 effective_volume(const Sound_Slot_Record *s, int side, u32 master) {
   return (i32)(((u32)v * master) >> 7);
 }
 
-// One side's loop: out += s x volume >> 7 at every channels-th sample, the
-// position reduced once before the loop so one subtraction per frame keeps
-// it inside the wave whatever the step.
-template <int Channels, int Bytes>
-inline u32 mix_side(u8 *block, const i16 *data, u32 end, u32 pos, u32 step, i32 volume, i32 frames) {
-  if (Bytes == 2) {
-    i16 *out = (i16 *)block;
-    for (i32 f = 0; f < frames; f++) {
-      i32 s = data[pos >> 10];
-      i32 v = out[f * Channels] + ((s * volume) >> 7);
-      out[f * Channels] = (i16)std::clamp(v, -32768, 32767);
-      pos += step;
-      if (pos >= end) pos -= end;
+// 8-bit output, one side: out += (s >> 8) x volume >> 7 at every
+// channels-th byte, quiet source samples skipped; the position is reduced
+// once before the loop so one subtraction per frame keeps it inside the
+// wave whatever the step.
+template <int Channels>
+u32 mix_side_8(u8 *block, const i16 *data, u32 end, u32 pos, u32 step, i32 volume, i32 frames) {
+  for (i32 f = 0; f < frames; f++) {
+    i32 s = data[pos >> 10];
+    if (s <= -256 || s >= 256) {
+      i32 v = block[f * Channels] + (((s >> 8) * volume) >> 7);
+      block[f * Channels] = (u8)std::clamp(v, 0, 255);
     }
-  } else {
-    for (i32 f = 0; f < frames; f++) {
-      i32 s = data[pos >> 10];
-      if (s <= -256 || s >= 256) {
-        i32 v = block[f * Channels] + (((s >> 8) * volume) >> 7);
-        block[f * Channels] = (u8)std::clamp(v, 0, 255);
-      }
-      pos += step;
-      if (pos >= end) pos -= end;
-    }
+    pos += step;
+    if (pos >= end) pos -= end;
   }
   return pos;
 }
 
-template <int Channels, int Bytes>
-void mix_slot_as(u8 *block, Sound_Slot_Record *s, i32 frames) {
+// 16-bit output in two passes: the source samples of every side are picked
+// into a scratch block laid out as the output (the positions' walk is the
+// only serial part), then added in vector lanes: (s x volume) >> 7 in 32
+// bits, and a saturating 16-bit add, which is the clamp to -32,768..32,767.
+alignas(16) i16 Picked[MIX_BLOCK_BYTES / 2];
+
+template <int Channels>
+u32 pick_side(const i16 *data, u32 end, u32 pos, u32 step, i32 frames, int side) {
+  for (i32 f = 0; f < frames; f++) {
+    Picked[f * Channels + side] = data[pos >> 10];
+    pos += step;
+    if (pos >= end) pos -= end;
+  }
+  return pos;
+}
+
+void add_picked(i16 *out, i32 n, const i32 *volume) {
+  i32 i = 0;
+#if defined(__SSE2__)
+  const __m128i v = _mm_setr_epi16((i16)volume[0], (i16)volume[1], (i16)volume[0], (i16)volume[1],
+                                   (i16)volume[0], (i16)volume[1], (i16)volume[0], (i16)volume[1]);
+  for (; i + 8 <= n; i += 8) {
+    __m128i s = _mm_load_si128((const __m128i *)(Picked + i));
+    __m128i lo = _mm_mullo_epi16(s, v), hi = _mm_mulhi_epi16(s, v);
+    __m128i a = _mm_srai_epi32(_mm_unpacklo_epi16(lo, hi), 7);
+    __m128i b = _mm_srai_epi32(_mm_unpackhi_epi16(lo, hi), 7);
+    __m128i o = _mm_loadu_si128((const __m128i *)(out + i));
+    _mm_storeu_si128((__m128i *)(out + i), _mm_adds_epi16(o, _mm_packs_epi32(a, b)));
+  }
+#endif
+  for (; i < n; i++) out[i] = (i16)std::clamp(out[i] + ((Picked[i] * volume[i & 1]) >> 7), -32768, 32767);
+}
+
+template <int Channels>
+void mix_slot_16(u8 *block, Sound_Slot_Record *s, i32 frames) {
+  const i16 *data = s->Data.load(std::memory_order_relaxed);
+  u32 end = s->Length.load(std::memory_order_relaxed) / 2 * 1024;
+  if (!data || end == 0 || frames <= 0) return;
+  u32 master = std::min<u32>(Master_Volume.load(std::memory_order_relaxed), 127);
+  i32 volume[2];
+  for (int side = 0; side < Channels; side++) {
+    u32 pos = (u32)s->Position[side].load(std::memory_order_relaxed) % end;
+    u32 step = (u32)std::max(s->Step[side].load(std::memory_order_relaxed), 0) % end;
+    s->Position[side].store((i32)pick_side<Channels>(data, end, pos, step, frames, side), std::memory_order_relaxed);
+    volume[side] = effective_volume(s, side, master);
+  }
+  if (Channels == 1) volume[1] = volume[0];
+  add_picked((i16 *)block, frames * Channels, volume);
+}
+
+template <int Channels>
+void mix_slot_8(u8 *block, Sound_Slot_Record *s, i32 frames) {
   const i16 *data = s->Data.load(std::memory_order_relaxed);
   u32 end = s->Length.load(std::memory_order_relaxed) / 2 * 1024;
   if (!data || end == 0 || frames <= 0) return;
@@ -68,8 +111,7 @@ void mix_slot_as(u8 *block, Sound_Slot_Record *s, i32 frames) {
   for (int side = 0; side < Channels; side++) {
     u32 pos = (u32)s->Position[side].load(std::memory_order_relaxed) % end;
     u32 step = (u32)std::max(s->Step[side].load(std::memory_order_relaxed), 0) % end;
-    pos = mix_side<Channels, Bytes>(block + side * Bytes, data, end, pos, step, effective_volume(s, side, master),
-                                    frames);
+    pos = mix_side_8<Channels>(block + side, data, end, pos, step, effective_volume(s, side, master), frames);
     s->Position[side].store((i32)pos, std::memory_order_relaxed);
   }
 }
@@ -109,11 +151,11 @@ void mix_once(u8 *block, Sound_Slot_Record *s, i32 frames) {
 void mix_slot(u8 *block, Sound_Slot_Record *slot, i32 frames) {
   bool stereo = Sound_Channels == 2;
   if (Sound_Bytes_Per_Sample == 2) {
-    if (stereo) mix_slot_as<2, 2>(block, slot, frames);
-    else mix_slot_as<1, 2>(block, slot, frames);
+    if (stereo) mix_slot_16<2>(block, slot, frames);
+    else mix_slot_16<1>(block, slot, frames);
   } else {
-    if (stereo) mix_slot_as<2, 1>(block, slot, frames);
-    else mix_slot_as<1, 1>(block, slot, frames);
+    if (stereo) mix_slot_8<2>(block, slot, frames);
+    else mix_slot_8<1>(block, slot, frames);
   }
 }
 

@@ -121,12 +121,19 @@ void stream_music() {
   i64 n = std::min<i64>(length - fill, STREAM_CHUNK_BYTES);
   u8 *ring = (u8 *)s->Data.load();
   if (!ring) return;
+  // The file is read outside the guard; the copy into the ring, which the
+  // mixer reads on the timer thread, inside it.
+  static u8 chunk[STREAM_CHUNK_BYTES];
   if (Stream_End_Reached == 0) {
     n = std::min<i64>(n, (i64)s->Stream_Total - s->Stream_Read);
     if (n <= 0) return;
-    if (fread(ring + fill, 1, (size_t)n, s->Stream_File) != (size_t)n) {
+    if (fread(chunk, 1, (size_t)n, s->Stream_File) != (size_t)n) {
       music_stop(0);
       return;
+    }
+    {
+      Mixer_Guard guard;
+      memcpy(ring + fill, chunk, (size_t)n);
     }
     s->Stream_Read += (u32)n;
     if (s->Stream_Read >= s->Stream_Total) {
@@ -137,7 +144,10 @@ void stream_music() {
     s->Stream_Fill = (u32)((fill + n) % length);
   } else {
     if (n <= 0) return;
-    memset(ring + fill, 0, (size_t)n);
+    {
+      Mixer_Guard guard;
+      memset(ring + fill, 0, (size_t)n);
+    }
     s->Stream_Fill = (u32)((fill + n) % length);
     Silence_Left -= (i32)n;
     if (Silence_Left <= 0) {

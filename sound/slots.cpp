@@ -65,8 +65,8 @@ void copy_slot(Sound_Slot_Record *to, const Sound_Slot_Record *from) {
     to->Step[s].store(from->Step[s].load(r), r);
     to->Frequency[s].store(from->Frequency[s].load(r), r);
     to->Volume[s].store(from->Volume[s].load(r), r);
-    to->Pan[s] = from->Pan[s];
-    to->Duration[s] = from->Duration[s];
+    to->Pan[s].store(from->Pan[s].load(r), r);
+    to->Duration[s].store(from->Duration[s].load(r), r);
   }
   to->Length.store(from->Length.load(r), r);
   to->Voice_Value = from->Voice_Value;
@@ -448,9 +448,9 @@ i32 update_slot_frequency_volume(i32 slot, i32 *frequency, i32 *pan, i32 *volume
     volume[side] = std::clamp(volume[side], 0, 127);
     pan[side] = 0;
     s->Volume[side].store(volume[side], std::memory_order_relaxed);
-    s->Pan[side] = 0;
+    s->Pan[side].store(0, std::memory_order_relaxed);
     s->Frequency[side].store(frequency[side], std::memory_order_relaxed);
-    s->Duration[side] = (i32)((i64)length * 2000 / frequency[side]);
+    s->Duration[side].store((i32)((i64)length * 2000 / frequency[side]), std::memory_order_relaxed);
     s->Step[side].store(frequency[side] * 512 / 2000 * factor, std::memory_order_relaxed);
   }
   return 0;

@@ -22,8 +22,8 @@ struct Sound_Slot_Record {
   std::atomic<i32> Step[2];
   std::atomic<i32> Frequency[2];
   std::atomic<i32> Volume[2];
-  i32 Pan[2];
-  i32 Duration[2];
+  std::atomic<i32> Pan[2];        // the ramps change these on the timer thread too
+  std::atomic<i32> Duration[2];
   std::atomic<u32> Length{0};
   u32 Voice_Value;
   u32 Voice_Value_Copy;

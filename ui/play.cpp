@@ -11,6 +11,7 @@
 #include "core/objtypes.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
+#include "game/weapons.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"

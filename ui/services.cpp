@@ -116,3 +116,21 @@ i32 run_result_dialog() {
   log_placeholder_once("run_result_dialog");
   return 0;
 }
+
+// No HUD alerts yet: the stamps are reported and shown nowhere.
+void stamp_fire_alert_time() {
+  log_placeholder_once("stamp_fire_alert_time");
+  report_service("stamp_fire_alert_time");
+}
+
+void stamp_hit_alert_time() {
+  log_placeholder_once("stamp_hit_alert_time");
+  report_service("stamp_hit_alert_time");
+}
+
+void stamp_weapon_alert_time() {
+  log_placeholder_once("stamp_weapon_alert_time");
+  report_service("stamp_weapon_alert_time");
+}
+
+

@@ -4,10 +4,28 @@
 # whenever the system world changes.
 set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.3do MENULIT2.3do
   GLOW01.BMP GLOW02.BMP GLOW03.BMP GLOW04.BMP panel.bmp)
+# The weapons, explosions and debris of the system world, and the races'
+# explosion frames that kvtool draws.
+list(APPEND kv_world_models shot.3do missile.3do bomb.3do elarc.3do beam.3do rshotA.3do rshotB.3do
+  rshotC.3do rshotD.3do blastA.3do blastB.3do blastC.3do blastD.3do ember.3do chipseq.3do chip.3do
+  wreck0.3do wreck1.3do wave.3do)
+set(kv_blast_frames)
+foreach(r A B C D)
+  foreach(k 01 02 03 04 05 06)
+    list(APPEND kv_blast_frames ${KV_DATA_DIR}/EXP${r}${k}.BMP)
+  endforeach()
+endforeach()
+add_custom_command(OUTPUT ${kv_blast_frames}
+  COMMAND $<TARGET_FILE:kvtool> blasts ${KV_DATA_DIR} > ${CMAKE_BINARY_DIR}/CMakeFiles/kv_blasts.txt
+  DEPENDS kvtool
+  COMMENT "Drawing the explosion frames"
+  VERBATIM)
+list(APPEND KV_DATA_OUTPUTS ${kv_blast_frames})
 set(kv_world_inputs)
 foreach(m IN LISTS kv_world_models)
   list(APPEND kv_world_inputs ${KV_DATA_DIR}/${m})
 endforeach()
+list(APPEND kv_world_inputs ${kv_blast_frames})
 add_custom_command(OUTPUT ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
   COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/sweapon.3d SWEAPON
   WORKING_DIRECTORY ${KV_DATA_DIR}

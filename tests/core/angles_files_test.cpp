@@ -92,12 +92,32 @@ TEST_F(AnglesLoad, ReadsBothFilesAndMirrors) {
 TEST_F(AnglesLoad, DamagedFilesKeepTheTablesAndGiveTheirMessage) {
   std::vector<unsigned char> short_cos(cos_.begin(), cos_.end() - 1);
   std::vector<unsigned char> short_atan(atan_.begin(), atan_.end() - 2);
+  // Cosines of the first quadrant in 2.30: 1.0 at entry 0, falling, never
+  // below 0, and nothing after the 4,096 entries.
+  auto cos_with = [&](int entry, unsigned value) {
+    std::vector<unsigned char> v = cos_;
+    for (int b = 0; b < 4; b++) v[4 * entry + b] = (unsigned char)(value >> (8 * b));
+    return v;
+  };
+  const std::vector<unsigned char> huge_cos = cos_with(2000, 0x7FFFFFFF);
+  const std::vector<unsigned char> rising_cos = cos_with(100, 0x40000000);
+  const std::vector<unsigned char> first_not_one = cos_with(0, 0x3FFFFFFF);
+  const std::vector<unsigned char> negative_cos = cos_with(4095, 0xFFFFFFFF);
+  const std::vector<unsigned char> ff_header = cos_with(0, 0xFFFFFFFF);
+  std::vector<unsigned char> long_cos = cos_;
+  long_cos.push_back(0);
   std::vector<unsigned char> wild_atan = atan_;
   wild_atan[2 * 100] = 0xFF;   // entry 100 becomes 32767: no angle of the first octant
   wild_atan[2 * 100 + 1] = 0x7F;
   const struct { const char *what; const std::vector<unsigned char> *cos, *atan; const char *message; } cases[] = {
       {"no files", nullptr, nullptr, "Error opening 'cos6.bin'..."},
       {"short cosines", &short_cos, &atan_, "Error reading 'cos6.bin'..."},
+      {"cosines past 1.0", &huge_cos, &atan_, "Error reading 'cos6.bin'..."},
+      {"a rising cosine", &rising_cos, &atan_, "Error reading 'cos6.bin'..."},
+      {"cosine of 0 not 1.0", &first_not_one, &atan_, "Error reading 'cos6.bin'..."},
+      {"a negative cosine", &negative_cos, &atan_, "Error reading 'cos6.bin'..."},
+      {"an 0xFF head", &ff_header, &atan_, "Error reading 'cos6.bin'..."},
+      {"cosines with more after them", &long_cos, &atan_, "Error reading 'cos6.bin'..."},
       {"no arctangents", &cos_, nullptr, "Error opening 'atan6.bin'..."},
       {"short arctangents", &cos_, &short_atan, "Error reading 'atan6.bin'..."},
       {"arctangent out of range", &cos_, &wild_atan, "Error reading 'atan6.bin'..."},

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -21,19 +22,22 @@ class TestDir {
     char cwd[4096];
     previous_ = getcwd(cwd, sizeof cwd) ? cwd : ".";
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = previous_ + "/" + t->test_suite_name() + "." + t->name();
-    mkdir(dir.c_str(), 0777);
-    EXPECT_EQ(chdir(dir.c_str()), 0) << dir;
+    dir_ = previous_ + "/" + t->test_suite_name() + "." + t->name();
+    mkdir(dir_.c_str(), 0777);
+    EXPECT_EQ(chdir(dir_.c_str()), 0) << dir_;
     remove("error.out");
   }
+  // Nothing is left behind.
   ~TestDir() {
     if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous_;
+    std::error_code ec;
+    std::filesystem::remove_all(dir_, ec);
   }
   TestDir(const TestDir &) = delete;
   TestDir &operator=(const TestDir &) = delete;
 
  private:
-  std::string previous_;
+  std::string previous_, dir_;
 };
 
 // Moves into <starting folder>/<suite>.<test> for the rest of the process

@@ -1,6 +1,7 @@
 // The image tests' common set-up: a headless host, a folder of the test's
 // own with "exp.bin", the 5-5-5 layout and an empty image table.
 #pragma once
+#include <filesystem>
 #include <gtest/gtest.h>
 
 #include <dirent.h>
@@ -78,7 +79,7 @@ struct ImageTest : ::testing::Test {
     char cwd[4096];
     start_dir = getcwd(cwd, sizeof cwd) ? cwd : ".";
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
-    std::string dir = start_dir + "/" + t->test_suite_name() + "." + t->name();
+    dir = start_dir + "/" + t->test_suite_name() + "." + t->name();
     mkdir(dir.c_str(), 0777);
     ASSERT_EQ(chdir(dir.c_str()), 0) << dir;
     remove("error.out");
@@ -109,7 +110,10 @@ struct ImageTest : ::testing::Test {
     Current_Video_Mode = saved_mode;
     set_saved_graphic_output(&saved_output);
     if (chdir(start_dir.c_str()) != 0) ADD_FAILURE() << start_dir;
+    std::error_code ec;
+    std::filesystem::remove_all(dir, ec);   // nothing is left behind
   }
+  std::string dir;
 };
 
 }  // namespace img_test

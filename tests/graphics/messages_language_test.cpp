@@ -123,6 +123,7 @@ TEST(LibraryMessages, ADamagedTextIsReplacedWhenLoaded) {
   for (int i = 16; i < 20; i++) bytes += std::string("m") + '\0';
   bytes += std::string("%s") + '\0';
   bytes += std::string("fine") + '\0';
+  for (int i = 22; i <= 68; i++) bytes.push_back('\0');   // up to the highest message shown
   write_file("lib0.BIN", bytes);
   empty_log_file();
   Quit_Flag = 0;
@@ -137,6 +138,37 @@ TEST(LibraryMessages, ADamagedTextIsReplacedWhenLoaded) {
   EXPECT_EQ(Yes_Letter, 'Y');
   EXPECT_NE(read_log().find("Library message 15 refused"), std::string::npos);
   remove("lib0.BIN");
+}
+
+// A message file cut short reads without a fault of its own: its last text
+// without the zero byte, or too few texts for the messages the program
+// shows. Either is damage: the message, the quit and exit code -8.
+TEST(LibraryMessages, AFileCutShortIsDamage) {
+  gfx_test::TestDir here;
+  std::ifstream in(std::string(KV_BUILD_DATA_DIR) + "/lib0.BIN", std::ios::binary);
+  std::stringstream s;
+  s << in.rdbuf();
+  const std::string whole = s.str();
+  ASSERT_EQ(whole.back(), '\0');
+  for (int percent : {1, 10, 50, 90, 99}) {
+    size_t keep = whole.size() * percent / 100;
+    // Cut where a text ends too, so that only the count tells.
+    size_t at_text_end = whole.rfind('\0', keep);
+    for (size_t cut : {keep, at_text_end + 1}) {
+      write_file("lib0.BIN", whole.substr(0, cut));
+      empty_log_file();
+      Quit_Flag = 0;
+      Startup_Failure = 0;
+      Language = 0;
+      load_library_messages();
+      EXPECT_EQ(Quit_Flag, 1) << percent << "% cut at " << cut;
+      EXPECT_EQ(Startup_Failure, EXIT_NO_LIBRARY_MESSAGES) << cut;
+      EXPECT_NE(read_log().find("Error reading language file 'lib0.BIN'"), std::string::npos) << read_log();
+    }
+  }
+  remove("lib0.BIN");
+  Quit_Flag = 0;
+  Startup_Failure = 0;
 }
 
 // The files we ship pass the load-time check for every number.

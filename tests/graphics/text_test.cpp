@@ -380,6 +380,7 @@ TEST_F(FontFiles, MissingOrShortFontStaysBlank) {
   for (i32 i = 0; i < 256 * 7; i++) ASSERT_EQ(Font_Table[0].Data[i], 0);
   remove("font57.fon");
   remove("prepkv.dat");
+  remove("error.out");
   ASSERT_EQ(chdir(KV_BUILD_DATA_DIR), 0);
   rmdir(dir);
 }

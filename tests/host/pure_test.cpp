@@ -3,6 +3,7 @@
 #include "host/host_internal.h"
 
 #include <gtest/gtest.h>
+#include <cstdlib>
 #include <cstring>
 
 // SDL numbers (SDL_Scancode follows the USB usage table; keycodes of
@@ -93,16 +94,22 @@ TEST(HostCp1252, Utf8ToOneByte) {
   }
 }
 
-TEST(HostLetterbox, FourThreeKeptIntegerWhenItFits) {
-  struct Case { int ww, wh, pw, ph; HostBox want; } cases[] = {
-    {640, 480, 640, 480, {0, 0, 640, 480}},
-    {1920, 1080, 640, 480, {320, 60, 1280, 960}},     // integer 2x
-    {800, 600, 640, 480, {80, 60, 640, 480}},         // 1x centred
-    {600, 600, 640, 480, {0, 75, 600, 450}},          // smaller: fit the width
-    {400, 200, 640, 480, {67, 0, 266, 200}},          // fit the height
-    {1280, 960, 320, 200, {0, 0, 1280, 960}},         // 320x200 shown at 4:3
-    {640, 480, 640, 400, {0, 0, 640, 480}},
-    {0, 0, 640, 480, {0, 0, 0, 0}},
+// The picture fills the window's 4:3 box: the largest 4:3 rectangle that
+// fits, centred; on its way there it is first enlarged by the largest whole
+// multiple that fits the box, so that the linear step only smooths.
+TEST(HostLetterbox, ThePictureFillsTheFourThreeBoxOfTheWindow) {
+  struct Case { int ww, wh, pw, ph; HostBox want; HostSize up; } cases[] = {
+    {640, 480, 640, 480, {0, 0, 640, 480}, {640, 480}},
+    {1200, 700, 640, 480, {133, 0, 933, 700}, {640, 480}},      // 700 x 4 / 3 wide
+    {1366, 768, 640, 480, {171, 0, 1024, 768}, {640, 480}},     // a laptop's full screen
+    {1920, 1080, 640, 480, {240, 0, 1440, 1080}, {1280, 960}},  // twice, then to 1440
+    {2560, 1440, 640, 480, {320, 0, 1920, 1440}, {1920, 1440}}, // three times fills it
+    {800, 600, 640, 480, {0, 0, 800, 600}, {640, 480}},
+    {600, 600, 640, 480, {0, 75, 600, 450}, {640, 480}},        // smaller: fit the width
+    {400, 200, 640, 480, {67, 0, 266, 200}, {640, 480}},        // fit the height
+    {1280, 960, 320, 200, {0, 0, 1280, 960}, {1280, 800}},      // 320x200 shown at 4:3
+    {640, 480, 640, 400, {0, 0, 640, 480}, {640, 400}},
+    {0, 0, 640, 480, {0, 0, 0, 0}, {640, 480}},
   };
   for (const Case &c : cases) {
     HostBox b = host_letterbox(c.ww, c.wh, c.pw, c.ph);
@@ -110,23 +117,31 @@ TEST(HostLetterbox, FourThreeKeptIntegerWhenItFits) {
     EXPECT_EQ(b.y, c.want.y) << c.ww << "x" << c.wh;
     EXPECT_EQ(b.w, c.want.w) << c.ww << "x" << c.wh;
     EXPECT_EQ(b.h, c.want.h) << c.ww << "x" << c.wh;
+    // The box is 4:3 to the pixel it can be.
+    if (b.h > 0) {
+      EXPECT_LE(std::abs(b.w * 3 - b.h * 4), 4) << c.ww << "x" << c.wh;
+    }
+    HostSize up = host_upscale_size(b, c.pw, c.ph);
+    EXPECT_EQ(up.w, c.up.w) << c.ww << "x" << c.wh;
+    EXPECT_EQ(up.h, c.up.h) << c.ww << "x" << c.wh;
   }
 }
 
 TEST(HostLetterbox, PointerMapsBothWaysAndClamps) {
-  HostBox b = host_letterbox(1920, 1080, 640, 480);   // 320, 60, 1280 x 960
+  HostBox b = host_letterbox(1920, 1080, 640, 480);   // 240, 0, 1440 x 1080: 2.25 window pixels a pixel
   int x, y;
-  host_window_to_picture(b, 640, 480, 320, 60, &x, &y);
+  host_window_to_picture(b, 640, 480, 240, 0, &x, &y);
   EXPECT_EQ(x, 0);
   EXPECT_EQ(y, 0);
-  host_window_to_picture(b, 640, 480, 321, 61, &x, &y);
+  host_window_to_picture(b, 640, 480, 242, 2, &x, &y);
   EXPECT_EQ(x, 0);
-  host_window_to_picture(b, 640, 480, 322, 62, &x, &y);
+  EXPECT_EQ(y, 0);
+  host_window_to_picture(b, 640, 480, 243, 3, &x, &y);
   EXPECT_EQ(x, 1);
   EXPECT_EQ(y, 1);
-  host_window_to_picture(b, 640, 480, 10, 5, &x, &y);      // in the black bars
+  host_window_to_picture(b, 640, 480, 10, 540, &x, &y);    // in the black bar on the left
   EXPECT_EQ(x, 0);
-  EXPECT_EQ(y, 0);
+  EXPECT_EQ(y, 240);
   host_window_to_picture(b, 640, 480, 1919, 1079, &x, &y);
   EXPECT_EQ(x, 639);
   EXPECT_EQ(y, 479);

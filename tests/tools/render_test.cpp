@@ -91,18 +91,35 @@ double lit_share(const Picture &p, int x0, int y0, int x1, int y1) {
 
 const std::string Data = KV_BUILD_DATA_DIR;
 
+// Objects of the system world (2 .. n - 1): a mission's entries follow them.
+int system_world_objects() {
+  std::string command = std::string(KV_KVTOOL) + " world " + Data + "/SWEAPON.WOR 2>&1";
+  FILE *p = popen(command.c_str(), "r");
+  if (!p) return -1;
+  char line[1024];
+  int n = -1;
+  while (fgets(line, sizeof line, p))
+    if (sscanf(line, "objects %d", &n) == 1) break;
+  while (fgets(line, sizeof line, p)) {
+  }
+  pclose(p);
+  return n;
+}
+
 TEST(RenderTool, WorldFromTheDefaultCameraShowsItsObjects) {
   RenderRun r = render("--world " + Data + "/RING.WOR");
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.picture.width, 640);
   ASSERT_EQ(r.picture.height, 480);
-  // the cube (object 11), the panel above it (12) and the ship beside it
-  // (14) are in front of the camera; the system part of the universe
-  // (objects 2 .. 5) is not drawn
-  EXPECT_TRUE(lists(r, 11));
-  EXPECT_TRUE(lists(r, 12));
-  EXPECT_TRUE(lists(r, 14));
-  for (int o = 2; o <= 5; ++o) EXPECT_FALSE(lists(r, o)) << o;
+  // the cube (the mission's sixth entry), the panel above it and the ship
+  // beside it are in front of the camera; the system part of the universe
+  // is not drawn
+  const int first = system_world_objects();
+  ASSERT_GT(first, 2);
+  EXPECT_TRUE(lists(r, first + 5));
+  EXPECT_TRUE(lists(r, first + 6));
+  EXPECT_TRUE(lists(r, first + 8));
+  for (int o : {2, 3, 4, 5, first - 1}) EXPECT_FALSE(lists(r, o)) << o;
   // the cube lies a little below the middle of the picture, the corners
   // show the dark sky
   EXPECT_GT(lit_share(r.picture, 322, 280, 340, 298), 0.9);

@@ -142,6 +142,19 @@ TEST_F(WorldLoadTest, AMissingSystemArchiveOrWorldGivesItsExitCode) {
   Startup_Failure = 0;
 }
 
+// A quit asked for during the start-up stops the reads of the files that
+// follow: the load runs through its steps, and an intact file it could not
+// read is not reported as damaged.
+TEST_F(WorldLoadTest, AQuitDuringTheLoadReportsNoIntactFileAsDamaged) {
+  copy_game_data();
+  Quit_Flag = 1;
+  load_system_world();
+  EXPECT_EQ(Quit_Flag, 1);
+  EXPECT_FALSE(logged("Wrong version")) << log();
+  EXPECT_FALSE(logged("damaged")) << log();
+  Quit_Flag = 0;
+}
+
 TEST_F(WorldLoadTest, AMissionWorldWithoutItsAimPictureStillLoads) {
   copy_game_data();
   load_system_world();

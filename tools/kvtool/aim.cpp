@@ -204,6 +204,9 @@ i32 write_aim_file(const char *path, i32 first, i32 last) {
     pack_aim_descriptor(&d, record);
     head.insert(head.end(), record, record + sizeof record);
   }
+  // The loader refuses an empty pixel block: an archive of no images holds
+  // one unused unit.
+  if (block.empty()) block.resize(2, 0);
   u32 units = (u32)(block.size() / 2);
   if (units >= (u32)AIM_MAX_POOL_UNITS) {
     fprintf(stderr, "kvtool aim: %u pixel units do not fit the pool\n", units);
@@ -212,7 +215,7 @@ i32 write_aim_file(const char *path, i32 first, i32 last) {
   for (i32 b = 0; b < 4; b++) head[4 + b] = (u8)(units >> (8 * b));
   FILE *f = fopen(path, "wb");
   bool ok = f && fwrite(head.data(), 1, head.size(), f) == head.size() &&
-            (block.empty() || fwrite(block.data(), 1, block.size(), f) == block.size());
+            fwrite(block.data(), 1, block.size(), f) == block.size();
   if (f && fclose(f) != 0) ok = false;
   if (!ok) fprintf(stderr, "kvtool aim: cannot write '%s'\n", path);
   return ok ? 1 : 0;

@@ -101,6 +101,7 @@ int bmp_main(int argc, char **argv) {
       status = 0;
     } else {
       print_log(dir);
+      if (Bmp_Refusal) fprintf(stderr, "kvtool bmp: '%s' refused: %s\n", argv[1], Bmp_Refusal);
     }
     if (chdir(old_dir) != 0) status = 1;
   } else {

@@ -33,6 +33,7 @@
 #include "graphics/draw2d.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "graphics/update.h"
 #include "kvtool.h"
 #include "tool_support.h"
@@ -278,10 +279,12 @@ int render_main(int argc, char **argv) {
     return 2;
   }
   std::string path = absolute(opt.input.c_str());
-  if (path.empty()) {
-    fprintf(stderr, "cannot open %s\n", opt.input.c_str());
+  FILE *in = path.empty() ? nullptr : fopen(path.c_str(), "rb");
+  if (!in) {
+    fprintf(stderr, "kvtool render: cannot open %s\n", opt.input.c_str());
     return 1;
   }
+  fclose(in);
   std::string out = opt.output;
   if (out[0] != '/') {
     char cwd[PATH_MAX];
@@ -306,6 +309,7 @@ int render_main(int argc, char **argv) {
     empty_world();
     i32 target = -1;
     bool loaded = false;
+    const u32 reports = Nof_Error_Reports;
     if (opt.object) {
       if (read_object_file(2, base.c_str()) == 1) {
         setup_object_geometry(2, base.c_str());
@@ -338,7 +342,14 @@ int render_main(int argc, char **argv) {
       }
     } else {
       load_scene(base.c_str(), 0);
-      loaded = Nof_Universe_Object > 2;
+      // Entries whose models did not load draw nothing.
+      for (u32 o = 2; o < Nof_Universe_Object && o < (u32)MAX_OBJECTS; ++o) loaded |= Object_Nof_Face[o] > 0;
+    }
+    // What the loaders refused is the user's to know, and the picture is
+    // not what was asked.
+    if (Nof_Error_Reports != reports) {
+      print_log(dir);
+      loaded = false;
     }
     if (loaded) {
       place_camera(opt, target);
@@ -367,7 +378,7 @@ int render_main(int argc, char **argv) {
         fprintf(stderr, "cannot write %s\n", out.c_str());
       }
     } else {
-      fprintf(stderr, "nothing loaded from %s\n", opt.input.c_str());
+      fprintf(stderr, "kvtool render: nothing drawn from %s\n", opt.input.c_str());
     }
     if (chdir(old_dir) != 0) status = 1;
   }

@@ -13,10 +13,12 @@
 #include "graphics/draw2d.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "graphics/palette.h"
 #include "graphics/text.h"
 #include "kvtool.h"
 #include "platform/display.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -77,6 +79,8 @@ int text_main(int argc, char **argv) {
   Green_Shift = 5;
   Blue_Shift = 0;
   build_brightness_tables(10);
+  const long mark = log_mark();
+  const u32 reports = Nof_Error_Reports;
   init_text();
   init_windows();
   init_images();
@@ -143,10 +147,14 @@ int text_main(int argc, char **argv) {
   print_text_at_cell(row + 1, 4, "Bevelled box");
 
   i32 arrow = load_bmp_image("arrow");
-  if (arrow >= 0)
-    Graphic_Function.Draw_Image(400, (row + 1) * Char_Height, &Image_Table[arrow], 1, 0);
-  else
-    fprintf(stderr, "text: no pointer image\n");
+  if (arrow >= 0) Graphic_Function.Draw_Image(400, (row + 1) * Char_Height, &Image_Table[arrow], 1, 0);
+  // A font or the pointer that did not load leaves the sample incomplete.
+  if (Nof_Error_Reports != reports || arrow < 0) {
+    print_log_since(mark);
+    if (arrow < 0) fprintf(stderr, "text: no pointer image\n");
+    fprintf(stderr, "text: the fonts or the pointer did not load; nothing written\n");
+    return 1;
+  }
   if (!write_bmp24(out, screen)) {
     fprintf(stderr, "text: cannot write %s\n", out);
     return 1;

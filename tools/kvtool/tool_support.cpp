@@ -3,7 +3,11 @@
 #include <dirent.h>
 #include <unistd.h>
 
+#include <strings.h>
+
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 
 #include "graphics/images.h"
 #include "world/objects.h"
@@ -18,29 +22,96 @@ void print_log(const std::string &dir) {
   fclose(f);
 }
 
-std::vector<std::string> link_directory(const std::string &from, const std::string &to) {
+long log_mark() {
+  FILE *f = fopen("error.out", "r");
+  if (!f) return 0;
+  long n = fseek(f, 0, SEEK_END) == 0 ? ftell(f) : 0;
+  fclose(f);
+  return n < 0 ? 0 : n;
+}
+
+void print_log_since(long mark) {
+  FILE *f = fopen("error.out", "r");
+  if (!f) return;
+  if (fseek(f, mark, SEEK_SET) == 0) {
+    char line[512];
+    while (fgets(line, sizeof line, f)) fputs(line, stderr);
+  }
+  fclose(f);
+}
+
+namespace {
+
+// Links the files of from into to (replacing links already there) that
+// keep passes; returns the names linked.
+template <class Keep>
+std::vector<std::string> link_files(const std::string &from, const std::string &to, Keep keep) {
   std::vector<std::string> links;
   DIR *d = opendir(from.c_str());
   if (!d) return links;
   while (dirent *e = readdir(d)) {
     std::string n = e->d_name;
-    if (n == "." || n == ".." || n == "error.out" || n == "prepkv.dat") continue;
-    if (symlink((from + "/" + n).c_str(), (to + "/" + n).c_str()) == 0) links.push_back(n);
+    if (n == "." || n == ".." || n == "error.out" || n == "prepkv.dat" || !keep(n)) continue;
+    std::string target = to + "/" + n;
+    bool had = unlink(target.c_str()) == 0;
+    if (symlink((from + "/" + n).c_str(), target.c_str()) == 0 && !had) links.push_back(n);
   }
   closedir(d);
   return links;
 }
 
+std::string stem_of(const std::string &name) { return name.substr(0, name.find('.')); }
+
+bool make_tmp_folder(const char *tag, std::string *dir) {
+  std::string name = tag ? std::string("/tmp/kvtool-") + tag + "-XXXXXX" : std::string("/tmp/kv-XXXXXX");
+  std::vector<char> tmpl(name.begin(), name.end());
+  tmpl.push_back(0);
+  if (!mkdtemp(tmpl.data())) return false;
+  *dir = tmpl.data();
+  return true;
+}
+
+}  // namespace
+
+std::vector<std::string> link_directory(const std::string &from, const std::string &to) {
+  return link_files(from, to, [](const std::string &) { return true; });
+}
+
+bool link_input(const char *path, const char *tag, Input_Link *link) {
+  FILE *f = fopen(path, "rb");
+  char *full = f ? realpath(path, nullptr) : nullptr;
+  if (f) fclose(f);
+  if (!full) {
+    fprintf(stderr, "kvtool %s: cannot open '%s'\n", tag, path);
+    return false;
+  }
+  std::string p = full;
+  free(full);
+  size_t slash = p.rfind('/');
+  std::string folder = p.substr(0, slash == 0 ? 1 : slash);
+  link->name = p.substr(slash + 1);
+  // A short folder: an archive's whole name must fit 32 characters.
+  if (!make_tmp_folder(nullptr, &link->dir)) {
+    fprintf(stderr, "kvtool %s: no scratch folder\n", tag);
+    return false;
+  }
+  std::string stem = stem_of(link->name);
+  link->links = link_files(folder, link->dir, [&](const std::string &n) { return strcasecmp(stem_of(n).c_str(), stem.c_str()) == 0; });
+  link->stem = link->dir + "/" + stem;
+  return true;
+}
+
+void remove_input_link(const Input_Link &link) { remove_scratch_folder(link.dir, link.links); }
+
 bool make_scratch_folder(const std::string &path, const char *tag, Scratch_Folder *s) {
   size_t slash = path.rfind('/');
   s->folder = path.substr(0, slash == 0 ? 1 : slash);
   s->base = path.substr(slash + 1);
-  std::string name = std::string("/tmp/kvtool-") + tag + "-XXXXXX";
-  std::vector<char> tmpl(name.begin(), name.end());
-  tmpl.push_back(0);
-  if (!mkdtemp(tmpl.data())) return false;
-  s->dir = tmpl.data();
-  s->links = link_directory(s->folder, s->dir);
+  if (!make_tmp_folder(tag, &s->dir)) return false;
+  char cwd[4096];
+  if (getcwd(cwd, sizeof cwd)) s->links = link_directory(cwd, s->dir);
+  for (const std::string &n : link_directory(s->folder, s->dir))
+    if (std::find(s->links.begin(), s->links.end(), n) == s->links.end()) s->links.push_back(n);
   return true;
 }
 

@@ -7,6 +7,23 @@
 
 // Copies "error.out" of dir to stderr (the loaders' messages).
 void print_log(const std::string &dir);
+// The length of the working folder's "error.out" now; print_log_since
+// copies what was logged there after it to stderr.
+long log_mark();
+void print_log_since(long mark);
+// The game's loaders take a data-file name and cut it at its first dot, so a
+// path given on the command line is handed to them as a link without dots:
+// /tmp/kv-XXXXXX/NAME links the file and every file of its folder
+// with the same name before the extension (a world's archive beside it).
+struct Input_Link {
+  std::string dir;      // the scratch folder
+  std::string name;     // the file's name in it
+  std::string stem;     // dir + "/" + the name without its extension
+  std::vector<std::string> links;
+};
+// False after a message on stderr when path cannot be opened for reading.
+bool link_input(const char *path, const char *tag, Input_Link *link);
+void remove_input_link(const Input_Link &link);
 // Links every file of from into to under its own name (not a log or
 // packaging script); returns the names linked.
 std::vector<std::string> link_directory(const std::string &from, const std::string &to);
@@ -17,8 +34,9 @@ struct Scratch_Folder {
   std::vector<std::string> links;
 };
 // Splits the absolute path into folder and name and makes the scratch
-// folder /tmp/kvtool-TAG-XXXXXX linking that folder; false when it cannot
-// be made.
+// folder /tmp/kvtool-TAG-XXXXXX linking the working folder's files and then
+// the input folder's (which win where both hold a name); false when it
+// cannot be made.
 bool make_scratch_folder(const std::string &path, const char *tag, Scratch_Folder *s);
 // Removes the scratch folder dir: the names linked or copied into it, the
 // log and packaging script the loaders left there, then the folder.

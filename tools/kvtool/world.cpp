@@ -66,12 +66,24 @@ bool is_system_world(const std::string &out) {
   return strcasecmp(base.c_str(), "SWEAPON") == 0;
 }
 
-int build_main(const char *scene, const std::string &out) {
+int build_world(const char *scene, const char *scene_path, const std::string &out);
+
+int build_main(const char *scene_path, const std::string &out) {
+  Input_Link input;
+  if (!link_input(scene_path, "world", &input)) return 1;
+  int status = build_world(input.stem.c_str(), scene_path, out);
+  remove_input_link(input);
+  return status;
+}
+
+int build_world(const char *scene, const char *scene_path, const std::string &out) {
   setup_tool();
+  long mark = log_mark();
   i32 first_image = 0;
   if (!is_system_world(out) && file_exists("SWEAPON.WOR")) {
     load_aim_archive("SWEAPON", 0);
     if (Quit_Flag == 1 || load_world("SWEAPON", 1) != 1 || Quit_Flag == 1) {
+      print_log_since(mark);
       fprintf(stderr, "kvtool world: the system world 'SWEAPON' does not load\n");
       return 1;
     }
@@ -83,13 +95,15 @@ int build_main(const char *scene, const std::string &out) {
     first_image = Nof_Img;
   }
   Weap_Img = first_image;
+  u32 reports = Nof_Error_Reports;
   load_scene(scene, 1);
+  if (Nof_Error_Reports != reports) print_log_since(mark);
   if (Quit_Flag == 1) {
-    fprintf(stderr, "kvtool world: '%s' was not read\n", scene);
+    fprintf(stderr, "kvtool world: '%s' was not read\n", scene_path);
     return 1;
   }
   if (Nof_Universe_Object <= First_System_Object) {
-    fprintf(stderr, "kvtool world: '%s' holds no object\n", scene);
+    fprintf(stderr, "kvtool world: '%s' holds no object\n", scene_path);
     return 1;
   }
   if (!write_aim_file((out + ".AIM").c_str(), first_image, Nof_Img - 1)) return 1;
@@ -100,25 +114,26 @@ int build_main(const char *scene, const std::string &out) {
   return 0;
 }
 
-int print_main(const char *file) {
+int print_world(const char *file, const Input_Link &input) {
   setup_tool();
+  long mark = log_mark();
   // A mission world loads as the mission start loads it: behind the system
   // world of the working directory, with its archive and fix-ups.
-  std::string name = file;
-  if (name.size() > 4 && strcasecmp(name.c_str() + name.size() - 4, ".WOR") == 0) name.resize(name.size() - 4);
   bool loaded;
-  if (!is_system_world(name) && file_exists("SWEAPON.WOR")) {
+  if (!is_system_world(input.stem) && file_exists("SWEAPON.WOR")) {
     load_system_world();
     if (Quit_Flag == 1) {
+      print_log_since(mark);
       fprintf(stderr, "kvtool world: the system world 'SWEAPON' does not load\n");
       return 1;
     }
-    load_mission_world(name.c_str());
+    load_mission_world(input.stem.c_str());
     loaded = World_Loaded == 1;
   } else {
-    loaded = load_world(file, 1) == 1;
+    loaded = load_world(input.stem.c_str(), 1) == 1;
   }
   if (!loaded || Quit_Flag == 1) {
+    print_log_since(mark);
     fprintf(stderr, "kvtool world: '%s' does not load\n", file);
     return 1;
   }
@@ -137,6 +152,14 @@ int print_main(const char *file) {
       printf("route %ld %ld %ld %ld %ld\n", (long)o, (long)Object_First_Waypoint[o], (long)Object_Last_Waypoint[o],
              (long)Object_Nof_Waypoint[o], (long)Object_Current_Waypoint[o]);
   return 0;
+}
+
+int print_main(const char *file) {
+  Input_Link input;
+  if (!link_input(file, "world", &input)) return 1;
+  int status = print_world(file, input);
+  remove_input_link(input);
+  return status;
 }
 
 int world_main(int argc, char **argv) {
