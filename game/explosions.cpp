@@ -7,6 +7,7 @@
 #include "game/gameloop.h"
 #include "game/hits.h"
 #include "game/neighbours.h"
+#include "game/effects.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/response.h"

@@ -2,9 +2,13 @@
 
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "game/effects.h"
+#include "game/frame_jobs.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
+#include "game/weapons.h"
+#include "game/unit_life.h"
 #include "game/update.h"
 #include "game/weapons.h"
 #include "graphics/dispatch.h"

@@ -53,21 +53,6 @@ void close_multiplayer() { log_placeholder_once("close_multiplayer"); }
 
 void draw_network_status() { log_placeholder_once("draw_network_status"); }
 
-// The ring is kept and logged; drawing it comes with the message lines.
-void screen_message(const char *format, ...) {
-  Screen_Message_Line &line = Screen_Messages[Next_Screen_Message];
-  Next_Screen_Message = (Next_Screen_Message + 1) % NOF_SCREEN_MESSAGES;
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line.Text, sizeof line.Text, format, args);
-  va_end(args);
-  line.Time = Game_Time.load(std::memory_order_relaxed);
-  report_service("screen_message", {}, line.Text);
-  append_log_line(line.Text);
-}
-
-void draw_message_lines() { log_placeholder_once("draw_message_lines"); }
-
 // No transport yet: the events are reported and go nowhere.
 void queue_energy_event(i32 object) {
   log_placeholder_once("queue_energy_event");
@@ -83,3 +68,36 @@ void queue_target_event(i32 object) {
   log_placeholder_once("queue_target_event");
   report_service("queue_target_event", {object});
 }
+
+// ---- game events for the other machines: no transport, nothing is sent;
+// the events are reported so that tests see them.
+
+void prepare_in_game_object_update(i32 object) {
+  log_placeholder_once("prepare_in_game_object_update");
+  report_service("prepare_in_game_object_update", {object});
+}
+
+void queue_unit_removed_event(i32 object) {
+  log_placeholder_once("queue_unit_removed_event");
+  report_service("queue_unit_removed_event", {object});
+}
+
+void prepare_request_to_control_object(i32 unit, i32 object) {
+  log_placeholder_once("prepare_request_to_control_object");
+  report_service("prepare_request_to_control_object", {unit, object});
+}
+
+// The ring is kept and logged; drawing it comes with the message lines.
+void screen_message(const char *format, ...) {
+  Screen_Message_Line &line = Screen_Messages[Next_Screen_Message];
+  Next_Screen_Message = (Next_Screen_Message + 1) % NOF_SCREEN_MESSAGES;
+  va_list args;
+  va_start(args, format);
+  vsnprintf(line.Text, sizeof line.Text, format, args);
+  va_end(args);
+  line.Time = Game_Time.load(std::memory_order_relaxed);
+  report_service("screen_message", {}, line.Text);
+  append_log_line(line.Text);
+}
+
+void draw_message_lines() { log_placeholder_once("draw_message_lines"); }

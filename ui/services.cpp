@@ -3,13 +3,16 @@
 #include <algorithm>
 
 #include "core/report.h"
-#include "fleet/neighbours.h"
+#include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "game/predicates.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "platform/display.h"
+#include "fleet/neighbours.h"
 #include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -133,4 +136,15 @@ void stamp_weapon_alert_time() {
   report_service("stamp_weapon_alert_time");
 }
 
+
+// ---- what the game calls of the views and the kill bookkeeping
+u16 get_object_fleet_color(i32 object) {
+  if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
+  return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
+}
+
+void set_chase_view() {
+  log_placeholder_once("set_chase_view");
+  Current_View = 8;
+}
 

@@ -15,7 +15,7 @@ foreach(piece intro briefing menu battle1 battle2 battle3 battle4)
   set(score ${CMAKE_SOURCE_DIR}/data/music/${piece}.txt)
   add_custom_command(OUTPUT ${KV_DATA_DIR}/music/${piece}.mid ${KV_DATA_DIR}/music/${piece}.wav
     COMMAND $<TARGET_FILE:kvtool> midi build ${score} ${KV_DATA_DIR}/music/${piece}.mid
-    COMMAND $<TARGET_FILE:kvtool> midi render ${KV_DATA_DIR}/music/${piece}.mid ${KV_DATA_DIR}/music/${piece}.wav
+    COMMAND $<TARGET_FILE:kvtool> midi render music/${piece}.mid music/${piece}.wav
     DEPENDS kvtool ${score}
     COMMENT "Making the music ${piece}"
     VERBATIM)

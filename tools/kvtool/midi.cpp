@@ -353,6 +353,13 @@ double voice_sample(Voice &v) {
 }
 
 int render_main(const char *midi_path, const char *out_path) {
+  // The music loader keeps the name in a fixed field: a longer one would be
+  // read cut short.
+  if (strlen(midi_path) >= sizeof Music_Name) {
+    fprintf(stderr, "%s: name longer than %zu characters; give a shorter (relative) path\n", midi_path,
+            sizeof Music_Name - 1);
+    return 1;
+  }
   Data_File_Allow_Outside = 1;
   Midi_Output = {nullptr, nullptr, output_block, nullptr, output_reset};
   Midi_Available = 1;
