@@ -1,6 +1,5 @@
 #include "net/multiplayer.h"
 
-#include "core/report.h"
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>

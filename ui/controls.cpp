@@ -160,7 +160,7 @@ void slow_down_for_low_energy(i32 o) {
   if (static_cast<u32>(o) != Player_Object) return;
   i32 after = Object_Desired_Speed[o] < 0 ? -Object_Desired_Speed[o] : Object_Desired_Speed[o];
   i32 turbo = Object_Speed_Step[o][0];
-  if (before >= turbo && after < turbo) report_service("play_voice_message", {9, 127});
+  if (before >= turbo && after < turbo) play_voice_message(9, 127);
 }
 
 void clamp_player_speed() {

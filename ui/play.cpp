@@ -202,6 +202,7 @@ void level_message(i32 number, u32 level) {
 // The statistics of a kill; the local player's score block takes its
 // fleet's statistics (the player's own counters after them stay).
 void record_kill(i32 killer, i32 victim) {
+  report_service("record_kill", {killer, victim});
   if (!object_in_table(killer) || !object_in_table(victim)) return;
   u32 f = Object_Fleet_No[killer], v = Object_Fleet_No[victim];
   if (f >= static_cast<u32>(NOF_FLEETS) || v >= static_cast<u32>(NOF_FLEETS)) return;

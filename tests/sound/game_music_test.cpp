@@ -51,6 +51,9 @@ TEST(GameMusic, DISABLED_TheMenuMusicIsCapturedAtItsMixedVolume) {
   ASSERT_NE(mkdtemp(pattern.data()), nullptr);
   fs::path dir = pattern;
   fs::copy(KV_BUILD_DATA_DIR, dir, fs::copy_options::recursive);
+  // Without the mission world the game stays in its menus, where the menu
+  // music plays alone.
+  fs::remove(dir / "RING.WOR");
   std::ofstream(dir / "run.script") << "5000 key down 18\n5010 key down 115\n5020 key up 115\n5030 key up 18\n";
   std::string command = "cd '" + dir.string() +
                         "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVANE_SCRIPT=run.script "

@@ -44,12 +44,6 @@ struct WorldTool : ::testing::Test {
     for (std::string line; std::getline(out, line);) r.out.push_back(line);
     return r;
   }
-  static std::string read(const fs::path &p) {
-    std::ifstream f(p, std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
-  }
 };
 
 TEST_F(WorldTool, TheMissionWorldLoadsLikeAMissionStart) {
