@@ -17,19 +17,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct WorldTool : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvworld-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct WorldTool : Data_Copy_Test {
   // Runs kvtool in the copied data folder; its exit status, stdout lines
   // and stderr.
   struct Run {
