@@ -29,6 +29,10 @@ class CombatTest : public testing::Test {
     Network_Mode = 0;
     View_Logic = 2;
     Current_View = 1;
+    // A mission in flight: its screen shows the space view.
+    GamLogic = 0;
+    Net_Game_State = 3;
+    Paused = 0;
     Game_Time = 100000;
     Pilot_Unlim = 0;
     Pilot_Invulnerable = 0;
