@@ -28,11 +28,10 @@ class CombatTest : public testing::Test {
     Player_Fleet = 0;
     Network_Mode = 0;
     View_Logic = 2;
-    Net_Game_State = 3;   // a mission is flown: the space views show
-    Paused = 0;
-    GamLogic = 0;
     Current_View = 1;
-    Net_Game_State = 3;   // a mission in flight owns the screen
+    // A mission in flight: its screen shows the space view.
+    GamLogic = 0;
+    Net_Game_State = 3;
     Paused = 0;
     Game_Time = 100000;
     Pilot_Unlim = 0;

@@ -279,14 +279,22 @@ TEST_F(UnitLife, DestroyedLocalUnitsLeaveWithAnExplosion) {
   Object_Energy[off] = 0;
   Object_Player_No[remote] = 1;
   Object_Energy[remote] = -5;
+  Object_Position[dead][0] = 7000;
+  Object_Position[dead][2] = -3000;
+  const std::vector<i32> sprites = explosion_pool(8);
   Service_Recorder rec;
   remove_destroyed_local_units();
   EXPECT_EQ(Object_Active[dead], 0);
   EXPECT_EQ(Object_Active[alive], 1);
   EXPECT_EQ(Object_Active[remote], 1);
-  std::vector<std::string> order;
-  for (const auto &c : rec.calls()) order.push_back(c.service);
-  EXPECT_EQ(order, (std::vector<std::string>{"queue_unit_removed_event", "explode_object"}));
+  ASSERT_FALSE(rec.calls().empty());
+  EXPECT_EQ(rec.calls()[0].service, "queue_unit_removed_event");
+  EXPECT_EQ(rec.count("queue_unit_removed_event"), 1);
+  // It explodes where it was: the first free sprite goes off at its place.
+  for (i32 k = 0; k < 4; ++k) EXPECT_EQ(Object_Active[sprites[k]], 0) << "the looks stay off";
+  ASSERT_EQ(Object_Active[sprites[4]], 1);
+  EXPECT_EQ(Object_Position[sprites[4]][0], 7000);
+  EXPECT_EQ(Object_Position[sprites[4]][2], -3000);
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 #include "game/effects.h"
 #include "game/frame_jobs.h"
 #include "game/unit_life.h"
-#include "support/recorder.h"
 #include "unit_world.h"
 
 namespace {
@@ -52,7 +51,6 @@ TEST_F(UnitLifecycle, FromTheGateToItsExplosion) {
   Object_Position[stealer][0] = 20000;
 
   // Production hands the new unit over: it is placed at its gate and fades in.
-  Service_Recorder rec;
   arm(ship);
   activate_unit(ship);
   request_effect(ship, 8, 0, 1);
@@ -84,21 +82,34 @@ TEST_F(UnitLifecycle, FromTheGateToItsExplosion) {
   EXPECT_EQ(Effect_State[ship][3], 7);
   EXPECT_LT(Effect_Charge[ship][0], 100);
 
-  // The stealer drains it down to nothing; the frame's pass takes it out.
+  // Shifted, the stealer takes nothing from it.
   Object_Energy[ship] = 40;
+  list_active();
+  Game_Time += 92;
+  drain_enemy_energy(stealer);
+  EXPECT_EQ(Object_Energy[ship], 40) << "out of reach while shifted";
+
+  // Shift, booster and field off: the stealer drains it down to nothing.
+  for (i32 slot : {3, 4, 5}) request_effect(ship, slot, slot == 3 ? 1 : 0, 0);
+  steps(4 * 101);
+  for (i32 slot : {3, 4, 5}) EXPECT_FALSE(is_effect_engaged(ship, slot)) << slot;
   list_active();
   for (i32 pass = 0; pass < 3; ++pass) {
     Game_Time += 92;
     drain_enemy_energy(stealer);
   }
   EXPECT_EQ(Object_Energy[ship], 15) << "the last 15 are not drained";
+
+  // The frame's pass takes it out, and it explodes where it was.
+  const std::vector<i32> sprites = explosion_pool(6);
   Object_Energy[ship] = 0;
+  const i32 at[3] = {Object_Position[ship][0], Object_Position[ship][1], Object_Position[ship][2]};
   steps(1);
   EXPECT_EQ(Object_Active[ship], 0);
   EXPECT_EQ(Object_Active[field], 0);
   EXPECT_EQ(Fleet[1].Units_By_Slot[0], 0u);
-  EXPECT_EQ(rec.count("explode_object"), 1);
-  EXPECT_EQ(rec.calls_of("explode_object")[0].args[0], ship);
+  ASSERT_EQ(Object_Active[sprites[4]], 1) << "an explosion sprite goes off";
+  for (i32 a = 0; a < 3; ++a) EXPECT_EQ(Object_Position[sprites[4]][a], at[a]) << a;
 }
 
 TEST_F(UnitLifecycle, TeleporterMinesCollectsAndRepairs) {

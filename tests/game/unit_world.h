@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 #include <cstring>
+#include <vector>
 
 #include "core/objtypes.h"
 #include "fleet/units.h"
@@ -20,6 +21,7 @@
 #include "world/objects.h"
 #include "world/neighbours.h"
 #include "world/pools.h"
+#include "world/slots.h"
 
 class Unit_World : public testing::Test {
  protected:
@@ -88,6 +90,14 @@ class Unit_World : public testing::Test {
     Object_Unit_Type[c] = 0;
     wb_link(parent, c);
     return c;
+  }
+  // The explosion pool as a loaded world has it, switched off: four looks,
+  // then the sprites.
+  static std::vector<i32> explosion_pool(i32 count) {
+    std::vector<i32> pool;
+    for (i32 k = 0; k < count; ++k) pool.push_back(wb_add_object(4, 1, 1));
+    build_type_object_lists();
+    return pool;
   }
   void list_active() {
     Nof_Active_Object = 0;

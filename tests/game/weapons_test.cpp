@@ -2,7 +2,11 @@
 // the race looks of fired objects.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
+
 #include "combat_fixture.h"
+#include "fleet/units.h"
 #include "game/weapons.h"
 #include "world/pools.h"
 
@@ -379,11 +383,26 @@ TEST_F(WeaponsTest, ComputerUnitsNeverRunOut) {
   EXPECT_EQ(fire_if_ready(o), 1);
   EXPECT_EQ(Object_Ammo[o][0], 98);
   EXPECT_EQ(fired(MPL_TYPE).size(), 2u);
-  // Not reloaded: nothing fires.
+  // Not reloaded: the best weapon is asked for (it takes slot 1, the last
+  // plain weapon with ammunition), and as that is not reloaded either,
+  // nothing fires.
+  const auto saved_list = std::to_array(Unit_Definition.Weapon_List[UNIT]);
+  const i32 list[MAX_UNIT_WEAPONS] = {MPL, 2, -1, -1};
+  std::copy(std::begin(list), std::end(list), Unit_Definition.Weapon_List[UNIT]);
+  Object_Ammo[o][1] = 10;
+  Object_Weapon_Range[o][1] = 5000;
+  Object_Weapon_Delay[o][1] = 30;
+  Object_Weapon_Speed[o][1] = 300;
+  Object_Last_Fire_Time[o][1] = now();
+  const size_t before = fired(MPL_TYPE).size();
   EXPECT_EQ(fire_if_ready(o), 0);
-  EXPECT_EQ(fired(MPL_TYPE).size(), 2u);
+  EXPECT_EQ(Object_Weapon[o], 2);
+  EXPECT_EQ(Object_Weapon_Slot[o], 1);
+  EXPECT_EQ(fired(MPL_TYPE).size(), before);
+  std::copy(saved_list.begin(), saved_list.end(), Unit_Definition.Weapon_List[UNIT]);
+  // Boosting, nothing fires even when reloaded.
   Object_Desired_Speed[o] = 1000;
-  Object_Last_Fire_Time[o][0] = 0;
+  Object_Last_Fire_Time[o][0] = Object_Last_Fire_Time[o][1] = 0;
   EXPECT_EQ(fire_if_ready(o), 0);
 }
 
