@@ -10,6 +10,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
+#include "game/predicates.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
