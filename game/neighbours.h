@@ -46,3 +46,15 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+
+// ---------------------------------------------------------------- waypoints and races
+// Plays the sample slot once on both sides at that frequency and volume.
+void play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c, i32 d);
+extern u32 Button_Sound;
+// Network: an own object's waypoint state changed; the race has ended.
+void queue_waypoint_event(i32 obj);
+void prepare_end_of_race_message();
+void set_dim_text_colors();
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The game's message table by number; an empty text outside it.
+const char *Game_Message(i32 number);

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "core/report.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "host/host.h"
@@ -114,3 +115,10 @@ void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
 // The object sound channels come with the sound issue; the device has no
 // object voices to stop before then.
 void reset_sound_channels() { log_placeholder_once("reset_sound_channels"); }
+
+// Effect sounds come with the mixer: each call is only reported.
+u32 Button_Sound = 0;
+void play_sound(i32 slot, i32 frequency, i32 volume, i32, i32, i32, i32) {
+  log_placeholder_once("play_sound");
+  report_service("play_sound", {slot, frequency, volume});
+}

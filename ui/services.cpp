@@ -94,3 +94,15 @@ void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo) {
       return;
     }
 }
+
+// Dimmer text on black: the default pair until the menus' colours exist.
+void set_dim_text_colors() {
+  log_placeholder_once("set_dim_text_colors");
+  set_default_colors();
+}
+
+// The game's message table is not loaded yet: every text is empty.
+const char *Game_Message(i32) {
+  log_placeholder_once("Game_Message");
+  return "";
+}
