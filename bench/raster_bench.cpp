@@ -38,14 +38,14 @@ Polygon_Frame Frame;
 void quad(i32 x0, i32 y0, i32 x1, i32 y1) {
   const i32 p[4][2] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
   for (i32 k = 0; k < 4; ++k) {
-    Vertex_Screen_X[k] = p[k][0] << 9;
-    Vertex_Screen_Y[k] = p[k][1] << 9;
+    Coordinate_Screen_X[k] = p[k][0] << 9;
+    Coordinate_Screen_Y[k] = p[k][1] << 9;
     Coordinate_Shade[k][0] = (u16)(100 + 100 * k);
     Coordinate_Shade[k][1] = (u16)(300 - 50 * k);
     Coordinate_Shade[k][2] = 256;
     Frame.Coordinate[k] = (u32)k;
-    Texel_Bank[k][0] = (k == 1 || k == 2) ? (255 << 12) : 0;
-    Texel_Bank[k][1] = k >= 2 ? (255 << 12) : 0;
+    Clip_UV[k][0] = (k == 1 || k == 2) ? (255 << 12) : 0;
+    Clip_UV[k][1] = k >= 2 ? (255 << 12) : 0;
   }
   Frame.Nof_Coordinates = 4;
 }
@@ -94,7 +94,7 @@ void BM_GouraudFullScreen(benchmark::State &state) {
 void BM_TexturedFullScreen(benchmark::State &state) {
   run(state, [] {
     Shading_Mode = 2; Texture_Mode = 1; Frame.Type_In_Use = 4; Frame.Brightness = 256;
-    Texture_Pixels = Texture.data(); Texture_Width = 256; Texture_Height = 256; Texel_Bank_Base = 0;
+    Texture_Pixels = Texture.data(); Texture_Width = 256; Texture_Height = 256; Clip_UV_Bank = 0;
     quad(0, 0, W - 1, H - 1);
   }, 1, nullptr);
 }
@@ -102,9 +102,9 @@ void BM_TexturedFullScreen(benchmark::State &state) {
 // 10,000 triangles of about 10 pixels spread over the screen.
 void small_triangle(i32 i) {
   i32 x = (i * 37) % (W - 8), y = (i * 53) % (H - 8);
-  Vertex_Screen_X[0] = x << 9, Vertex_Screen_Y[0] = y << 9;
-  Vertex_Screen_X[1] = (x + 5) << 9, Vertex_Screen_Y[1] = (y + 1) << 9;
-  Vertex_Screen_X[2] = (x + 1) << 9, Vertex_Screen_Y[2] = (y + 4) << 9;
+  Coordinate_Screen_X[0] = x << 9, Coordinate_Screen_Y[0] = y << 9;
+  Coordinate_Screen_X[1] = (x + 5) << 9, Coordinate_Screen_Y[1] = (y + 1) << 9;
+  Coordinate_Screen_X[2] = (x + 1) << 9, Coordinate_Screen_Y[2] = (y + 4) << 9;
 }
 
 void BM_SmallTriangles(benchmark::State &state) {

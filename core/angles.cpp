@@ -260,13 +260,10 @@ i32 load_trig_tables() {
   return EXIT_NO_TRIG_TABLES;
 }
 
-// The map and menu scene camera belongs to the user interface, which is not
-// built yet.
 void turn_scene_camera(i32 d1, i32 d2, i32 d3) {
-  (void)d1;
-  (void)d2;
-  (void)d3;
-  log_placeholder_once("turn_scene_camera");
+  Scene_Camera_Distance = add_angles(Scene_Camera_Distance, d1);
+  Scene_Camera_Heading = add_angles(Scene_Camera_Heading, d2);
+  Scene_Camera_Roll = add_angles(Scene_Camera_Roll, d3);
 }
 
 void dump_matrix() {

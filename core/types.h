@@ -13,3 +13,5 @@ typedef int64_t i64;
 typedef uint64_t u64;
 typedef float f32;
 typedef double f64;
+// Screen positions in 23.9 fixed point: pixels << 9.
+typedef i32 Fixed_23_9;

@@ -1,5 +1,6 @@
 #include "fleet/command.h"
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 
 // There is no command screen yet, so there are no panels to redraw.

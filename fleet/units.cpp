@@ -14,7 +14,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
-#include "ui/services.h"
+#include "fleet/neighbours.h"
 #include "world/objects.h"
 #include "world/objfile.h"
 #include "world/pools.h"

@@ -3,23 +3,17 @@
 #include <cstdio>
 #include <cstring>
 
-#include "fleet/command.h"
 #include "game/fleetrec.h"
+#include "game/neighbours.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/shipmodule.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/update.h"
-#include "net/multiplayer.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
-#include "sound/dsound.h"
-#include "ui/hud.h"
-#include "ui/missions.h"
-#include "ui/pilot.h"
-#include "ui/services.h"
 #include "world/flares.h"
 #include "world/slots.h"
 #include "world/stars.h"
@@ -115,17 +109,6 @@ bool quit_at_checkpoint() {
   return Quit_Flag == 1;
 }
 
-void empty_mission_records() {
-  for (Mission_Record &m : Mission) {
-    m.Defined = 0;
-    m.Type = 0;
-    for (i32 l = 0; l < 4; l++) {
-      m.Title[l][0] = 0;
-      for (i32 k = 0; k < NOF_MISSION_LINES; k++) m.Text[l][k][0] = 0;
-    }
-  }
-}
-
 }  // namespace
 
 void init_program2() {
@@ -207,7 +190,7 @@ void init_program2() {
   count_race_voices();
   load_last_pilot();
   show_mouse_pointer(0);
-  memcpy(Saved_Pilot_Name, Pilot.Name, sizeof Saved_Pilot_Name);
+  memcpy(Saved_Pilot_Name, pilot_name(), sizeof Saved_Pilot_Name);
   Saved_Pilot_Name[PILOT_NAME_SIZE - 1] = 0;
   if (quit_at_checkpoint()) return;
 

@@ -14,9 +14,8 @@ Graphic_Function_Table Graphic_Function = {
     draw_line, draw_dotted_line, clear_output, fill_rectangle, draw_polygon, draw_image_at,
 };
 
-i32 Current_Rendering_Library = 0;
-i32 Screen_Rendering_Library = 0;
-i32 Face_Rendering_Library = 0;
+// Colour cycling (entry 5) is on until a pilot says otherwise.
+u32 Current_Settings[NOF_CURRENT_SETTINGS] = {0, 0, 0, 0, 0, 1};
 i32 Direct3D_Available = 0;
 
 // Library 1 needs the 3D device; anything else falls back to software.

@@ -38,9 +38,14 @@ struct Graphic_Function_Table {
 };
 extern Graphic_Function_Table Graphic_Function;
 
-extern i32 Current_Rendering_Library;
-extern i32 Screen_Rendering_Library;
-extern i32 Face_Rendering_Library;
+// The display and detail settings in force, copied from the pilot record.
+enum { NOF_CURRENT_SETTINGS = 13 };
+extern u32 Current_Settings[NOF_CURRENT_SETTINGS];
+// Library numbers, 0 software, 1 the 3D device: the one installed in slots
+// 5, 6 and 10, the one the screen gets as output, the one that draws faces.
+inline constexpr u32 &Screen_Rendering_Library = Current_Settings[0];
+inline constexpr u32 &Face_Rendering_Library = Current_Settings[2];
+inline constexpr u32 &Current_Rendering_Library = Current_Settings[3];
 extern i32 Direct3D_Available;
 
 void set_rendering_library(i32 library);

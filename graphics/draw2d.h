@@ -36,9 +36,9 @@ struct Window {
   u16 Color;
   i32 X, Y, Width, Height;
   i32 Center_X, Center_Y;
-  i32 Center_X_9, Center_Y_9;
+  Fixed_23_9 Center_X_9, Center_Y_9;
   i32 Left, Top, Right, Bottom;
-  i32 Left_9, Top_9, Right_9, Bottom_9;
+  Fixed_23_9 Left_9, Top_9, Right_9, Bottom_9;
   u32 Active;
 };
 struct Clip_Rect { i32 Left, Right, Top, Bottom; };
@@ -50,7 +50,7 @@ struct Selected_Window_Record {
   u32 Border;
   u16 Color;
   i32 Left, Right, Top, Bottom;
-  i32 Center_X_9, Center_Y_9;
+  Fixed_23_9 Center_X_9, Center_Y_9;
   Clip_Rect Face_Clip_Rect;   // Left, Right, Top, Bottom << 9
 };
 enum { NOF_WINDOWS = 12 };

@@ -21,12 +21,12 @@ u16 *Texture_Pixels = nullptr;
 u16 **Texture_Rows = nullptr;
 i32 Texture_Width = 0;
 i32 Texture_Height = 0;
-i32 Texel_Limit_U = 0;
-i32 Texel_Limit_V = 0;
+i32 Texture_U_Max = 0;
+i32 Texture_V_Max = 0;
 f32 Texel_Reciprocal_U = 0;
 f32 Texel_Reciprocal_V = 0;
-i32 Texel_Bank[2 * FRAME_MAX_VERTICES][2];
-i32 Texel_Bank_Base = 0;
+i32 Clip_UV[2 * FRAME_MAX_VERTICES][2];
+i32 Clip_UV_Bank = 0;
 
 const i32 Texture_Sizes[NOF_TEXTURE_SIZES] = {32, 64, 128, 256, 512};
 i32 Texture_Size_Limit[NOF_TEXTURE_SIZES];
@@ -113,11 +113,11 @@ static void build_rectangle_frame(i32 sides, const i32 *xs, const i32 *ys) {
   Image_Frame.Screen_Size = 1000;
   for (i32 k = 0; k < sides; k++) {
     Image_Frame.Coordinate[k] = (u32)k;
-    Vertex_Screen_X[k] = (i32)((i64)xs[k] * 512);
-    Vertex_Screen_Y[k] = (i32)((i64)ys[k] * 512);
-    Vertex_View_X[k] = xs[k];
-    Vertex_View_Y[k] = ys[k];
-    Vertex_View_Z[k] = Projection_Scale;
+    Coordinate_Screen_X[k] = (i32)((i64)xs[k] * 512);
+    Coordinate_Screen_Y[k] = (i32)((i64)ys[k] * 512);
+    Coordinate_View_X[k] = xs[k];
+    Coordinate_View_Y[k] = ys[k];
+    Coordinate_View_Z[k] = Projection_Scale;
     Coordinate_Shade[k][0] = Coordinate_Shade[k][1] = Coordinate_Shade[k][2] = 256;
   }
 }
@@ -169,18 +169,18 @@ void draw_polygon_line(u16 color, i32 x1, i32 y1, i32 x2, i32 y2) {
 // ---------------------------------------------------------------- texture set-up
 
 static void texture_limits(i32 width, i32 height) {
-  Texel_Limit_U = texel_limit(width);
-  Texel_Limit_V = texel_limit(height);
+  Texture_U_Max = texel_limit(width);
+  Texture_V_Max = texel_limit(height);
   Texel_Reciprocal_U = 0;
   Texel_Reciprocal_V = 0;
   for (i32 i = 0; i < NOF_TEXTURE_SIZES; i++) {
-    if (width == Texture_Sizes[i] && Texture_Size_Limit[i] == Texel_Limit_U)
+    if (width == Texture_Sizes[i] && Texture_Size_Limit[i] == Texture_U_Max)
       Texel_Reciprocal_U = Texture_Size_Reciprocal[i];
-    if (height == Texture_Sizes[i] && Texture_Size_Limit[i] == Texel_Limit_V)
+    if (height == Texture_Sizes[i] && Texture_Size_Limit[i] == Texture_V_Max)
       Texel_Reciprocal_V = Texture_Size_Reciprocal[i];
   }
-  if (Texel_Reciprocal_U == 0 && Texel_Limit_U > 0) Texel_Reciprocal_U = 1.0f / (f32)Texel_Limit_U;
-  if (Texel_Reciprocal_V == 0 && Texel_Limit_V > 0) Texel_Reciprocal_V = 1.0f / (f32)Texel_Limit_V;
+  if (Texel_Reciprocal_U == 0 && Texture_U_Max > 0) Texel_Reciprocal_U = 1.0f / (f32)Texture_U_Max;
+  if (Texel_Reciprocal_V == 0 && Texture_V_Max > 0) Texel_Reciprocal_V = 1.0f / (f32)Texture_V_Max;
 }
 
 // A float coordinate scaled to texels, at least 1; out-of-range floats are
@@ -201,7 +201,7 @@ static i32 clamp_texel(i32 t, i32 limit) {
 void setup_frame_mipmap(Polygon_Frame *frame) {
   i32 n = frame->Nof_Coordinates;
   if (n != 3 && n != 4) return;
-  Texel_Bank_Base = 0;
+  Clip_UV_Bank = 0;
   Texture_Image = frame->Image;
   if (valid_image(Texture_Image)) {
     const Image *img = &Image_Table[Texture_Image];
@@ -263,16 +263,16 @@ void setup_frame_mipmap(Polygon_Frame *frame) {
 
   for (i32 k = 0; k < n; k++) {
     i32 i = ((s + k * d) % n + n) % n;
-    i32 *bank = Texel_Bank[Texel_Bank_Base + k];
+    i32 *bank = Clip_UV[Clip_UV_Bank + k];
     if (Program_Is_Game != 1) {
-      bank[0] = float_to_texel(frame->UV[i][0].Value, Texel_Limit_U);
-      bank[1] = float_to_texel(frame->UV[i][1].Value, Texel_Limit_V);
+      bank[0] = float_to_texel(frame->UV[i][0].Value, Texture_U_Max);
+      bank[1] = float_to_texel(frame->UV[i][1].Value, Texture_V_Max);
     } else if (!reduced) {
       bank[0] = frame->UV[i][0].Texel;
       bank[1] = frame->UV[i][1].Texel;
     } else {
-      bank[0] = clamp_texel(frame->UV[i][0].Texel >> shift, Texel_Limit_U);
-      bank[1] = clamp_texel(frame->UV[i][1].Texel >> shift, Texel_Limit_V);
+      bank[0] = clamp_texel(frame->UV[i][0].Texel >> shift, Texture_U_Max);
+      bank[1] = clamp_texel(frame->UV[i][1].Texel >> shift, Texture_V_Max);
     }
   }
 }
@@ -316,7 +316,7 @@ void scale_face_uv_to_texels(Face *face) {
 }
 
 static void set_face_corners(Face *face, bool texels) {
-  Texel_Bank_Base = 0;
+  Clip_UV_Bank = 0;
   i32 sides = face_sides(face);
   if (sides != 3 && sides != 4) return;
   i32 n = face_image(face);

@@ -56,14 +56,14 @@ extern u16 *Texture_Pixels;
 extern u16 **Texture_Rows;
 extern i32 Texture_Width;
 extern i32 Texture_Height;
-extern i32 Texel_Limit_U;                 // (Texture_Width << 12) - 1
-extern i32 Texel_Limit_V;
+extern i32 Texture_U_Max;                 // (Texture_Width << 12) - 1
+extern i32 Texture_V_Max;
 extern f32 Texel_Reciprocal_U;            // 1 / limit
 extern f32 Texel_Reciprocal_V;
 // Two banks of ten 20.12 (u, v) pairs; the bank in use starts at
-// Texel_Bank_Base (0 or 10).
-extern i32 Texel_Bank[2 * FRAME_MAX_VERTICES][2];
-extern i32 Texel_Bank_Base;
+// Clip_UV_Bank (0 or 10).
+extern i32 Clip_UV[2 * FRAME_MAX_VERTICES][2];
+extern i32 Clip_UV_Bank;
 
 enum { NOF_TEXTURE_SIZES = 5 };
 extern const i32 Texture_Sizes[NOF_TEXTURE_SIZES];      // 32 .. 512

@@ -54,8 +54,8 @@ void init_images() {
   Texture_Rows = Image_Table[0].Lines;
   Texture_Width = 0;
   Texture_Height = 0;
-  Texel_Limit_U = 0;
-  Texel_Limit_V = 0;
+  Texture_U_Max = 0;
+  Texture_V_Max = 0;
   Texel_Reciprocal_U = 0;
   Texel_Reciprocal_V = 0;
   load_exp_table();

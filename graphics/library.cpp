@@ -32,12 +32,8 @@ u32 Row_Offset[MAX_OUTPUT_ROWS + 1];
 
 Graphic_Output Graphic_Output_Stack[GRAPHIC_STACK_DEPTH];
 i32 Nof_Saved_Graphic_Output = 0;
-u16 Color_Stack_Foreground[GRAPHIC_STACK_DEPTH];
-u16 Color_Stack_Background[GRAPHIC_STACK_DEPTH];
-i32 Nof_Saved_Colors = 0;
-i32 Font_Stack_Font[GRAPHIC_STACK_DEPTH];
-i32 Font_Stack_Mode[GRAPHIC_STACK_DEPTH];
-i32 Nof_Saved_Fonts = 0;
+Color_Stack_Record Color_Stack = {};
+Font_Stack_Record Font_Stack = {};
 i32 Update_After_Print = 0;
 i32 Update_Stack[GRAPHIC_STACK_DEPTH];
 i32 Nof_Saved_Update = 0;
@@ -355,31 +351,31 @@ void build_row_offsets(i32 line_offset) {
 static bool stacks_usable() { return Library_Ready == 1 && Screen_Locked == 1; }
 
 void push_colors() {
-  if (!stacks_usable() || Nof_Saved_Colors >= GRAPHIC_STACK_DEPTH) return;
-  Color_Stack_Foreground[Nof_Saved_Colors] = Foreground_Color;
-  Color_Stack_Background[Nof_Saved_Colors] = Background_Color;
-  Nof_Saved_Colors++;
+  if (!stacks_usable() || Color_Stack.Depth >= GRAPHIC_STACK_DEPTH) return;
+  Color_Stack.Foreground[Color_Stack.Depth] = Foreground_Color;
+  Color_Stack.Background[Color_Stack.Depth] = Background_Color;
+  Color_Stack.Depth++;
 }
 
 void pop_colors() {
   if (!stacks_usable()) return;
-  if (Nof_Saved_Colors > 0) Nof_Saved_Colors--;
-  Foreground_Color = Color_Stack_Foreground[Nof_Saved_Colors];
-  Background_Color = Color_Stack_Background[Nof_Saved_Colors];
+  if (Color_Stack.Depth > 0) Color_Stack.Depth--;
+  Foreground_Color = Color_Stack.Foreground[Color_Stack.Depth];
+  Background_Color = Color_Stack.Background[Color_Stack.Depth];
 }
 
 void push_font() {
-  if (!stacks_usable() || Nof_Saved_Fonts >= GRAPHIC_STACK_DEPTH) return;
-  Font_Stack_Font[Nof_Saved_Fonts] = Current_Font;
-  Font_Stack_Mode[Nof_Saved_Fonts] = Text_Mode;
-  Nof_Saved_Fonts++;
+  if (!stacks_usable() || Font_Stack.Depth >= GRAPHIC_STACK_DEPTH) return;
+  Font_Stack.Font[Font_Stack.Depth] = Current_Font;
+  Font_Stack.Mode[Font_Stack.Depth] = Text_Mode;
+  Font_Stack.Depth++;
 }
 
 void pop_font() {
   if (!stacks_usable()) return;
-  if (Nof_Saved_Fonts > 0) Nof_Saved_Fonts--;
-  set_font(Font_Stack_Font[Nof_Saved_Fonts]);
-  set_text_mode(Font_Stack_Mode[Nof_Saved_Fonts]);
+  if (Font_Stack.Depth > 0) Font_Stack.Depth--;
+  set_font(Font_Stack.Font[Font_Stack.Depth]);
+  set_text_mode(Font_Stack.Mode[Font_Stack.Depth]);
 }
 
 void push_text_state() {

@@ -35,12 +35,18 @@ enum { GRAPHIC_STACK_DEPTH = 20 };
 extern Graphic_Output Graphic_Output_Stack[GRAPHIC_STACK_DEPTH];
 extern i32 Nof_Saved_Graphic_Output;
 
-extern u16 Color_Stack_Foreground[GRAPHIC_STACK_DEPTH];
-extern u16 Color_Stack_Background[GRAPHIC_STACK_DEPTH];
-extern i32 Nof_Saved_Colors;
-extern i32 Font_Stack_Font[GRAPHIC_STACK_DEPTH];
-extern i32 Font_Stack_Mode[GRAPHIC_STACK_DEPTH];
-extern i32 Nof_Saved_Fonts;
+struct Color_Stack_Record {
+  u16 Foreground[GRAPHIC_STACK_DEPTH];
+  u16 Background[GRAPHIC_STACK_DEPTH];
+  i32 Depth;   // 0..20
+};
+struct Font_Stack_Record {
+  i32 Font[GRAPHIC_STACK_DEPTH];
+  i32 Mode[GRAPHIC_STACK_DEPTH];
+  i32 Depth;   // 0..20
+};
+extern Color_Stack_Record Color_Stack;
+extern Font_Stack_Record Font_Stack;
 
 extern i32 Update_After_Print;
 extern i32 Update_Stack[GRAPHIC_STACK_DEPTH];
@@ -68,6 +74,9 @@ extern i32 Size_Threshold_4;
 extern i32 Size_Threshold_100;
 extern i32 Min_Object_Screen_Size;
 extern i32 Size_Threshold_32;
+// The face pass's name for it: image faces from this size on count against
+// the large-face budget.
+inline constexpr i32 &Large_Face_Min_Size = Size_Threshold_32;
 extern i32 Size_Threshold_320;
 
 i32 init_library();

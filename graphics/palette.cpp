@@ -18,7 +18,6 @@ u8 Palette[PALETTE_ENTRIES][3];
 u16 Palette_Pixel[PALETTE_ENTRIES];
 Color_Cycle_Record Color_Cycle[NOF_COLOR_CYCLES];
 i32 Color_Cycling_Changed = 0;
-i32 Color_Cycling_On = 1;
 
 const u8 Base_Color[NOF_BASE_COLORS][3][3] = {
   {{9, 9, 9}, {75, 75, 75}, {100, 100, 100}},

@@ -2,6 +2,7 @@
 // ramps, fades, the palette colour cycles and the per-step animations.
 #pragma once
 #include "core/types.h"
+#include "graphics/dispatch.h"   // Current_Settings
 
 enum { PALETTE_ENTRIES = 256, NOF_BASE_COLORS = 13, NOF_SHADES = 18,
        NOF_COLOR_CYCLES = 19, COLOR_CYCLE_FIRST_ENTRY = 235, COLOR_CYCLE_MAX_STEPS = 12 };
@@ -19,9 +20,9 @@ struct Color_Cycle_Record {
 };
 extern Color_Cycle_Record Color_Cycle[NOF_COLOR_CYCLES];
 extern i32 Color_Cycling_Changed;      // 1 after the cycles moved
-// The pilot's colour-cycling setting (1 lets the cycles run); the settings
-// code copies the pilot's value here.
-extern i32 Color_Cycling_On;
+// The pilot's colour-cycling setting (1 lets the cycles run), an entry of
+// the settings in force.
+inline constexpr u32 &Color_Cycling_On = Current_Settings[5];
 
 void build_brightness_tables(i32 level);
 void set_palette_range(const u8 (*rgb)[3], i32 first, i32 count);

@@ -815,18 +815,18 @@ void draw_polygon(Polygon_Frame *frame) {
   P.type = frame->Type_In_Use;
   P.gouraud = Shading_Mode == 4;
   P.textured = Texture_Mode == 1;
-  i32 base = Texel_Bank_Base == 10 ? 10 : 0;
+  i32 base = Clip_UV_Bank == 10 ? 10 : 0;
   i32 top = 0;
   for (i32 k = 0; k < n; ++k) {
     u32 c = frame->Coordinate[k];
     if (c >= (u32)NOF_VERTEX_ARRAY) return;
     // Coordinates are non-negative after clipping; anything else is read
     // as the large unsigned number it is and falls below the output.
-    P.x[k] = (i32)std::min<u32>((u32)Vertex_Screen_X[c], 0x7fffffffu);
-    P.y[k] = (i32)std::min<u32>((u32)Vertex_Screen_Y[c], 0x7fffffffu);
+    P.x[k] = (i32)std::min<u32>((u32)Coordinate_Screen_X[c], 0x7fffffffu);
+    P.y[k] = (i32)std::min<u32>((u32)Coordinate_Screen_Y[c], 0x7fffffffu);
     for (i32 j = 0; j < 3; ++j) P.shade[k][j] = std::min<i32>(Coordinate_Shade[c][j], MAX_SHADE) << 22;
-    P.u[k] = Texel_Bank[base + k][0];
-    P.v[k] = Texel_Bank[base + k][1];
+    P.u[k] = Clip_UV[base + k][0];
+    P.v[k] = Clip_UV[base + k][1];
     if (P.y[k] < P.y[top]) top = k;
   }
   if (!P.gouraud && P.textured) build_flat_lut(P.flat, P.flat_shade);

@@ -34,14 +34,7 @@ Font_Info Font_Table[NOF_FONTS] = {
   {16, 16, 2, "font1616.fon", 5120, Font_Storage_7},
 };
 
-u16 Background_Color = 0;
-u16 Foreground_Color = 0;
-u8 *Text_Cursor_Address = nullptr;
-u32 Text_Row = 0;
-u32 Text_Column = 0;
-u32 Max_Text_Row = 24;
-u32 Max_Text_Column = 39;
-u32 Font_Row_Bytes = 1;
+Text_State_Block Text_State = {0, 0, nullptr, 0, 0, 24, 39, 1};
 i32 Char_Width = 8;
 i32 Char_Height = 8;
 i32 Current_Font = 0;

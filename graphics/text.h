@@ -17,15 +17,27 @@ struct Font_Info {
 };
 extern Font_Info Font_Table[NOF_FONTS];   // fonts 1..7 at 0..6
 
-// Text state.
-extern u16 Background_Color;
-extern u16 Foreground_Color;
-extern u8 *Text_Cursor_Address;           // top-left pixel of the next character
-extern u32 Text_Row;
-extern u32 Text_Column;
-extern u32 Max_Text_Row;
-extern u32 Max_Text_Column;
-extern u32 Font_Row_Bytes;
+// The text state: one block that every text routine shares; its fields go
+// by their own names too.
+struct Text_State_Block {
+  u16 Background_Color;
+  u16 Foreground_Color;
+  u8 *Text_Cursor_Address;   // top-left pixel of the next character
+  u32 Text_Row;
+  u32 Text_Column;
+  u32 Max_Text_Row;
+  u32 Max_Text_Column;
+  u32 Font_Row_Bytes;
+};
+extern Text_State_Block Text_State;
+inline constexpr u16 &Background_Color = Text_State.Background_Color;
+inline constexpr u16 &Foreground_Color = Text_State.Foreground_Color;
+inline constexpr u8 *&Text_Cursor_Address = Text_State.Text_Cursor_Address;
+inline constexpr u32 &Text_Row = Text_State.Text_Row;
+inline constexpr u32 &Text_Column = Text_State.Text_Column;
+inline constexpr u32 &Max_Text_Row = Text_State.Max_Text_Row;
+inline constexpr u32 &Max_Text_Column = Text_State.Max_Text_Column;
+inline constexpr u32 &Font_Row_Bytes = Text_State.Font_Row_Bytes;
 extern i32 Char_Width;
 extern i32 Char_Height;
 extern i32 Current_Font;                  // 1..7 (0 before the first set_font)

@@ -18,6 +18,8 @@ enum { SPEED_TABLE_SIZE = 100, MAX_MOUSE_DEAD_ZONE = 25 };
 
 extern Mouse_State_Record Mouse_State;
 extern i32 Mouse_Present;
+// The universe reset's name for the same flag.
+inline constexpr i32 &Mouse_Available = Mouse_Present;
 extern i32 Speed_Table[SPEED_TABLE_SIZE];
 extern i32 Steer_X;
 extern i32 Steer_Y;

@@ -6,6 +6,9 @@
 #include "core/types.h"
 
 // ---------------------------------------------------------------- world
+// Reads count integers of the current definition file into elements of 1,
+// 2 or 4 bytes.
+void read_numeric_list(void *destination, i32 count, i32 element_size);
 extern u32 Nof_Universe_Object;
 extern u32 First_System_Object;
 extern u32 Nof_Universe_Face;
@@ -42,11 +45,11 @@ void set_face_reduced_size(Face *face, u8 size);
 u16 *face_color_field(Face *face);
 u16 *face_base_color_field(Face *face);
 // The per-coordinate arrays the image quads write for their corners.
-extern i32 Vertex_View_X[49000];
-extern i32 Vertex_View_Y[49000];
-extern i32 Vertex_View_Z[49000];
-extern i32 Vertex_Screen_X[49000];
-extern i32 Vertex_Screen_Y[49000];
+extern i32 Coordinate_View_X[49000];
+extern i32 Coordinate_View_Y[49000];
+extern i32 Coordinate_View_Z[49000];
+extern Fixed_23_9 Coordinate_Screen_X[49000];
+extern Fixed_23_9 Coordinate_Screen_Y[49000];
 extern u16 Coordinate_Shade[49000][4];
 
 // ---------------------------------------------------------------- game
@@ -67,6 +70,12 @@ void refresh_command_panels();
 
 // ---------------------------------------------------------------- ui
 extern i32 Joystick_Range;
+// The map and menu scene camera's angles (16,384 a turn): its elevation
+// (kept within 910..4096 by the camera controls), its heading and a third
+// word that only turn_scene_camera moves.
+extern i32 Scene_Camera_Distance;
+extern i32 Scene_Camera_Heading;
+extern i32 Scene_Camera_Roll;
 // The pilot's control device: 1 joystick, 2 mouse.
 i32 pilot_control_device();
 void Init_language();

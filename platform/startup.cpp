@@ -26,7 +26,6 @@
 #include "platform/pump.h"
 #include "platform/timer.h"
 #include "platform/video.h"
-#include "world/objfile.h"
 
 i32 Quit_Flag = 0;
 i32 Exit_Code = 0;

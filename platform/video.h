@@ -21,6 +21,7 @@ enum { MAX_LINE_OFFSET = 2048 };
 extern Video_Mode Current_Video_Mode;
 extern i32 Video_Mode_No;               // -1 until the first mode is set
 extern f32 Screen_Aspect;               // shape relative to 4:3
+inline constexpr f32 &Display_Aspect_Ratio = Screen_Aspect;   // the object images' name for it
 extern i32 Horizontal_Stretch_Shift;    // the projection widens x by x >> this
 
 // Switches to mode 0 (320 x 200), 1 (640 x 400) or any other number

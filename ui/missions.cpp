@@ -17,3 +17,14 @@ u32 &current_mission_type() {
   u32 no = Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? Pilot.Mission_No : 0;
   return Mission[no].Type;
 }
+
+void empty_mission_records() {
+  for (Mission_Record &m : Mission) {
+    m.Defined = 0;
+    m.Type = 0;
+    for (i32 l = 0; l < 4; l++) {
+      m.Title[l][0] = 0;
+      for (i32 k = 0; k < NOF_MISSION_LINES; k++) m.Text[l][k][0] = 0;
+    }
+  }
+}

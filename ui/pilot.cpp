@@ -2,12 +2,15 @@
 
 #include <cstring>
 
+#include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "game/neighbours.h"
 #include "world/neighbours.h"
 
 Pilot_Record Pilot;
 char Saved_Pilot_Name[PILOT_NAME_SIZE];
+
+const char *pilot_name() { return Pilot.Name; }
 
 i32 pilot_level() { return Pilot.Level > 10 ? 10 : (i32)Pilot.Level; }
 

@@ -3,9 +3,9 @@
 // is the program's own layout, read and written field by field.
 #pragma once
 #include "core/types.h"
+#include "game/neighbours.h"   // PILOT_NAME_SIZE
 
 constexpr i32 PILOT_FILE_SIZE = 11835;
-constexpr i32 PILOT_NAME_SIZE = 11;
 constexpr i32 NOF_PILOT_SETTINGS = 13;
 constexpr i32 NOF_CAMPAIGN_MISSIONS = 251;
 

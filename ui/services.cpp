@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "fleet/neighbours.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"

@@ -44,17 +44,17 @@ i32 load_frame(const Polygon_Frame *frame, i32 bank, Clip_Vertex *out) {
     u32 c = frame->Coordinate[k];
     if (c >= (u32)MAX_COORDINATES) return -1;
     Clip_Vertex &v = out[k];
-    v.x = Vertex_Screen_X[c];
-    v.y = Vertex_Screen_Y[c];
-    v.iview[0] = Vertex_View_X[c];
-    v.iview[1] = Vertex_View_Y[c];
-    v.iview[2] = Vertex_View_Z[c];
+    v.x = Coordinate_Screen_X[c];
+    v.y = Coordinate_Screen_Y[c];
+    v.iview[0] = Coordinate_View_X[c];
+    v.iview[1] = Coordinate_View_Y[c];
+    v.iview[2] = Coordinate_View_Z[c];
     for (i32 j = 0; j < 3; ++j) {
       v.view[j] = (f32)v.iview[j];
       v.shade[j] = Coordinate_Shade[c][j];
     }
-    v.u = Texel_Bank[bank + k][0];
-    v.v = Texel_Bank[bank + k][1];
+    v.u = Clip_UV[bank + k][0];
+    v.v = Clip_UV[bank + k][1];
   }
   return n;
 }
@@ -65,14 +65,14 @@ void store_frame(Polygon_Frame *frame, i32 bank, const Clip_Vertex *in, i32 n) {
   for (i32 k = 0; k < n; ++k) {
     const Clip_Vertex &v = in[k];
     frame->Coordinate[k] = (u32)k;
-    Vertex_Screen_X[k] = v.x;
-    Vertex_Screen_Y[k] = v.y;
-    Vertex_View_X[k] = v.iview[0];
-    Vertex_View_Y[k] = v.iview[1];
-    Vertex_View_Z[k] = v.iview[2];
+    Coordinate_Screen_X[k] = v.x;
+    Coordinate_Screen_Y[k] = v.y;
+    Coordinate_View_X[k] = v.iview[0];
+    Coordinate_View_Y[k] = v.iview[1];
+    Coordinate_View_Z[k] = v.iview[2];
     for (i32 j = 0; j < 3; ++j) Coordinate_Shade[k][j] = (u16)v.shade[j];
-    Texel_Bank[bank + k][0] = v.u;
-    Texel_Bank[bank + k][1] = v.v;
+    Clip_UV[bank + k][0] = v.u;
+    Clip_UV[bank + k][1] = v.v;
   }
 }
 
@@ -138,8 +138,8 @@ f64 clip_slope(i32 a, i32 b) { return b == 0 ? 0.0 : (f64)a / (f64)b; }
 i32 clip_offset(i32 a, f32 f) { return float_to_i32((f64)((f32)a * f)); }
 
 void clip_polygon_near(Polygon_Frame *frame) {
-  i32 old_bank = Texel_Bank_Base == 10 ? 10 : 0, new_bank = 10 - old_bank;
-  Texel_Bank_Base = new_bank;
+  i32 old_bank = Clip_UV_Bank == 10 ? 10 : 0, new_bank = 10 - old_bank;
+  Clip_UV_Bank = new_bank;
   Clip_Vertex in[FRAME_MAX_VERTICES], out[PASS_MAX];
   i32 n = load_frame(frame, old_bank, in);
   if (n <= 0) {
@@ -168,7 +168,7 @@ void clip_polygon_near(Polygon_Frame *frame) {
 }
 
 void clip_polygon_screen(Polygon_Frame *frame) {
-  i32 start_bank = Texel_Bank_Base == 10 ? 10 : 0;
+  i32 start_bank = Clip_UV_Bank == 10 ? 10 : 0;
   Screen_Plane pl = {(f32)frame->Normal[0] / 1073741824.0f, (f32)frame->Normal[1] / 1073741824.0f,
                      (f32)frame->Normal[2] / 1073741824.0f, (f32)frame->Normal_D / 32.0f};
   Clip_Vertex a[PASS_MAX], b[PASS_MAX];
@@ -202,7 +202,7 @@ void clip_polygon_screen(Polygon_Frame *frame) {
     n = k > FRAME_MAX_VERTICES ? 0 : k;
     std::swap(src, dst);
   }
-  Texel_Bank_Base = start_bank;
+  Clip_UV_Bank = start_bank;
   store_frame(frame, start_bank, src, n);
   if (Face_Rendering_Library == 1) compute_clip_vertex_data(frame);
 }
@@ -212,8 +212,8 @@ i32 polygon_faces_viewer(Face *face) {
   if (face->Min_Z >= NEAR_CLIP_Z) {
     for (i32 k = 0; k < 3; ++k)
       if (face->Coord[k] >= (u32)MAX_COORDINATES) return 0;
-    auto px = [&](i32 k) { return fixed9_to_int(Vertex_Screen_X[face->Coord[k]]); };
-    auto py = [&](i32 k) { return fixed9_to_int(Vertex_Screen_Y[face->Coord[k]]); };
+    auto px = [&](i32 k) { return fixed9_to_int(Coordinate_Screen_X[face->Coord[k]]); };
+    auto py = [&](i32 k) { return fixed9_to_int(Coordinate_Screen_Y[face->Coord[k]]); };
     i32 dx1 = sat_sub(px(1), px(0)), dy1 = sat_sub(py(1), py(0));
     i32 dx2 = sat_sub(px(2), px(1)), dy2 = sat_sub(py(2), py(1));
     // Front faces run counter-clockwise on the screen (y down), which is

@@ -110,14 +110,14 @@ Fill_Colors polygon_colors(const Polygon_Frame *frame, bool textured) {
 
 void write_corner(D3D_TLVertex &out, const Polygon_Frame *frame, const Fill_Colors &f, i32 k) {
   u32 v = frame->Coordinate[k];
-  out.sx = half_pixel(Vertex_Screen_X[v]);
-  out.sy = half_pixel(Vertex_Screen_Y[v]);
-  out.sz = (f32)Vertex_View_Z[v];
+  out.sx = half_pixel(Coordinate_Screen_X[v]);
+  out.sy = half_pixel(Coordinate_Screen_Y[v]);
+  out.sz = (f32)Coordinate_View_Z[v];
   out.rhw = Vertex_Rhw[v];
   if (f.textured) {
-    i32 bank = (Texel_Bank_Base == 10 ? 10 : 0) + k;
-    out.tu = (f32)Texel_Bank[bank][0] * Texel_Reciprocal_U;
-    out.tv = (f32)Texel_Bank[bank][1] * Texel_Reciprocal_V;
+    i32 bank = (Clip_UV_Bank == 10 ? 10 : 0) + k;
+    out.tu = (f32)Clip_UV[bank][0] * Texel_Reciprocal_U;
+    out.tv = (f32)Clip_UV[bank][1] * Texel_Reciprocal_V;
   } else {
     out.tu = out.tv = 0;
   }
@@ -292,7 +292,7 @@ void compute_d3d_vertex_data() {
     i64 end = std::min<i64>(first + count, MAX_COORDINATES);
     bool near = Object_Screen_Size[o] >= Size_Threshold_100;
     for (i64 v = first; v < end; ++v) {
-      Vertex_Rhw[v] = near ? rhw_of_depth(Vertex_View_Z[v]) : FAR_RHW;
+      Vertex_Rhw[v] = near ? rhw_of_depth(Coordinate_View_Z[v]) : FAR_RHW;
       Vertex_Diffuse[v] = diffuse_of(Coordinate_Shade[v]);
       Vertex_Specular[v] = specular_of(Coordinate_Shade[v]);
     }
@@ -303,7 +303,7 @@ void compute_clip_vertex_data(const Polygon_Frame *frame) {
   if (!frame) return;
   i32 n = std::min<i32>(frame->Nof_Coordinates, FRAME_MAX_VERTICES);
   for (i32 v = 0; v < n; ++v) {
-    Vertex_Rhw[v] = rhw_of_depth(Vertex_View_Z[v]);
+    Vertex_Rhw[v] = rhw_of_depth(Coordinate_View_Z[v]);
     Vertex_Diffuse[v] = diffuse_of(Coordinate_Shade[v]);
     Vertex_Specular[v] = specular_of(Coordinate_Shade[v]);
   }

@@ -62,8 +62,8 @@ void draw_face_pixels(const Face *f) {
 
 void outline_frame(const Polygon_Frame *F) {
   i32 n = F->Nof_Coordinates;
-  auto sx = [](u32 c) { return fixed9_to_int(Vertex_Screen_X[c]); };
-  auto sy = [](u32 c) { return fixed9_to_int(Vertex_Screen_Y[c]); };
+  auto sx = [](u32 c) { return fixed9_to_int(Coordinate_Screen_X[c]); };
+  auto sy = [](u32 c) { return fixed9_to_int(Coordinate_Screen_Y[c]); };
   if (n < 1) return;
   if (n < 2) {
     Graphic_Function.Put_Pixel(F->Color, sx(F->Coordinate[0]), sy(F->Coordinate[0]));
@@ -170,10 +170,10 @@ void draw_polygon_frame(Polygon_Frame *F) {
     if (F->Nof_Coordinates == 0 || F->Nof_Coordinates > FRAME_MAX_VERTICES) return;
   }
   if (Texture_Mode == 1) {
-    i32 base = Texel_Bank_Base == 10 ? 10 : 0;
+    i32 base = Clip_UV_Bank == 10 ? 10 : 0;
     for (i32 k = 0; k < F->Nof_Coordinates; ++k) {
-      i32 u = Texel_Bank[base + k][0], v = Texel_Bank[base + k][1];
-      if (u < 0 || u > Texel_Limit_U || v < 0 || v > Texel_Limit_V) return;
+      i32 u = Clip_UV[base + k][0], v = Clip_UV[base + k][1];
+      if (u < 0 || u > Texture_U_Max || v < 0 || v > Texture_V_Max) return;
     }
   }
   if (outline) {
@@ -188,8 +188,7 @@ void draw_polygon_frame(Polygon_Frame *F) {
       if (F->Nof_Coordinates >= 3) fill_textured_frame(F);
       break;
     default: {
-      i32 large_min = Graphic_Width * 32 / 640;
-      if (Face_Rendering_Library == 0 && (i64)F->Screen_Size >= large_min) {
+      if (Face_Rendering_Library == 0 && (i64)F->Screen_Size >= Large_Face_Min_Size) {
         if (Large_Face_Budget_Frame != Frame_No) {
           Large_Face_Budget_Frame = Frame_No;
           Large_Face_Pixels = 0;

@@ -164,9 +164,9 @@ void collect_frame_objects() {
     if (Nof_Visible_Object < MAX_VISIBLE) Visible_Object_List[Nof_Visible_Object++] = (i32)n;
   }
   orient_attached_lights();
-  transform_child_objects_pass();
-  transform_root_objects_pass();
-  apply_parent_chain_pass();
+  transform_visible_children();
+  transform_visible_roots();
+  transform_children_of_parents();
   place_lens_flares();
   project_visible_objects();
   after_frame_objects();

@@ -67,7 +67,7 @@ void scale_to_rectangle(i32 o, i32 fit, i32 cx, i32 cy, i32 right, i32 bottom) {
     largest_x = std::max(largest_x, v[0]);
     largest_y = std::max(largest_y, v[1]);
   }
-  f64 aspect = Screen_Aspect > 0 ? (f64)Screen_Aspect : 1.0;
+  f64 aspect = Display_Aspect_Ratio > 0 ? (f64)Display_Aspect_Ratio : 1.0;
   f64 sx = largest_x < 1 ? 1.0 : (f64)(right - cx) / largest_x / aspect;
   f64 sy = largest_y < 1 ? 1.0 : (f64)(bottom - cy) / largest_y;
   f64 sz = 1.0;
@@ -198,7 +198,7 @@ i32 create_object_image(const char *name, i32 mode, i32 fit, i32 left, i32 top, 
   Face &f = Universe_Face[face_no];
   i32 min_x = INT32_MAX, max_x = INT32_MIN, min_y = INT32_MAX, max_y = INT32_MIN;
   for (i32 k = 0; k < f.Nof_Sides; ++k) {
-    i32 x = fixed9_to_int(Vertex_Screen_X[f.Coord[k]]), y = fixed9_to_int(Vertex_Screen_Y[f.Coord[k]]);
+    i32 x = fixed9_to_int(Coordinate_Screen_X[f.Coord[k]]), y = fixed9_to_int(Coordinate_Screen_Y[f.Coord[k]]);
     min_x = std::min(min_x, x);
     max_x = std::max(max_x, x);
     min_y = std::min(min_y, y);

@@ -9,6 +9,7 @@
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "platform/display.h"
+#include "platform/neighbours.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"

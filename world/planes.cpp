@@ -66,9 +66,9 @@ bool corner_position(const Plane_Ref &r, i32 corner, Space space, i32 *p) {
   if (space == WORLD_SPACE) {
     for (i32 k = 0; k < 3; ++k) p[k] = Universe_Coordinate[c][k];
   } else {
-    p[0] = Vertex_View_X[c];
-    p[1] = Vertex_View_Y[c];
-    p[2] = Vertex_View_Z[c];
+    p[0] = Coordinate_View_X[c];
+    p[1] = Coordinate_View_Y[c];
+    p[2] = Coordinate_View_Z[c];
   }
   return true;
 }

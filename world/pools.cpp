@@ -12,11 +12,11 @@ u16 Coordinate_Light[MAX_COORDINATES][3];
 u16 Coordinate_Lit_Color[MAX_COORDINATES][3];
 u16 Coordinate_Shade[MAX_COORDINATES][4];
 i32 Child_Coordinate[MAX_COORDINATES][3];
-i32 Vertex_View_X[MAX_COORDINATES];
-i32 Vertex_View_Y[MAX_COORDINATES];
-i32 Vertex_View_Z[MAX_COORDINATES];
-i32 Vertex_Screen_X[MAX_COORDINATES];
-i32 Vertex_Screen_Y[MAX_COORDINATES];
+i32 Coordinate_View_X[MAX_COORDINATES];
+i32 Coordinate_View_Y[MAX_COORDINATES];
+i32 Coordinate_View_Z[MAX_COORDINATES];
+Fixed_23_9 Coordinate_Screen_X[MAX_COORDINATES];
+Fixed_23_9 Coordinate_Screen_Y[MAX_COORDINATES];
 u32 Nof_Universe_Coordinate = FIRST_OBJECT_COORDINATE;
 
 Waypoint_Record Waypoint[MAX_WAYPOINTS];

@@ -83,11 +83,11 @@ extern u16 Coordinate_Shade[MAX_COORDINATES][4];
 extern i32 Child_Coordinate[MAX_COORDINATES][3];
 // Per-frame view and screen positions of the same coordinates (screen in
 // 23.9; view x already widened).
-extern i32 Vertex_View_X[MAX_COORDINATES];
-extern i32 Vertex_View_Y[MAX_COORDINATES];
-extern i32 Vertex_View_Z[MAX_COORDINATES];
-extern i32 Vertex_Screen_X[MAX_COORDINATES];
-extern i32 Vertex_Screen_Y[MAX_COORDINATES];
+extern i32 Coordinate_View_X[MAX_COORDINATES];
+extern i32 Coordinate_View_Y[MAX_COORDINATES];
+extern i32 Coordinate_View_Z[MAX_COORDINATES];
+extern Fixed_23_9 Coordinate_Screen_X[MAX_COORDINATES];
+extern Fixed_23_9 Coordinate_Screen_Y[MAX_COORDINATES];
 extern u32 Nof_Universe_Coordinate;
 
 extern Waypoint_Record Waypoint[MAX_WAYPOINTS];

@@ -39,6 +39,7 @@ struct Scene_Reader {
   bool Seen_Object;
   i32 Last_Waypoint_Speed;
   i32 Use_Count;        // "USE" waypoints read in this entry
+  i32 Route_Count;      // waypoints this entry's lines added so far
   u32 Last_Pump;
 };
 
@@ -87,10 +88,22 @@ void read_float_triple(i16 *out, f64 scale, bool limit) {
 
 bool entry_in_scene(i32 o, i32 current) { return o >= 2 && o <= current && o < MAX_OBJECTS; }
 
+// Room for n more waypoints in the table and in the entry's route (its
+// count is one byte); a line that does not fit adds nothing.
+bool route_has_room(const Scene_Reader &r, i64 n) {
+  if ((i64)Nof_Waypoint + n <= LAST_SCENE_WAYPOINT && r.Route_Count + n <= 255) return true;
+  debug_log("WAYPOINTS at line %ld: no room for %ld more waypoints (%lu in use)", (long)Token_Line, (long)n,
+            (unsigned long)Nof_Waypoint);
+  return false;
+}
+
+// The WAYPOINTS lines of one entry make one run of the waypoint table: the
+// first line that adds a waypoint fixes the run's start and the object's
+// position, every line extends it.
 void read_waypoints(Scene_Reader &r) {
   i32 cur = r.Current;
   if (Object_Strategy[cur] == 0) Object_Strategy[cur] = 4;
-  Object_First_Waypoint[cur] = (i32)Nof_Waypoint;
+  const i32 first = r.Route_Count == 0 ? (i32)Nof_Waypoint : Object_First_Waypoint[cur];
   bool orbit = false;
   i32 added = 0, centre = 0;
   i32 plane[9];
@@ -100,12 +113,13 @@ void read_waypoints(Scene_Reader &r) {
     i32 yz[2] = {0, 0};
     i32 x = Token_Integer;
     read_numeric_list(yz, 2, 4);
-    Waypoint_Record &w = Waypoint[Nof_Waypoint];
-    w.X = x;
-    w.Y = yz[0];
-    w.Z = yz[1];
-    if (Nof_Waypoint < (u32)LAST_SCENE_WAYPOINT) Nof_Waypoint++;
-    added = 1;
+    if (route_has_room(r, 1)) {
+      Waypoint_Record &w = Waypoint[Nof_Waypoint++];
+      w.X = x;
+      w.Y = yz[0];
+      w.Z = yz[1];
+      added = 1;
+    }
   } else if (Token_Type == KW_AROUND_OBJECT) {
     i32 k = read_i32();
     i32 u = 0;
@@ -123,7 +137,7 @@ void read_waypoints(Scene_Reader &r) {
     centre = wanted >= 0 && wanted < MAX_OBJECTS ? (i32)wanted : -1;
     if (!entry_in_scene(centre, cur)) {
       status_error_message("Orbit object %ld outside the scene at line %ld ", (long)k, (long)Token_Line);
-    } else if (u > 0 && (i64)Nof_Waypoint + u <= LAST_SCENE_WAYPOINT) {
+    } else if (u > 0 && route_has_room(r, u)) {
       Nof_Waypoint += (u32)u;
       added = u;
       orbit = true;
@@ -134,7 +148,7 @@ void read_waypoints(Scene_Reader &r) {
     next_value_token();
     if (Token_Type == TOKEN_INTEGER) {
       r.Last_Waypoint_Speed = Token_Integer;
-      if (Nof_Waypoint > 0) Waypoint[Nof_Waypoint - 1].Speed = Token_Integer;
+      if (added > 0) Waypoint[Nof_Waypoint - 1].Speed = Token_Integer;
       if (r.Use_Count == 0) Object_Desired_Speed[cur] = Token_Integer;
     }
   }
@@ -156,13 +170,18 @@ void read_waypoints(Scene_Reader &r) {
       a0 += step;
     }
   }
-  if (added > 0) {
-    const Waypoint_Record &w = Waypoint[Object_First_Waypoint[cur]];
+  if (added == 0) return;
+  if (r.Route_Count == 0) {
+    Object_First_Waypoint[cur] = first;
+    const Waypoint_Record &w = Waypoint[first];
     Object_Position[cur][0] = w.X;
     Object_Position[cur][1] = w.Y;
     Object_Position[cur][2] = w.Z;
-    Object_Current_Waypoint[cur] = Object_First_Waypoint[cur] + 1;
   }
+  r.Route_Count += added;
+  Object_Nof_Waypoint[cur] = (u8)r.Route_Count;
+  Object_Last_Waypoint[cur] = first + r.Route_Count - 1;
+  Object_Current_Waypoint[cur] = r.Route_Count > 1 ? first + 1 : first;
 }
 
 void read_generated_list(i32 cur) {
@@ -199,6 +218,7 @@ void start_entry(Scene_Reader &r) {
   r.Current = (i32)Nof_Universe_Object;
   r.Last_Waypoint_Speed = 0;
   r.Use_Count = 0;
+  r.Route_Count = 0;
   init_object_defaults(r.Current);
   // The model is found by this name: a longer one is refused, not cut.
   if (strlen(Token_Text) > 8) {
@@ -601,14 +621,13 @@ void save_scene(const char *name) {
               Object_Light_Color[o][2] / 31.0);
       fprintf(f, "   %s=%ld\n", "LIGHT_RADIUS", (long)Object_Light_Radius[o]);
     }
-    if (Object_Nof_Waypoint[o] > 0) {
-      fprintf(f, "   %s=%ld\n", "WAYPOINTS", (long)Object_Nof_Waypoint[o]);
-      for (i32 k = 0; k < Object_Nof_Waypoint[o]; k++) {
-        i64 w = (i64)Object_First_Waypoint[o] + k;
-        if (w < 0 || w >= MAX_WAYPOINTS) break;
-        const Waypoint_Record &wp = Waypoint[w];
-        fprintf(f, "      %ld %ld %ld %s=%ld\n", (long)wp.X, (long)wp.Y, (long)wp.Z, "SPEED", (long)wp.Speed);
-      }
+    // One WAYPOINTS line a waypoint: read back, they make the same run.
+    for (i32 k = 0; k < Object_Nof_Waypoint[o]; k++) {
+      i64 w = (i64)Object_First_Waypoint[o] + k;
+      if (w < 0 || w >= MAX_WAYPOINTS) break;
+      const Waypoint_Record &wp = Waypoint[w];
+      fprintf(f, "   %s=%ld %ld %ld %s=%ld\n", "WAYPOINTS", (long)wp.X, (long)wp.Y, (long)wp.Z, "SPEED",
+              (long)wp.Speed);
     }
     const i32 *t = p != ROOT_PARENT ? Object_Translate[o] : Object_Position[o];
     fprintf(f, "   %s=%ld %ld %ld \n", "TRANSLATE", (long)t[0], (long)t[1], (long)t[2]);

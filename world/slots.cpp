@@ -404,7 +404,7 @@ void reset_universe() {
   Frame_No = 0;
   Language = 0;
   Color_Cycling_Changed = 0;
-  Mouse_Present = 0;
+  Mouse_Available = 0;
   Joystick_Present = 0;
   Target_Distance = 0;
   Scene_Mission_Title[0] = 0;
@@ -424,8 +424,8 @@ void reset_universe() {
       Local_Coordinate[c][k] = 0;
       Universe_Coordinate[c][k] = 0;
     }
-    Vertex_Screen_X[c] = Vertex_Screen_Y[c] = 0;
-    Vertex_View_X[c] = Vertex_View_Y[c] = Vertex_View_Z[c] = 0;
+    Coordinate_Screen_X[c] = Coordinate_Screen_Y[c] = 0;
+    Coordinate_View_X[c] = Coordinate_View_Y[c] = Coordinate_View_Z[c] = 0;
     Vertex_Rhw[c] = 0;
   }
   Nof_Universe_Coordinate = FIRST_OBJECT_COORDINATE;

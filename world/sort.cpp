@@ -137,12 +137,12 @@ void add_face_to_draw_list(Face *f) {
   i32 max_x = (i32)0x80000001, max_y = (i32)0x80000001, max_z = (i32)0x80000001;
   for (i32 k = 0; k < f->Nof_Sides; ++k) {
     u32 c = f->Coord[k];
-    min_x = std::min(min_x, Vertex_Screen_X[c]);
-    max_x = std::max(max_x, Vertex_Screen_X[c]);
-    min_y = std::min(min_y, Vertex_Screen_Y[c]);
-    max_y = std::max(max_y, Vertex_Screen_Y[c]);
-    min_z = std::min(min_z, Vertex_View_Z[c]);
-    max_z = std::max(max_z, Vertex_View_Z[c]);
+    min_x = std::min(min_x, Coordinate_Screen_X[c]);
+    max_x = std::max(max_x, Coordinate_Screen_X[c]);
+    min_y = std::min(min_y, Coordinate_Screen_Y[c]);
+    max_y = std::max(max_y, Coordinate_Screen_Y[c]);
+    min_z = std::min(min_z, Coordinate_View_Z[c]);
+    max_z = std::max(max_z, Coordinate_View_Z[c]);
   }
   f->Min_Z = min_z;
   f->Max_Z = max_z;
@@ -178,8 +178,8 @@ void add_face_as_point(Face *f) {
   if (!corners_valid(f) || f->Nof_Sides < 1) return;
   i32 min_z = 0x7fffffff, max_z = (i32)0x80000001;
   for (i32 k = 0; k < f->Nof_Sides; ++k) {
-    min_z = std::min(min_z, Vertex_View_Z[f->Coord[k]]);
-    max_z = std::max(max_z, Vertex_View_Z[f->Coord[k]]);
+    min_z = std::min(min_z, Coordinate_View_Z[f->Coord[k]]);
+    max_z = std::max(max_z, Coordinate_View_Z[f->Coord[k]]);
   }
   if (min_z < 10) {
     f->Screen_Size = 0;
@@ -188,7 +188,7 @@ void add_face_as_point(Face *f) {
   f->Min_Z = min_z;
   f->Max_Z = max_z;
   u32 p = f->Coord[0];
-  i32 x = Vertex_Screen_X[p], y = Vertex_Screen_Y[p];
+  i32 x = Coordinate_Screen_X[p], y = Coordinate_Screen_Y[p];
   const Clip_Rect &r = Selected_Window.Face_Clip_Rect;
   if (x < r.Left || x > r.Right || y < r.Top || y > r.Bottom) {
     f->Screen_Size = 0;

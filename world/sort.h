@@ -13,6 +13,8 @@ void sort_visible_objects();
 void sort_visible_range(i32 first, i32 last);
 void build_face_draw_list();
 void add_face_to_draw_list(Face *face);
+// The viewers' name for the same per-face pass.
+inline void project_face(Face *face) { add_face_to_draw_list(face); }
 void add_face_as_point(Face *face);
 // 1 when the face's view-space plane shows its front.
 i32 face_plane_front_test(Face *face);

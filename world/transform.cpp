@@ -66,12 +66,12 @@ i32 widen(i32 x) { return sat_add(x, x >> std::clamp(Horizontal_Stretch_Shift, 0
 
 // Stores a view-space point (x already widened) and its screen position.
 void store_projected(i64 c, i32 x, i32 y, i32 z) {
-  Vertex_View_X[c] = x;
-  Vertex_View_Y[c] = y;
-  Vertex_View_Z[c] = z;
+  Coordinate_View_X[c] = x;
+  Coordinate_View_Y[c] = y;
+  Coordinate_View_Z[c] = z;
   i32 zc = z < 10 ? 10 : z;
-  Vertex_Screen_X[c] = sat_add(Selected_Window.Center_X_9, project_coordinate_9(x, zc));
-  Vertex_Screen_Y[c] = sat_sub(Selected_Window.Center_Y_9, project_coordinate_9(y, zc));
+  Coordinate_Screen_X[c] = sat_add(Selected_Window.Center_X_9, project_coordinate_9(x, zc));
+  Coordinate_Screen_Y[c] = sat_sub(Selected_Window.Center_Y_9, project_coordinate_9(y, zc));
 }
 
 // The camera's view of a world point: translated (unless fake background
@@ -173,7 +173,7 @@ void place_child_objects() {
   }
 }
 
-void transform_child_objects_pass() {
+void transform_visible_children() {
   for (i32 i = 0; i < Nof_Visible_Object; ++i) {
     i32 o = Visible_Object_List[i];
     if (!valid_object(o) || is_root(o) || Object_Child_Transformed[o] != 0) continue;
@@ -181,7 +181,7 @@ void transform_child_objects_pass() {
   }
 }
 
-void transform_root_objects_pass() {
+void transform_visible_roots() {
   for (i32 i = 0; i < Nof_Visible_Object; ++i) {
     i32 o = Visible_Object_List[i];
     if (!valid_object(o) || !is_root(o) || Object_Transformed[o] != 0) continue;
@@ -190,7 +190,7 @@ void transform_root_objects_pass() {
   }
 }
 
-void apply_parent_chain_pass() {
+void transform_children_of_parents() {
   for (i32 i = 0; i < Nof_Visible_Object; ++i) {
     i32 o = Visible_Object_List[i];
     if (!valid_object(o) || Object_Transformed[o] != 0 || !drawn_whole(o)) continue;
@@ -234,11 +234,11 @@ void project_object_point(i32 object) {
   if (f < 0 || f >= MAX_FACES) return;
   u32 c = Universe_Face[f].Coord[0];
   if (c >= (u32)MAX_COORDINATES) return;
-  Vertex_View_X[c] = x;
-  Vertex_View_Y[c] = y;
-  Vertex_View_Z[c] = z;
-  Vertex_Screen_X[c] = sat_add(Selected_Window.Center_X_9, mul_div(x, Projection_Scale_9, z));
-  Vertex_Screen_Y[c] = sat_sub(Selected_Window.Center_Y_9, mul_div(y, Projection_Scale_9, z));
+  Coordinate_View_X[c] = x;
+  Coordinate_View_Y[c] = y;
+  Coordinate_View_Z[c] = z;
+  Coordinate_Screen_X[c] = sat_add(Selected_Window.Center_X_9, mul_div(x, Projection_Scale_9, z));
+  Coordinate_Screen_Y[c] = sat_sub(Selected_Window.Center_Y_9, mul_div(y, Projection_Scale_9, z));
 }
 
 void transform_object_to_view(i32 object) {
@@ -248,9 +248,9 @@ void transform_object_to_view(i32 object) {
   coord_range(object, &first, &end);
   for (i64 c = first; c < end; ++c) {
     camera_view(Universe_Coordinate[c], true, true);
-    Vertex_View_X[c] = widen(Work_Vector[0]);
-    Vertex_View_Y[c] = Work_Vector[1];
-    Vertex_View_Z[c] = Work_Vector[2];
+    Coordinate_View_X[c] = widen(Work_Vector[0]);
+    Coordinate_View_Y[c] = Work_Vector[1];
+    Coordinate_View_Z[c] = Work_Vector[2];
   }
   Object_Projected[object] = 1;
 }

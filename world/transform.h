@@ -12,9 +12,9 @@ void transform_child_object(i32 object);
 void apply_parent_transform(i32 object, i32 ancestor);
 // World position of every active child object from its parent chain.
 void place_child_objects();
-void transform_child_objects_pass();
-void transform_root_objects_pass();
-void apply_parent_chain_pass();
+void transform_visible_children();
+void transform_visible_roots();
+void transform_children_of_parents();
 // The projection variant of every visible object.
 void project_visible_objects();
 void project_object(i32 object);

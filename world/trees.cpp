@@ -406,10 +406,10 @@ i32 clip_line_to_window(u32 color, i32 *x1, i32 *y1, i32 *x2, i32 *y2) {
   const u32 *c = Image_Frame.Coordinate;
   if (c[0] >= (u32)MAX_COORDINATES || c[1] >= (u32)MAX_COORDINATES || c[2] >= (u32)MAX_COORDINATES) return 0;
   const u32 second =
-      Vertex_Screen_X[c[1]] == Vertex_Screen_X[c[0]] && Vertex_Screen_Y[c[1]] == Vertex_Screen_Y[c[0]] ? c[2] : c[1];
-  *x1 = fixed9_to_int(Vertex_Screen_X[c[0]]);
-  *y1 = fixed9_to_int(Vertex_Screen_Y[c[0]]);
-  *x2 = fixed9_to_int(Vertex_Screen_X[second]);
-  *y2 = fixed9_to_int(Vertex_Screen_Y[second]);
+      Coordinate_Screen_X[c[1]] == Coordinate_Screen_X[c[0]] && Coordinate_Screen_Y[c[1]] == Coordinate_Screen_Y[c[0]] ? c[2] : c[1];
+  *x1 = fixed9_to_int(Coordinate_Screen_X[c[0]]);
+  *y1 = fixed9_to_int(Coordinate_Screen_Y[c[0]]);
+  *x2 = fixed9_to_int(Coordinate_Screen_X[second]);
+  *y2 = fixed9_to_int(Coordinate_Screen_Y[second]);
   return 1;
 }

@@ -148,12 +148,12 @@ void transform_viewer_object() {
     x = sat_sub(x, Current_Viewer_Offset[0]);
     i32 y = sat_sub(Work_Vector[1], Current_Viewer_Offset[1]);
     i32 z = sat_sub(Work_Vector[2], Current_Viewer_Offset[2]);
-    Vertex_View_X[c] = x;
-    Vertex_View_Y[c] = y;
-    Vertex_View_Z[c] = z;
+    Coordinate_View_X[c] = x;
+    Coordinate_View_Y[c] = y;
+    Coordinate_View_Z[c] = z;
     i32 zn = std::max(z, 10);
-    Vertex_Screen_X[c] = sat_add(centre_x, mul_div(x, Viewer_Focal_Length_9, zn));
-    Vertex_Screen_Y[c] = sat_sub(centre_y, mul_div(y, Viewer_Focal_Length_9, zn));
+    Coordinate_Screen_X[c] = sat_add(centre_x, mul_div(x, Viewer_Focal_Length_9, zn));
+    Coordinate_Screen_Y[c] = sat_sub(centre_y, mul_div(y, Viewer_Focal_Length_9, zn));
   }
   draw_viewer_object();
 }
@@ -167,7 +167,7 @@ void collect_viewer_faces() {
   Nof_Visible_Object = 1;
   Object_Screen_Size[o] = 100;
   Object_First_Draw[o] = 0;
-  for (i32 k = 0; k < Object_Nof_Face[o]; ++k) add_face_to_draw_list(&Universe_Face[Object_First_Face[o] + k]);
+  for (i32 k = 0; k < Object_Nof_Face[o]; ++k) project_face(&Universe_Face[Object_First_Face[o] + k]);
   Object_Last_Draw[o] = Nof_Face_Draw - 1;
   compute_d3d_vertex_data();
 }

@@ -90,14 +90,14 @@ TEST_F(ImageDraw, AnImageAreaIsAQuadOverTheRectangle) {
     const i32 us[] = {1, L64, L64, 1}, vs[] = {1, 1, L32, L32};
     for (i32 k = 0; k < 4; k++) {
       i32 v = (i32)Image_Frame.Coordinate[k];
-      EXPECT_EQ(Vertex_Screen_X[v], xs[k] << 9);
-      EXPECT_EQ(Vertex_Screen_Y[v], ys[k] << 9);
-      EXPECT_EQ(Texel_Bank[k][0], us[k]) << k << " game " << game;
-      EXPECT_EQ(Texel_Bank[k][1], vs[k]) << k << " game " << game;
+      EXPECT_EQ(Coordinate_Screen_X[v], xs[k] << 9);
+      EXPECT_EQ(Coordinate_Screen_Y[v], ys[k] << 9);
+      EXPECT_EQ(Clip_UV[k][0], us[k]) << k << " game " << game;
+      EXPECT_EQ(Clip_UV[k][1], vs[k]) << k << " game " << game;
     }
     EXPECT_EQ(Texture_Image, n);
-    EXPECT_EQ(Texel_Limit_U, L64);
-    EXPECT_EQ(Texel_Limit_V, L32);
+    EXPECT_EQ(Texture_U_Max, L64);
+    EXPECT_EQ(Texture_V_Max, L32);
     EXPECT_FLOAT_EQ(Texel_Reciprocal_U, 1.0f / L64);
   }
   draw_area_with_image(n + 1, 0, 0, 9, 9);
@@ -115,8 +115,8 @@ TEST_F(ImageDraw, AReducedCopyIsRedrawnFromItsSourceOverItsWholeArea) {
   EXPECT_EQ(Image_Frame.Type_In_Use, FRAME_TYPE_IMAGE);
   const i32 xs[] = {0, 31, 31, 0}, ys[] = {0, 0, 31, 31};
   for (i32 k = 0; k < 4; k++) {
-    EXPECT_EQ(Vertex_View_X[Image_Frame.Coordinate[k]], xs[k]);
-    EXPECT_EQ(Vertex_View_Y[Image_Frame.Coordinate[k]], ys[k]);
+    EXPECT_EQ(Coordinate_View_X[Image_Frame.Coordinate[k]], xs[k]);
+    EXPECT_EQ(Coordinate_View_Y[Image_Frame.Coordinate[k]], ys[k]);
   }
   EXPECT_EQ(Image_Table[dst].Average_Color, rgb(3, 4, 5));
   // The output is the one from before.
@@ -223,15 +223,15 @@ TEST_F(ImageDraw, AReducedCopyIsAddressedAtItsOwnScale) {
   }
   frame.Image = (i16)full;
   setup_frame_mipmap(&frame);
-  for (i32 k = 0; k < 4; k++) EXPECT_EQ(Texel_Bank[k][0], texels[k][0]);
+  for (i32 k = 0; k < 4; k++) EXPECT_EQ(Clip_UV[k][0], texels[k][0]);
 
   // 128 / 32: two bits fewer, held to 1 .. the copy's limit.
   frame.Image = (i16)reduced;
   setup_frame_mipmap(&frame);
   const i32 want[4][2] = {{1, 1}, {L32, 1}, {L32, L32}, {1, 16 << 12}};
   for (i32 k = 0; k < 4; k++) {
-    EXPECT_EQ(Texel_Bank[k][0], want[k][0]) << k;
-    EXPECT_EQ(Texel_Bank[k][1], want[k][1]) << k;
+    EXPECT_EQ(Clip_UV[k][0], want[k][0]) << k;
+    EXPECT_EQ(Clip_UV[k][1], want[k][1]) << k;
   }
   EXPECT_EQ(Texture_Width, 32);
 
@@ -243,15 +243,15 @@ TEST_F(ImageDraw, AReducedCopyIsAddressedAtItsOwnScale) {
   setup_frame_mipmap(&frame);
   EXPECT_NE(read_log().find("ERR: MipMap image width"), std::string::npos);
   for (i32 k = 0; k < 4; k++) {
-    EXPECT_GE(Texel_Bank[k][0], 1);
-    EXPECT_LE(Texel_Bank[k][0], L32);
+    EXPECT_GE(Clip_UV[k][0], 1);
+    EXPECT_LE(Clip_UV[k][0], L32);
   }
 
   // Frames of other sizes are left alone.
   frame.Nof_Coordinates = 5;
-  Texel_Bank[0][0] = -5;
+  Clip_UV[0][0] = -5;
   setup_frame_mipmap(&frame);
-  EXPECT_EQ(Texel_Bank[0][0], -5);
+  EXPECT_EQ(Clip_UV[0][0], -5);
 }
 
 TEST_F(ImageDraw, TextureSizesAndPolarTables) {

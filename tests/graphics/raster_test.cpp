@@ -46,7 +46,7 @@ struct Raster : ::testing::Test {
     Shading_Mode = saved_shading;
     Texture_Mode = saved_texture;
     Texture_Pixels = nullptr;
-    Texel_Bank_Base = 0;
+    Clip_UV_Bank = 0;
   }
   void use_layout(Layout l) {
     layout = l;
@@ -65,8 +65,8 @@ struct Raster : ::testing::Test {
   void polygon(std::initializer_list<std::array<i32, 2>> v) {
     i32 k = 0;
     for (auto &p : v) {
-      Vertex_Screen_X[k] = p[0];
-      Vertex_Screen_Y[k] = p[1];
+      Coordinate_Screen_X[k] = p[0];
+      Coordinate_Screen_Y[k] = p[1];
       for (i32 c = 0; c < 3; ++c) Coordinate_Shade[k][c] = 256;
       frame.Coordinate[k] = (u32)k;
       ++k;
@@ -192,8 +192,8 @@ TEST_F(Raster, ShadedPolygonsAreTheSameInEveryVectorWidth) {
     for (i32 round = 0; round < 1500; ++round) {
       i32 n = 3 + (i32)(rng() % 8);
       for (i32 k = 0; k < n; ++k) {
-        Vertex_Screen_X[k] = coord(W);
-        Vertex_Screen_Y[k] = coord(H);
+        Coordinate_Screen_X[k] = coord(W);
+        Coordinate_Screen_Y[k] = coord(H);
         for (i32 c = 0; c < 3; ++c) Coordinate_Shade[k][c] = (u16)(rng() % 600);
         frame.Coordinate[k] = (u32)k;
       }
@@ -258,8 +258,8 @@ struct RasterTexture : Raster {
     i32 lo = 2048, hi = texels * 4096 + 2048;
     i32 uv[4][2] = {{lo, lo}, {hi, lo}, {hi, hi}, {lo, hi}};
     for (i32 k = 0; k < 4; ++k) {
-      Texel_Bank[k][0] = uv[k][0];
-      Texel_Bank[k][1] = uv[k][1];
+      Clip_UV[k][0] = uv[k][0];
+      Clip_UV[k][1] = uv[k][1];
     }
   }
 };
@@ -345,11 +345,11 @@ TEST_F(RasterTexture, NothingIsWrittenOutsideTheOutputWhateverTheInput) {
   for (i32 round = 0; round < 4000; ++round) {
     i32 n = 3 + (i32)(rng() % 8);
     for (i32 k = 0; k < n; ++k) {
-      Vertex_Screen_X[k] = coord(W);
-      Vertex_Screen_Y[k] = coord(H);
+      Coordinate_Screen_X[k] = coord(W);
+      Coordinate_Screen_Y[k] = coord(H);
       for (i32 c = 0; c < 3; ++c) Coordinate_Shade[k][c] = (u16)rng();
-      Texel_Bank[k][0] = coord(8 * 4096);
-      Texel_Bank[k][1] = coord(8 * 4096);
+      Clip_UV[k][0] = coord(8 * 4096);
+      Clip_UV[k][1] = coord(8 * 4096);
       frame.Coordinate[k] = (u32)k;
     }
     frame.Nof_Coordinates = (u8)n;

@@ -21,31 +21,31 @@ struct Clip : ::testing::Test {
     saved_window = Selected_Window;
     saved_scale = Projection_Scale;
     saved_scale9 = Projection_Scale_9;
-    saved_bank = Texel_Bank_Base;
+    saved_bank = Clip_UV_Bank;
     Projection_Scale = 320;
     Projection_Scale_9 = 320 << 9;
     Selected_Window.Center_X_9 = 32 << 9;
     Selected_Window.Center_Y_9 = 24 << 9;
     Selected_Window.Face_Clip_Rect = {0, 63 << 9, 0, 47 << 9};
-    Texel_Bank_Base = 0;
+    Clip_UV_Bank = 0;
   }
   void TearDown() override {
     Selected_Window = saved_window;
     Projection_Scale = saved_scale;
     Projection_Scale_9 = saved_scale9;
-    Texel_Bank_Base = saved_bank;
+    Clip_UV_Bank = saved_bank;
   }
   // Corner k at coordinate 100 + k.
   void corner(i32 k, i32 vx, i32 vy, i32 vz, i32 sx, i32 sy, u16 shade, i32 u) {
     u32 c = 100 + (u32)k;
-    Vertex_View_X[c] = vx;
-    Vertex_View_Y[c] = vy;
-    Vertex_View_Z[c] = vz;
-    Vertex_Screen_X[c] = sx;
-    Vertex_Screen_Y[c] = sy;
+    Coordinate_View_X[c] = vx;
+    Coordinate_View_Y[c] = vy;
+    Coordinate_View_Z[c] = vz;
+    Coordinate_Screen_X[c] = sx;
+    Coordinate_Screen_Y[c] = sy;
     for (i32 j = 0; j < 3; ++j) Coordinate_Shade[c][j] = shade;
-    Texel_Bank[Texel_Bank_Base + k][0] = u;
-    Texel_Bank[Texel_Bank_Base + k][1] = u;
+    Clip_UV[Clip_UV_Bank + k][0] = u;
+    Clip_UV[Clip_UV_Bank + k][1] = u;
     frame.Coordinate[k] = c;
     frame.Nof_Coordinates = (u8)(k + 1);
   }
@@ -63,7 +63,7 @@ TEST_F(Clip, CornerBehindTheNearPlaneBecomesTwoCornersAtDepthTen) {
   corner(2, 0, 0, -10, 0, 0, 300, 8 << 12);
   clip_polygon_near(&frame);
   ASSERT_EQ(frame.Nof_Coordinates, 4);
-  EXPECT_EQ(Texel_Bank_Base, 10);
+  EXPECT_EQ(Clip_UV_Bank, 10);
   // walking from the last corner: the crossing towards the hidden corner
   // from the first, the two visible corners, the crossing from the second;
   // each crossing halfway, since 30 -> 10 is half of 30 -> -10
@@ -71,12 +71,12 @@ TEST_F(Clip, CornerBehindTheNearPlaneBecomesTwoCornersAtDepthTen) {
   const i32 want_shade[4] = {200, 100, 100, 200}, want_u[4] = {4 << 12, 0, 0, 4 << 12};
   for (i32 k = 0; k < 4; ++k) {
     EXPECT_EQ(frame.Coordinate[k], (u32)k);
-    EXPECT_EQ(Vertex_View_X[k], want_x[k]) << k;
-    EXPECT_EQ(Vertex_View_Z[k], want_z[k]) << k;
+    EXPECT_EQ(Coordinate_View_X[k], want_x[k]) << k;
+    EXPECT_EQ(Coordinate_View_Z[k], want_z[k]) << k;
     EXPECT_EQ(Coordinate_Shade[k][1], want_shade[k]) << k;
-    EXPECT_EQ(Texel_Bank[10 + k][0], want_u[k]) << k;
-    EXPECT_EQ(Vertex_Screen_X[k], (32 << 9) + project_coordinate_9(want_x[k], want_z[k])) << k;
-    EXPECT_EQ(Vertex_Screen_Y[k], 24 << 9) << k;
+    EXPECT_EQ(Clip_UV[10 + k][0], want_u[k]) << k;
+    EXPECT_EQ(Coordinate_Screen_X[k], (32 << 9) + project_coordinate_9(want_x[k], want_z[k])) << k;
+    EXPECT_EQ(Coordinate_Screen_Y[k], 24 << 9) << k;
   }
 }
 
@@ -95,17 +95,17 @@ TEST_F(Clip, DiamondOverEveryEdgeEndsWithEightCornersInside) {
   }
   clip_polygon_screen(&frame);
   ASSERT_EQ(frame.Nof_Coordinates, 8);
-  EXPECT_EQ(Texel_Bank_Base, 0);
+  EXPECT_EQ(Clip_UV_Bank, 0);
   for (i32 k = 0; k < 8; ++k) {
-    EXPECT_GE(Vertex_Screen_X[k], 0) << k;
-    EXPECT_LE(Vertex_Screen_X[k], 63 << 9) << k;
-    EXPECT_GE(Vertex_Screen_Y[k], 0) << k;
-    EXPECT_LE(Vertex_Screen_Y[k], 47 << 9) << k;
+    EXPECT_GE(Coordinate_Screen_X[k], 0) << k;
+    EXPECT_LE(Coordinate_Screen_X[k], 63 << 9) << k;
+    EXPECT_GE(Coordinate_Screen_Y[k], 0) << k;
+    EXPECT_LE(Coordinate_Screen_Y[k], 47 << 9) << k;
     // the texel is the same at every corner, so every crossing keeps it
-    EXPECT_EQ(Texel_Bank[k][0], 12345) << k;
-    EXPECT_EQ(Vertex_View_Z[k], 320) << k;
+    EXPECT_EQ(Clip_UV[k][0], 12345) << k;
+    EXPECT_EQ(Coordinate_View_Z[k], 320) << k;
     // the crossing lies on the face: its view x is its pixel less the centre
-    EXPECT_NEAR(Vertex_View_X[k], Vertex_Screen_X[k] / 512.0 - 32, 1.0) << k;
+    EXPECT_NEAR(Coordinate_View_X[k], Coordinate_Screen_X[k] / 512.0 - 32, 1.0) << k;
   }
 }
 
@@ -118,8 +118,8 @@ TEST_F(Clip, CornerOnTheLeftEdgeStaysOnceWithNoCrossing) {
   ASSERT_EQ(frame.Nof_Coordinates, 3);
   const i32 want[3][2] = {{0, 10 << 9}, {20 << 9, 5 << 9}, {20 << 9, 20 << 9}};
   for (i32 k = 0; k < 3; ++k) {
-    EXPECT_EQ(Vertex_Screen_X[k], want[k][0]);
-    EXPECT_EQ(Vertex_Screen_Y[k], want[k][1]);
+    EXPECT_EQ(Coordinate_Screen_X[k], want[k][0]);
+    EXPECT_EQ(Coordinate_Screen_Y[k], want[k][1]);
   }
 }
 
@@ -138,13 +138,13 @@ TEST_F(Clip, EveryPassStaysWithinTheFrameWhateverTheCorners) {
     }
     if (rng() % 2) {
       clip_polygon_near(&frame);
-      EXPECT_TRUE(Texel_Bank_Base == 0 || Texel_Bank_Base == 10);
+      EXPECT_TRUE(Clip_UV_Bank == 0 || Clip_UV_Bank == 10);
     } else {
       clip_polygon_screen(&frame);
     }
     ASSERT_LE(frame.Nof_Coordinates, FRAME_MAX_VERTICES) << round;
     for (i32 k = 0; k < frame.Nof_Coordinates; ++k) ASSERT_EQ(frame.Coordinate[k], (u32)k);
-    Texel_Bank_Base = 0;
+    Clip_UV_Bank = 0;
   }
 }
 

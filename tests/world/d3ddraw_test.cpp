@@ -46,9 +46,9 @@ struct D3DDraw : Device_Test {
     for (i32 k = 0; k < n; ++k) {
       u32 v = FIRST_VERTEX + (u32)k;
       frame.Coordinate[k] = v;
-      Vertex_Screen_X[v] = (10 * k + 20) << 9;
-      Vertex_Screen_Y[v] = (20 + (k % 2) * 15) << 9;
-      Vertex_View_Z[v] = 1000 + k;
+      Coordinate_Screen_X[v] = (10 * k + 20) << 9;
+      Coordinate_Screen_Y[v] = (20 + (k % 2) * 15) << 9;
+      Coordinate_View_Z[v] = 1000 + k;
       Vertex_Rhw[v] = 0.25f;
       for (i32 j = 0; j < 3; ++j) Coordinate_Shade[v][j] = 256;
     }
@@ -201,7 +201,7 @@ TEST_F(D3DDraw, FloatTablesAreIndexedFromScreenPositions) {
   };
   for (const Case &c : cases) {
     polygon(3);
-    Vertex_Screen_X[FIRST_VERTEX] = c.fixed9;
+    Coordinate_Screen_X[FIRST_VERTEX] = c.fixed9;
     D3D_internal_fill_polygone(&frame);
     EXPECT_EQ(D3D_Vertex_Batch[0].sx, c.want) << c.fixed9;
     flush_d3d_triangles();
@@ -232,12 +232,12 @@ TEST_F(D3DDraw, TexturedCornerColours) {
     Texture_Mode = 1;
     Texture_Image = 0;
     Texture_Width = Texture_Height = 32;
-    Texel_Bank_Base = 10;
+    Clip_UV_Bank = 10;
     Texel_Reciprocal_U = Texel_Reciprocal_V = 1.0f / ((32 << 12) - 1);
     polygon(3, 0x7C00, 4).Brightness = c.brightness;
-    Texel_Bank[10][0] = 0;
-    Texel_Bank[11][0] = (32 << 12) - 1;
-    Texel_Bank[12][1] = (16 << 12);
+    Clip_UV[10][0] = 0;
+    Clip_UV[11][0] = (32 << 12) - 1;
+    Clip_UV[12][1] = (16 << 12);
     D3D_internal_fill_polygone(&frame);
     ASSERT_EQ(Nof_D3D_Triangles, 1);
     for (i32 k = 0; k < 3; ++k) {
@@ -290,8 +290,8 @@ TEST_F(D3DDraw, PlainCornerColoursMatchTheSoftwareShading) {
     const i32 xy[3][2] = {{2, 2}, {40, 2}, {2, 40}};
     for (i32 k = 0; k < 3; ++k) {
       u32 v = FIRST_VERTEX + (u32)k;
-      Vertex_Screen_X[v] = xy[k][0] << 9;
-      Vertex_Screen_Y[v] = xy[k][1] << 9;
+      Coordinate_Screen_X[v] = xy[k][0] << 9;
+      Coordinate_Screen_Y[v] = xy[k][1] << 9;
       for (i32 j = 0; j < 3; ++j) Coordinate_Shade[v][j] = c.shade[j];
     }
     Polygon_Frame copy = frame;
@@ -391,7 +391,7 @@ TEST_F(D3DDraw, VertexDataOfTheVisibleObjects) {
   const i32 z[3] = {400, 0, -5};
   for (i32 o : {200, 300})
     for (i32 k = 0; k < 3; ++k) {
-      Vertex_View_Z[o + k] = z[k];
+      Coordinate_View_Z[o + k] = z[k];
       Coordinate_Shade[o + k][0] = 100;
       Coordinate_Shade[o + k][1] = 256;
       Coordinate_Shade[o + k][2] = (u16)(450 + k);
@@ -412,9 +412,9 @@ TEST_F(D3DDraw, VertexDataOfTheVisibleObjects) {
   // Clipped corners: the vertices 0.. of the frame, 1/z always from depth.
   Polygon_Frame f{};
   f.Nof_Coordinates = 3;
-  Vertex_View_Z[0] = 8;
-  Vertex_View_Z[1] = 0;
-  Vertex_View_Z[2] = 2;
+  Coordinate_View_Z[0] = 8;
+  Coordinate_View_Z[1] = 0;
+  Coordinate_View_Z[2] = 2;
   compute_clip_vertex_data(&f);
   EXPECT_EQ(Vertex_Rhw[0], 0.125f);
   EXPECT_EQ(Vertex_Rhw[1], 0.001f);
@@ -430,9 +430,9 @@ TEST_F(D3DDraw, ClippedCornersGetTheirVertexDataWhileTheDeviceDrawsFaces) {
     const i32 z[3] = {2, 200, 400};
     for (i32 k = 0; k < 3; ++k) {
       u32 v = FIRST_VERTEX + (u32)k;
-      Vertex_View_X[v] = 10 * k;
-      Vertex_View_Y[v] = 5;
-      Vertex_View_Z[v] = z[k];
+      Coordinate_View_X[v] = 10 * k;
+      Coordinate_View_Y[v] = 5;
+      Coordinate_View_Z[v] = z[k];
       Coordinate_Shade[v][0] = (u16)(300 + k);
     }
     for (i32 k = 0; k < FRAME_MAX_VERTICES; ++k) Vertex_Rhw[k] = -1;
@@ -443,7 +443,7 @@ TEST_F(D3DDraw, ClippedCornersGetTheirVertexDataWhileTheDeviceDrawsFaces) {
         EXPECT_EQ(Vertex_Rhw[k], -1.0f);
         continue;
       }
-      EXPECT_EQ(Vertex_Rhw[k], 1.0f / (f32)Vertex_View_Z[k]) << k;
+      EXPECT_EQ(Vertex_Rhw[k], 1.0f / (f32)Coordinate_View_Z[k]) << k;
       EXPECT_EQ(Vertex_Diffuse[k] >> 16, (u32)Light_To_Diffuse[Coordinate_Shade[k][0]]) << k;
       EXPECT_EQ(Vertex_Specular[k] >> 16, (u32)Light_To_Specular[Coordinate_Shade[k][0]]) << k;
     }
@@ -523,9 +523,9 @@ struct D3DFacePass : Device_Test {
     face.Screen_Max_X = face.Screen_Max_Y = 40 << 9;
     for (i32 k = 0; k < 3; ++k) {
       face.Coord[k] = 100 + (u32)k;
-      Vertex_Screen_X[100 + k] = p[k][0] << 9;
-      Vertex_Screen_Y[100 + k] = p[k][1] << 9;
-      Vertex_View_Z[100 + k] = 100;
+      Coordinate_Screen_X[100 + k] = p[k][0] << 9;
+      Coordinate_Screen_Y[100 + k] = p[k][1] << 9;
+      Coordinate_View_Z[100 + k] = 100;
       Vertex_Rhw[100 + k] = 0.01f;
       Vertex_Diffuse[100 + k] = 0xFFFFFF;
       Vertex_Specular[100 + k] = 0;

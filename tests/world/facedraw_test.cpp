@@ -56,9 +56,9 @@ struct FaceDraw : ::testing::Test {
     face.Color = 0x1234;
     for (i32 k = 0; k < 4; ++k) {
       face.Coord[k] = (u32)(100 + k);
-      Vertex_Screen_X[100 + k] = (10 + (k == 1 || k == 2) * 20) << 9;
-      Vertex_Screen_Y[100 + k] = (10 + (k >= 2) * 20) << 9;
-      Vertex_View_Z[100 + k] = 100;
+      Coordinate_Screen_X[100 + k] = (10 + (k == 1 || k == 2) * 20) << 9;
+      Coordinate_Screen_Y[100 + k] = (10 + (k >= 2) * 20) << 9;
+      Coordinate_View_Z[100 + k] = 100;
     }
     face.Screen_Min_X = face.Screen_Min_Y = 10 << 9;
     face.Screen_Max_X = face.Screen_Max_Y = 30 << 9;

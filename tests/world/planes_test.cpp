@@ -36,9 +36,9 @@ class Planes : public ::testing::Test {
     i32 k = 0;
     for (const auto &p : points) {
       u32 c = face.Coord[k++];
-      Vertex_View_X[c] = p[0];
-      Vertex_View_Y[c] = p[1];
-      Vertex_View_Z[c] = p[2];
+      Coordinate_View_X[c] = p[0];
+      Coordinate_View_Y[c] = p[1];
+      Coordinate_View_Z[c] = p[2];
       for (i32 a = 0; a < 3; ++a) Universe_Coordinate[c][a] = p[a];
     }
   }

@@ -157,9 +157,88 @@ TEST_F(SceneTest, WaypointsAroundAnObject) {
   EXPECT_NEAR(Waypoint[2].X, 1000 - r, 1);
   EXPECT_EQ(Object_Position[3][0], Waypoint[0].X);
   EXPECT_EQ(Object_First_Waypoint[3], 0);
+  EXPECT_EQ(Object_Last_Waypoint[3], 3);
+  EXPECT_EQ(Object_Nof_Waypoint[3], 4);
   EXPECT_EQ(Object_Current_Waypoint[3], 1);
   EXPECT_EQ(Waypoint[3].Speed, 30);
   EXPECT_EQ(Object_Desired_Speed[3], 30);
+}
+
+// The WAYPOINTS lines of one entry are one route: first, last, count and
+// current describe the run the lines wrote, in the lines' order.
+TEST_F(SceneTest, WaypointLinesMakeOneRoute) {
+  auto entry = [](int n, int base) {
+    std::string s = "OBJECT=cube\n";
+    for (int k = 0; k < n; k++)
+      s += "   WAYPOINTS=" + std::to_string(base + k) + " " + std::to_string(-k) + " 7 SPEED=" + std::to_string(10 + k) +
+           "\n";
+    return s;
+  };
+  // Objects 2, 3 and 4 with routes of 1, 2 and 4 lines, one after the other.
+  load("9610\n" + entry(1, 100) + entry(2, 200) + entry(4, 400));
+  ASSERT_EQ(Nof_Waypoint, 7u);
+  struct Want { i32 object, first, count, current; } wants[] = {
+      {2, 0, 1, 0},   // a route of one stays on its only waypoint
+      {3, 1, 2, 2},
+      {4, 3, 4, 4},
+  };
+  for (const Want &w : wants) {
+    SCOPED_TRACE(w.object);
+    EXPECT_EQ(Object_First_Waypoint[w.object], w.first);
+    EXPECT_EQ(Object_Nof_Waypoint[w.object], w.count);
+    EXPECT_EQ(Object_Last_Waypoint[w.object], w.first + w.count - 1);
+    EXPECT_EQ(Object_Current_Waypoint[w.object], w.current);
+    EXPECT_EQ(Object_Strategy[w.object], 4);
+    // The first line places the object; the run holds the lines in order.
+    EXPECT_EQ(Object_Position[w.object][0], Waypoint[w.first].X);
+    for (i32 k = 0; k < w.count; k++) {
+      EXPECT_EQ(Waypoint[w.first + k].X, Waypoint[w.first].X + k);
+      EXPECT_EQ(Waypoint[w.first + k].Y, -k);
+      EXPECT_EQ(Waypoint[w.first + k].Speed, 10 + k);
+    }
+  }
+  EXPECT_EQ(Object_Position[4][0], 400);
+
+  // Written back and read again, each route is the same run.
+  save_scene("routes");
+  wb_reset_world();
+  Nof_Waypoint = 0;
+  load_scene("routes", 1);
+  ASSERT_EQ(Nof_Waypoint, 7u);
+  // Objects 0 and 1 are written as entries too: the three follow them.
+  for (const Want &w : wants) {
+    i32 o = w.object + 2;
+    SCOPED_TRACE(o);
+    EXPECT_EQ(Object_First_Waypoint[o], w.first);
+    EXPECT_EQ(Object_Nof_Waypoint[o], w.count);
+    EXPECT_EQ(Object_Last_Waypoint[o], w.first + w.count - 1);
+    EXPECT_EQ(Object_Current_Waypoint[o], w.current);
+    for (i32 k = 0; k < w.count; k++) EXPECT_EQ(Waypoint[w.first + k].Speed, 10 + k);
+  }
+}
+
+// With the table full, a line adds nothing: the route keeps what it had and
+// nothing is written past the last record.
+TEST_F(SceneTest, AFullWaypointTableAddsNothing) {
+  Waypoint[671] = Waypoint_Record{-5, -5, -5, -5, 0, 0, 0, 0};
+  // Three orbits around object 2 fill records 0 .. 669.
+  load("9610\nOBJECT=cube\n"
+       "OBJECT=cube WAYPOINTS=AROUND_OBJECT=1 USE=255 ROTATE=0 0 SPEED=1\n"
+       "OBJECT=cube WAYPOINTS=AROUND_OBJECT=1 USE=255 ROTATE=0 0 SPEED=1\n"
+       "OBJECT=cube WAYPOINTS=AROUND_OBJECT=1 USE=160 ROTATE=0 0 SPEED=1\n"
+       "OBJECT=cube WAYPOINTS=1 2 3 SPEED=4 WAYPOINTS=5 6 7 SPEED=8\n"
+       "  WAYPOINTS=AROUND_OBJECT=1 USE=2 ROTATE=0 0 SPEED=1\n");
+  EXPECT_EQ(Nof_Waypoint, 671u);
+  i32 o = 6;
+  EXPECT_EQ(Object_Nof_Waypoint[5], 160);
+  EXPECT_EQ(Object_First_Waypoint[o], 670);
+  EXPECT_EQ(Object_Nof_Waypoint[o], 1);
+  EXPECT_EQ(Object_Last_Waypoint[o], 670);
+  EXPECT_EQ(Object_Current_Waypoint[o], 670);
+  EXPECT_EQ(Waypoint[670].Speed, 4);   // the refused line's speed is not given to it
+  EXPECT_EQ(Waypoint[671].X, -5);
+  EXPECT_TRUE(logged("no room for 1 more waypoints"));
+  EXPECT_TRUE(logged("no room for 2 more waypoints"));
 }
 
 }  // namespace
@@ -245,8 +324,7 @@ TEST_F(SceneTest, WriterText) {
       "   PARENT=-1\n"
       "   SHADING=1\n"
       "   RENDER=0\n"
-      "   WAYPOINTS=1\n"
-      "      10 20 30 SPEED=40\n"
+      "   WAYPOINTS=10 20 30 SPEED=40\n"
       "   TRANSLATE=5 6 7 \n"
       "   SCALE=100 100 100 \n"
       "   TARGET=2\n"
@@ -291,8 +369,7 @@ TEST_F(SceneTest, WriterText) {
 
   // Read back: names, types, parents and positions come back; the writer's
   // internal units and left-out properties are the expected differences
-  // (a child's TRANSLATE is relative, TARGET an object number, WAYPOINTS a
-  // count the reader does not take).
+  // (a child's TRANSLATE is relative, TARGET an object number).
   write_text("BASE.3do", read_text("cube.3do"));
   write_text("SHIP.3do", read_text("cube.3do"));
   write_text("two.3d", "9610\nOBJECT=BASE TRANSLATE=10 0 0\nOBJECT=SHIP PARENT=-1 TRANSLATE=15 6 7\n");

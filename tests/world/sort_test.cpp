@@ -95,15 +95,15 @@ struct SortFaces : Sort {
     face->Nof_Sides = 3;
     for (i32 k = 0; k < 3; ++k) {
       face->Coord[k] = (u32)(Object_First_Coord[o] + k);
-      Vertex_View_Z[face->Coord[k]] = 100;
+      Coordinate_View_Z[face->Coord[k]] = 100;
     }
   }
   // Corners in pixels; (10,10) (10,30) (30,10) is counter-clockwise on a
   // screen whose y grows downwards: a front face.
   void corners(const i32 (&p)[3][2]) {
     for (i32 k = 0; k < 3; ++k) {
-      Vertex_Screen_X[face->Coord[k]] = p[k][0] << 9;
-      Vertex_Screen_Y[face->Coord[k]] = p[k][1] << 9;
+      Coordinate_Screen_X[face->Coord[k]] = p[k][0] << 9;
+      Coordinate_Screen_Y[face->Coord[k]] = p[k][1] << 9;
     }
   }
 };
@@ -144,11 +144,11 @@ TEST_F(SortFaces, ScreenAndPlaneTestsAgreeOnEachSide) {
     for (i32 k = 0; k < 3; ++k) {
       const i32 *v = view[reversed && k > 0 ? 3 - k : k];
       const u32 c = face->Coord[k];
-      Vertex_View_X[c] = v[0];
-      Vertex_View_Y[c] = v[1];
-      Vertex_View_Z[c] = v[2];
-      Vertex_Screen_X[c] = (320 + v[0]) << 9;  // focal length 100
-      Vertex_Screen_Y[c] = (240 - v[1]) << 9;
+      Coordinate_View_X[c] = v[0];
+      Coordinate_View_Y[c] = v[1];
+      Coordinate_View_Z[c] = v[2];
+      Coordinate_Screen_X[c] = (320 + v[0]) << 9;  // focal length 100
+      Coordinate_Screen_Y[c] = (240 - v[1]) << 9;
     }
     face->Min_Z = 100;
     const i32 by_screen = polygon_faces_viewer(face);
@@ -163,10 +163,10 @@ TEST_F(SortFaces, ScreenAndPlaneTestsAgreeOnEachSide) {
 TEST_F(SortFaces, PointsNearerThanTheNearPlaneAreLeftOut) {
   const i32 p[3][2] = {{10, 10}, {30, 10}, {10, 30}};
   corners(p);
-  Vertex_View_Z[face->Coord[1]] = 9;
+  Coordinate_View_Z[face->Coord[1]] = 9;
   add_face_as_point(face);
   EXPECT_EQ(Nof_Face_Draw, 0);
-  Vertex_View_Z[face->Coord[1]] = 10;
+  Coordinate_View_Z[face->Coord[1]] = 10;
   add_face_as_point(face);
   ASSERT_EQ(Nof_Face_Draw, 1);
   EXPECT_EQ(face->Screen_Min_X, 10 << 9);

@@ -523,10 +523,10 @@ void record_sprite(Polygon_Frame *frame) {
   Sprite_Seen.right = Sprite_Seen.bottom = INT32_MIN;
   for (i32 k = 0; k < frame->Nof_Coordinates; k++) {
     i32 v = (i32)frame->Coordinate[k];
-    Sprite_Seen.left = std::min(Sprite_Seen.left, Vertex_Screen_X[v] >> 9);
-    Sprite_Seen.right = std::max(Sprite_Seen.right, Vertex_Screen_X[v] >> 9);
-    Sprite_Seen.top = std::min(Sprite_Seen.top, Vertex_Screen_Y[v] >> 9);
-    Sprite_Seen.bottom = std::max(Sprite_Seen.bottom, Vertex_Screen_Y[v] >> 9);
+    Sprite_Seen.left = std::min(Sprite_Seen.left, Coordinate_Screen_X[v] >> 9);
+    Sprite_Seen.right = std::max(Sprite_Seen.right, Coordinate_Screen_X[v] >> 9);
+    Sprite_Seen.top = std::min(Sprite_Seen.top, Coordinate_Screen_Y[v] >> 9);
+    Sprite_Seen.bottom = std::max(Sprite_Seen.bottom, Coordinate_Screen_Y[v] >> 9);
   }
 }
 

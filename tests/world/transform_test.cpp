@@ -76,8 +76,8 @@ TEST_F(Transform, ChildVerticesGoThroughEveryAncestorNearestFirst) {
   Nof_Visible_Object = 1;
   Object_Transformed[child] = 0;
   Object_Child_Transformed[child] = 0;
-  transform_child_objects_pass();
-  apply_parent_chain_pass();
+  transform_visible_children();
+  transform_children_of_parents();
   i64 c = Object_First_Coord[child];
   // in the parent's space (11, 2, 3); turned by the root (3, 2, -11); moved
   EXPECT_EQ(Universe_Coordinate[c][0], 1003);
@@ -98,10 +98,10 @@ TEST_F(Transform, ProjectionWidensXAndClampsDepthAtTheNearPlane) {
     project_object(o);
     i64 c = Object_First_Coord[o];
     i32 wide = k.x + (k.x >> 3), zc = k.z < 10 ? 10 : k.z;
-    EXPECT_EQ(Vertex_View_X[c], wide);
-    EXPECT_EQ(Vertex_View_Z[c], k.z) << "the view depth keeps the unclamped value";
-    EXPECT_EQ(Vertex_Screen_X[c], (320 << 9) + project_coordinate_9(wide, zc)) << k.x;
-    EXPECT_EQ(Vertex_Screen_Y[c], (240 << 9) - project_coordinate_9(k.y, zc)) << k.y;
+    EXPECT_EQ(Coordinate_View_X[c], wide);
+    EXPECT_EQ(Coordinate_View_Z[c], k.z) << "the view depth keeps the unclamped value";
+    EXPECT_EQ(Coordinate_Screen_X[c], (320 << 9) + project_coordinate_9(wide, zc)) << k.x;
+    EXPECT_EQ(Coordinate_Screen_Y[c], (240 << 9) - project_coordinate_9(k.y, zc)) << k.y;
     EXPECT_EQ(Object_Min_View_Z[o], k.z);
     EXPECT_EQ(Object_Max_View_Z[o], k.z);
     EXPECT_EQ(Object_Projected[o], 1);
@@ -120,18 +120,18 @@ TEST_F(Transform, VariantsDropTheCameraTranslationOrTheTurn) {
   Camera_Matrix[8] = -FIXED_ONE_2_30;
   i64 c = Object_First_Coord[o];
   project_object(o);
-  EXPECT_EQ(Vertex_View_Z[c], -50);
+  EXPECT_EQ(Coordinate_View_Z[c], -50);
   project_fake_background_object(o);
-  EXPECT_EQ(Vertex_View_Z[c], -200);
+  EXPECT_EQ(Coordinate_View_Z[c], -200);
   project_fake_foreground_object(o);
-  EXPECT_EQ(Vertex_View_Z[c], 200);
+  EXPECT_EQ(Coordinate_View_Z[c], 200);
   // a billboard's corners keep their local x and y at its centre's depth
   wb_set_coord(o, 0, 30, 20, 999);
   Object_Position[o][2] = 100;
   project_billboard_object(o);
-  EXPECT_EQ(Vertex_View_Z[c], 50);
-  EXPECT_EQ(Vertex_View_X[c], 30 + (30 >> 3));
-  EXPECT_EQ(Vertex_View_Y[c], 20);
+  EXPECT_EQ(Coordinate_View_Z[c], 50);
+  EXPECT_EQ(Coordinate_View_X[c], 30 + (30 >> 3));
+  EXPECT_EQ(Coordinate_View_Y[c], 20);
 }
 
 TEST_F(Transform, RemovingAVisibleEntryClosesTheGap) {

@@ -150,14 +150,14 @@ TEST_F(Viewer, ProjectsAtTheFocalLengthWhateverThePositionAndCamera) {
   for (const auto &c : cases) {
     Horizontal_Stretch_Shift = c.shift;
     draw_viewer(0);
-    EXPECT_EQ(Vertex_View_Z[coord(4)], 2500);
-    EXPECT_EQ(Vertex_Screen_X[coord(4)], cx + (c.right_of_centre << 9)) << c.shift;
-    EXPECT_EQ(Vertex_Screen_Y[coord(4)], cy);
+    EXPECT_EQ(Coordinate_View_Z[coord(4)], 2500);
+    EXPECT_EQ(Coordinate_Screen_X[coord(4)], cx + (c.right_of_centre << 9)) << c.shift;
+    EXPECT_EQ(Coordinate_Screen_Y[coord(4)], cy);
     // Up in object space is up on the screen: 50 * 500 / 2500 = 10 pixels.
-    EXPECT_EQ(Vertex_Screen_Y[coord(5)], cy - (10 << 9));
+    EXPECT_EQ(Coordinate_Screen_Y[coord(5)], cy - (10 << 9));
     // Nearer than 10 to the eye: projected as if at 10.
-    EXPECT_EQ(Vertex_View_Z[coord(6)], 5);
-    EXPECT_EQ(Vertex_Screen_X[coord(6)], cx + mul_div(Vertex_View_X[coord(6)], 256000, 10));
+    EXPECT_EQ(Coordinate_View_Z[coord(6)], 5);
+    EXPECT_EQ(Coordinate_Screen_X[coord(6)], cx + mul_div(Coordinate_View_X[coord(6)], 256000, 10));
   }
 }
 

@@ -19,6 +19,8 @@
 //   first_system_object N
 // then one line per object 2 .. N-1:
 //   INDEX NAME TYPE CLASS PARENT COORDINATES FACES      (NAME "-" when empty)
+// and one line per object with a waypoint route:
+//   route INDEX FIRST LAST COUNT CURRENT
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -130,6 +132,10 @@ int print_main(const char *file) {
     printf("%ld %s %ld %ld %ld %ld %ld\n", (long)o, Object_Name[o][0] ? Object_Name[o] : "-",
            (long)Object_Type_No[o], (long)Object_Class[o], (long)Object_Parent[o], (long)Object_Nof_Coord[o],
            (long)Object_Nof_Face[o]);
+  for (i32 o = 2; o < (i32)Nof_Universe_Object; o++)
+    if (Object_Nof_Waypoint[o] > 0)
+      printf("route %ld %ld %ld %ld %ld\n", (long)o, (long)Object_First_Waypoint[o], (long)Object_Last_Waypoint[o],
+             (long)Object_Nof_Waypoint[o], (long)Object_Current_Waypoint[o]);
   return 0;
 }
 

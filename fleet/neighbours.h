@@ -1,0 +1,8 @@
+// What the fleets call in the subsystems above them (ui, sound, net). Those
+// folders define these; the link closes the loop.
+#pragma once
+#include "core/types.h"
+
+// ---------------------------------------------------------------- ui
+// Gives the ship its weapons from the pilot's loadout.
+void load_ship_weapon(i32 object);
