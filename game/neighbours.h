@@ -92,3 +92,27 @@ const char *pilot_name();
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();
+
+// ---------------------------------------------------------------- ui: views and cameras
+// Makes the view current under the rules of the mission kind and game type.
+void SELECT_VIEW(i32 view);
+// The map and scene camera: its angles, what it looks at, where it stands
+// and how far it is (its heading is declared with the platform's calls).
+extern i32 Scene_Camera_Pitch;
+extern i32 Scene_Camera_Position[3];
+extern i32 Scene_Camera_Target[3];
+extern i32 Scene_Camera_Range;
+extern i32 Scene_Camera_Heading;
+// While the flag is 1 the map camera of view 11 looks at the object.
+extern u32 Map_Follow_Flag;
+extern u32 Map_Follow_Object;
+// The cockpit model shown and its view frame 0..2.
+extern i32 Cockpit_Object;
+extern i32 Cockpit_Frame;
+// Mode 0 recomputes Scene_Camera_Position from its target, angles and
+// distance.
+void change_view_coord(i32 mode, i32 a, i32 b);
+void set_far_camera_distance(i32 distance);
+void set_map_zoom_for_distance(i32 distance);
+i32 is_game_screen_active();
+i32 is_space_view_active();

@@ -6,9 +6,6 @@
 #include "game/gameloop.h"
 
 // ---------------------------------------------------------------- motion and flight
-// No camera placement yet: the camera stays where it was.
-void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
-
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
 
 void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }

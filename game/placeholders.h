@@ -4,8 +4,6 @@
 #include "core/types.h"
 
 // ---------------------------------------------------------------- motion and flight
-// draw 0 places the camera only; 1 also builds the drawing matrices.
-void make_a_copy(i32 draw);
 void fly_player_ship();
 void record_own_camera_matrix();
 void record_target_camera_matrix();

@@ -25,9 +25,6 @@ void init_dialog_system() { log_placeholder_once("init_dialog_system"); }
 
 void end_dialog_system() {}
 
-// No map view exists yet, so there is no zoom to restore.
-void restore_map_zoom() { log_placeholder_once("restore_map_zoom"); }
-
 // No pilot record yet: no control device is chosen until one sets it.
 // Called on the timer thread, so it logs nothing.
 std::atomic<i32> Pilot_Control_Device{0};
