@@ -3,10 +3,8 @@
 // types and weapon kinds.
 #pragma once
 #include "core/types.h"
+#include "game/fleetrec.h"
 
-constexpr i32 NOF_UNIT_TYPES = 47;
-constexpr i32 NOF_WEAPON_KINDS = 25;      // kinds 1..24; entry 0 is "no weapon"
-constexpr i32 NOF_UPGRADES = 21;
 constexpr i32 MAX_UNIT_WEAPONS = 4;
 constexpr i32 MAX_LAUNCH_POINTS = 6;
 constexpr i32 MAX_LAUNCH_STYLES = 4;

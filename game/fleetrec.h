@@ -8,7 +8,7 @@
 constexpr i32 NOF_RACES = 4;
 constexpr i32 NOF_FLEET_SLOTS = 10;      // unit slots of a fleet
 constexpr i32 NOF_UNIT_TYPES = 47;
-constexpr i32 NOF_WEAPON_KINDS = 25;
+constexpr i32 NOF_WEAPON_KINDS = 25;   // kinds 1..24; entry 0 is "no weapon"
 constexpr i32 NOF_UPGRADES = 21;
 constexpr i32 NOF_UPGRADE_STEPS = 7;
 constexpr i32 NOF_FLEET_TASKS = 16;

@@ -211,15 +211,6 @@ void init_for_background_loop() {
   delay_ms(1000);
 }
 
-void background_loop() {
-  // No state of the game runs yet: each pass only shows the screen with the
-  // pointer, as a menu would, until the quit.
-  log_placeholder_once("background_loop");
-  show_mouse_pointer(1);
-  update_screen();
-  delay_ms(10);
-}
-
 void close_program() {
   end_game_main();
   end_player_controls();

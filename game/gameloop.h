@@ -93,6 +93,9 @@ void init_program1();
 void init_program2();
 void init_for_background_loop();
 void background_loop();
+// Screen and input back in playing condition, at the start of play and
+// when it resumes.
+void enter_game_screen();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();

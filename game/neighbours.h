@@ -9,7 +9,74 @@ void clear_production_queue(i32 fleet);
 // Nof_Units := the live root objects among the fleet's objects.
 void count_fleet_units(i32 fleet);
 
+// Launch points of a unit type's weapon slot; 0 outside the tables.
+i32 unit_nof_launch(i32 unit_type, i32 slot);
+// Per-frame entry of the computer fleets' strategy.
+void run_fleet_ai();
+// Frames over visible own and selected units.
+void draw_unit_frames();
+// Every 455 ticks, the player's fleet's voice alerts.
+void check_fleet_alerts();
+// Strategic areas and the standing tasks of every active fleet.
+void init_fleet_tasks();
+void restore_cursor_position();
+// Hands the player's ship to the simulation: Player_Object 0 afterwards.
+void leave_player_ship();
+// One pass of the mouse-command play styles (views 10 and 2).
+void play_game_command_style();
+void play_game_binocular_style();
+
 // ---------------------------------------------------------------- ui
+// 1 while the game screen owns the display (always in game logics 7, 8).
+i32 is_game_screen_active();
+// A game screen showing space (not the maps 10 and 11).
+i32 is_space_view_active();
+// Game key codes: characters, 315.. F1.., 327.. the cursor block.
+void handle_game_key(i32 key);
+void steer_player_ship(i32 key);
+void steer_by_mouse();
+void steer_by_joystick();
+// The next (+1) or previous (-1) weapon slot with a weapon and ammunition.
+void cycle_ship_weapon(i32 object, i32 direction);
+void select_best_weapon(i32 object, i32 allow_special);
+void load_ship_weapon(i32 object);
+void SELECT_VIEW(i32 view);
+void select_start_view();
+void begin_play_state();
+void clear_pause();
+void reset_mission_time();
+void count_mission_time();
+void draw_views(i32 all);
+void draw_target_window();
+void draw_radar();
+void draw_hud();
+void refresh_instrument_textures();
+void update_direction_arrow();
+void clamp_cockpit_lighting();
+void draw_command_menu();
+void set_dim_text_colors();
+void restore_cockpit_window_faces();
+void apply_options(i32 reread);
+void reset_hud();
+void save_last_pilot();
+void set_cockpit_message(i32 code, i32 parameter);
+// The start menu and the mission start of the menus.
+void startup_sequence();
+void start_menu();
+void start_mission();
+void end_mission();
+void next_campaign_mission();
+void wait_for_players_menu();
+void compute_mission_results();
+void show_fleet_results();
+void show_unit_results();
+void show_player_kill_table();
+void menu_transition();
+// The dialog of the current screen run with the menus' idle routine; the
+// value of the field chosen, 0 when none.
+i32 run_result_dialog();
+// The game's message table by number; an empty text outside it.
+const char *Game_Message(i32 number);
 // The centre aim marks for the 640-wide modes and for 320 x 200.
 extern i32 Aim_Image;
 extern i32 Alternate_Aim_Image;
@@ -34,8 +101,22 @@ extern u32 &Pilot_Nof_Laps;
 u32 &current_mission_type();
 
 // ---------------------------------------------------------------- sound
-// Stops every object sound voice and resets the object sound channels.
+void stop_all_sounds();
+void music_stop(i32 mode);
+void update_all_sound_channels();
 void reset_sound_channels();
+
+// ---------------------------------------------------------------- net
+extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
+extern u32 Master_Determination_State;  // 5 settled
+extern u32 Network_Mode;                // 0 single-player
+extern u32 Nof_Player_In_Game;
+void draw_message_lines();
+void draw_network_status();
+// A line in the ring of ten timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Stops every object sound voice and resets the object sound channels.
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
 
@@ -54,10 +135,6 @@ extern u32 Button_Sound;
 // Network: an own object's waypoint state changed; the race has ended.
 void queue_waypoint_event(i32 obj);
 void prepare_end_of_race_message();
-void set_dim_text_colors();
-void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// The game's message table by number; an empty text outside it.
-const char *Game_Message(i32 number);
 // ---------------------------------------------------------------- sound: the start-up and the pump
 void sound_background_task();
 void update_voice_slots();
@@ -94,8 +171,6 @@ void multiplayer_frame();
 void close_multiplayer();
 
 // ---------------------------------------------------------------- ui: views and cameras
-// Makes the view current under the rules of the mission kind and game type.
-void SELECT_VIEW(i32 view);
 // The map and scene camera: its angles, what it looks at, where it stands
 // and how far it is (its heading is declared with the platform's calls).
 extern i32 Scene_Camera_Pitch;
@@ -114,5 +189,3 @@ extern i32 Cockpit_Frame;
 void change_view_coord(i32 mode, i32 a, i32 b);
 void set_far_camera_distance(i32 distance);
 void set_map_zoom_for_distance(i32 distance);
-i32 is_game_screen_active();
-i32 is_space_view_active();

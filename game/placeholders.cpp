@@ -4,6 +4,7 @@
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "game/gameloop.h"
+#include "game/neighbours.h"
 
 // ---------------------------------------------------------------- motion and flight
 void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
@@ -25,6 +26,13 @@ void change_energy(i32 object, i32 amount) {
   if (energy > Object_Max_Energy[object]) energy = Object_Max_Energy[object];
   if (energy < 0) energy = 0;
   Object_Energy[object] = static_cast<i32>(energy);
+}
+
+// Every launch point of the slot at once, as the first launch style has it.
+i32 get_nof_launch(i32 object) {
+  log_placeholder_once("get_nof_launch");
+  if (object < 0 || object >= MAX_OBJECTS) return 0;
+  return unit_nof_launch(Object_Unit_Type[object], Object_Weapon_Slot[object]);
 }
 
 // ---------------------------------------------------------------- collisions
@@ -57,6 +65,9 @@ void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
 
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32) { log_placeholder_once("execute_strategy"); }
+
+// No strategy table yet: the object keeps the strategy it has.
+void set_default_strategy(i32) { log_placeholder_once("set_default_strategy"); }
 
 void update_special_objects() { log_placeholder_once("update_special_objects"); }
 

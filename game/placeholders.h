@@ -14,6 +14,8 @@ void fire_current_weapon(i32 object);
 // The one road by which an object's energy changes; kept within
 // 0..Object_Max_Energy.
 void change_energy(i32 object, i32 amount);
+// Launch points that fire at once for the ship's current weapon.
+i32 get_nof_launch(i32 object);
 
 // ---------------------------------------------------------------- collisions
 void reset_collision_state();
@@ -34,6 +36,7 @@ void draw_target_brackets();
 
 // ---------------------------------------------------------------- AI
 void execute_strategy(i32 object);
+void set_default_strategy(i32 object);
 void update_special_objects();
 void pick_intro_target();
 void select_nearest_target();

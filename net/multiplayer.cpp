@@ -2,17 +2,52 @@
 
 #include <cstdarg>
 #include <cstdio>
+#include <cstring>
 
 #include "core/report.h"
+#include "game/fleetrec.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
+#include "platform/timer.h"
+
+i32 MultiplayerStage = 0;
+u32 Master_Determination_State = 0;
+u32 Network_Mode = 0;
+u32 Nof_Player_In_Game = 0;
+
+namespace {
+u32 Last_Multiplayer_Frame = 0;
+
+constexpr i32 NOF_SCREEN_MESSAGES = 10;
+constexpr i32 SCREEN_MESSAGE_SIZE = 128;
+struct Screen_Message_Line {
+  char Text[SCREEN_MESSAGE_SIZE];
+  u32 Time;
+};
+Screen_Message_Line Screen_Messages[NOF_SCREEN_MESSAGES];
+i32 Next_Screen_Message = 0;
+}  // namespace
 
 // No network layer yet: nothing to open.
-void init_multiplayer() { log_placeholder_once("init_multiplayer"); }
+void init_multiplayer() {
+  log_placeholder_once("init_multiplayer");
+  MultiplayerStage = 0;
+  Master_Determination_State = 0;
+  Master_Player = 16;
+}
 
-// No transport is attached yet: the frame determines no master and sends
-// nothing.
-void multiplayer_frame() { log_placeholder_once("multiplayer_frame"); }
+// Alone, this machine is the master at once; there is nothing to receive
+// or send.
+void multiplayer_frame() {
+  u32 now = Game_Time.load(std::memory_order_relaxed);
+  if (Network_Mode == 0) {
+    Master_Player = Local_Player;
+    Master_Determination_State = 5;
+  } else if (now - Last_Multiplayer_Frame < 6) {
+    return;
+  }
+  Last_Multiplayer_Frame = now;
+}
 
 void close_multiplayer() { log_placeholder_once("close_multiplayer"); }
 
@@ -29,14 +64,17 @@ void prepare_end_of_race_message() {
   report_service("prepare_end_of_race_message");
 }
 
-// The ring of timed screen messages comes with the screen; the line is
-// only logged and reported.
+// The ring is kept and logged; drawing it comes with the message lines.
 void screen_message(const char *format, ...) {
-  log_placeholder_once("screen_message");
-  char line[256];
+  Screen_Message_Line &line = Screen_Messages[Next_Screen_Message];
+  Next_Screen_Message = (Next_Screen_Message + 1) % NOF_SCREEN_MESSAGES;
   va_list args;
   va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
+  vsnprintf(line.Text, sizeof line.Text, format, args);
   va_end(args);
-  report_service("screen_message", {}, line);
+  line.Time = Game_Time.load(std::memory_order_relaxed);
+  report_service("screen_message", {}, line.Text);
+  append_log_line(line.Text);
 }
+
+void draw_message_lines() { log_placeholder_once("draw_message_lines"); }

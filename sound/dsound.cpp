@@ -112,9 +112,21 @@ void sound_background_task() { log_placeholder_once("sound_background_task"); }
 
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
 
-// The object sound channels come with the sound issue; the device has no
-// object voices to stop before then.
-void reset_sound_channels() { log_placeholder_once("reset_sound_channels"); }
+// The effect sounds and object sound channels come with the mixer: each
+// call is only reported.
+void stop_all_sounds() {
+  log_placeholder_once("stop_all_sounds");
+  report_service("stop_all_sounds");
+}
+void music_stop(i32 mode) {
+  log_placeholder_once("music_stop");
+  report_service("music_stop", {mode});
+}
+void update_all_sound_channels() { log_placeholder_once("update_all_sound_channels"); }
+void reset_sound_channels() {
+  log_placeholder_once("reset_sound_channels");
+  report_service("reset_sound_channels");
+}
 
 // Effect sounds come with the mixer: each call is only reported.
 u32 Button_Sound = 0;

@@ -5,6 +5,8 @@
 
 #include "core/datafile.h"
 #include "graphics/messages.h"
+#include "game/neighbours.h"
+#include "graphics/library.h"
 #include "platform/startup.h"
 
 i32 Language = 0;
@@ -58,4 +60,26 @@ void load_language_messages(const char *base, char **table, i32 nof_messages, ch
     }
   }
   fclose(f);
+}
+
+namespace {
+constexpr i32 NOF_GAME_MESSAGES = 1750;
+constexpr i32 GAME_MESSAGE_BYTES = 75000;
+char *Game_Message_Table[NOF_GAME_MESSAGES];
+char Game_Message_Text[GAME_MESSAGE_BYTES];
+}  // namespace
+
+char Language_Folder[16];
+
+void Init_language() {
+  log_message("Init_language");
+  load_library_messages();
+  load_language_messages("l", Game_Message_Table, NOF_GAME_MESSAGES, Game_Message_Text, GAME_MESSAGE_BYTES);
+  snprintf(Language_Folder, sizeof Language_Folder, "languag%c\\", (char)('0' + Language));
+  log_message("end Init_language");
+}
+
+const char *Game_Message(i32 number) {
+  if (number < 0 || number >= NOF_GAME_MESSAGES || !Game_Message_Table[number]) return "";
+  return Game_Message_Table[number];
 }

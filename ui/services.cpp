@@ -6,13 +6,14 @@
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "core/report.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
 
-// The game's message table is not loaded yet.
-void Init_language() { log_placeholder_once("Init_language"); }
 
 // Until the menus define their colour scheme the normal pair is the
 // default text pair.
@@ -33,8 +34,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 // The dialog colour pairs are not defined yet.
 void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
 
-// The ship weapon choice is not built yet: nothing is loaded into the ship.
-void load_ship_weapon(i32) { log_placeholder_once("load_ship_weapon"); }
 
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
@@ -56,8 +55,8 @@ void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
 void apply_options(i32) { log_placeholder_once("apply_options"); }
 
-// ---- flight services: the speed changes alone, without the HUD's alert
-// or the voice message.
+// ---- the low-energy slow-down: the speed change alone, without the HUD's
+// alert or the voice message.
 namespace {
 
 i32 next_lower_speed(i32 obj, i32 desired) {
@@ -77,30 +76,50 @@ void slow_down_for_low_energy(i32 obj) {
   Object_Desired_Speed[obj] = next_lower_speed(obj, Object_Desired_Speed[obj]);
 }
 
-void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo) {
-  log_placeholder_once("increase_ship_speed");
-  i32 &desired = Object_Desired_Speed[obj];
-  i32 max = Object_Max_Speed[obj];
-  if (desired < max) {
-    desired = static_cast<i32>(std::min<i64>(i64{desired} + step, max));
-    return;
-  }
-  if (allow_turbo != 1) return;
-  for (i32 k = 0; k < 4; k++)
-    if (Object_Speed_Step[obj][k] > desired) {
-      desired = Object_Speed_Step[obj][k];
-      return;
-    }
-}
 
+// ---- the cockpit, the views and the menus of a running mission, not built
+// yet: nothing is drawn, and the menus make no choice.
+void steer_by_mouse() { log_placeholder_once("steer_by_mouse"); }
+void steer_by_joystick() { log_placeholder_once("steer_by_joystick"); }
+void draw_views(i32) { log_placeholder_once("draw_views"); }
+void draw_target_window() { log_placeholder_once("draw_target_window"); }
+void draw_radar() { log_placeholder_once("draw_radar"); }
+void draw_hud() { log_placeholder_once("draw_hud"); }
+void refresh_instrument_textures() { log_placeholder_once("refresh_instrument_textures"); }
+void update_direction_arrow() { log_placeholder_once("update_direction_arrow"); }
+void clamp_cockpit_lighting() { log_placeholder_once("clamp_cockpit_lighting"); }
+void draw_command_menu() { log_placeholder_once("draw_command_menu"); }
+void restore_cockpit_window_faces() { log_placeholder_once("restore_cockpit_window_faces"); }
+void reset_hud() {}
+// The pilot file is not written yet.
+void save_last_pilot() { log_placeholder_once("save_last_pilot"); }
+void set_cockpit_message(i32 code, i32 parameter) {
+  log_placeholder_once("set_cockpit_message");
+  report_service("set_cockpit_message", {code, parameter});
+}
 // Dimmer text on black: the default pair until the menus' colours exist.
 void set_dim_text_colors() {
   log_placeholder_once("set_dim_text_colors");
   set_default_colors();
 }
-
-// The game's message table is not loaded yet: every text is empty.
-const char *Game_Message(i32) {
-  log_placeholder_once("Game_Message");
-  return "";
+void startup_sequence() { log_placeholder_once("startup_sequence"); }
+void end_mission() {
+  log_placeholder_once("end_mission");
+  MisLogicStg = 10;
+  Background_Loop_State = 5;
+}
+void next_campaign_mission() {
+  log_placeholder_once("next_campaign_mission");
+  Background_Loop_State = 5;
+}
+void wait_for_players_menu() { log_placeholder_once("wait_for_players_menu"); }
+void compute_mission_results() { log_placeholder_once("compute_mission_results"); }
+void show_fleet_results() { log_placeholder_once("show_fleet_results"); }
+void show_unit_results() { log_placeholder_once("show_unit_results"); }
+void show_player_kill_table() { log_placeholder_once("show_player_kill_table"); }
+void menu_transition() { log_placeholder_once("menu_transition"); }
+// No result pages: the dialog ends without a choice.
+i32 run_result_dialog() {
+  log_placeholder_once("run_result_dialog");
+  return 0;
 }

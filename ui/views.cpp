@@ -22,14 +22,6 @@ u32 Map_Follow_Object = 0;
 i32 Cockpit_Object = 0;
 i32 Cockpit_Frame = 0;
 
-// The view rules of the mission kinds come with the views: the view asked
-// for is taken as it is.
-void SELECT_VIEW(i32 view) {
-  log_placeholder_once("SELECT_VIEW");
-  report_service("SELECT_VIEW", {view});
-  Current_View = view;
-}
-
 // No map camera's distance table yet: the camera stays where it is.
 void change_view_coord(i32 mode, i32 a, i32 b) {
   log_placeholder_once("change_view_coord");
@@ -42,15 +34,4 @@ void set_far_camera_distance(i32 distance) {
 void set_map_zoom_for_distance(i32 distance) {
   log_placeholder_once("set_map_zoom_for_distance");
   report_service("set_map_zoom_for_distance", {distance});
-}
-
-// No network game or modal dialogs yet: the game screen is active unless
-// paused, and shows space outside the map views.
-i32 is_game_screen_active() {
-  log_placeholder_once("is_game_screen_active");
-  return GamLogic == 7 || GamLogic == 8 || Paused == 0 ? 1 : 0;
-}
-i32 is_space_view_active() {
-  log_placeholder_once("is_space_view_active");
-  return is_game_screen_active() && Current_View != 10 && Current_View != 11 ? 1 : 0;
 }

@@ -130,29 +130,24 @@ TEST_F(CameraPlacement, TheTargetViewHangsBehindTheTarget) {
 }
 
 TEST_F(CameraPlacement, TheTargetViewWithoutATargetGoesToTheCockpit) {
-  Service_Recorder recorder;
   Current_View = 9;
   Object_Target[ship] = 0;
   make_a_copy(0);
   EXPECT_EQ(Current_View, 3);
-  ASSERT_EQ(recorder.count("SELECT_VIEW"), 1);
-  EXPECT_EQ(recorder.calls_of("SELECT_VIEW")[0].args, std::vector<i32>{3});
   // In an intro scene it stays.
-  recorder.clear();
   Current_View = 9;
   GamLogic = 7;
   make_a_copy(0);
   EXPECT_EQ(Current_View, 9);
-  EXPECT_EQ(recorder.count("SELECT_VIEW"), 0);
   // A target number out of the table counts as none.
   GamLogic = 0;
+  Current_View = 9;
   Object_Target[ship] = 123456;
   make_a_copy(0);
   EXPECT_EQ(Current_View, 3);
 }
 
 TEST_F(CameraPlacement, AViewOutOfRangeIsLoggedAndShownAsTheMap) {
-  Service_Recorder recorder;
   Scene_Camera_Position[0] = 11;
   Scene_Camera_Position[1] = 22;
   Scene_Camera_Position[2] = 33;

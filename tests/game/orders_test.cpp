@@ -67,8 +67,7 @@ TEST(Orders, StrategyStampsItsTimeEveryTime) {
 TEST(RestoreMapZoom, OnlyAMapViewOnTheGameScreenIsZoomedBack) {
   Service_Recorder recorder;
   ::Setup[5] = 4321;
-  GamLogic = 0;
-  Paused = 0;
+  GamLogic = 8;   // the game screen is active
   struct {
     i32 view;
     bool zoomed;
@@ -88,4 +87,5 @@ TEST(RestoreMapZoom, OnlyAMapViewOnTheGameScreenIsZoomedBack) {
     EXPECT_EQ(recorder.calls()[1].args, (std::vector<i32>{0, 0, 0}));
   }
   Current_View = 0;
+  GamLogic = 0;
 }

@@ -1,0 +1,292 @@
+// The player's ship under the keyboard: steering positions, speed steps
+// and the in-game keys for views, speed and weapons.
+#include "fleet/command.h"
+#include "fleet/neighbours.h"
+#include "game/frame.h"
+#include "game/gamestart.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
+#include "game/placeholders.h"
+#include "graphics/messages.h"
+#include "platform/mouse.h"
+#include "ui/pilot.h"
+#include "ui/startmission.h"
+#include "world/neighbours.h"
+#include "world/objects.h"
+
+i32 Key_Steer_X = 50, Key_Steer_Y = 50;
+i32 Key_Steer_Boost_X = 0, Key_Steer_Boost_Y = 0;
+i32 Turbo_Select = 0;
+
+namespace {
+
+// The steering table at a key position held within 0..99.
+i32 steer_input(i32 &position) {
+  if (position < 0) position = 0;
+  if (position > 99) position = 99;
+  return Speed_Table[position];
+}
+
+// Moves a key position by s; from the far side of the centre it first
+// jumps halfway back, and a jump that stays far out starts the boost.
+void move_position(i32 &position, i32 s, i32 &boost) {
+  if ((s < 0 && position > 50) || (s > 0 && position < 50)) {
+    position = (position + 50) >> 1;
+    if (position > 62 || position < 38) boost = 5;
+  }
+  position += s;
+}
+
+}  // namespace
+
+void steer_player_ship(i32 k) {
+  i32 a = 4, b = 4;
+  if (Key_Steer_Boost_X > 0) {
+    a = 6;
+    Key_Steer_Boost_X--;
+  }
+  if (Key_Steer_Boost_Y > 0) {
+    b = 6;
+    Key_Steer_Boost_Y--;
+  }
+  if (Pilot.Invert_Pitch == 1) b = -b;
+  if (k == 32) {
+    if (Pilot.Control_Device == 0 && Fire_Counter.load() < 3) Fire_Counter.fetch_add(1);
+  } else if (k == 335) {
+    Key_Steer_X = (Key_Steer_X + 150) >> 2;
+    Key_Steer_Y = (Key_Steer_Y + 150) >> 2;
+    Roll_Input /= 4;
+  } else if (k == 337) {
+    Key_Steer_X = 100 - Key_Steer_X;
+    Key_Steer_Y = 100 - Key_Steer_Y;
+    Roll_Input = -Roll_Input;
+  }
+  if (View_Logic == 2 || View_Logic == 4 || View_Logic == 5) {
+    a = -a;
+    b = -b;
+  } else if (View_Logic == 3) {
+    a = -(a - a / 4);
+    b = -b;
+  }
+  if (k == 331 || k == 333) move_position(Key_Steer_X, k == 331 ? -a : a, Key_Steer_Boost_X);
+  bool pitch_keys = View_Logic == 0 || View_Logic == 1 || View_Logic == 2 || View_Logic == 5;
+  if (pitch_keys && (k == 328 || k == 336)) move_position(Key_Steer_Y, k == 328 ? -b : b, Key_Steer_Boost_Y);
+  i32 ship = player_ship_live();
+  if ((View_Logic == 0 || View_Logic == 1) && ship) {
+    i32 limit = Object_Max_Turn_Angle[ship];
+    if (k == 327) {
+      if (Roll_Input > 0) Roll_Input /= 4;
+      if (Roll_Input > -limit) Roll_Input -= 4 * a;
+    } else if (k == 329) {
+      if (Roll_Input < 0) Roll_Input /= 4;
+      if (Roll_Input < limit) Roll_Input += 4 * a;
+    }
+  }
+  Yaw_Input = steer_input(Key_Steer_X);
+  Pitch_Input = steer_input(Key_Steer_Y);
+}
+
+void cancel_speed_matching() { Match_Target_Speed = 0; }
+
+void next_turbo_step(i32 o) {
+  i32 &d = Object_Desired_Speed[o];
+  if (d < 0) {
+    d = 0;
+    return;
+  }
+  for (i32 s = 0; s < 4; s++)
+    if (Object_Speed_Step[o][s] > d) {
+      d = Object_Speed_Step[o][s];
+      return;
+    }
+}
+
+void reverse_turbo_step(i32 o) {
+  i32 &d = Object_Desired_Speed[o];
+  if (d > 0) {
+    d = 0;
+    return;
+  }
+  for (i32 s = 0; s < 4; s++)
+    if (-Object_Speed_Step[o][s] < d) {
+      d = -Object_Speed_Step[o][s];
+      return;
+    }
+}
+
+void increase_ship_speed(i32 o, i32 step, i32 turbo) {
+  i32 &d = Object_Desired_Speed[o];
+  const i32 *S = Object_Speed_Step[o];
+  i32 m = Object_Max_Speed[o];
+  if (d < 0) {
+    if (d < -S[2]) d = -S[2];
+    else if (d < -S[1]) d = -S[1];
+    else if (d < -S[0]) d = -S[0];
+    else if (d < -m) d = -m;
+    else if (d < -step) d += step;
+    else d = 0;
+  } else if (d < m) {
+    d = d + step > m ? m : d + step;
+  } else if (turbo == 1) {
+    next_turbo_step(o);
+  }
+}
+
+void decrease_ship_speed(i32 o, i32 step, i32 turbo) {
+  i32 &d = Object_Desired_Speed[o];
+  const i32 *S = Object_Speed_Step[o];
+  i32 m = Object_Max_Speed[o];
+  if (d > 0) {
+    if (d > S[2]) d = S[2];
+    else if (d > S[1]) d = S[1];
+    else if (d > S[0]) d = S[0];
+    else if (d > m) d = m;
+    else if (d > step) d -= step;
+    else d = 0;
+  } else if (d > -m) {
+    d = d - step < -m ? -m : d - step;
+  } else if (turbo == 1) {
+    reverse_turbo_step(o);
+  }
+}
+
+void clamp_player_speed() {
+  i32 o = player_ship_live();
+  if (!o) return;
+  i32 &d = Object_Desired_Speed[o];
+  i32 m = Object_Max_Speed[o];
+  const i32 *S = Object_Speed_Step[o];
+  if (m == 0 || (GamLogic == 1 && MisLogicStg == 2)) {
+    d = 0;
+    return;
+  }
+  i32 mag = d < 0 ? -d : d;
+  if (mag < S[0]) {
+    if (d > m) d = m;
+    if (d < -m) d = -m;
+    return;
+  }
+  if (Object_Energy[o] < 50 || (Mission_Minutes == 0 && Mission_Seconds_Count <= 1)) {
+    d = 0;
+    return;
+  }
+  i32 health = Object_Max_Energy[o] < 1 ? 0 : static_cast<i32>(static_cast<i64>(Object_Energy[o]) * 100 / Object_Max_Energy[o]);
+  i32 limit = health < 20 ? m : current_mission_type() == 1 ? S[0] : S[3];
+  if (d > limit) d = limit;
+  if (d < -limit) d = -limit;
+}
+
+// The keys of the running game that this program has so far: the views,
+// the speed steps and the weapons; the others change nothing.
+void handle_game_key(i32 k) {
+  if (k >= 'a' && k <= 'z') k -= 32;
+  i32 o = player_ship_live();
+  if (k == 315) {
+    if (Pilot.Game_Style != 3 && current_mission_type() != 1) SELECT_VIEW(10);
+    return;
+  }
+  if (k >= 316 && k <= 322) {
+    SELECT_VIEW(k - 316 + 3);
+    return;
+  }
+  if (!o) return;
+  i32 &d = Object_Desired_Speed[o];
+  i32 m = Object_Max_Speed[o];
+  switch (k) {
+    case 8:
+      cancel_speed_matching();
+      reverse_turbo_step(o);
+      clamp_player_speed();
+      break;
+    case '/':
+      cancel_speed_matching();
+      decrease_ship_speed(o, 50, 1);
+      clamp_player_speed();
+      break;
+    case '0': case '1': case 335: case 538:
+      d = 0;
+      cancel_speed_matching();
+      break;
+    case '2': case '3': case '4':
+      d = static_cast<i32>(static_cast<i64>(m) * 25 * (k - '1') / 100);
+      clamp_player_speed();
+      cancel_speed_matching();
+      break;
+    case '5':
+      d = m;
+      clamp_player_speed();
+      cancel_speed_matching();
+      break;
+    case '6': case '7': case '8': case '9': {
+      i32 i = k - '6';
+      if (d == Turbo_Select) {
+        Turbo_Select = i;
+        d = Object_Speed_Step[o][i];
+        clamp_player_speed();
+        cancel_speed_matching();
+      } else {
+        Turbo_Select = i;
+      }
+      break;
+    }
+    case '<':
+      if (View_Distance >= 3) View_Distance--;
+      break;
+    case '>':
+      if (View_Distance <= 69) View_Distance++;
+      break;
+    case 'B':
+      cancel_speed_matching();
+      next_turbo_step(o);
+      clamp_player_speed();
+      break;
+    case 'D':
+      cancel_speed_matching();
+      decrease_ship_speed(o, 50, 0);
+      if (d < 0) d = 0;
+      clamp_player_speed();
+      break;
+    case 'E': case 328:
+      cancel_speed_matching();
+      increase_ship_speed(o, 50, 0);
+      clamp_player_speed();
+      break;
+    case 'W': case 336:
+      cancel_speed_matching();
+      decrease_ship_speed(o, 50, 0);
+      clamp_player_speed();
+      break;
+    case 'G':
+      Match_Target_Speed = 1;
+      break;
+    case 'J':
+      if (Show_Target_Brackets == 1 && Show_Target_Info == 1) {
+        Show_Target_Brackets = Show_Target_Info = 0;
+      } else if (Show_Target_Info == 0) {
+        Show_Target_Info = 1;
+      } else {
+        Show_Target_Brackets = 1;
+        Show_Target_Info = 0;
+      }
+      break;
+    case 'Q':
+      cycle_ship_weapon(o, 1);
+      break;
+    default:
+      break;
+  }
+}
+
+// The map's Escape and F2..F8 rows: back to the player's ship.
+i32 handle_map_key(i32 key) {
+  if (key != 27 && (key < 316 || key > 322)) return 0;
+  u32 p = Player_Object;
+  if (!player_ship_live() || p < First_System_Object) return 0;
+  reset_player_controls();
+  if (key == 27)
+    SELECT_VIEW(static_cast<i32>(Pilot.Start_View));
+  else
+    handle_game_key(key);
+  refresh_command_panels();
+  return 1;
+}

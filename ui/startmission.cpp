@@ -1,0 +1,205 @@
+#include "ui/startmission.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "fleet/lights.h"
+#include "fleet/units.h"
+#include "game/fleetrec.h"
+#include "game/frame.h"
+#include "game/gamestart.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
+#include "game/placeholders.h"
+#include "game/predicates.h"
+#include "graphics/messages.h"
+#include "platform/joystick.h"
+#include "platform/pump.h"
+#include "platform/startup.h"
+#include "platform/timer.h"
+#include "ui/missions.h"
+#include "ui/pilot.h"
+#include "ui/services.h"
+#include "world/levels.h"
+#include "world/objects.h"
+#include "world/slots.h"
+#include "world/worldload.h"
+
+char Chosen_World[64] = "RING";
+
+namespace {
+bool Menu_Choice_Made = false;
+
+u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
+
+i64 magnitude(i64 v) { return v < 0 ? -v : v; }
+
+bool root_unit(u32 o) { return Object_Parent[o] == ROOT_PARENT && is_unit(static_cast<i32>(o)); }
+
+void assign_fleet_to_player(u32 fleet, u32 player) {
+  Player_Record &p = Player[player];
+  p.Ready = 1;
+  p.Fleet = fleet;
+  if (player == Local_Player) {
+    Player_Fleet = fleet;
+    Player_Race = Fleet[fleet].Race < 4 ? Fleet[fleet].Race : 0;
+  }
+  p.Post = 0;
+  p.Ship = 0;
+  Fleet_Record &f = Fleet[fleet];
+  f.Active = 1;
+  f.Player_No = player;
+  f.Contr = 0;
+  f.Slot_State = 3;
+  snprintf(p.Name, sizeof p.Name, "Player%ld", (long)player);
+  snprintf(f.Name, sizeof f.Name, "Human #%ld", (long)fleet + 1);
+}
+
+void set_up_fleets() {
+  bool owns[NOF_FLEETS] = {};
+  for (u32 o = 2; o < last_object(); o++)
+    if (root_unit(o) && Object_Fleet_No[o] < NOF_FLEETS) owns[Object_Fleet_No[o]] = true;
+  i32 lowest = -1;
+  for (i32 n = 0; n < NOF_FLEETS; n++) {
+    if (!owns[n]) continue;
+    Fleet_Record &f = Fleet[n];
+    f.Active = 1;
+    f.Contr = 1;
+    f.Cdt_Left = 0;
+    u32 levels[NOF_UPGRADES];
+    for (i32 u = 0; u < NOF_UPGRADES; u++) levels[u] = f.Upgrade_Done[u][0];
+    compute_unit_costs(levels, f.Unit_Cost);
+    if (lowest < 0) lowest = n;
+  }
+  if (lowest >= 0 && Local_Player < static_cast<u32>(NOF_PLAYERS))
+    assign_fleet_to_player(static_cast<u32>(lowest), Local_Player);
+}
+
+void arm_units() {
+  for (u32 o = 2; o < last_object(); o++) {
+    if (!root_unit(o)) continue;
+    i32 t = Object_Unit_Type[o] < NOF_UNIT_TYPES ? Object_Unit_Type[o] : 0;
+    for (i32 s = 0; s < MAX_UNIT_WEAPONS; s++) Object_Ammo[o][s] = Unit_Definition.MaxAmmo[t][s];
+    select_best_weapon(static_cast<i32>(o), 0);
+    load_ship_weapon(static_cast<i32>(o));
+  }
+}
+
+u32 first_player_ship() {
+  for (u32 o = 2; o < last_object(); o++)
+    if (root_unit(o) && (Object_Class[o] == 6 || Object_Class[o] == 7) && Object_Fleet_No[o] == Player_Fleet &&
+        Object_Max_Turn_Angle[o] > 0)
+      return o;
+  return 0;
+}
+}  // namespace
+
+void compute_playground_bounds() {
+  i64 lo[3] = {2147483647, 2147483647, 2147483647}, hi[3] = {-2147483647, -2147483647, -2147483647};
+  for (u32 o = First_System_Object; o < last_object(); o++) {
+    if (Object_Active[o] != 1 || !is_playground_object(static_cast<i32>(o))) continue;
+    for (i32 k = 0; k < 3; k++) {
+      i64 p = Object_Position[o][k], r = Object_Rayon[o];
+      if (p - r < lo[k]) lo[k] = p - r;
+      if (p + r > hi[k]) hi[k] = p + r;
+    }
+  }
+  for (i32 k = 0; k < 3; k++) {
+    lo[k] -= 10000;
+    hi[k] += 10000;
+  }
+  i64 reach = std::max(std::max(magnitude(lo[0]), magnitude(hi[0])), std::max(magnitude(lo[2]), magnitude(hi[2])));
+  double radius_d = static_cast<double>(reach) * 1.15;
+  if (radius_d > 1.0e9) radius_d = 1.0e9;   // twice it must stay a 32-bit value
+  i32 radius = static_cast<i32>(radius_d);
+  Playground_Min[0] = Playground_Min[2] = -2 * radius;
+  Playground_Max[0] = Playground_Max[2] = 2 * radius;
+  auto clamp32 = [](i64 v) { return static_cast<i32>(std::min<i64>(std::max<i64>(v, -2147483647), 2147483647)); };
+  Playground_Min[1] = clamp32(lo[1]);
+  Playground_Max[1] = clamp32(hi[1]);
+  Playground_Radius = radius;
+  Playground_Size = 2 * radius;
+  i64 height = std::max(magnitude(lo[1]), hi[1]);
+  if (height > 40000) {
+    log_message("Playground depth %ld too high", (long)height);
+    height = 40000;
+  }
+  Playground_Height = static_cast<i32>(height);
+  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = static_cast<i32>(Playground_Size * 1.5);
+}
+
+i32 prepare_mission_world(const char *world) {
+  Quit_Flag = 0;
+  load_mission_world(world);
+  if (World_Loaded != 1 || Nof_Universe_Object <= First_System_Object) return 0;
+  Player_Object = 0;
+  set_object_defaults();
+  set_up_fleets();
+  compute_playground_bounds();
+  // The units file again, now that the units are in: every weapon slot
+  // takes its kind's range, delay and speed.
+  remove_all_unit_lights();
+  remove_all_unit_thrusters();
+  load_unit_definitions(1);
+  arm_units();
+  Mission_Over = 0;
+  Mission_Over_Time = 0;
+  Player_Object = first_player_ship();
+  log_message("start_mission: world %s, %ld objects", world, (long)Nof_Universe_Object);
+  for (i32 n = 0; n < NOF_FLEETS; n++)
+    if (Fleet[n].Active == 1)
+      log_message("start_mission: fleet %ld %s, race %ld", (long)n, Fleet[n].Contr == 0 ? "player" : "computer",
+                  (long)Fleet[n].Race);
+  if (Player_Object != 0)
+    log_message("start_mission: the player's ship is object %ld %s", (long)Player_Object, Object_Name[Player_Object]);
+  else
+    log_message("start_mission: no ship for the player");
+  return 1;
+}
+
+void begin_prepared_mission() {
+  start_game(1);
+  u32 p = Player_Object;
+  if (p != 0 && p < static_cast<u32>(MAX_OBJECTS)) {
+    Object_Team_Ordered[p] = 0;
+    if (Object_Nof_Waypoint[p] > 0) reset_player_ship();
+  }
+  Mission_Over = 0;
+  Background_Loop_State = 27;
+  MultiplayerStage = 19;
+  Net_Game_State = 3;
+}
+
+// The start menu is not built: its first call chooses our world with a
+// ship for the player; later calls wait for the quit.
+void start_menu() {
+  log_placeholder_once("start_menu");
+  if (Menu_Choice_Made) {
+    while (Quit_Flag != 1) {
+      process_windows();
+      delay_ms(10);
+    }
+    return;
+  }
+  Menu_Choice_Made = true;
+  Pilot.Mission_No = 0;
+  Mission[0].Defined = 1;
+  Mission[0].Type = 0;
+  Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
+  Pilot.Control_Device = Joystick_Present == 1 ? 1 : 0;
+  Pilot_Control_Device.store(static_cast<i32>(Pilot.Control_Device));
+  Background_Loop_State = 25;
+}
+
+// The least of the mission start: the chosen world is loaded and played
+// at once, without a briefing.
+void start_mission() {
+  log_placeholder_once("start_mission");
+  if (!prepare_mission_world(Chosen_World)) {
+    Background_Loop_State = 5;
+    return;
+  }
+  begin_prepared_mission();
+}

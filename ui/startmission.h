@@ -1,0 +1,17 @@
+// The way into a mission while the menus are not built: the start menu's
+// fixed choice and the least of the mission start, shared with the
+// headless simulation.
+#pragma once
+#include "core/types.h"
+
+// The mission world the start menu chose ("RING").
+extern char Chosen_World[64];
+
+// Loads the world behind the system world and sets up its fleets, units
+// and the player's ship. 0 when the world did not load.
+i32 prepare_mission_world(const char *world);
+// start_game and the briefing's reset, then the game is running: state 27,
+// the single-player resynchronisation.
+void begin_prepared_mission();
+// Computes the playground's box from the objects that count for it.
+void compute_playground_bounds();
