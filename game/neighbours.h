@@ -189,3 +189,5 @@ extern i32 Cockpit_Frame;
 void change_view_coord(i32 mode, i32 a, i32 b);
 void set_far_camera_distance(i32 distance);
 void set_map_zoom_for_distance(i32 distance);
+// Cuts the player's desired speed to the limits of its ship and mission.
+void clamp_player_speed();

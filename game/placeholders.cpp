@@ -6,15 +6,6 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 
-// ---------------------------------------------------------------- motion and flight
-void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
-
-void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
-
-void record_target_camera_matrix() { log_placeholder_once("record_target_camera_matrix"); }
-
-void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
-
 // ---------------------------------------------------------------- weapons and hits
 // No weapon fire yet: nothing is launched.
 void fire_current_weapon(i32) { log_placeholder_once("fire_current_weapon"); }

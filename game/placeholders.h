@@ -3,12 +3,6 @@
 #pragma once
 #include "core/types.h"
 
-// ---------------------------------------------------------------- motion and flight
-void fly_player_ship();
-void record_own_camera_matrix();
-void record_target_camera_matrix();
-void reset_player_ship();
-
 // ---------------------------------------------------------------- weapons and hits
 void fire_current_weapon(i32 object);
 // The one road by which an object's energy changes; kept within

@@ -3,6 +3,7 @@
 #include "game/gameloop.h"
 #include "game/fleetrec.h"
 #include "game/motion.h"
+#include "game/flight.h"
 #include "game/placeholders.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"

@@ -8,6 +8,7 @@
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "game/flight.h"
 #include "game/placeholders.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
@@ -93,6 +94,7 @@ void SELECT_VIEW(i32 r) {
     }
   }
   Current_View = v;
+  if (v != c) start_view(v);
   if (v != 2 && v != 10 && v != 11) Pilot.Start_View = static_cast<u32>(v);
   Redraw_All = 1;
   if (MisLogicStg == 7) MisLogicStg = 4;
