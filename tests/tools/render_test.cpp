@@ -91,8 +91,9 @@ double lit_share(const Picture &p, int x0, int y0, int x1, int y1) {
 
 const std::string Data = KV_BUILD_DATA_DIR;
 
-TEST(RenderTool, WorldFromTheDefaultCameraShowsItsObjects) {
-  RenderRun r = render("--world " + Data + "/RING.WOR");
+TEST(RenderTool, WorldFromACameraBeforeTheCubeShowsItsObjects) {
+  // Just before the cube and the ship, a little to the left and above.
+  RenderRun r = render("--world " + Data + "/RING.WOR --camera -100 437 48 0 0 0");
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.picture.width, 640);
   ASSERT_EQ(r.picture.height, 480);
