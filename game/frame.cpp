@@ -88,6 +88,8 @@ void player_fire(i32 last) {
 
 }  // namespace
 
+void (*Frame_Shot_Hook)() = nullptr;
+
 i32 player_ship_live() {
   u32 p = Player_Object;
   if (p < 2 || p >= Nof_Universe_Object || p >= static_cast<u32>(MAX_OBJECTS)) return 0;
@@ -288,7 +290,10 @@ void draw_game_frame(i32 pixels) {
   if (is_game_screen_active()) {
     check_fleet_alerts();
     set_dim_text_colors();
-    if (pixels && Current_View != 10 && Current_View != 11 && Current_View != 2) update_screen();
+    if (pixels && Current_View != 10 && Current_View != 11 && Current_View != 2) {
+      if (Frame_Shot_Hook) Frame_Shot_Hook();
+      update_screen();
+    }
   }
 }
 

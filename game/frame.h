@@ -16,6 +16,9 @@ void game_after_steps();
 // (frame count, object collection and sorts, lighting, sounds, mission
 // clock, fleet alerts), no pixel is written and nothing is presented.
 void draw_game_frame(i32 pixels);
+// Called with the finished picture right before it is presented (the
+// headless simulation's pictures); null in the game.
+extern void (*Frame_Shot_Hook)();
 void game_frame();
 
 // Keeps only the dirt-in-space object nearest to the camera switched on;

@@ -249,6 +249,11 @@ int host_working_set(long *min_bytes, long *max_bytes);
 // exhausted the host posts the quit message.
 void host_script_start();
 int host_script_active();
+// A script run on simulated time (kvtool sim): read a file (bad lines are
+// reported on stderr and skipped; 0 when unreadable), then deliver the
+// events due by a time in ms. No quit follows the last event.
+int host_script_open(const char *path);
+void host_script_deliver_until(uint32_t ms);
 
 // ---------------------------------------------------------------- headless controls (tests)
 void host_headless_reset();                 // empty queue, keys up, clock 0, no failures

@@ -255,3 +255,9 @@ int host_script_next_due_ms() {
   uint32_t spent = now - Done_Ms;
   return spent >= Quit_Grace_Ms ? 0 : (int)(Quit_Grace_Ms - spent);
 }
+
+int host_script_open(const char *path) { return host_script_load_file(path); }
+
+void host_script_deliver_until(uint32_t ms) {
+  while (Next_Event < Events.size() && Events[Next_Event].time_ms <= ms) deliver(Events[Next_Event++]);
+}

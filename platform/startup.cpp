@@ -257,12 +257,7 @@ static i32 end_of_winmain(i32 code) {
   return code;
 }
 
-i32 WinMain(void *instance, void *previous_instance, const char *command_line, i32 show_command) {
-  (void)previous_instance;
-  // The log starts empty here, before its first trace line.
-  empty_log_file();
-  split_command_line(command_line);
-  if (!create_main_window(instance, show_command)) return EXIT_NO_WINDOW;
+i32 start_up_program(i32 with_timer) {
   host_set_fatal_handler(exception_trap);
 
   long ws_min = 0, ws_max = 0;
@@ -274,73 +269,85 @@ i32 WinMain(void *instance, void *previous_instance, const char *command_line, i
   init_library();
   set_graphic_address((u8 *)Static_Screen_Buffer);
   init_images();
-  start_timer(timer_tick, TICKS_PER_SECOND);
+  if (with_timer) start_timer(timer_tick, TICKS_PER_SECOND);
 
-  if (Quit_Flag != 1) {
-    debug_log("Init MIDI...");
-    Midi_Disabled = 0;
+  if (Quit_Flag == 1) return 0;
+  debug_log("Init MIDI...");
+  Midi_Disabled = 0;
 
-    debug_log("Find all Direct Draw devices available...");
-    enumerate_direct_draw_devices();
-    debug_log("Init Direct Draw...");
-    if (init_direct_draw() != 1) {
-      error_message("%s", library_message(50));
-      release_direct_draw();
-      return end_of_winmain(EXIT_NO_DISPLAY);
+  debug_log("Find all Direct Draw devices available...");
+  enumerate_direct_draw_devices();
+  debug_log("Init Direct Draw...");
+  if (init_direct_draw() != 1) {
+    error_message("%s", library_message(50));
+    release_direct_draw();
+    return end_of_winmain(EXIT_NO_DISPLAY);
+  }
+  clear_screen_buffer();
+  flip_screen_buffer_to_screen();
+
+  debug_log("Init Direct Sound...");
+  Sound_On = 0;
+  for (i32 i = 0; i < 4; i++) {
+    if (init_direct_sound(Sound_Formats[i].channels, Sound_Formats[i].rate, Sound_Formats[i].bits) == 1) {
+      Sound_On = 1;
+      break;
     }
-    clear_screen_buffer();
-    flip_screen_buffer_to_screen();
+    if (i < 3) stop_sound_device();
+  }
+  if (Sound_On != 1) status_line_message(library_message(51), Sound_Error_Text, (long)Sound_Error_Code);
 
-    debug_log("Init Direct Sound...");
-    Sound_On = 0;
-    for (i32 i = 0; i < 4; i++) {
-      if (init_direct_sound(Sound_Formats[i].channels, Sound_Formats[i].rate, Sound_Formats[i].bits) == 1) {
-        Sound_On = 1;
-        break;
-      }
-      if (i < 3) stop_sound_device();
-    }
-    if (Sound_On != 1) status_line_message(library_message(51), Sound_Error_Text, (long)Sound_Error_Code);
+  host_show_cursor(0);
+  debug_log("After Init Direct Sound...");
+  Window_Ready = 1;
+  debug_log("First Lock...");
+  lock_screen_buffer();
+  debug_log("After first Lock...");
 
-    host_show_cursor(0);
-    debug_log("After Init Direct Sound...");
-    Window_Ready = 1;
-    debug_log("First Lock...");
-    lock_screen_buffer();
-    debug_log("After first Lock...");
+  if (Screen_Locked == 1) {
+    debug_log("init_program1()...");
+    init_program1();
+    debug_log("clear_screen...");
+    clear_screen();
+    set_font_solid(6);
+    set_normal_text_colors();
+    debug_log("init_program2()...");
+    init_program2();
+  } else {
+    debug_log("First Lock failed...");
+    error_message("%s", library_message(53));
+    Quit_Flag = 1;
+    set_startup_failure(EXIT_FIRST_LOCK_FAILED);
+  }
+  debug_log("init_program() done...");
 
-    if (Screen_Locked == 1) {
-      debug_log("init_program1()...");
-      init_program1();
-      debug_log("clear_screen...");
-      clear_screen();
-      set_font_solid(6);
-      set_normal_text_colors();
-      debug_log("init_program2()...");
-      init_program2();
-    } else {
-      debug_log("First Lock failed...");
-      error_message("%s", library_message(53));
-      Quit_Flag = 1;
-      set_startup_failure(EXIT_FIRST_LOCK_FAILED);
-    }
-    debug_log("init_program() done...");
+  if (Quit_Flag == 1) return 0;
+  debug_log("direct_sound_play()...");
+  direct_sound_play();
+  debug_log("setup.cfg...");
+  read_setup_cfg();
+  return 1;
+}
 
-    if (Quit_Flag != 1) {
-      debug_log("direct_sound_play()...");
-      direct_sound_play();
-      debug_log("setup.cfg...");
-      read_setup_cfg();
-      debug_log("init_for_background_loop()...");
-      init_for_background_loop();
-      debug_log("init_for_background_loop() done...");
-      debug_log("background_loop()...");
-      host_script_start();
-      for (;;) {
-        process_windows();
-        if (Quit_Flag == 1) break;
-        background_loop();
-      }
+i32 WinMain(void *instance, void *previous_instance, const char *command_line, i32 show_command) {
+  (void)previous_instance;
+  // The log starts empty here, before its first trace line.
+  empty_log_file();
+  split_command_line(command_line);
+  if (!create_main_window(instance, show_command)) return EXIT_NO_WINDOW;
+
+  i32 started = start_up_program(1);
+  if (started < 0) return started;
+  if (started == 1) {
+    debug_log("init_for_background_loop()...");
+    init_for_background_loop();
+    debug_log("init_for_background_loop() done...");
+    debug_log("background_loop()...");
+    host_script_start();
+    for (;;) {
+      process_windows();
+      if (Quit_Flag == 1) break;
+      background_loop();
     }
   }
 

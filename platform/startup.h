@@ -52,6 +52,11 @@ extern i32 Main_Window;     // 1 while the host window exists
 extern void *Instance;
 
 i32 WinMain(void *instance, void *previous_instance, const char *command_line, i32 show_command);
+// WinMain's start-up after the window: library, display, sound, the game's
+// two start-up steps and "SETUP.CFG"; with_timer 0 leaves the 91 Hz timer
+// off. 1 when the main loop may run, 0 when a quit came during the
+// start-up, or a negative exit code when the display failed.
+i32 start_up_program(i32 with_timer);
 // Step 1 of the start-up: "EXEC.EXE " and the command line, split at blanks.
 void split_command_line(const char *command_line);
 i32 create_main_window(void *instance, i32 show_command);

@@ -5,6 +5,8 @@
 #include "fleet/neighbours.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
 #include "graphics/text.h"
 #include "core/report.h"
 #include "game/gameloop.h"
@@ -81,7 +83,13 @@ void slow_down_for_low_energy(i32 obj) {
 // yet: nothing is drawn, and the menus make no choice.
 void steer_by_mouse() { log_placeholder_once("steer_by_mouse"); }
 void steer_by_joystick() { log_placeholder_once("steer_by_joystick"); }
-void draw_views(i32) { log_placeholder_once("draw_views"); }
+// No view layouts yet: both view windows (5 for space, 10 for the maps)
+// are the whole screen, and nothing else is drawn.
+void draw_views(i32) {
+  log_placeholder_once("draw_views");
+  set_graphic_output_to_screen();
+  for (i32 n : {5, 10}) set_window(n, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
+}
 void draw_target_window() { log_placeholder_once("draw_target_window"); }
 void draw_radar() { log_placeholder_once("draw_radar"); }
 void draw_hud() { log_placeholder_once("draw_hud"); }

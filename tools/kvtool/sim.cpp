@@ -1,0 +1,237 @@
+// kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
+//                      [--shots DIR] [--mission-type T] [--view-logic A B]
+//
+// Runs a mission headlessly in the data directory (the working directory):
+// the program's own start-up without its timer thread, the mission start of
+// the start menu's choice for WORLD, then simulation steps of six ticks
+// each, with the game frame's stages in their order. Every K-th step it
+// prints one line per switched-on object:
+//   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
+// and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
+// script give the same bytes.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+
+#include "core/angles.h"
+#include "core/bmp.h"
+#include "core/fixed.h"
+#include "fleet/neighbours.h"
+#include "game/frame.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
+#include "graphics/library.h"
+#include "graphics/messages.h"
+#include "host/host.h"
+#include "kvtool.h"
+#include "platform/display.h"
+#include "platform/keys.h"
+#include "platform/pump.h"
+#include "platform/startup.h"
+#include "platform/timer.h"
+#include "ui/missions.h"
+#include "ui/pilot.h"
+#include "ui/services.h"
+#include "ui/startmission.h"
+#include "world/objects.h"
+
+namespace {
+
+const char Usage[] =
+    "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
+    "[--view-logic A B]";
+
+struct Options {
+  std::string world;
+  long steps = 910;
+  unsigned long seed = 1;
+  std::string script;
+  long every = 15;
+  std::string shots;
+  long mission_type = 0;
+  long view_logic[2] = {5, 5};
+};
+
+bool number(const char *text, long min, long max, long *out) {
+  if (!*text) return false;
+  char *end = nullptr;
+  errno = 0;
+  long v = strtol(text, &end, 10);
+  if (errno || *end || v < min || v > max) return false;
+  *out = v;
+  return true;
+}
+
+bool parse(int argc, char **argv, Options *o) {
+  for (int i = 1; i < argc; i++) {
+    std::string a = argv[i];
+    bool more = i + 1 < argc;
+    long v = 0;
+    if (a == "--steps" && more) {
+      if (!number(argv[++i], 0, 0x7FFFFFFF, &o->steps)) return false;
+    } else if (a == "--seed" && more) {
+      if (!number(argv[++i], 0, 0xFFFFFFFFL, &v)) return false;
+      o->seed = static_cast<unsigned long>(v);
+    } else if (a == "--script" && more) {
+      o->script = argv[++i];
+    } else if (a == "--every" && more) {
+      if (!number(argv[++i], 1, 0x7FFFFFFF, &o->every)) return false;
+    } else if (a == "--shots" && more) {
+      o->shots = argv[++i];
+    } else if (a == "--mission-type" && more) {
+      if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
+    } else if (a == "--view-logic" && i + 2 < argc) {
+      if (!number(argv[i + 1], 0, 0x7FFFFFFF, &o->view_logic[0]) ||
+          !number(argv[i + 2], 0, 0x7FFFFFFF, &o->view_logic[1]))
+        return false;
+      i += 2;
+    } else if (a.size() > 1 && a[0] == '-') {
+      return false;
+    } else if (o->world.empty()) {
+      o->world = a;
+    } else {
+      return false;
+    }
+  }
+  return !o->world.empty();
+}
+
+// An object's name as one word of printable characters.
+std::string word_of(const char *name) {
+  std::string w;
+  for (size_t k = 0; k < OBJECT_NAME_SIZE && name[k]; k++) {
+    unsigned char c = static_cast<unsigned char>(name[k]);
+    w += c >= '!' && c <= '~' ? static_cast<char>(c) : '_';
+  }
+  return w.empty() ? "-" : w;
+}
+
+void print_objects(long step) {
+  u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
+  for (u32 o = 2; o < last; o++) {
+    if (Object_Active[o] != 1) continue;
+    printf("%ld %lu %s %ld %ld %ld %ld %ld %ld %ld %ld\n", step, (unsigned long)o, word_of(Object_Name[o]).c_str(),
+           (long)Object_Type_No[o], (long)Object_Fleet_No[o], (long)Object_Position[o][0],
+           (long)Object_Position[o][1], (long)Object_Position[o][2], (long)Object_Energy[o],
+           (long)Object_Strategy[o], (long)Object_Target[o]);
+  }
+}
+
+std::string Shot_Dir, Data_Dir, Shot_Name;
+bool Shot_Written = false;
+
+// The picture as it stands before it is presented.
+void write_shot() {
+  if (Shot_Written || Shot_Name.empty()) return;
+  Shot_Written = true;
+  set_graphic_output_to_screen();
+  if (!Graphic_Buffer || Graphic_Width < 1 || Graphic_Height < 1) return;
+  std::string pixels(static_cast<size_t>(Graphic_Width) * Graphic_Height * 2, '\0');
+  u16 *out = reinterpret_cast<u16 *>(pixels.data());
+  for (i32 y = 0; y < Graphic_Height; y++)
+    memcpy(out + static_cast<size_t>(y) * Graphic_Width, Graphic_Buffer + static_cast<size_t>(Row_Offset[y]),
+           static_cast<size_t>(Graphic_Width) * 2);
+  // The game writes its pictures in the working folder.
+  bool written = chdir(Shot_Dir.c_str()) == 0 &&
+                 write_bmp_file(Shot_Name.c_str(), Graphic_Width, Graphic_Height, out) == 1;
+  if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+}
+
+// What the map and binocular passes do with the keys after their frame.
+void play_style_keys() {
+  process_windows();
+  for (i32 key = get_key(); key != 0; key = get_key()) handle_map_key(key);
+}
+
+}  // namespace
+
+int sim_main(int argc, char **argv) {
+  Options opt;
+  if (!parse(argc, argv, &opt)) {
+    fprintf(stderr, "usage: kvtool sim %s\n", Usage);
+    return 2;
+  }
+  std::string world = opt.world;
+  if (world.size() > 4 && strcasecmp(world.c_str() + world.size() - 4, ".WOR") == 0) world.resize(world.size() - 4);
+  if (!opt.shots.empty() && mkdir(opt.shots.c_str(), 0755) != 0 && errno != EEXIST) {
+    fprintf(stderr, "cannot make %s\n", opt.shots.c_str());
+    return 1;
+  }
+  char cwd[PATH_MAX];
+  if (!getcwd(cwd, sizeof cwd)) return 1;
+  Data_Dir = cwd;
+  if (!opt.shots.empty()) {
+    char dir[PATH_MAX];
+    if (!realpath(opt.shots.c_str(), dir)) return 1;
+    Shot_Dir = dir;
+  }
+  if (!opt.script.empty() && !host_script_open(opt.script.c_str())) return 1;
+
+  host_select_backend(HOST_BACKEND_HEADLESS);
+  empty_log_file();
+  split_command_line("");
+  if (!create_main_window(nullptr, 1) || start_up_program(0) != 1) {
+    fprintf(stderr, "kvtool sim: the start-up failed\n");
+    return 1;
+  }
+
+  random_seed(static_cast<u32>(opt.seed));
+  Pilot.Mission_No = 0;
+  Mission[0].Defined = 1;
+  Pilot.Control_Device = 0;
+  Pilot_Control_Device.store(0);
+  Pilot.View_Logic[0] = static_cast<u32>(opt.view_logic[0]);
+  Pilot.View_Logic[1] = static_cast<u32>(opt.view_logic[1]);
+  if (!prepare_mission_world(world.c_str())) {
+    fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
+    return 1;
+  }
+  Mission[0].Type = static_cast<u32>(opt.mission_type);
+  begin_prepared_mission();
+  background_loop();   // state 27: into play
+  if (opt.script.empty()) leave_player_ship();
+
+  u32 start = Game_Time.load();
+  long step = 0;
+  while (step < opt.steps && Quit_Flag != 1) {
+    step++;
+    Pending_Steps = 0;
+    for (i32 t = 0; t < 6; t++) {
+      Game_Time.fetch_add(1);
+      timer_tick();
+    }
+    if (!opt.script.empty())
+      host_script_deliver_until(static_cast<u32>(static_cast<u64>(Game_Time.load() - start) * 1000 / 91));
+    bool shot = !opt.shots.empty() && step % opt.every == 0;
+    bool quit = false;
+    for (i32 steps = game_frame_prologue(); steps > 0 && !quit; steps--) quit = !game_step(steps == 1);
+    if (!quit) {
+      game_after_steps();
+      if (shot) {
+        char name[32];
+        snprintf(name, sizeof name, "step%06ld.bmp", step);
+        Shot_Name = name;
+        Shot_Written = false;
+        Frame_Shot_Hook = write_shot;
+      }
+      draw_game_frame(shot ? 1 : 0);
+      if (shot) write_shot();
+      Frame_Shot_Hook = nullptr;
+      if (Current_View == 10 || Current_View == 2) play_style_keys();
+    }
+    if (step % opt.every == 0) print_objects(step);
+    if (MisLogicStg >= 8) break;
+  }
+  printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
+  fflush(stdout);
+  return 0;
+}
+
+static KvtoolCommand cmd("sim", Usage, sim_main);
