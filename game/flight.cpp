@@ -35,11 +35,19 @@ bool boost_held() {
   return false;
 }
 
+// The pilot's turn response, 20..99; outside it, the default of the
+// control device.
+i64 turn_response() {
+  u32 r = Pilot_Turn_Response;
+  if (r >= 20 && r <= 99) return r;
+  return Pilot_Device == 1 ? 60 : 99;
+}
+
 // A rate follows its input by at most the turn response a step, within the
 // ship's turn limit.
 void follow_input(i32 &rate, i32 input, i64 limit) {
   if (input == rate) return;
-  i64 response = Pilot_Turn_Response;
+  i64 response = turn_response();
   i64 change = std::clamp<i64>(i64{input} - rate, -response, response);
   rate = clamp_rate(rate + change, std::max<i64>(limit, 0));
 }

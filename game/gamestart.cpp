@@ -66,6 +66,7 @@ void start_game(i32) {
   reset_sound_channels();
   Frame_No = 3;
   get_view_logic();
+  apply_control_sensitivity();
   Show_Target_Brackets = GamLogic == 5 || GamLogic == 7 ? 0 : 1;
   Show_Target_Info = GamLogic == 4 || GamLogic == 5 || GamLogic == 7 ? 0 : 1;
   if (GamLogic == 7) {

@@ -191,3 +191,6 @@ void set_far_camera_distance(i32 distance);
 void set_map_zoom_for_distance(i32 distance);
 // Cuts the player's desired speed to the limits of its ship and mission.
 void clamp_player_speed();
+// The steering table from the pilot's sensitivity and the ship's turn
+// limit.
+void apply_control_sensitivity();

@@ -85,6 +85,20 @@ TEST_F(Flight, TheTurnRateFollowsItsInputByTheTurnResponse) {
   for (i32 step = 0; step < 20; step++) fly_player_ship();
   EXPECT_EQ(Player_Yaw_Rate, -400);
   EXPECT_EQ(Player_Pitch_Rate, 400);
+  // A response outside 20..99 from the pilot file is the device's default.
+  struct {
+    u32 response, device;
+    i32 step;
+  } cases[] = {{0, 0, 99}, {100, 2, 99}, {7, 1, 60}, {20, 1, 20}};
+  for (auto c : cases) {
+    Pilot_Turn_Response = c.response;
+    Pilot_Device = c.device;
+    Joystick_Button2 = 0;
+    Player_Yaw_Rate = 0;
+    Yaw_Input = 300;
+    fly_player_ship();
+    EXPECT_EQ(Player_Yaw_Rate, c.step) << c.response << " " << c.device;
+  }
 }
 
 TEST_F(Flight, FreeFlightTurnsTheSteerMatrixAndRebuildsTheDrawnOne) {
