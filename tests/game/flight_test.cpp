@@ -38,17 +38,11 @@ class Flight : public MotionTest {
     Yaw_Input = Pitch_Input = Roll_Input = 0;
     Player_Yaw_Rate = Player_Pitch_Rate = Player_Roll_Rate = 0;
     Mission_Minutes = 5;
-    ship = add_ship();
+    ship = add_unit();
     Player_Object = ship;
     Object_Active[ship] = 1;
-    Object_Class[ship] = 6;
     Object_Max_Turn_Angle[ship] = 400;
     Object_Max_Bank_Angle[ship] = 800;
-    Object_Max_Speed[ship] = 1000;
-    for (i32 k = 0; k < 4; k++) Object_Speed_Step[ship][k] = 2000 + 1000 * k;
-    Object_Acceleration[ship] = 50;
-    Object_Acceleration_Limit[ship] = 100;
-    Object_Max_Energy[ship] = Object_Energy[ship] = 1000;
   }
   void TearDown() override {
     Joystick_Button2 = 0;

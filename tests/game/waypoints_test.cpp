@@ -35,13 +35,7 @@ class Waypoints : public MotionTest {
       Waypoint[10 + w].Speed = 700 + w;
       Waypoint[10 + w].Speed_Cap = 900;
     }
-    ship = add_ship();
-    Object_Class[ship] = 6;
-    Object_Max_Speed[ship] = 1000;
-    for (i32 k = 0; k < 4; k++) Object_Speed_Step[ship][k] = 2000 + 1000 * k;
-    Object_Acceleration[ship] = 50;
-    Object_Acceleration_Limit[ship] = 100;
-    Object_Max_Energy[ship] = Object_Energy[ship] = 1000;
+    ship = add_unit();
     Object_First_Waypoint[ship] = Object_Current_Waypoint[ship] = 10;
     Object_Last_Waypoint[ship] = 12;
     Object_Race_Time[ship] = 5999;
