@@ -47,3 +47,5 @@ void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
 }
+// Background task 2: no voice slots to play or free yet.
+void update_voice_slots() { log_placeholder_once("update_voice_slots"); }

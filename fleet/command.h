@@ -6,3 +6,5 @@ void refresh_command_panels();
 void build_voice_names();
 void clear_voice_slots();
 void count_race_voices();
+// Background task 2: plays and frees the voice slots.
+void update_voice_slots();

@@ -4,7 +4,7 @@
 #include "core/types.h"
 
 // ---------------------------------------------------------------- ui
-// Gives the ship its weapons from the pilot's loadout.
-void load_ship_weapon(i32 object);
 // One key of the map views; 1 when it was taken.
 i32 handle_map_key(i32 key);
+// Gives the ship its weapons from the pilot's loadout.
+void load_ship_weapon(i32 object);

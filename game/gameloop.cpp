@@ -190,7 +190,7 @@ void init_program2() {
   count_race_voices();
   load_last_pilot();
   show_mouse_pointer(0);
-  memcpy(Saved_Pilot_Name, pilot_name(), sizeof Saved_Pilot_Name);
+  memcpy(Saved_Pilot_Name, Pilot_Name, sizeof Saved_Pilot_Name);
   Saved_Pilot_Name[PILOT_NAME_SIZE - 1] = 0;
   if (quit_at_checkpoint()) return;
 

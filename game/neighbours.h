@@ -120,6 +120,10 @@ void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
 
+void stop_all_sounds();
+void music_stop(i32 mode);
+void update_all_sound_channels();
+
 // ---------------------------------------------------------------- ui: flight
 // One speed step down when energy runs low: the next lower turbo step, or
 // 50 toward 0 below the maximum.
@@ -127,11 +131,14 @@ void slow_down_for_low_energy(i32 obj);
 // Desired speed up by step to the maximum; at the maximum with
 // allow_turbo 1 the next turbo step.
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
+// The menu music, continuously, from start-up on.
+void start_menu_music();
+
 
 // ---------------------------------------------------------------- waypoints and races
 // Plays the sample slot once on both sides at that frequency and volume.
-void play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c, i32 d);
-extern u32 Button_Sound;
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+extern i32 Button_Sound;
 // Network: an own object's waypoint state changed; the race has ended.
 void queue_waypoint_event(i32 obj);
 void prepare_end_of_race_message();
@@ -139,12 +146,12 @@ void prepare_end_of_race_message();
 void sound_background_task();
 void update_voice_slots();
 
-// ---------------------------------------------------------------- fleet
+// ---------------------------------------------------------------- fleet: the start-up
 void build_voice_names();
 void clear_voice_slots();
 void count_race_voices();
 
-// ---------------------------------------------------------------- ui
+// ---------------------------------------------------------------- ui: the start-up and the close-down
 void Init_language();
 void init_player_controls();
 void end_player_controls();
@@ -162,13 +169,22 @@ void reset_pilot_progress();
 i32 load_last_pilot();
 constexpr i32 PILOT_NAME_SIZE = 11;
 extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
-// The pilot record's name field, PILOT_NAME_SIZE bytes.
-const char *pilot_name();
 
 // ---------------------------------------------------------------- net
+extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
+extern u32 Master_Determination_State;  // 5 settled
+extern u32 Network_Mode;                // 0 single-player
+extern u32 Nof_Player_In_Game;
+void draw_message_lines();
+void draw_network_status();
+// A line in the ring of ten timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();
+
+// The pilot record's name field, PILOT_NAME_SIZE bytes.
+const char *pilot_name();
 
 // ---------------------------------------------------------------- ui: views and cameras
 // The map and scene camera: its angles, what it looks at, where it stands

@@ -112,7 +112,7 @@ void finish_race(i32 obj) {
   if (Mission_Over == 0) {
     for (i32 beep = 0; beep < 3; beep++) {
       if (beep) delay_ms(20);
-      play_sound(static_cast<i32>(Button_Sound), 8000, 127, 0, 0, 0, 0);
+      play_sound(Button_Sound, 8000, 127, 0, 0, 0);
     }
     Mission_Over = 1;
     Mission_Over_Time = Game_Time.load(std::memory_order_relaxed);

@@ -28,6 +28,7 @@ enum HostResult : int32_t {
   HOST_ERR_BAD_FORMAT = 15,
   HOST_ERR_NOT_INITIALIZED = 16,
   HOST_ERR_ALREADY_INITIALIZED = 17,
+  HOST_ERR_BUFFER_LOST = 18,
   HOST_RESULT_COUNT
 };
 const char *host_result_name(int32_t result);   // "HOST_OK", ...; unknown: "UNKNOWN"
@@ -221,7 +222,16 @@ int32_t host_surface_restore(HostSurface *surface);
 int host_surface_is_lost(HostSurface *surface);
 
 // ---------------------------------------------------------------- sound
-// A looping primary buffer of buffer_bytes in the given format.
+// One looping ring in the chosen format that the mixer locks and writes; the
+// device (the SDL callback, or host_headless_consume_sound) plays it and
+// moves the play position. With KORVANE_SOUND_CAPTURE=FILE.wav every byte
+// the device consumes is also written to that WAV file.
+enum : uint32_t {
+  HOST_SOUND_CAP_MONO = 1, HOST_SOUND_CAP_STEREO = 2, HOST_SOUND_CAP_8BIT = 4, HOST_SOUND_CAP_16BIT = 8,
+};
+constexpr uint32_t HOST_SOUND_CHUNK_BYTES = 2048;   // the most the device takes at once
+int32_t host_sound_create();                // the output device; HOST_ERR_NO_SOUND_DEVICE when none
+uint32_t host_sound_caps();                 // HOST_SOUND_CAP_* of the device; 0 before create
 int32_t host_sound_open(int channels, int rate, int bits, uint32_t buffer_bytes);
 void host_sound_close();
 int host_sound_is_open();
@@ -229,6 +239,8 @@ int32_t host_sound_lock(uint32_t offset, uint32_t bytes, void **p1, uint32_t *n1
 int32_t host_sound_unlock();
 int32_t host_sound_play();                  // starts the loop
 int32_t host_sound_stop();
+int32_t host_sound_set_position(uint32_t bytes);   // under the device's lock
+int32_t host_sound_restore();               // after HOST_ERR_BUFFER_LOST
 uint32_t host_sound_position();             // play position in bytes in the loop
 
 // ---------------------------------------------------------------- other
@@ -278,7 +290,14 @@ void host_headless_set_display_devices(int count);   // up to 8 names, for list 
 int host_headless_timer_fire(uint32_t ticks);        // calls the timer proc on this thread; 0 when none
 void host_headless_set_joysticks(int count, const HostJoyCaps *caps);
 void host_headless_set_joystick_state(int index, const HostJoyState *state);
-void host_headless_fail_sound(int on);
+void host_headless_fail_sound(int on);              // no sound device
+void host_headless_set_sound_caps(uint32_t caps);   // default: every HOST_SOUND_CAP_*
+// The ring is lost (lock, play and set_position give HOST_ERR_BUFFER_LOST)
+// until a restore; fail_restore makes restores fail.
+void host_headless_lose_sound(int on);
+void host_headless_fail_sound_restore(int on);
 void host_headless_set_sound_position(uint32_t bytes);
+// Consumes bytes of the ring as the device does (in chunks, captured).
+void host_headless_consume_sound(uint32_t bytes);
 // Front surface contents after the last flip/blit to the primary.
 const uint16_t *host_headless_front(int *width, int *height, int *pitch_pixels);

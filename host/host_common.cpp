@@ -1,6 +1,6 @@
 // The host layer's common part: back-end dispatch, result names, the message
 // queue and window procedure, key state, the timer thread, surfaces, the
-// sound loop buffer and the fatal-signal trap.
+// and the fatal-signal trap (the sound ring is in host_sound.cpp).
 #include "host/host_internal.h"
 
 #include <algorithm>
@@ -24,7 +24,6 @@ int g_host_picture_w = 640, g_host_picture_h = 480;
 int g_host_pointer_x = 0, g_host_pointer_y = 0;
 uint32_t g_host_mouse_bits = 0;
 HostSurface *g_host_primary = nullptr;
-HostSoundLoop g_host_sound;
 
 static bool headless() { return g_host_backend == HOST_BACKEND_HEADLESS; }
 
@@ -35,7 +34,7 @@ static const char *const Result_Names[HOST_RESULT_COUNT] = {
   "HOST_ERR_WAS_STILL_DRAWING", "HOST_ERR_SURFACE_BUSY", "HOST_ERR_NOT_LOCKED",
   "HOST_ERR_LOCKED", "HOST_ERR_UNSUPPORTED_MODE", "HOST_ERR_NO_EXCLUSIVE_MODE",
   "HOST_ERR_OUT_OF_VIDEO_MEMORY", "HOST_ERR_NO_SOUND_DEVICE", "HOST_ERR_BAD_FORMAT",
-  "HOST_ERR_NOT_INITIALIZED", "HOST_ERR_ALREADY_INITIALIZED",
+  "HOST_ERR_NOT_INITIALIZED", "HOST_ERR_ALREADY_INITIALIZED", "HOST_ERR_BUFFER_LOST",
 };
 
 const char *host_result_name(int32_t result) {
@@ -861,103 +860,6 @@ int32_t host_surface_restore(HostSurface *surface) {
 }
 
 int host_surface_is_lost(HostSurface *surface) { return live(surface) && surface->lost ? 1 : 0; }
-
-// ---------------------------------------------------------------- sound
-namespace {
-bool Sound_Open = false;
-bool Sound_Locked = false;
-}
-
-int32_t host_sound_open(int channels, int rate, int bits, uint32_t buffer_bytes) {
-  if (Sound_Open) host_sound_close();
-  if (channels < 1 || channels > 2 || (bits != 8 && bits != 16) || rate < 4000 || rate > 96000)
-    return HOST_ERR_BAD_FORMAT;
-  uint32_t frame = (uint32_t)(channels * bits / 8);
-  if (buffer_bytes == 0 || buffer_bytes > (16u << 20) || buffer_bytes % frame) return HOST_ERR_INVALID_PARAMS;
-  g_host_sound.silence = bits == 8 ? 0x80 : 0;
-  g_host_sound.data.assign(buffer_bytes, g_host_sound.silence);
-  g_host_sound.position.store(0);
-  g_host_sound.playing.store(false);
-  int32_t r = headless() ? hl_sound_open() : sdl_audio_open(channels, rate, bits);
-  if (r != HOST_OK) {
-    g_host_sound.data.clear();
-    return r;
-  }
-  Sound_Open = true;
-  Sound_Locked = false;
-  return HOST_OK;
-}
-
-void host_sound_close() {
-  if (!Sound_Open) return;
-  if (Sound_Locked && !headless()) sdl_audio_lock(false);
-  if (!headless()) sdl_audio_close();
-  Sound_Open = false;
-  Sound_Locked = false;
-  g_host_sound.playing.store(false);
-  g_host_sound.data.clear();
-  g_host_sound.data.shrink_to_fit();
-}
-
-int host_sound_is_open() { return Sound_Open ? 1 : 0; }
-
-int32_t host_sound_lock(uint32_t offset, uint32_t bytes, void **p1, uint32_t *n1, void **p2, uint32_t *n2) {
-  if (!Sound_Open) return HOST_ERR_NOT_INITIALIZED;
-  if (!p1 || !n1) return HOST_ERR_INVALID_PARAMS;
-  uint32_t size = (uint32_t)g_host_sound.data.size();
-  if (offset >= size || bytes == 0 || bytes > size) return HOST_ERR_INVALID_PARAMS;
-  if (Sound_Locked) return HOST_ERR_LOCKED;
-  if (!headless()) sdl_audio_lock(true);
-  Sound_Locked = true;
-  uint32_t first = std::min(bytes, size - offset);
-  *p1 = g_host_sound.data.data() + offset;
-  *n1 = first;
-  if (p2) *p2 = bytes > first ? g_host_sound.data.data() : nullptr;
-  if (n2) *n2 = bytes - first;
-  return HOST_OK;
-}
-
-int32_t host_sound_unlock() {
-  if (!Sound_Open) return HOST_ERR_NOT_INITIALIZED;
-  if (!Sound_Locked) return HOST_ERR_NOT_LOCKED;
-  Sound_Locked = false;
-  if (!headless()) sdl_audio_lock(false);
-  return HOST_OK;
-}
-
-int32_t host_sound_play() {
-  if (!Sound_Open) return HOST_ERR_NOT_INITIALIZED;
-  g_host_sound.playing.store(true);
-  return HOST_OK;
-}
-
-int32_t host_sound_stop() {
-  if (!Sound_Open) return HOST_ERR_NOT_INITIALIZED;
-  g_host_sound.playing.store(false);
-  return HOST_OK;
-}
-
-uint32_t host_sound_position() {
-  if (!Sound_Open) return 0;
-  return g_host_sound.position.load();
-}
-
-void host_sound_consume(uint8_t *out, uint32_t bytes) {
-  uint32_t size = (uint32_t)g_host_sound.data.size();
-  if (!g_host_sound.playing.load() || size == 0) {
-    std::memset(out, g_host_sound.silence, bytes);
-    return;
-  }
-  uint32_t pos = g_host_sound.position.load() % size;
-  uint32_t done = 0;
-  while (done < bytes) {
-    uint32_t n = std::min(bytes - done, size - pos);
-    std::memcpy(out + done, g_host_sound.data.data() + pos, n);
-    done += n;
-    pos = (pos + n) % size;
-  }
-  g_host_sound.position.store(pos);
-}
 
 // ---------------------------------------------------------------- other
 void host_message_box(const char *text, const char *caption) {

@@ -17,7 +17,6 @@ uint32_t Fail_Device_Mask = 0;
 bool Use_565 = false;
 int32_t Pitch_Bytes = 0;
 bool Fail_Restore = false;
-bool Fail_Sound = false;
 int Display_Devices = 1;
 int Mouse_Buttons = 3;
 int Characters[256];
@@ -55,7 +54,8 @@ void host_headless_reset() {
   Fail_Device_Mask = 0;
   Use_565 = false;
   Pitch_Bytes = 0;
-  Fail_Restore = Fail_Sound = false;
+  Fail_Restore = false;
+  host_sound_headless_reset();
   Display_Devices = 1;
   Mouse_Buttons = 3;
   for (int &c : Characters) c = -3;
@@ -202,13 +202,3 @@ int hl_joystick_state(int index, HostJoyState *state) {
   return 1;
 }
 
-// ---------------------------------------------------------------- sound
-void host_headless_fail_sound(int on) { Fail_Sound = on != 0; }
-int32_t hl_sound_open() { return Fail_Sound ? HOST_ERR_NO_SOUND_DEVICE : HOST_OK; }
-
-void host_headless_set_sound_position(uint32_t bytes) {
-  uint32_t size = (uint32_t)g_host_sound.data.size();
-  g_host_sound.position.store(size ? bytes % size : 0);
-}
-
-uint32_t hl_sound_position() { return g_host_sound.position.load(); }

@@ -81,22 +81,19 @@ int32_t sdl_display_open(int device);
 void sdl_display_close();
 void sdl_set_picture(int width, int height);
 void sdl_present(const HostSurface *front);
+int32_t sdl_audio_init();
 int32_t sdl_audio_open(int channels, int rate, int bits);
 void sdl_audio_close();
 void sdl_audio_lock(bool lock);
 void sdl_message_box(const char *text, const char *caption);
 void sdl_shutdown();
 
-// Sound loop buffer (common), filled by the mixer and read by the device.
-struct HostSoundLoop {
-  std::vector<uint8_t> data;
-  std::atomic<uint32_t> position{0};
-  std::atomic<bool> playing{false};
-  uint8_t silence;
-};
-extern HostSoundLoop g_host_sound;
-// Copies what the device consumes from the loop and advances the position.
+// What the device consumes of the sound ring (host_sound.cpp); the SDL
+// callback calls it.
 void host_sound_consume(uint8_t *out, uint32_t bytes);
+// Back to the headless defaults: a device with every capability.
+void host_sound_headless_reset();
+
 
 // ---------------------------------------------------------------- headless back end
 int hl_create_window();
@@ -114,8 +111,6 @@ int32_t hl_pitch_for(int width);
 // Result injected for this operation on this surface, or HOST_OK.
 int32_t hl_injected(const HostSurface *surface);
 int hl_restore_fails();
-int32_t hl_sound_open();
-uint32_t hl_sound_position();
 int hl_character(int vk);                  // injected character, or -3 none set
 int hl_mouse_buttons();
 void hl_present(const HostSurface *front);

@@ -491,20 +491,32 @@ void sdl_present(const HostSurface *front) {
 }
 
 // ---------------------------------------------------------------- audio
+// The ring is consumed in chunks of at most HOST_SOUND_CHUNK_BYTES, so the
+// play position never runs far ahead of what the mixer may overwrite.
 static void SDLCALL audio_callback(void *, Uint8 *stream, int len) {
-  if (len > 0) host_sound_consume(stream, (uint32_t)len);
+  uint32_t done = 0;
+  while (len > 0 && done < (uint32_t)len) {
+    uint32_t n = std::min<uint32_t>((uint32_t)len - done, HOST_SOUND_CHUNK_BYTES);
+    host_sound_consume(stream + done, n);
+    done += n;
+  }
+}
+
+int32_t sdl_audio_init() {
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return HOST_ERR_NO_SOUND_DEVICE;
+  return HOST_OK;
 }
 
 int32_t sdl_audio_open(int channels, int rate, int bits) {
-  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) return HOST_ERR_NO_SOUND_DEVICE;
+  if (sdl_audio_init() != HOST_OK) return HOST_ERR_NO_SOUND_DEVICE;
   SDL_AudioSpec want, have;
   SDL_zero(want);
   want.freq = rate;
   want.format = bits == 8 ? AUDIO_U8 : AUDIO_S16LSB;
   want.channels = (Uint8)channels;
-  want.samples = 1024;
+  want.samples = (Uint16)(HOST_SOUND_CHUNK_BYTES / (uint32_t)(channels * bits / 8));
   want.callback = audio_callback;
-  Audio_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  Audio_Device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);   // the format exactly as asked
   if (!Audio_Device) return HOST_ERR_NO_SOUND_DEVICE;
   SDL_PauseAudioDevice(Audio_Device, 0);
   return HOST_OK;

@@ -100,7 +100,7 @@ void set_menu_colors();
 i32 print_and_wait_key(i32 x, i32 y, const char *format, ...) __attribute__((format(printf, 3, 4)));
 
 // ---------------------------------------------------------------- sound
-extern i32 Midi_Disabled;
+extern u32 Midi_Available;
 extern std::atomic<i32> Sound_On;
 i32 init_direct_sound(i32 channels, i32 rate, i32 bits);
 // The last sound-device failure, for library message 51.
@@ -116,7 +116,6 @@ void init_sound();
 void end_sound();
 void reset_midi_output();
 void sound_background_task();
-void update_voice_slots();
 
 // ---------------------------------------------------------------- net
 void multiplayer_frame();

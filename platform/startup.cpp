@@ -273,7 +273,7 @@ i32 start_up_program(i32 with_timer) {
 
   if (Quit_Flag == 1) return 0;
   debug_log("Init MIDI...");
-  Midi_Disabled = 0;
+  Midi_Available = 0;
 
   debug_log("Find all Direct Draw devices available...");
   enumerate_direct_draw_devices();

@@ -1,5 +1,6 @@
 // The player's ship under the keyboard: steering positions, speed steps
 // and the in-game keys for views, speed and weapons.
+#include "core/report.h"
 #include "fleet/command.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
@@ -148,6 +149,18 @@ void decrease_ship_speed(i32 o, i32 step, i32 turbo) {
   } else if (turbo == 1) {
     reverse_turbo_step(o);
   }
+}
+
+// Energy running low: one speed stage down; the player hears it when his
+// ship falls out of turbo.
+void slow_down_for_low_energy(i32 o) {
+  if (o < 0 || o >= MAX_OBJECTS) return;
+  i32 before = Object_Desired_Speed[o] < 0 ? -Object_Desired_Speed[o] : Object_Desired_Speed[o];
+  decrease_ship_speed(o, 50, 0);
+  if (static_cast<u32>(o) != Player_Object) return;
+  i32 after = Object_Desired_Speed[o] < 0 ? -Object_Desired_Speed[o] : Object_Desired_Speed[o];
+  i32 turbo = Object_Speed_Step[o][0];
+  if (before >= turbo && after < turbo) report_service("play_voice_message", {9, 127});
 }
 
 void clamp_player_speed() {

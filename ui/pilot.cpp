@@ -10,16 +10,20 @@
 Pilot_Record Pilot;
 char Saved_Pilot_Name[PILOT_NAME_SIZE];
 
-const char *pilot_name() { return Pilot.Name; }
-
 i32 pilot_level() { return Pilot.Level > 10 ? 10 : (i32)Pilot.Level; }
 
-// The option, control and campaign defaults come with the pilot screens:
-// only the random seed and the game level get their start values.
+// The control and campaign defaults come with the pilot screens: only the
+// random seed, the sound options and the game level get their start values.
 void reset_pilot() {
   log_placeholder_once("reset_pilot");
   memset(&Pilot, 0, sizeof Pilot);
   Pilot.Random_Seed = 0x5A5A5A5Au;
+  Pilot.Sound_Mode = 1;
+  Pilot.Sound_Volume = 100;
+  Pilot.Music_Mode = 3;
+  Pilot.Music_Volume = 70;
+  static const u32 Default_Volumes[7] = {60, 100, 40, 60, 30, 70, 60};
+  memcpy(Pilot.Volumes, Default_Volumes, sizeof Pilot.Volumes);
   reset_pilot_progress();
 }
 

@@ -2,15 +2,15 @@
 
 #include <algorithm>
 
-#include "fleet/neighbours.h"
-#include "game/neighbours.h"
-#include "graphics/messages.h"
-#include "graphics/draw2d.h"
-#include "graphics/library.h"
-#include "graphics/text.h"
 #include "core/report.h"
+#include "fleet/neighbours.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
+#include "graphics/messages.h"
+#include "graphics/text.h"
+#include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "platform/mouse.h"
 #include "ui/pilot.h"
@@ -57,28 +57,12 @@ void end_player_controls() {}
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-void apply_options(i32) { log_placeholder_once("apply_options"); }
-
-// ---- the low-energy slow-down: the speed change alone, without the HUD's
-// alert or the voice message.
-namespace {
-
-i32 next_lower_speed(i32 obj, i32 desired) {
-  i32 max = Object_Max_Speed[obj];
-  for (i32 k = 3; k >= 1; k--)
-    if (desired >= Object_Speed_Step[obj][k] && Object_Speed_Step[obj][k] > Object_Speed_Step[obj][k - 1])
-      return Object_Speed_Step[obj][k - 1];
-  if (desired > max) return max;
-  if (desired >= 0) return desired > 50 ? desired - 50 : 0;
-  return desired < -max + 50 ? desired + 50 : (desired > -max ? desired : -max);
+// Only the sound options are applied so far.
+void apply_options(i32) {
+  log_placeholder_once("apply_options");
+  apply_sound_options();
 }
 
-}  // namespace
-
-void slow_down_for_low_energy(i32 obj) {
-  log_placeholder_once("slow_down_for_low_energy");
-  Object_Desired_Speed[obj] = next_lower_speed(obj, Object_Desired_Speed[obj]);
-}
 
 
 // ---- the cockpit, the views and the menus of a running mission, not built

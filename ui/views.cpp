@@ -1,4 +1,5 @@
 // View settings of the user interface.
+#include "ui/views.h"
 #include "core/report.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"

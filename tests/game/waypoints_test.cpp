@@ -116,7 +116,7 @@ TEST_F(Waypoints, OneLapOfThreeEndsAtTheSecondPassageOfTheFirst) {
   EXPECT_EQ(Mission_Over, 1);
   auto beeps = recorder.calls_of("play_sound");
   ASSERT_EQ(beeps.size(), 3u);
-  for (auto &b : beeps) EXPECT_EQ(b.args, (std::vector<i32>{static_cast<i32>(Button_Sound), 8000, 127}));
+  for (auto &b : beeps) EXPECT_EQ(b.args, (std::vector<i32>{Button_Sound, 8000, 127}));
   EXPECT_EQ(recorder.count("prepare_end_of_race_message"), 1);
   EXPECT_EQ(recorder.count("screen_message"), 1);
   // Two waypoint events per lap passage (the gate, then the lap), one per
