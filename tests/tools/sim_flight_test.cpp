@@ -30,7 +30,8 @@ const char *kScript =
 struct Position {
   long x, y, z;
 };
-// Positions by step of one object of the trace.
+// Positions by step of one object of the trace, found by its name and
+// type (object numbers follow the system world's size).
 using Track = std::map<long, Position>;
 
 class SimFlight : public ::testing::Test {
@@ -53,7 +54,7 @@ class SimFlight : public ::testing::Test {
     EXPECT_EQ(pclose(p), 0) << command;
     return out;
   }
-  static Track track(const std::string &out, long object) {
+  static Track track(const std::string &out, const std::string &wanted_name, long wanted_type) {
     Track t;
     std::istringstream in(out);
     std::string line;
@@ -63,7 +64,7 @@ class SimFlight : public ::testing::Test {
       char name[32];
       if (sscanf(line.c_str(), "%ld %ld %31s %ld %ld %ld %ld %ld %ld %ld %ld", &step, &index, name, &type, &fleet, &x,
                  &y, &z, &energy, &strategy, &target) == 11 &&
-          index == object)
+          name == wanted_name && type == wanted_type)
         t[step] = {x, y, z};
     }
     return t;
@@ -75,7 +76,7 @@ TEST_F(SimFlight, TheScriptTurnsTheShipAndThePlanetGoesRound) {
   for (const char *args : {"", "--mission-type 1 --view-logic 1 1"}) {
     std::string first = run(args), second = run(args);
     EXPECT_EQ(first, second) << args;
-    Track ship = track(first, 14);
+    Track ship = track(first, "scout", 151);
     ASSERT_EQ(ship.size(), 26u) << args;
     // Straight ahead until the Right presses, then round to the right.
     EXPECT_EQ(ship[15].x, 500) << args;
@@ -89,7 +90,7 @@ TEST_F(SimFlight, TheScriptTurnsTheShipAndThePlanetGoesRound) {
 
     // The planet keeps its distance from the cube it orbits and comes round
     // to every side of it.
-    Track planet = track(first, 15);
+    Track planet = track(first, "cube", 6);   // the planet
     ASSERT_EQ(planet.size(), 26u);
     double lo = 1e18, hi = 0;
     long min_x = 0, max_x = 0, min_z = 3000, max_z = 3000;
