@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "core/angles.h"
+#include "game/waypoints.h"
 #include "core/fixed.h"
 #include "game/ai.h"
 #include "game/ai_steps.h"

@@ -6,3 +6,15 @@
 // Left ear, right ear and facing direction in world space (2.30), as the
 // last drawn frame left them; the object sound channels read them.
 extern i32 Ear_Vector[3][3];
+// The identity turned by the heading alone, and its transpose for the
+// radar.
+extern i32 Heading_Matrix[9];
+extern i32 Radar_Matrix[9];
+// The map camera's rotation, set by the map view.
+extern i32 Map_Camera_Matrix[9];
+
+// draw 0 places the camera only; 1 also builds the drawing matrices and
+// the ears.
+void make_a_copy(i32 draw);
+// Work_Vector := vector turned by View_Offset_Matrix.
+void rotate_by_camera_view_matrix(const i32 *vector);

@@ -6,6 +6,7 @@
 #include "game/frame_jobs.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "game/camera.h"
 #include "game/placeholders.h"
 #include "game/weapons.h"
 #include "game/collisions.h"

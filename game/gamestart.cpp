@@ -10,6 +10,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/effects.h"
+#include "game/camera.h"
 #include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -68,6 +69,7 @@ void start_game(i32) {
   reset_sound_channels();
   Frame_No = 3;
   get_view_logic();
+  apply_control_sensitivity();
   Show_Target_Brackets = GamLogic == 5 || GamLogic == 7 ? 0 : 1;
   Show_Target_Info = GamLogic == 4 || GamLogic == 5 || GamLogic == 7 ? 0 : 1;
   if (GamLogic == 7) {

@@ -174,8 +174,22 @@ void queue_target_event(i32 object);
 void queue_unit_removed_event(i32 object);
 
 // ---------------------------------------------------------------- sound
-// Stops every object sound voice and resets the object sound channels.
+void stop_all_sounds();
+void music_stop(i32 mode);
+void update_all_sound_channels();
 void reset_sound_channels();
+
+// ---------------------------------------------------------------- net
+extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
+extern u32 Master_Determination_State;  // 5 settled
+extern u32 Network_Mode;                // 0 single-player
+extern u32 Nof_Player_In_Game;
+void draw_message_lines();
+void draw_network_status();
+// A line in the ring of ten timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// Stops every object sound voice and resets the object sound channels.
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
 i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
@@ -218,6 +232,14 @@ void draw_message_lines();
 void draw_network_status();
 // A line in the ring of ten timed screen messages.
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+
+// ---------------------------------------------------------------- waypoints and races
+// Plays the sample slot once on both sides at that frequency and volume.
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
+extern i32 Button_Sound;
+// Network: an own object's waypoint state changed; the race has ended.
+void queue_waypoint_event(i32 obj);
+void prepare_end_of_race_message();
 // ---------------------------------------------------------------- sound: the start-up and the pump
 void sound_background_task();
 void update_voice_slots();
@@ -311,3 +333,30 @@ i32 is_surrounding_object(i32 object);
 void queue_shot_hit_event(i32 target, i32 shooter, i32 shot);
 void queue_collision_damage_event(i32 object, i32 damage);
 void prepare_request_to_control_object(i32 unit, i32 object);
+// The pilot record's name field, PILOT_NAME_SIZE bytes.
+const char *pilot_name();
+
+// ---------------------------------------------------------------- ui: views and cameras
+// The map and scene camera: its angles, what it looks at, where it stands
+// and how far it is (its heading is declared with the platform's calls).
+extern i32 Scene_Camera_Pitch;
+extern i32 Scene_Camera_Position[3];
+extern i32 Scene_Camera_Target[3];
+extern i32 Scene_Camera_Range;
+extern i32 Scene_Camera_Heading;
+// While the flag is 1 the map camera of view 11 looks at the object.
+extern u32 Map_Follow_Flag;
+extern u32 Map_Follow_Object;
+// The cockpit model shown and its view frame 0..2.
+extern i32 Cockpit_Object;
+extern i32 Cockpit_Frame;
+// Mode 0 recomputes Scene_Camera_Position from its target, angles and
+// distance.
+void change_view_coord(i32 mode, i32 a, i32 b);
+void set_far_camera_distance(i32 distance);
+void set_map_zoom_for_distance(i32 distance);
+// Cuts the player's desired speed to the limits of its ship and mission.
+void clamp_player_speed();
+// The steering table from the pilot's sensitivity and the ship's turn
+// limit.
+void apply_control_sensitivity();

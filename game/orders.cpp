@@ -1,6 +1,9 @@
 // Order setters the lower subsystems call.
 #include "game/orders.h"
 
+#include "game/neighbours.h"
+#include "platform/neighbours.h"
+#include "platform/startup.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -26,4 +29,10 @@ i32 set_strategy(i32 object, i32 strategy) {
 
 void clear_task_slot(i32 object) {
   if (in_table(object)) Object_Task[object] = 16;
+}
+
+void restore_map_zoom() {
+  if (is_game_screen_active() != 1 || is_space_view_active() != 0) return;
+  set_map_zoom_for_distance(Setup[5]);
+  change_view_coord(0, 0, 0);
 }

@@ -15,23 +15,6 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 
-// ---------------------------------------------------------------- motion and flight
-// No camera placement yet: the camera stays where it was.
-void make_a_copy(i32) { log_placeholder_once("make_a_copy"); }
-
-void fly_player_ship() { log_placeholder_once("fly_player_ship"); }
-
-void record_own_camera_matrix() { log_placeholder_once("record_own_camera_matrix"); }
-
-void record_target_camera_matrix() { log_placeholder_once("record_target_camera_matrix"); }
-
-void reset_camera_ring() { log_placeholder_once("reset_camera_ring"); }
-
-// No speed control yet: the speed stays.
-void close_on_target(i32) { log_placeholder_once("close_on_target"); }
-
-void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
-
 
 
 

@@ -3,16 +3,6 @@
 #pragma once
 #include "core/types.h"
 
-// ---------------------------------------------------------------- motion and flight
-// draw 0 places the camera only; 1 also builds the drawing matrices.
-void make_a_copy(i32 draw);
-void fly_player_ship();
-void record_own_camera_matrix();
-void record_target_camera_matrix();
-void reset_camera_ring();
-void close_on_target(i32 object);
-void reset_player_ship();
-
 
 // ---------------------------------------------------------------- missions
 void init_mission_logic();

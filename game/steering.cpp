@@ -15,7 +15,6 @@ i32 Pitch_Offset = 0;
 i32 Point_Yaw = 0, Point_Pitch = 0;
 i32 Lead_Yaw = 0, Lead_Pitch = 0;
 i32 Lead_Yaw_Error = 0, Lead_Pitch_Error = 0;
-i32 Map_Camera_Matrix[9] = {FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30};
 
 namespace {
 

@@ -3,13 +3,12 @@
 // shared scalars that the caller reads right after the call.
 #pragma once
 #include "core/types.h"
+#include "game/camera.h"
 
 // Yaw_Offset and Pitch_Offset are declared in world/neighbours.h.
 extern i32 Point_Yaw, Point_Pitch;
 extern i32 Lead_Yaw, Lead_Pitch;
 extern i32 Lead_Yaw_Error, Lead_Pitch_Error;
-// The map camera's rotation, set by the map view.
-extern i32 Map_Camera_Matrix[9];
 
 // Yaw and pitch of a direction (yaw 0 looks along +z). Components of any
 // size: they are scaled down together until the arithmetic fits.

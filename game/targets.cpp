@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "core/angles.h"
+#include "game/flight.h"
+#include "game/camera.h"
 #include "core/fixed.h"
 #include "game/ai.h"
 #include "game/explosions.h"

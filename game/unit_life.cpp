@@ -1,4 +1,5 @@
 #include "game/bounds.h"
+#include "game/camera.h"
 #include "game/ai.h"
 #include "game/freespot.h"
 #include "game/unit_life.h"

@@ -109,6 +109,17 @@ void queue_collision_damage_event(i32 object, i32 damage) {
   report_service("queue_collision_damage_event", {object, damage});
 }
 
+// No transport: the race events are only reported.
+void queue_waypoint_event(i32 obj) {
+  log_placeholder_once("queue_waypoint_event");
+  report_service("queue_waypoint_event", {obj});
+}
+
+void prepare_end_of_race_message() {
+  log_placeholder_once("prepare_end_of_race_message");
+  report_service("prepare_end_of_race_message");
+}
+
 // The ring is kept and logged; drawing it comes with the message lines.
 void screen_message(const char *format, ...) {
   Screen_Message_Line &line = Screen_Messages[Next_Screen_Message];

@@ -9,6 +9,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "core/objtypes.h"
+#include "game/flight.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/library.h"
@@ -97,6 +98,7 @@ void SELECT_VIEW(i32 r) {
     }
   }
   Current_View = v;
+  if (v != c) start_view(v);
   if (v != 2 && v != 10 && v != 11) Pilot.Start_View = static_cast<u32>(v);
   Redraw_All = 1;
   if (MisLogicStg == 7) MisLogicStg = 4;

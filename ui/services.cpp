@@ -15,6 +15,8 @@
 #include "platform/display.h"
 #include "ui/neighbours.h"
 #include "world/neighbours.h"
+#include "platform/mouse.h"
+#include "ui/pilot.h"
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
@@ -29,9 +31,6 @@ void set_normal_text_colors() {
 void init_dialog_system() { log_placeholder_once("init_dialog_system"); }
 
 void end_dialog_system() {}
-
-// No map view exists yet, so there is no zoom to restore.
-void restore_map_zoom() { log_placeholder_once("restore_map_zoom"); }
 
 // No pilot record yet: no control device is chosen until one sets it.
 // Called on the timer thread, so it logs nothing.
@@ -64,6 +63,8 @@ void apply_options(i32) {
   log_placeholder_once("apply_options");
   apply_sound_options();
 }
+
+
 
 // ---- the cockpit, the views and the menus of a running mission, not built
 // yet: nothing is drawn, and the menus make no choice.
@@ -151,4 +152,20 @@ void set_chase_view() {
 const char *game_message(i32) {
   log_placeholder_once("game_message");
   return "";
+}
+
+// The control rate from the pilot's sensitivity percent of the ship's turn
+// limit, through the steering table; the joystick curves and the
+// recentring come with the options. A sensitivity outside 1..100 counts as
+// 100, a dead zone beyond 25 as 25.
+void apply_control_sensitivity() {
+  log_placeholder_once("apply_control_sensitivity");
+  u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
+  i32 ship = Player_Object >= 2 && Player_Object < last ? static_cast<i32>(Player_Object) : 0;
+  i64 percent = Pilot.Turn_Sensitivity >= 1 && Pilot.Turn_Sensitivity <= 100 ? Pilot.Turn_Sensitivity : 100;
+  i64 rate = std::max<i64>(Object_Max_Turn_Angle[ship], 0) * percent / 100;
+  i32 dead = static_cast<i32>(std::min<u32>(Pilot.Control_Dead_Zone, 25));
+  u32 curve = std::min<u32>(Pilot.Control_Curve, 10);
+  bool linear = curve == 0 || (GamLogic == 1 && View_Logic == 3);
+  build_mouse_speed_table(static_cast<i32>(rate), dead, linear ? 0.0f : static_cast<f32>(curve) * 3.0f);
 }

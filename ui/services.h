@@ -9,7 +9,6 @@ void Init_language();
 void set_normal_text_colors();
 void init_dialog_system();
 void end_dialog_system();
-void restore_map_zoom();
 // The pilot's control device (1 joystick, 2 mouse; 0 until a pilot is
 // loaded); read on the timer thread.
 extern std::atomic<i32> Pilot_Control_Device;

@@ -12,6 +12,7 @@
 #include "game/gamestart.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "game/flight.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"

@@ -9,8 +9,10 @@ extern u32 Frame_No;
 extern u32 Player_Object;
 // Steering results: a direction relative to a heading, 0..16383.
 extern i32 Yaw_Offset, Pitch_Offset;
-// The camera placement's two working matrices (2.30, row-major).
-extern i32 Camera_Work_Matrix[2][9];
+// The camera placement's view rotation and the orientation that turns the
+// chase offset (2.30, row-major).
+extern i32 View_Matrix[9];
+extern i32 View_Offset_Matrix[9];
 // The object belongs to no fleet task.
 void clear_task_slot(i32 object);
 // Stamps the strategy's time as well; always 1.

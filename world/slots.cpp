@@ -449,7 +449,7 @@ void reset_universe() {
 
   for (i32 k = 0; k < 9; ++k) {
     Camera_Matrix[k] = Identity_Matrix[k];
-    Camera_Work_Matrix[0][k] = Camera_Work_Matrix[1][k] = Identity_Matrix[k];
+    View_Matrix[k] = View_Offset_Matrix[k] = Identity_Matrix[k];
   }
 
   load_trig_tables();

@@ -65,6 +65,18 @@ class MotionTest : public ::testing::Test {
     for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = Identity_Matrix[k];
     return o;
   }
+  // A ship of a fleet's unit class: cruise max_speed, turbo steps at 2, 3,
+  // 4 and 5 times it, acceleration 50, braking 100, energy 1000 of 1000.
+  i32 add_unit(i32 max_speed = 1000) {
+    i32 o = add_ship();
+    Object_Class[o] = 6;
+    Object_Max_Speed[o] = max_speed;
+    for (i32 k = 0; k < 4; k++) Object_Speed_Step[o][k] = 2 * max_speed + k * max_speed;
+    Object_Acceleration[o] = 50;
+    Object_Acceleration_Limit[o] = 100;
+    Object_Max_Energy[o] = Object_Energy[o] = 1000;
+    return o;
+  }
 };
 
 }  // namespace motion_test

@@ -29,17 +29,10 @@ class Motion : public MotionTest {
     View_Logic = 5;
     Pilot_Device = 0;
   }
-  // A ship of a fleet's unit class, run by this machine and steered by the
-  // simulation.
+  // A unit run by this machine and steered by the simulation.
   i32 add_unit(i32 max_speed = 1000) {
-    i32 o = add_ship();
-    Object_Class[o] = 6;
+    i32 o = MotionTest::add_unit(max_speed);
     Object_Team_Ordered[o] = 1;
-    Object_Max_Speed[o] = max_speed;
-    for (i32 k = 0; k < 4; k++) Object_Speed_Step[o][k] = 2 * max_speed + k * max_speed;
-    Object_Acceleration[o] = 50;
-    Object_Acceleration_Limit[o] = 100;
-    Object_Max_Energy[o] = Object_Energy[o] = 1000;
     Object_Max_Turn_Angle[o] = 400;
     Object_Max_Bank_Angle[o] = 1000;
     return o;

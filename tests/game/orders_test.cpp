@@ -1,7 +1,10 @@
 // Target and strategy setters: the forced-target rule and the strategy time.
 #include <gtest/gtest.h>
 
+#include "game/gameloop.h"
 #include "game/orders.h"
+#include "platform/startup.h"
+#include "support/recorder.h"
 #include "platform/timer.h"
 #include "world/objects.h"
 
@@ -60,3 +63,29 @@ TEST(Orders, StrategyStampsItsTimeEveryTime) {
 }
 
 }  // namespace
+
+TEST(RestoreMapZoom, OnlyAMapViewOnTheGameScreenIsZoomedBack) {
+  Service_Recorder recorder;
+  ::Setup[5] = 4321;
+  GamLogic = 8;   // the game screen is active
+  struct {
+    i32 view;
+    bool zoomed;
+  } cases[] = {{3, false}, {7, false}, {10, true}, {11, true}};
+  for (auto c : cases) {
+    recorder.clear();
+    Current_View = c.view;
+    restore_map_zoom();
+    if (!c.zoomed) {
+      EXPECT_TRUE(recorder.calls().empty()) << c.view;
+      continue;
+    }
+    ASSERT_EQ(recorder.calls().size(), 2u) << c.view;
+    EXPECT_EQ(recorder.calls()[0].service, "set_map_zoom_for_distance");
+    EXPECT_EQ(recorder.calls()[0].args, std::vector<i32>{4321});
+    EXPECT_EQ(recorder.calls()[1].service, "change_view_coord");
+    EXPECT_EQ(recorder.calls()[1].args, (std::vector<i32>{0, 0, 0}));
+  }
+  Current_View = 0;
+  GamLogic = 0;
+}

@@ -106,8 +106,9 @@ int system_world_objects() {
   return n;
 }
 
-TEST(RenderTool, WorldFromTheDefaultCameraShowsItsObjects) {
-  RenderRun r = render("--world " + Data + "/RING.WOR");
+TEST(RenderTool, WorldFromACameraBeforeTheCubeShowsItsObjects) {
+  // Just before the cube and the ship, a little to the left and above.
+  RenderRun r = render("--world " + Data + "/RING.WOR --camera -100 437 48 0 0 0");
   ASSERT_EQ(r.status, 0);
   ASSERT_EQ(r.picture.width, 640);
   ASSERT_EQ(r.picture.height, 480);

@@ -404,7 +404,7 @@ TEST(UniverseReset, EmptiesTheUniverse) {
   Universe_Face[7].Color = 1234;
   Object_Energy[4999] = 1;
   Camera_Matrix[1] = 5;
-  Camera_Work_Matrix[1][2] = 5;
+  View_Offset_Matrix[2] = 5;
   strcpy(Scene_Mission_Title, "Old mission");
   strcpy(Scene_Fleet_Title[15], "Old fleet");
   Face_Draw_List[40999] = &Universe_Face[3];
@@ -430,8 +430,8 @@ TEST(UniverseReset, EmptiesTheUniverse) {
   for (i32 k = 0; k < 9; ++k) {
     EXPECT_EQ(Identity_Matrix[k], k % 4 == 0 ? 0x40000000 : 0);
     EXPECT_EQ(Camera_Matrix[k], Identity_Matrix[k]);
-    EXPECT_EQ(Camera_Work_Matrix[0][k], Identity_Matrix[k]);
-    EXPECT_EQ(Camera_Work_Matrix[1][k], Identity_Matrix[k]);
+    EXPECT_EQ(View_Matrix[k], Identity_Matrix[k]);
+    EXPECT_EQ(View_Offset_Matrix[k], Identity_Matrix[k]);
   }
   // The frame's draw lists and the scene's titles start empty.
   EXPECT_STREQ(Scene_Mission_Title, "");
