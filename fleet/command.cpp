@@ -8,6 +8,10 @@
 #include "graphics/update.h"
 #include "platform/keys.h"
 #include "platform/pump.h"
+#include "game/gameloop.h"
+#include "game/orders.h"
+#include "game/placeholders.h"
+#include "world/objects.h"
 
 // There is no command screen yet, so there are no panels to redraw.
 void refresh_command_panels() { log_placeholder_once("refresh_command_panels"); }
@@ -23,6 +27,29 @@ void count_race_voices() { log_placeholder_once("count_race_voices"); }
 void play_voice_message(i32 message, i32 volume) {
   log_placeholder_once("play_voice_message");
   report_service("play_voice_message", {message, volume});
+}
+
+// ---- unit bookkeeping of the fleet command (the command screen and the
+// fleet tasks are not built yet: no selection, no tasks, no voices).
+
+
+void unselect_unit(i32) { log_placeholder_once("unselect_unit"); }
+
+void remove_unit_from_tasks(i32, i32 object) {
+  log_placeholder_once("remove_unit_from_tasks");
+  if (object >= 0 && object < MAX_OBJECTS) Object_Task[object] = 16;
+}
+
+void reset_attack_tasks_of_target(i32) { log_placeholder_once("reset_attack_tasks_of_target"); }
+
+void alert_unit_destroyed() {
+  log_placeholder_once("alert_unit_destroyed");
+  report_service("alert_unit_destroyed");
+}
+
+void produce_next_unit(i32 fleet) {
+  log_placeholder_once("produce_next_unit");
+  report_service("produce_next_unit", {fleet});
 }
 
 // The computer fleets' strategy, the unit frames, the alerts and the

@@ -36,6 +36,17 @@ i32 (&Unit_Light_Limit)[NOF_UNIT_TYPES][2] = Unit_Definition.Unit_Light_Level;
 i32 (&Launch_Style)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][MAX_LAUNCH_STYLES] = Unit_Definition.Launch_Style;
 u32 (&Nof_Launch)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS] = Unit_Definition.Nof_Launch;
 i32 (&Launch_Coord)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][MAX_LAUNCH_POINTS][3] = Unit_Definition.Launch_Coord;
+// The tables under the names the game's unit life reads them by.
+i16 (&MaxAmmo)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS] = Unit_Definition.MaxAmmo;
+i16 (&Weapon_Speed)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][3] = Unit_Definition.Weapon_Speed;
+i32 (&Weapon_Delay)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][3] = Unit_Definition.Weapon_Delay;
+i32 (&Weapon_Range)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS][3] = Unit_Definition.Weapon_Range;
+i32 (&Weapon_List)[NOF_UNIT_TYPES][MAX_UNIT_WEAPONS] = Unit_Definition.Weapon_List;
+i32 (&Weapon_Kind_Slot)[NOF_UNIT_TYPES][NOF_WEAPON_KINDS] = Unit_Definition.Weapon_Slot_Of_Kind;
+u32 (&Nof_Upgrade)[NOF_UPGRADES] = Upgrade_Definition.Nof_Upgrade;
+u32 (&Upgrade_Prereq)[NOF_UPGRADES] = Upgrade_Definition.Upgrade_Prereq;
+u32 (&Upgrade_Delay)[NOF_UPGRADES][8] = Upgrade_Definition.Upgrade_Delay;
+u32 (&Upgrade_Ameliora)[NOF_UPGRADES][8] = Upgrade_Definition.Upgrade_Ameliora;
 Upgrade_Definition_Table Upgrade_Definition;
 i32 Weapon_Param[NOF_WEAPON_KINDS];
 i32 Weapon_Energy[NOF_WEAPON_KINDS];

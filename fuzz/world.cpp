@@ -4,8 +4,13 @@
 #include <cstdint>
 
 #include "fuzz/fuzz_scratch.h"
+#include "game/effects.h"
+#include "game/frame_jobs.h"
+#include "game/unit_life.h"
 #include "platform/display.h"
 #include "platform/startup.h"
+#include "platform/timer.h"
+#include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/slots.h"
 #include "world/worldfile.h"
@@ -24,5 +29,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Quit_Flag = 0;
   load_world(Scratch.name, 0);
   load_world(Scratch.name, 1);
+  // Thirty steps of the per-step passes over what was loaded: its effect
+  // states, generator runs and scale keys come from the input.
+  if (Quit_Flag == 0 && Nof_Universe_Object <= static_cast<u32>(MAX_OBJECTS)) {
+    for (i32 step = 0; step < 30; ++step) {
+      Game_Time += 6;
+      Nof_Active_Object = 0;
+      for (u32 o = 2; o < Nof_Universe_Object; ++o)
+        if (Object_Active[o]) Active_Object_List[Nof_Active_Object++] = o;
+      update_effects(step % 2);
+      animate_object_scales();
+      update_generators();
+      remove_destroyed_local_units();
+    }
+  }
   return 0;
 }

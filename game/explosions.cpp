@@ -7,6 +7,8 @@
 #include "game/gameloop.h"
 #include "game/hits.h"
 #include "game/neighbours.h"
+#include "game/effects.h"
+#include "game/freespot.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/response.h"

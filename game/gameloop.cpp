@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
@@ -226,5 +227,3 @@ void close_program() {
 
 void end_game_main() {}
 
-
-void end_collisions() {}

@@ -99,4 +99,3 @@ void enter_game_screen();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();
-void end_collisions();

@@ -4,9 +4,11 @@
 
 #include "game/fleetrec.h"
 #include "game/frame.h"
+#include "game/frame_jobs.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
+#include "game/effects.h"
 #include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"

@@ -8,6 +8,34 @@
 void clear_production_queue(i32 fleet);
 // Nof_Units := the live root objects among the fleet's objects.
 void count_fleet_units(i32 fleet);
+// The effect mode of slot 0..9 for unit type 0..46; 0 outside the table.
+i32 unit_effect_mode(i32 unit_type, i32 slot);
+// Half the reach of the light a hit of this weapon object type casts.
+i32 weapon_hit_light_of_type(i32 object_type);
+// A free FIRE object of the pool attached to object at the world point.
+void attach_fire_to_object(i32 object, const i32 *point);
+void unselect_unit(i32 object);
+void remove_unit_from_tasks(i32 fleet, i32 object);
+void reset_attack_tasks_of_target(i32 object);
+void alert_unit_destroyed();
+void produce_next_unit(i32 fleet);
+void clear_voice_slots();
+void refresh_command_panels();
+// The unit and upgrade definitions of the units file, by unit type
+// (0..46), weapon slot (0..3), level (0..2), weapon kind (0..24) and
+// upgrade (0..20) with its levels (0..7).
+extern i16 (&MaxAmmo)[47][4];
+extern i16 (&Weapon_Speed)[47][4][3];
+extern i32 (&Weapon_Delay)[47][4][3];
+extern i32 (&Weapon_Range)[47][4][3];
+extern i32 (&Weapon_List)[47][4];
+extern i32 (&Weapon_Kind_Slot)[47][25];
+extern u32 (&Nof_Upgrade)[21];
+extern u32 (&Upgrade_Prereq)[21];
+extern u32 (&Upgrade_Delay)[21][8];
+extern u32 (&Upgrade_Ameliora)[21][8];
+i32 type_to_weapon_kind(i32 type);
+i32 weapon_kind_to_ammo_type(i32 kind);
 
 // Launch points of a unit type's weapon slot; 0 outside the tables.
 i32 unit_nof_launch(i32 unit_type, i32 slot);
@@ -60,6 +88,17 @@ void apply_options(i32 reread);
 void reset_hud();
 void save_last_pilot();
 void set_cockpit_message(i32 code, i32 parameter);
+// The colour of the object's fleet, for the brackets and the map.
+u16 get_object_fleet_color(i32 object);
+void set_chase_view();
+void cancel_speed_matching();
+void record_kill(i32 killer, i32 victim);
+// One speed step down when energy runs low: the next lower turbo step, or
+// 50 toward 0 below the maximum.
+void slow_down_for_low_energy(i32 obj);
+// Desired speed up by step to the maximum; at the maximum with
+// allow_turbo 1 the next turbo step.
+void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
 // The start menu and the mission start of the menus.
 void startup_sequence();
 void start_menu();
@@ -100,15 +139,35 @@ extern u32 &Pilot_Nof_Laps;
 // number outside the table counts as mission 0.
 u32 &current_mission_type();
 
+void load_ship_weapon(i32 object);
+// Adds a line to the ring of timed screen messages.
+void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+// The colour of the object's fleet, for the brackets and the map.
+u16 get_object_fleet_color(i32 object);
+// The view chosen again, the cockpit's messages, the kill counted, the
+// weapon chosen.
+void select_start_view();
+void set_chase_view();
+void cancel_speed_matching();
+void set_cockpit_message(i32 code, i32 parameter);
+// The HUD's hit and collision alert from now.
+void stamp_hit_alert_time();
+void record_kill(i32 killer, i32 victim);
+void select_best_weapon(i32 object, i32 flag);
+// The text of one game message ("" when there is none).
+const char *game_message(i32 number);
+
 // ---------------------------------------------------------------- sound
 // Stops every object sound voice and resets the object sound channels.
 void reset_sound_channels();
 // 2 for stereo, 1 for mono.
 extern u32 Sound_Channels;
+i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 void stop_all_sounds();
 void music_stop(i32 mode);
 void update_all_sound_channels();
+i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- ui: flight
 // One speed step down when energy runs low: the next lower turbo step, or
@@ -119,6 +178,13 @@ void slow_down_for_low_energy(i32 obj);
 void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
 // The menu music, continuously, from start-up on.
 void start_menu_music();
+
+// ---------------------------------------------------------------- sound: the collision sound
+// The first sample slot of the hit sounds.
+extern i32 Hit_Sound_First;
+// The volume 0..127 at which a sound at the world point is heard.
+i32 point_volume(const i32 *position);
+i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
 // ---------------------------------------------------------------- sound: the start-up and the pump
 void sound_background_task();
@@ -157,6 +223,9 @@ void draw_message_lines();
 void draw_network_status();
 // A line in the ring of ten timed screen messages.
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void prepare_in_game_object_update(i32 object);
+void queue_unit_removed_event(i32 object);
+void prepare_request_to_control_object(i32 unit, i32 object);
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();
@@ -204,3 +273,12 @@ extern u32 Network_Mode;   // 0 single-player
 void queue_energy_event(i32 object);
 void queue_weapon_fire_event(i32 object);
 void queue_target_event(i32 object);
+// ---------------------------------------------------------------- net: game events
+void prepare_in_game_object_update(i32 object);
+void queue_unit_removed_event(i32 object);
+// 1 for the scenery types, which no machine owns.
+i32 is_surrounding_object(i32 object);
+// A shot's hit, or a collision's damage, for an object another machine runs.
+void queue_shot_hit_event(i32 target, i32 shooter, i32 shot);
+void queue_collision_damage_event(i32 object, i32 damage);
+void prepare_request_to_control_object(i32 unit, i32 object);

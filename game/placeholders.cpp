@@ -2,6 +2,9 @@
 
 #include "core/angles.h"
 #include "core/report.h"
+#include "core/objtypes.h"
+#include "core/report.h"
+#include "game/fleetrec.h"
 #include "graphics/messages.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -21,53 +24,6 @@ void record_target_camera_matrix() { log_placeholder_once("record_target_camera_
 void reset_player_ship() { log_placeholder_once("reset_player_ship"); }
 
 // ---------------------------------------------------------------- weapons and hits
-// ---------------------------------------------------------------- collisions
-i32 Nearest_Hit_Distance = 0x7fffffff;
-Face *Hit_Face = nullptr;
-
-// No free-spot search yet: the centre itself.
-void find_spot_near(const i32 *centre, i32 *out, i32) {
-  log_placeholder_once("find_spot_near");
-  for (i32 a = 0; a < 3; a++) out[a] = centre[a];
-}
-void reset_collision_state() { log_placeholder_once("reset_collision_state"); }
-
-void prepare_collisions() { log_placeholder_once("prepare_collisions"); }
-
-void apply_field_zones() { log_placeholder_once("apply_field_zones"); }
-
-void collide_shots() { log_placeholder_once("collide_shots"); }
-
-void collide_objects() { log_placeholder_once("collide_objects"); }
-
-// ---------------------------------------------------------------- effects and unit life
-i32 is_effect_engaged(i32 object, i32 slot) {
-  log_placeholder_once("is_effect_engaged");
-  if (object < 0 || object >= MAX_OBJECTS || slot < 0 || slot >= 10) return 0;
-  u8 s = Effect_State[object][slot];
-  return s >= 5 && s <= 7 ? 1 : 0;
-}
-
-// No effects yet: the request is reported and changes nothing.
-void request_effect(i32 object, i32 slot, i32 source, i32 on) {
-  log_placeholder_once("request_effect");
-  report_service("request_effect", {object, slot, source, on});
-}
-void update_effects(i32) { log_placeholder_once("update_effects"); }
-
-void animate_object_scales() { log_placeholder_once("animate_object_scales"); }
-
-void update_generators() { log_placeholder_once("update_generators"); }
-
-void update_upgrades() { log_placeholder_once("update_upgrades"); }
-
-void repeat_pickup_materialise() { log_placeholder_once("repeat_pickup_materialise"); }
-
-void run_fleet_production_jobs() { log_placeholder_once("run_fleet_production_jobs"); }
-
-void remove_destroyed_local_units() { log_placeholder_once("remove_destroyed_local_units"); }
-
-void draw_target_brackets() { log_placeholder_once("draw_target_brackets"); }
 
 // ---------------------------------------------------------------- AI
 i32 get_combat_mode(i32 object) {
@@ -103,6 +59,8 @@ i32 object_outside_playground(i32) {
   log_placeholder_once("object_outside_playground");
   return 0;
 }
+
+void set_default_strategy_by_type(i32) { log_placeholder_once("set_default_strategy_by_type"); }
 
 // ---------------------------------------------------------------- missions
 void init_mission_logic() { log_placeholder_once("init_mission_logic"); }

@@ -11,34 +11,6 @@ void record_own_camera_matrix();
 void record_target_camera_matrix();
 void reset_player_ship();
 
-// ---------------------------------------------------------------- collisions
-// The contact the collision tests recorded last: its distance value and
-// the struck face (null for a sphere contact).
-struct Face;
-extern i32 Nearest_Hit_Distance;
-extern Face *Hit_Face;
-// A free spot near the centre into out.
-void find_spot_near(const i32 *centre, i32 *out, i32 object);
-void reset_collision_state();
-void prepare_collisions();
-void apply_field_zones();
-void collide_shots();
-void collide_objects();
-
-// ---------------------------------------------------------------- effects and unit life
-// 1 while the slot is switching on, engaged or switching off (5, 6, 7).
-i32 is_effect_engaged(i32 object, i32 slot);
-// Asks the slot to switch on (1) or off (0); source 0 is the object's own
-// device, 1 an outside field.
-void request_effect(i32 object, i32 slot, i32 source, i32 on);
-void update_effects(i32 show_looks);
-void animate_object_scales();
-void update_generators();
-void update_upgrades();
-void repeat_pickup_materialise();
-void run_fleet_production_jobs();
-void remove_destroyed_local_units();
-void draw_target_brackets();
 
 // ---------------------------------------------------------------- AI
 // The stored combat mode 1..3; a stored 0 is drawn anew at every call.
@@ -54,6 +26,7 @@ void pick_intro_target();
 void select_nearest_target();
 // 1 when the object is outside the playground.
 i32 object_outside_playground(i32 object);
+void set_default_strategy_by_type(i32 object);
 
 // ---------------------------------------------------------------- missions
 void init_mission_logic();

@@ -7,6 +7,7 @@
 #include "game/explosions.h"
 #include "game/gameloop.h"
 #include "game/motion.h"
+#include "game/collisions.h"
 #include "game/placeholders.h"
 #include "game/steering.h"
 #include "world/neighbours.h"

@@ -6,6 +6,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
+#include "game/freespot.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/timer.h"

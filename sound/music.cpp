@@ -59,7 +59,7 @@ bool music_on() { return Music_Mode != 0; }
 bool midi_mode() { return Music_Mode == 1 || Music_Mode == 2 || Music_Mode == 5 || Music_Mode == 6; }
 
 void set_music_name(const char *name) {
-  if (name == Music_Name) return;   // a reload of the music playing names it from here
+  if (name == Music_Name) return;   // a reload names the music loaded last
   strncpy(Music_Name, name ? name : "", sizeof Music_Name - 1);
   Music_Name[sizeof Music_Name - 1] = 0;
 }

@@ -3,15 +3,20 @@
 #include <algorithm>
 
 #include "core/report.h"
-#include "fleet/neighbours.h"
+#include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "core/report.h"
 #include "game/gameloop.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "game/predicates.h"
 #include "graphics/messages.h"
 #include "graphics/text.h"
+#include "platform/display.h"
+#include "fleet/neighbours.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
 #include "ui/neighbours.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -136,3 +141,25 @@ void stamp_weapon_alert_time() {
 }
 
 
+// ---- what the game calls of the views and the kill bookkeeping
+u16 get_object_fleet_color(i32 object) {
+  if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
+  return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
+}
+
+void set_chase_view() {
+  log_placeholder_once("set_chase_view");
+  Current_View = 8;
+}
+
+// No kill bookkeeping yet: nothing is counted, the kill is reported.
+void record_kill(i32 killer, i32 victim) {
+  log_placeholder_once("record_kill");
+  report_service("record_kill", {killer, victim});
+}
+
+// The game's message texts are not loaded yet.
+const char *game_message(i32) {
+  log_placeholder_once("game_message");
+  return "";
+}

@@ -184,6 +184,7 @@ void start_menu() {
     return;
   }
   Menu_Choice_Made = true;
+  start_menu_music();
   Pilot.Mission_No = 0;
   Mission[0].Defined = 1;
   Mission[0].Type = 0;

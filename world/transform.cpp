@@ -241,6 +241,13 @@ void project_object_point(i32 object) {
   Coordinate_Screen_Y[c] = sat_sub(Selected_Window.Center_Y_9, mul_div(y, Projection_Scale_9, z));
 }
 
+void world_point_to_view(const i32 *point, i32 *view) {
+  camera_view(point, true, true);
+  view[0] = widen(Work_Vector[0]);
+  view[1] = Work_Vector[1];
+  view[2] = Work_Vector[2];
+}
+
 void transform_object_to_view(i32 object) {
   if (!valid_object(object)) return;
   if (Object_Transformed[object] == 0) transform_object(object);

@@ -24,4 +24,7 @@ void project_billboard_object(i32 object);
 void project_object_point(i32 object);             // the colour-average point
 // View coordinates only, for the intersection tests.
 void transform_object_to_view(i32 object);
+// A world point as the renderer sees it: camera-relative, turned by the
+// camera, x widened (the path of the contact tests).
+void world_point_to_view(const i32 *point, i32 *view);
 void remove_visible_object(i32 index);

@@ -1,0 +1,14 @@
+// The AI's look-ahead around obstacles and the racers' spacing.
+#pragma once
+#include "core/types.h"
+
+// The 7-cell index of an angle offset; 3 is straight ahead.
+i32 avoid_grid_cell(i32 angle);
+// Marks the blocked directions ahead of computer ship o and turns its
+// desired heading to a free one when the straight course is blocked.
+// all_obstacles 0 counts only obstacles that can move; ignore (with its
+// children) never counts. 0 when o may hold its course, else the number of
+// obstacles found.
+i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore);
+// Keeps racer o from running into the racers ahead on the way to its pole.
+void regulate_group_speed(i32 o);

@@ -1,0 +1,171 @@
+// The grid of candidate boxes changes nothing: seeded worlds run 200 steps
+// through the plain loops and through the grid, and every object record and
+// every reported call must come out the same.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/angles.h"
+#include "core/fixed.h"
+#include "core/objtypes.h"
+#include "game/collisions.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
+#include "game/zones.h"
+#include "support/random_script.h"
+#include "support/recorder.h"
+#include "support/world_builder.h"
+#include "world/neighbours.h"
+#include "world/objects.h"
+#include "world/planes.h"
+#include "world/pools.h"
+#include "world/slots.h"
+
+namespace {
+
+i32 place(i32 type, u8 klass, i32 r, const i32 *at, i32 spread) {
+  i32 o = wb_add_object(8, 6, type);
+  Object_Class[o] = klass;
+  Object_Active[o] = 1;
+  Object_Rayon[o] = r;
+  Object_Takes_Damage[o] = static_cast<u8>(object_takes_damage(o));
+  for (i32 k = 0; k < 3; ++k)
+    Object_Position[o][k] = Object_Previous_Position[o][k] = at[k] + random_between_generator(-spread, spread);
+  Active_Object_List[Nof_Active_Object++] = static_cast<u32>(o);
+  return o;
+}
+
+// The object's run of 8 coordinates becomes a cube of half-side h around
+// its position, its six faces the cube's sides with their world planes.
+void make_cube(i32 o, i32 h) {
+  const i32 *p = Object_Position[o];
+  for (i32 c = 0; c < 8; ++c)
+    wb_set_coord(o, c, p[0] + ((c & 1) ? h : -h), p[1] + ((c & 2) ? h : -h), p[2] + ((c & 4) ? h : -h));
+  for (i32 c = 0; c < 8; ++c)
+    for (i32 k = 0; k < 3; ++k) Local_Coordinate[Object_First_Coord[o] + c][k] -= p[k];
+  const u32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (i32 q = 0; q < 6; ++q) {
+    Face &f = Universe_Face[Object_First_Face[o] + q];
+    f.Nof_Sides = 4;
+    for (i32 k = 0; k < 4; ++k) f.Coord[k] = static_cast<u32>(Object_First_Coord[o]) + quads[q][k];
+    init_face_plane(&f);
+    for (i32 a = 0; a < 3; ++a) {
+      f.Box[a] = INT32_MAX;
+      f.Box[3 + a] = INT32_MIN;
+      for (i32 k = 0; k < 4; ++k) {
+        f.Box[a] = std::min(f.Box[a], Universe_Coordinate[f.Coord[k]][a]);
+        f.Box[3 + a] = std::max(f.Box[3 + a], Universe_Coordinate[f.Coord[k]][a]);
+      }
+    }
+  }
+  Object_Box_Min_X[o] = p[0] - h;
+  Object_Box_Max_X[o] = p[0] + h;
+  Object_Box_Min_Y[o] = p[1] - h;
+  Object_Box_Max_Y[o] = p[1] + h;
+  Object_Box_Min_Z[o] = p[2] - h;
+  Object_Box_Max_Z[o] = p[2] + h;
+}
+
+std::vector<i32> Velocity;
+
+void build(u32 seed) {
+  init_object_types();
+  wb_reset_world();
+  clear_random_script();
+  random_seed(seed);
+  Nof_Active_Object = 0;
+  Local_Player = 0;
+  Player_Object = 0;
+  GamLogic = 1;
+  Velocity.assign(3 * MAX_OBJECTS, 0);
+  const i32 clusters[4][3] = {{0, 0, 0}, {30000, 0, 0}, {0, 20000, 40000}, {-50000, -8000, 10000}};
+  // Large fixed stations and one large turning object among the clusters.
+  for (i32 s = 0; s < 3; ++s) make_cube(place(32, 2, 14000, clusters[s], 4000), 10000);
+  i32 turning = place(20, 2, 9000, clusters[3], 0);
+  make_cube(turning, 6000);
+  Object_Max_Turn_Angle[turning] = 100;
+  for (i32 k = 0; k < 9; ++k) Object_Matrix[turning][k] = Object_Steer_Matrix[turning][k] = Identity_Matrix[k];
+  for (i32 f = 0; f < 2; ++f) Object_Fleet_No[place(161, 10, 9000, clusters[f], 3000)] = static_cast<u8>(f);
+  place(157, 2, 3000, clusters[1], 2000);   // a warp field
+  for (i32 s = 0; s < 240; ++s) {
+    const i32 *at = clusters[s % 4];
+    i32 o = place(16, 6, random_between_generator(200, 2000), at, 9000);
+    Object_Fleet_No[o] = static_cast<u8>(s % 3);
+    Object_Unit_Type[o] = 4;
+    Object_Max_Speed[o] = 1500;
+    Object_Speed[o] = random_between_generator(0, 1500);
+    Object_Max_Energy[o] = Object_Energy[o] = 50000;
+    Object_Max_Turn_Angle[o] = 100;
+    if (s % 17 == 0) {
+      // A twin: the same place and size, so equal boxes.
+      i32 twin = place(16, 6, Object_Rayon[o], Object_Position[o], 0);
+      Object_Fleet_No[twin] = static_cast<u8>((s + 1) % 3);
+      Object_Max_Speed[twin] = 1500;
+      Object_Max_Energy[twin] = Object_Energy[twin] = 50000;
+      Object_Max_Turn_Angle[twin] = 100;
+    }
+  }
+  for (i32 s = 0; s < 60; ++s) {
+    i32 o = place(55, 9, 20, clusters[s % 4], 12000);
+    Object_Shooter[o] = static_cast<i16>(20 + s);
+  }
+  for (u32 i = 0; i < Nof_Active_Object; ++i) {
+    i32 o = static_cast<i32>(Active_Object_List[i]);
+    if (Object_Max_Turn_Angle[o] <= 0 && Object_Class[o] != 9 && Object_Class[o] != 6) continue;
+    for (i32 k = 0; k < 3; ++k) Velocity[3 * o + k] = random_between_generator(-900, 900);
+  }
+  Universe_Face[0].Nof_Sides = 0;
+}
+
+struct Outcome {
+  std::vector<std::vector<u8>> records;
+  std::vector<std::string> calls;
+};
+
+Outcome run(u32 seed, i32 broad_phase) {
+  build(seed);
+  Collision_Broad_Phase = broad_phase;
+  Service_Recorder rec;
+  Outcome out;
+  for (i32 step = 0; step < 200; ++step) {
+    ++Frame_No;
+    for (u32 i = 0; i < Nof_Active_Object; ++i) {
+      i32 o = static_cast<i32>(Active_Object_List[i]);
+      for (i32 k = 0; k < 3; ++k) {
+        Object_Previous_Position[o][k] = Object_Position[o][k];
+        Object_Position[o][k] += Velocity[3 * o + k];
+      }
+      if (Object_Max_Turn_Angle[o] > 0) Object_Transformed[o] = Object_Projected[o] = 0;
+    }
+    prepare_collisions();
+    apply_field_zones();
+    collide_shots();
+    collide_objects();
+  }
+  for (u32 o = 0; o < Nof_Universe_Object; ++o) {
+    std::vector<u8> r(OBJECT_RECORD_SIZE);
+    pack_object_record(static_cast<i32>(o), r.data());
+    out.records.push_back(std::move(r));
+  }
+  for (const auto &c : rec.calls()) {
+    std::string line = c.service;
+    for (i32 a : c.args) line += " " + std::to_string(a);
+    out.calls.push_back(line);
+  }
+  Collision_Broad_Phase = 1;
+  return out;
+}
+
+TEST(CollisionGrid, TheGridVisitsWhatThePlainLoopsVisit) {
+  for (u32 seed : {1u, 77u, 4242u}) {
+    SCOPED_TRACE(seed);
+    Outcome plain = run(seed, 0), grid = run(seed, 1);
+    ASSERT_EQ(plain.records.size(), grid.records.size());
+    for (size_t o = 0; o < plain.records.size(); ++o) EXPECT_EQ(plain.records[o], grid.records[o]) << "object " << o;
+    EXPECT_EQ(plain.calls, grid.calls);
+    EXPECT_GT(plain.calls.size(), 100u);   // the worlds do collide
+  }
+}
+
+}  // namespace

@@ -1,0 +1,138 @@
+// A unit's life through the effect steps as the frame runs them: it enters
+// play at its gate, fades in, cloaks, raises its booster and force field,
+// shifts, is drained and leaves play; a teleporter beside it mines,
+// collects a pick-up and repairs.
+#include "game/bonuses.h"
+#include "game/effects.h"
+#include "game/frame_jobs.h"
+#include "game/unit_life.h"
+#include "support/recorder.h"
+#include "unit_world.h"
+
+namespace {
+
+class UnitLifecycle : public Unit_World {
+ protected:
+  // Simulation steps of 6 ticks, the last of every 4 drawn.
+  void steps(i32 n) {
+    for (i32 k = 0; k < n; ++k) {
+      Game_Time += 6;
+      list_active();
+      update_effects(k % 4 == 3 ? 1 : 0);
+      animate_object_scales();
+      update_generators();
+      remove_destroyed_local_units();
+    }
+  }
+  void arm(i32 o) {
+    for (i32 s = 0; s < NOF_EFFECT_SLOTS; ++s) {
+      Effect_State[o][s] = 1;
+      Effect_Charge[o][s] = 100;
+    }
+    Effect_State[o][9] = 0;
+    for (i32 c = 0; c < 3; ++c) Object_Base_Ambient[o][c] = Object_Ambient[o][c] = 256;
+  }
+};
+
+TEST_F(UnitLifecycle, FromTheGateToItsExplosion) {
+  Fleet[1].Active = Fleet[2].Active = 1;
+  Fleet[1].Ally[1] = 1;
+  Fleet[1].Gate_Position[0] = 20000;
+  i32 templ = unit(1, 0);
+  i32 templ_field = part(templ, 158);
+  for (i32 k = 0; k < 4; ++k) wb_set_coord(templ_field, k, 300, 300, 300);
+  Fleet[1].Unit_Object_No[0] = static_cast<u32>(templ);
+
+  i32 ship = unit(1, 0);
+  i32 field = part(ship, 158);
+  i32 booster = part(ship, 160);
+  i32 shield = part(ship, 29);
+  i32 stealer = unit(2, 0, 148);
+  activate_unit(stealer);
+  Object_Position[stealer][0] = 20000;
+
+  // Production hands the new unit over: it is placed at its gate and fades in.
+  Service_Recorder rec;
+  arm(ship);
+  activate_unit(ship);
+  request_effect(ship, 8, 0, 1);
+  EXPECT_EQ(Object_Position[ship][0], 20000);
+  EXPECT_EQ(Fleet[1].Units_By_Slot[0], 1u);
+  EXPECT_EQ(Object_Active[field], 0) << "the force field waits for its slot";
+  steps(4 * 47);
+  EXPECT_EQ(Effect_State[ship][8], 1) << "faded in";
+  EXPECT_EQ(Effect_State[ship][9], 1) << "and ready to leave";
+
+  // Team orders: cloak, then booster and force field.
+  request_effect(ship, 0, 0, 1);
+  steps(4 * 47);
+  EXPECT_TRUE(is_effect_engaged(ship, 0));
+  EXPECT_FALSE(is_field_child_active(ship, 158));
+  request_effect(ship, 4, 0, 1);
+  request_effect(ship, 5, 0, 1);
+  EXPECT_EQ(Object_Active[booster], 1);
+  EXPECT_TRUE(is_field_child_active(ship, 158)) << "the field child goes on with its slot";
+  steps(4 * 101);
+  EXPECT_TRUE(is_effect_engaged(ship, 4));
+  EXPECT_TRUE(is_effect_engaged(ship, 5));
+  EXPECT_EQ(Object_Active[shield], 1) << "the booster glows on the shield";
+  EXPECT_GT(Local_Coordinate[Object_First_Coord[field]][0], 250) << "grown from the template's field";
+
+  // An outside field shifts it; the own devices drain meanwhile.
+  request_effect(ship, 3, 1, 1);
+  steps(4 * 32);
+  EXPECT_EQ(Effect_State[ship][3], 7);
+  EXPECT_LT(Effect_Charge[ship][0], 100);
+
+  // The stealer drains it down to nothing; the frame's pass takes it out.
+  Object_Energy[ship] = 40;
+  list_active();
+  for (i32 pass = 0; pass < 3; ++pass) {
+    Game_Time += 92;
+    drain_enemy_energy(stealer);
+  }
+  EXPECT_EQ(Object_Energy[ship], 15) << "the last 15 are not drained";
+  Object_Energy[ship] = 0;
+  steps(1);
+  EXPECT_EQ(Object_Active[ship], 0);
+  EXPECT_EQ(Object_Active[field], 0);
+  EXPECT_EQ(Fleet[1].Units_By_Slot[0], 0u);
+  EXPECT_EQ(rec.count("explode_object"), 1);
+  EXPECT_EQ(rec.calls_of("explode_object")[0].args[0], ship);
+}
+
+TEST_F(UnitLifecycle, TeleporterMinesCollectsAndRepairs) {
+  Fleet[1].Active = 1;
+  Fleet[1].Cdt_Left = 500;
+  i32 teleporter = unit(1, 1, 138);
+  i32 source = unit(6, 0, 39);
+  i32 boost = unit(1, 10, 45);
+  i32 fighter = unit(1, 0);
+  for (i32 o : {teleporter, source, boost, fighter}) Object_Active[o] = 1;
+  Object_Energy[source] = 900;
+  Object_Max_Energy[fighter] = 5000;
+  Object_Energy[fighter] = 2000;
+  arm(boost);
+  Effect_State[boost][9] = 1;
+  Fleet[1].Storage[0] = 4000;
+  Fleet[1].Storage[1] = 5000;
+  Object_Scan_Time[teleporter] = static_cast<i32>(Game_Time);
+  steps(1);
+  Game_Time += 460;
+  list_active();
+  mine_energy_source(teleporter);
+  // Two thirds of the source offered: 300 fill pool 0, 300 overflow into
+  // 2 % credits. The boost costs 80; half of its 4000 offered twice: 700
+  // fill pool 0, 3300 overflow.
+  auto two_percent = [](i64 v) { return static_cast<i32>((v * 21474836) >> 30); };
+  EXPECT_EQ(Effect_State[boost][9], 2) << "collected: it dematerialises";
+  EXPECT_EQ(Fleet[1].Storage[1], 5000u);
+  EXPECT_EQ(Fleet[1].Cdt_Left, 500 + two_percent(300) - 80 + two_percent(3300));
+  EXPECT_EQ(Object_Energy[fighter], 2012) << "repaired 12";
+  EXPECT_EQ(Fleet[1].Storage[0], 5000u - 12);
+  steps(4 * 50);
+  EXPECT_EQ(Object_Active[boost], 0) << "faded out and gone";
+  EXPECT_EQ(Object_Energy[source], 900) << "the source itself loses nothing";
+}
+
+}  // namespace
