@@ -69,15 +69,23 @@ void debug_print(const char *format, ...) {
   debug_log("%s", text);
 }
 
+namespace {
+std::mutex Placeholder_Lock;
+const char *Placeholders_Seen[256];
+int Nof_Placeholders_Seen = 0;
+}  // namespace
+
 void log_placeholder_once(const char *name) {
-  static std::mutex lock;
-  static const char *seen[256];
-  static int nof_seen = 0;
-  std::lock_guard<std::mutex> guard(lock);
-  for (int i = 0; i < nof_seen; i++)
-    if (strcmp(seen[i], name) == 0) return;
-  if (nof_seen < 256) seen[nof_seen++] = name;
+  std::lock_guard<std::mutex> guard(Placeholder_Lock);
+  for (int i = 0; i < Nof_Placeholders_Seen; i++)
+    if (strcmp(Placeholders_Seen[i], name) == 0) return;
+  if (Nof_Placeholders_Seen < 256) Placeholders_Seen[Nof_Placeholders_Seen++] = name;
   debug_log("placeholder: %s", name);
+}
+
+void forget_logged_placeholders() {
+  std::lock_guard<std::mutex> guard(Placeholder_Lock);
+  Nof_Placeholders_Seen = 0;
 }
 
 // ---------------------------------------------------------------- on screen

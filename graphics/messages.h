@@ -17,6 +17,9 @@ void append_log_line(const char *text);
 // Logs "placeholder: NAME" the first time NAME is reached (NAME must be a
 // string literal or otherwise live for the whole run).
 void log_placeholder_once(const char *name);
+// Every placeholder is logged again the next time it is reached (a new run
+// of the start-up in the same process).
+void forget_logged_placeholders();
 
 // ---------------------------------------------------------------- on screen
 // Errors that may come before the screen can show text: logged, and shown

@@ -31,6 +31,7 @@ class CombatTest : public testing::Test {
     Current_View = 1;
     // A mission in flight: its screen shows the space view.
     GamLogic = 0;
+    saved_net_state_ = Net_Game_State;
     Net_Game_State = 3;
     Paused = 0;
     Game_Time = 100000;
@@ -48,6 +49,7 @@ class CombatTest : public testing::Test {
     clear_random_script();
   }
   void TearDown() override {
+    Net_Game_State = saved_net_state_;
     clear_random_script();
     wb_reset_world();
   }
@@ -80,4 +82,7 @@ class CombatTest : public testing::Test {
     build_type_object_lists();
   }
   static i32 now() { return (i32)Game_Time.load(); }
+
+ private:
+  i32 saved_net_state_ = 0;
 };

@@ -39,6 +39,7 @@ struct GameStartup : ::testing::Test {
     host_headless_fail_sound(1);
     clear_startup_flags();
     Program_Is_Game = 0;
+    Net_Game_State = 0;   // as the program starts: no mission flown
   }
   void TearDown() override { end_startup_run(); }
   // WinMain with a second thread playing the timer; the quit is posted once

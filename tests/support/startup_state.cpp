@@ -1,6 +1,7 @@
 #include "support/startup_state.h"
 
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/startup.h"
@@ -12,6 +13,7 @@ void clear_startup_flags() {
   Window_Ready = 0;
   Startup_Failure = 0;
   Library_Ready = 0;
+  forget_logged_placeholders();
 }
 
 void end_startup_run() {
