@@ -35,7 +35,6 @@ extern i16 (&Weapon_Speed)[47][4][3];
 extern i32 (&Weapon_Delay)[47][4][3];
 extern i32 (&Weapon_Range)[47][4][3];
 extern i32 (&Weapon_List)[47][4];
-extern i32 (&Weapon_Kind_Slot)[47][25];
 extern u32 (&Nof_Upgrade)[21];
 extern u32 (&Upgrade_Prereq)[21];
 extern u32 (&Upgrade_Delay)[21][8];
@@ -99,7 +98,6 @@ void set_cockpit_message(i32 code, i32 parameter);
 // The colour of the object's fleet, for the brackets and the map.
 u16 get_object_fleet_color(i32 object);
 void set_chase_view();
-void cancel_speed_matching();
 void record_kill(i32 killer, i32 victim);
 // One speed step down when energy runs low: the next lower turbo step, or
 // 50 toward 0 below the maximum.
@@ -122,9 +120,6 @@ void menu_transition();
 // The dialog of the current screen run with the menus' idle routine; the
 // value of the field chosen, 0 when none.
 i32 run_result_dialog();
-// The kill's value and count in both fleets' statistics, copied into the
-// local player's score block.
-void record_kill(i32 killer, i32 victim);
 // a x 100 / b, or 0 when b is 0 or less.
 float percent(float a, float b);
 // The game's message table by number; an empty text outside it.
@@ -152,20 +147,10 @@ extern u32 &Pilot_Nof_Laps;
 // number outside the table counts as mission 0.
 u32 &current_mission_type();
 
-void load_ship_weapon(i32 object);
 // Adds a line to the ring of timed screen messages.
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
-// The colour of the object's fleet, for the brackets and the map.
-u16 get_object_fleet_color(i32 object);
-// The view chosen again, the cockpit's messages, the kill counted, the
-// weapon chosen.
-void select_start_view();
-void set_chase_view();
-void cancel_speed_matching();
-void set_cockpit_message(i32 code, i32 parameter);
 // The HUD's hit and collision alert from now.
 void stamp_hit_alert_time();
-void record_kill(i32 killer, i32 victim);
 void select_best_weapon(i32 object, i32 flag);
 // The text of one game message ("" when there is none).
 const char *game_message(i32 number);
@@ -186,8 +171,6 @@ extern u32 Network_Mode;                // 0 single-player
 extern u32 Nof_Player_In_Game;
 void draw_message_lines();
 void draw_network_status();
-// A line in the ring of ten timed screen messages.
-void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // Stops every object sound voice and resets the object sound channels.
 // 2 for stereo, 1 for mono.
@@ -196,18 +179,7 @@ i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, 
 extern i32 Click_Sound;
 i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 
-void stop_all_sounds();
-void music_stop(i32 mode);
-void update_all_sound_channels();
-i32 play_named_sound(const char *name, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
-
 // ---------------------------------------------------------------- ui: flight
-// One speed step down when energy runs low: the next lower turbo step, or
-// 50 toward 0 below the maximum.
-void slow_down_for_low_energy(i32 obj);
-// Desired speed up by step to the maximum; at the maximum with
-// allow_turbo 1 the next turbo step.
-void increase_ship_speed(i32 obj, i32 step, i32 allow_turbo);
 // The menu music, continuously, from start-up on.
 void start_menu_music();
 
@@ -216,26 +188,13 @@ void start_menu_music();
 extern i32 Hit_Sound_First;
 // The volume 0..127 at which a sound at the world point is heard.
 i32 point_volume(const i32 *position);
-i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
-
-// ---------------------------------------------------------------- sound
-void stop_all_sounds();
-void music_stop(i32 mode);
-void update_all_sound_channels();
 
 // ---------------------------------------------------------------- net
 extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
 extern u32 Master_Determination_State;  // 5 settled
 extern u32 Network_Mode;                // 0 single-player
-extern u32 Nof_Player_In_Game;
-void draw_message_lines();
-void draw_network_status();
-// A line in the ring of ten timed screen messages.
-void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 
 // ---------------------------------------------------------------- waypoints and races
-// Plays the sample slot once on both sides at that frequency and volume.
-i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 extern i32 Button_Sound;
 // Network: an own object's waypoint state changed; the race has ended.
 void queue_waypoint_event(i32 obj);
@@ -246,7 +205,6 @@ void update_voice_slots();
 
 // ---------------------------------------------------------------- fleet: the start-up
 void build_voice_names();
-void clear_voice_slots();
 void count_race_voices();
 
 // ---------------------------------------------------------------- ui: the start-up and the close-down
@@ -254,7 +212,6 @@ void Init_language();
 void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
-void apply_options(i32 reread);
 void init_hud();
 void end_hud();
 void init_mission_map();
@@ -272,27 +229,17 @@ extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
 extern i32 MultiplayerStage;            // 19 the game runs, 20 it ends
 extern u32 Master_Determination_State;  // 5 settled
 extern u32 Network_Mode;                // 0 single-player
-extern u32 Nof_Player_In_Game;
-void draw_message_lines();
-void draw_network_status();
-// A line in the ring of ten timed screen messages.
-void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void prepare_in_game_object_update(i32 object);
-void queue_unit_removed_event(i32 object);
 void prepare_request_to_control_object(i32 unit, i32 object);
 void init_multiplayer();
 void multiplayer_frame();
 void close_multiplayer();
 
 // ---------------------------------------------------------------- weapons, hits and explosions
-// fleet: the unit and weapon tables of the units file.
-extern i32 Weapon_Blast_Radius[25];
 // Per unit type and weapon slot: the launch-style list (-1 ends), the
 // launch points in use and the points themselves.
 extern i32 (&Launch_Style)[47][4][4];
 extern u32 (&Nof_Launch)[47][4];
-extern i32 (&Launch_Coord)[47][4][6][3];
-i32 type_to_weapon_kind(i32 type);
 i32 weapon_kind_to_type(i32 kind);
 i32 get_health_percent(i32 object);
 i32 get_damage_percent(i32 object);
@@ -305,17 +252,9 @@ void reset_attack_zones();
 void alert_under_attack();
 void alert_engaging_enemy();
 void play_voice_message(i32 message, i32 volume);
-// ui
-i32 is_space_view_active();
 void stamp_fire_alert_time();
-void stamp_hit_alert_time();
-void set_cockpit_message(i32 code, i32 parameter);
 void stamp_weapon_alert_time();
-// sound: volumes 0..127 of a sound at a world point (left and right in
-// stereo), the sample slots and the first slots of the groups.
-i32 point_volume(const i32 *position);
 void point_stereo_volume(const i32 *position, i32 *volumes);
-i32 play_sound(i32 slot, i32 frequency, i32 volume, i32 a, i32 b, i32 c);
 i32 start_sound_once(i32 slot, i32 *frequency, i32 *pan, i32 *volume, i32 fade_in, i32 saved_timer, i32 fade_out);
 i32 get_sound_volume(i32 slot);
 i32 is_sound_playing(i32 slot);
@@ -323,16 +262,12 @@ extern i32 Weapon_Sound_First, Hit_Sound_First, Explosion_Sound_First;
 // net
 void queue_energy_event(i32 object);
 void queue_weapon_fire_event(i32 object);
-void queue_target_event(i32 object);
 // ---------------------------------------------------------------- net: game events
-void prepare_in_game_object_update(i32 object);
-void queue_unit_removed_event(i32 object);
 // 1 for the scenery types, which no machine owns.
 i32 is_surrounding_object(i32 object);
 // A shot's hit, or a collision's damage, for an object another machine runs.
 void queue_shot_hit_event(i32 target, i32 shooter, i32 shot);
 void queue_collision_damage_event(i32 object, i32 damage);
-void prepare_request_to_control_object(i32 unit, i32 object);
 // The pilot record's name field, PILOT_NAME_SIZE bytes.
 const char *pilot_name();
 
