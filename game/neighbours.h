@@ -60,6 +60,8 @@ void steer_by_mouse();
 void steer_by_joystick();
 // The next (+1) or previous (-1) weapon slot with a weapon and ammunition.
 void cycle_ship_weapon(i32 object, i32 direction);
+// The last weapon slot with ammunition (special kinds only when allowed)
+// becomes the current one.
 void select_best_weapon(i32 object, i32 allow_special);
 void load_ship_weapon(i32 object);
 void SELECT_VIEW(i32 view);
@@ -219,14 +221,11 @@ void reset_attack_zones();
 void alert_under_attack();
 void alert_engaging_enemy();
 void play_voice_message(i32 message, i32 volume);
-// ui
-i32 is_space_view_active();
+// ui (is_space_view_active and select_best_weapon are above)
 void stamp_fire_alert_time();
 void stamp_hit_alert_time();
 void stamp_weapon_alert_time();
 void set_cockpit_message(i32 code, i32 parameter);
-// The best weapon slot with ammunition becomes the current one.
-void select_best_weapon(i32 object, i32 mode);
 // sound: volumes 0..127 of a sound at a world point (left and right in
 // stereo), the sample slots and the first slots of the groups.
 i32 point_volume(const i32 *position);
