@@ -151,7 +151,6 @@ u32 &current_mission_type();
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The HUD's hit and collision alert from now.
 void stamp_hit_alert_time();
-void select_best_weapon(i32 object, i32 flag);
 // The text of one game message ("" when there is none).
 const char *game_message(i32 number);
 // ---------------------------------------------------------------- net

@@ -13,6 +13,8 @@ void clear_startup_flags() {
   Window_Ready = 0;
   Startup_Failure = 0;
   Library_Ready = 0;
+  // An earlier run in this process may have left its tick handler on.
+  disable_timer_handler();
   forget_logged_placeholders();
 }
 

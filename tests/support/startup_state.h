@@ -1,8 +1,8 @@
 // The start-up's flags around a run of the program inside a test process.
 #pragma once
 
-// No quit asked, no exit code, no window, no failure, no library, and
-// every placeholder logged again when reached.
+// No quit asked, no exit code, no window, no failure, no library, the tick
+// handler off, and every placeholder logged again when reached.
 void clear_startup_flags();
 // After a run: the timer stopped, the display released and the host reset,
 // so the next test's run starts clean.
