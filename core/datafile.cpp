@@ -164,9 +164,12 @@ static void begin_packaging_script() {
 
 FILE *open_data_file(const char *name, const char *mode) {
   if (!name || !mode) return nullptr;
-  int too_long = strlen(name) >= NAME_BUFFER_SIZE;
-  char copy[NAME_BUFFER_SIZE];
-  snprintf(copy, sizeof copy, "%s", name);
+  // A path a tool was given may be as long as a path; names from data keep
+  // their limit.
+  size_t limit = Data_File_Allow_Outside ? PATH_BUFFER_SIZE : NAME_BUFFER_SIZE;
+  int too_long = strlen(name) >= limit;
+  char copy[PATH_BUFFER_SIZE];
+  snprintf(copy, limit, "%s", name);
 
   FILE *stream = nullptr;
   char path[PATH_BUFFER_SIZE];
