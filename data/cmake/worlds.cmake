@@ -36,29 +36,23 @@ add_custom_command(OUTPUT ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
 # them (the units file and its pointer and icon pictures among them), so the
 # mission world also follows the data directory's earlier files.
 set(kv_world_earlier_data ${KV_DATA_OUTPUTS})
-add_custom_command(OUTPUT ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM
-  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/ring.3d RING
-  WORKING_DIRECTORY ${KV_DATA_DIR}
-  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/ring.3d ${kv_world_inputs}
-    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
-  COMMENT "Compiling the mission world"
-  VERBATIM)
+# A mission world behind the system world: NAME.WOR and NAME.AIM from
+# scenes/SCENE.3d.
+function(kv_mission_world name scene comment)
+  add_custom_command(OUTPUT ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM
+    COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/${scene}.3d ${name}
+    WORKING_DIRECTORY ${KV_DATA_DIR}
+    DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/${scene}.3d ${kv_world_inputs}
+      ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
+    COMMENT "${comment}"
+    VERBATIM)
+endfunction()
+kv_mission_world(RING ring "Compiling the mission world")
 # The fixture mission "DUEL": two small fleets facing each other.
-add_custom_command(OUTPUT ${KV_DATA_DIR}/DUEL.WOR ${KV_DATA_DIR}/DUEL.AIM
-  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/duel.3d DUEL
-  WORKING_DIRECTORY ${KV_DATA_DIR}
-  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/duel.3d ${kv_world_inputs}
-    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
-  COMMENT "Compiling the mission world DUEL"
-  VERBATIM)
-# The minefield of the AI's end-to-end run, on the same system world.
-add_custom_command(OUTPUT ${KV_DATA_DIR}/MINES.WOR ${KV_DATA_DIR}/MINES.AIM
-  COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/mines.3d MINES
-  WORKING_DIRECTORY ${KV_DATA_DIR}
-  DEPENDS kvtool ${CMAKE_CURRENT_SOURCE_DIR}/scenes/mines.3d ${kv_world_inputs}
-    ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM ${kv_world_earlier_data}
-  COMMENT "Compiling the minefield world"
-  VERBATIM)
-list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/MINES.WOR ${KV_DATA_DIR}/MINES.AIM)
-list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
-  ${KV_DATA_DIR}/RING.WOR ${KV_DATA_DIR}/RING.AIM ${KV_DATA_DIR}/DUEL.WOR ${KV_DATA_DIR}/DUEL.AIM)
+kv_mission_world(DUEL duel "Compiling the mission world DUEL")
+# The minefield of the AI's end-to-end run.
+kv_mission_world(MINES mines "Compiling the minefield world")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM)
+foreach(name RING DUEL MINES)
+  list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
+endforeach()

@@ -8,37 +8,12 @@
 #include <vector>
 
 #include "kvtool.h"
+#include "tool_support.h"
 
 namespace {
 
 constexpr int SIZE = 32;
 constexpr int FRAMES = 6;
-
-bool write_frame(const std::string &path, const std::vector<unsigned char> &rgb) {
-  const int stride = SIZE * 3;
-  std::vector<unsigned char> file(54 + stride * SIZE, 0);
-  auto put32 = [&](int at, unsigned v) {
-    for (int i = 0; i < 4; i++) file[at + i] = (unsigned char)(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, (unsigned)file.size());
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, SIZE);
-  put32(22, SIZE);
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, (unsigned)(stride * SIZE));
-  for (int y = 0; y < SIZE; y++)
-    for (int x = 0; x < SIZE; x++)
-      for (int c = 0; c < 3; c++)   // bottom row first, blue green red
-        file[54 + y * stride + x * 3 + c] = rgb[((SIZE - 1 - y) * SIZE + x) * 3 + (2 - c)];
-  FILE *f = fopen(path.c_str(), "wb");
-  bool ok = f && fwrite(file.data(), 1, file.size(), f) == file.size();
-  if (f && fclose(f) != 0) ok = false;
-  return ok;
-}
 
 // Frame k of a race: a hot core inside a ragged ring of the race colour.
 std::vector<unsigned char> draw(int race, int k) {
@@ -76,7 +51,7 @@ int blasts_main(int argc, char **argv) {
     for (int k = 0; k < FRAMES; k++) {
       char name[16];
       snprintf(name, sizeof name, "EXP%c%02d.BMP", 'A' + race, k + 1);
-      if (write_frame(std::string(argv[1]) + "/" + name, draw(race, k))) {
+      if (write_rgb_bmp(std::string(argv[1]) + "/" + name, SIZE, SIZE, draw(race, k).data())) {
         printf("%s\n", name);
       } else {
         fprintf(stderr, "kvtool blasts: cannot write %s\n", name);

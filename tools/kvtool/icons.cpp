@@ -11,6 +11,7 @@
 
 #include "fleet/icons.h"
 #include "kvtool.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -73,33 +74,14 @@ struct Canvas {
 Rgb scaled(Rgb c, int percent) { return Rgb{c.r * percent / 100, c.g * percent / 100, c.b * percent / 100}; }
 
 bool write_bmp(const std::string &path, const Canvas &canvas) {
-  const int stride = SIZE * 3;   // a multiple of four already
-  std::vector<unsigned char> file(54 + stride * SIZE, 0);
-  auto put32 = [&](int at, unsigned v) {
-    for (int i = 0; i < 4; i++) file[at + i] = (unsigned char)(v >> (8 * i));
-  };
-  file[0] = 'B';
-  file[1] = 'M';
-  put32(2, (unsigned)file.size());
-  put32(10, 54);
-  put32(14, 40);
-  put32(18, SIZE);
-  put32(22, SIZE);
-  file[26] = 1;
-  file[28] = 24;
-  put32(34, (unsigned)(stride * SIZE));
-  for (int y = 0; y < SIZE; y++)
-    for (int x = 0; x < SIZE; x++) {
-      const Rgb &p = canvas.pixel[(SIZE - 1 - y) * SIZE + x];   // bottom row first
-      unsigned char *d = &file[54 + y * stride + x * 3];
-      d[0] = (unsigned char)p.b;
-      d[1] = (unsigned char)p.g;
-      d[2] = (unsigned char)p.r;
-    }
-  FILE *f = fopen(path.c_str(), "wb");
-  bool ok = f && fwrite(file.data(), 1, file.size(), f) == file.size();
-  if (f && fclose(f) != 0) ok = false;
-  return ok;
+  std::vector<unsigned char> rgb;
+  rgb.reserve(canvas.pixel.size() * 3);
+  for (const Rgb &p : canvas.pixel) {
+    rgb.push_back((unsigned char)p.r);
+    rgb.push_back((unsigned char)p.g);
+    rgb.push_back((unsigned char)p.b);
+  }
+  return write_rgb_bmp(path, SIZE, SIZE, rgb.data());
 }
 
 // The game's name ("cursors\ATTAC000") as a file under dir.

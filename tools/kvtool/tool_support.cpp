@@ -131,3 +131,29 @@ void empty_world() {
   free_all_images();
   for (Image &img : Image_Table) clear_image_record(&img);
 }
+
+bool write_rgb_bmp(const std::string &path, int width, int height, const unsigned char *rgb) {
+  const int stride = (width * 3 + 3) & ~3;
+  std::vector<unsigned char> file(54 + static_cast<size_t>(stride) * height, 0);
+  auto put32 = [&](int at, unsigned v) {
+    for (int i = 0; i < 4; i++) file[at + i] = (unsigned char)(v >> (8 * i));
+  };
+  file[0] = 'B';
+  file[1] = 'M';
+  put32(2, (unsigned)file.size());
+  put32(10, 54);
+  put32(14, 40);
+  put32(18, (unsigned)width);
+  put32(22, (unsigned)height);
+  file[26] = 1;
+  file[28] = 24;
+  put32(34, (unsigned)(stride * height));
+  for (int y = 0; y < height; y++)
+    for (int x = 0; x < width; x++)
+      for (int c = 0; c < 3; c++)   // bottom row first, blue green red
+        file[54 + y * stride + x * 3 + c] = rgb[((height - 1 - y) * width + x) * 3 + (2 - c)];
+  FILE *f = fopen(path.c_str(), "wb");
+  bool ok = f && fwrite(file.data(), 1, file.size(), f) == file.size();
+  if (f && fclose(f) != 0) ok = false;
+  return ok;
+}

@@ -43,3 +43,7 @@ bool make_scratch_folder(const std::string &path, const char *tag, Scratch_Folde
 void remove_scratch_folder(const std::string &dir, const std::vector<std::string> &names);
 // An empty universe with objects 0 and 1 reserved, and no images.
 void empty_world();
+
+// Writes a 24-bit BMP of width x height pixels from rgb, three bytes a
+// pixel (red, green, blue), top row first; 0 when the file was not written.
+bool write_rgb_bmp(const std::string &path, int width, int height, const unsigned char *rgb);
