@@ -1,22 +1,7 @@
-#include "game/effects.h"
 #include "game/placeholders.h"
 
-#include "game/orders.h"
-#include "core/angles.h"
-#include "core/report.h"
-#include "core/objtypes.h"
-#include "core/report.h"
-#include "game/fleetrec.h"
-#include "graphics/messages.h"
-#include "platform/timer.h"
-#include "world/neighbours.h"
-#include "world/objects.h"
-#include "world/trees.h"
 #include "game/gameloop.h"
-#include "game/neighbours.h"
-
-
-
+#include "graphics/messages.h"
 
 // ---------------------------------------------------------------- missions
 void init_mission_logic() { log_placeholder_once("init_mission_logic"); }

@@ -3,7 +3,6 @@
 #pragma once
 #include "core/types.h"
 
-
 // ---------------------------------------------------------------- missions
 void init_mission_logic();
 void update_mission();
