@@ -52,7 +52,10 @@ kv_mission_world(RING ring "Compiling the mission world")
 kv_mission_world(DUEL duel "Compiling the mission world DUEL")
 # The minefield of the AI's end-to-end run.
 kv_mission_world(MINES mines "Compiling the minefield world")
+# Two fighters that fight each other, and a small battle of ten a side.
+kv_mission_world(DOGFIGHT dogfight "Compiling the mission world DOGFIGHT")
+kv_mission_world(MELEE melee "Compiling the mission world MELEE")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM)
-foreach(name RING DUEL MINES)
+foreach(name RING DUEL MINES DOGFIGHT MELEE)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
