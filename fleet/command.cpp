@@ -24,10 +24,6 @@ void remove_unit_from_tasks(i32, i32 object) {
 
 void reset_attack_tasks_of_target(i32) { log_placeholder_once("reset_attack_tasks_of_target"); }
 
-void produce_next_unit(i32 fleet) {
-  log_placeholder_once("produce_next_unit");
-  report_service("produce_next_unit", {fleet});
-}
 
 // The computer fleets' strategy, the unit frames, the alerts and the
 // standing tasks come with the fleet AI and the command screens.
