@@ -11,6 +11,7 @@
 #include "game/orders.h"
 #include "game/effects.h"
 #include "game/camera.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"

@@ -28,3 +28,6 @@ void empty_mission_records() {
     }
   }
 }
+
+// Nothing listens at the story's waypoints.
+void signal_story_waypoint() {}

@@ -13,6 +13,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/flight.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"
