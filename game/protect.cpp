@@ -221,12 +221,17 @@ void set_up_story() {
 }
 }  // namespace
 
+// The lists also hold the system part's objects (its asteroids among them),
+// which belong to no mission: the actors are the mission's own.
 i32 first_object_of_type(i32 type) {
   if (type < 0 || type >= NOF_OBJECT_TYPES) return 0;
   const Type_Object_Row &row = Type_Object_List[type];
-  if (row.Count == 0) return 0;
-  u32 o = row.Object[0];
-  return in_universe(o) ? static_cast<i32>(o) : 0;
+  u32 n = std::min<u32>(row.Count, TYPE_LIST_ENTRIES);
+  for (u32 k = 0; k < n; k++) {
+    u32 o = row.Object[k];
+    if (o >= First_System_Object && in_universe(o)) return static_cast<i32>(o);
+  }
+  return 0;
 }
 
 // ---------------------------------------------------------------- protect
