@@ -58,7 +58,9 @@ struct Options {
   std::string script;
   long every = 15;
   std::string shots;
-  long mission_type = 0;
+  // The kind from the world's map file unless given.
+  long mission_type = -1;
+  bool mission_type_given = false;
   long view_logic[2] = {5, 5};
   std::string fleets;
 };
@@ -93,6 +95,7 @@ bool parse(int argc, char **argv, Options *o) {
       o->shots = argv[++i];
     } else if (a == "--mission-type" && more) {
       if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
+      o->mission_type_given = true;
     } else if (a == "--view-logic" && i + 2 < argc) {
       if (!number(argv[i + 1], 0, 0x7FFFFFFF, &o->view_logic[0]) ||
           !number(argv[i + 2], 0, 0x7FFFFFFF, &o->view_logic[1]))
@@ -202,7 +205,7 @@ int sim_main(int argc, char **argv) {
     fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
     return 1;
   }
-  Mission[0].Type = static_cast<u32>(opt.mission_type);
+  if (opt.mission_type_given) Mission[0].Type = static_cast<u32>(opt.mission_type);
   begin_prepared_mission();
   Window_Ready = 1;
   background_loop();   // state 27: into play
