@@ -35,13 +35,6 @@ void play_voice_message(i32 message, i32 volume) {
 
 void unselect_unit(i32) { log_placeholder_once("unselect_unit"); }
 
-void remove_unit_from_tasks(i32, i32 object) {
-  log_placeholder_once("remove_unit_from_tasks");
-  if (object >= 0 && object < MAX_OBJECTS) Object_Task[object] = 16;
-}
-
-void reset_attack_tasks_of_target(i32) { log_placeholder_once("reset_attack_tasks_of_target"); }
-
 void alert_unit_destroyed() {
   log_placeholder_once("alert_unit_destroyed");
   report_service("alert_unit_destroyed");
@@ -52,12 +45,9 @@ void produce_next_unit(i32 fleet) {
   report_service("produce_next_unit", {fleet});
 }
 
-// The computer fleets' strategy, the unit frames, the alerts and the
-// standing tasks come with the fleet AI and the command screens.
-void run_fleet_ai() { log_placeholder_once("run_fleet_ai"); }
+// The unit frames and the alerts come with the command screens.
 void draw_unit_frames() { log_placeholder_once("draw_unit_frames"); }
 void check_fleet_alerts() { log_placeholder_once("check_fleet_alerts"); }
-void init_fleet_tasks() { log_placeholder_once("init_fleet_tasks"); }
 void restore_cursor_position() { log_placeholder_once("restore_cursor_position"); }
 
 namespace {
