@@ -97,10 +97,11 @@ class FleetAiWorld : public testing::Test {
     const Fleet_Task &t = Fleet[fleet].Task[place];
     return std::vector<u32>(t.Unit, t.Unit + t.Nof_Unit);
   }
-  // A task of the type with its interval, due now, wanting units.
+  // A task of the type with its interval, due now, wanting units; the
+  // draws asked so far are forgotten.
   static i32 add_task(i32 fleet, u32 type, i32 wanted = 0, i32 interval = 1000) {
-    script_random_values({interval});
     Fleet_Task *t = add_fleet_task(fleet, type, interval, interval);
+    clear_random_script();
     if (!t) return -1;
     t->Wanted = wanted;
     return static_cast<i32>(t - Fleet[fleet].Task);
