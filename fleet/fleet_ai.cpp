@@ -147,6 +147,7 @@ void trim_task(i32 fleet, i32 place) {
   Fleet_Task *task = fleet_task(fleet, place);
   if (!task) return;
   const i32 keep = task->Wanted < 0 ? 0 : task->Wanted;
+  if (task->Nof_Unit > MAX_TASK_UNITS) task->Nof_Unit = MAX_TASK_UNITS;
   while (task->Nof_Unit > keep && !Quit_Flag) {
     const i32 before = task->Nof_Unit;
     const u32 unit = task->Unit[before - 1];
@@ -246,6 +247,7 @@ void add_unit_to_task(i32 fleet, i32 place, i32 object) {
   if (!task || object < 0 || object >= MAX_OBJECTS) return;
   remove_candidate(static_cast<u32>(object));
   if (Object_Task[object] != NO_FLEET_TASK) remove_unit_from_tasks(fleet, object);
+  if (task->Nof_Unit < 0) task->Nof_Unit = 0;
   if (task->Nof_Unit < MAX_TASK_UNITS) {
     Object_Task[object] = static_cast<u8>(place);
     task->Unit[task->Nof_Unit++] = static_cast<u32>(object);

@@ -149,7 +149,7 @@ i32 weakest_fixed_unit_in_area(i32 fleet, i32 area) {
 i32 count_combat_units(i32 fleet) {
   i32 n = 0;
   const u32 end = universe_end();
-  for (u32 o = First_System_Object; o < end; ++o)
+  for (u32 o = First_System_Object; o < end && !Quit_Flag; ++o)
     if (Object_Active[o] && Object_Parent[o] == ROOT_PARENT && Object_Fleet_No[o] == fleet &&
         (Object_Class[o] == 6 || Object_Class[o] == 8))
       ++n;
@@ -159,7 +159,7 @@ i32 count_combat_units(i32 fleet) {
 i32 count_root_combat_units(i32 fleet) {
   i32 n = 0;
   const u32 end = universe_end();
-  for (u32 u = First_System_Object; u < end; ++u) {
+  for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
     const i32 o = static_cast<i32>(u);
     if (Object_Active[o] && Object_Fleet_No[o] == fleet && is_root_unit(o) && is_ship_or_cannon(o)) ++n;
   }
@@ -169,7 +169,7 @@ i32 count_root_combat_units(i32 fleet) {
 i32 count_engaged_units(i32 fleet) {
   i32 n = 0;
   const u32 end = universe_end();
-  for (u32 o = First_System_Object; o < end; ++o)
+  for (u32 o = First_System_Object; o < end && !Quit_Flag; ++o)
     if (Object_Active[o] && Object_Parent[o] == ROOT_PARENT && Object_Fleet_No[o] == fleet &&
         (Object_Class[o] == 6 || Object_Class[o] == 8) && Object_Target[o] != 0)
       ++n;
@@ -179,7 +179,7 @@ i32 count_engaged_units(i32 fleet) {
 i32 count_hostile_units(i32 fleet) {
   i32 n = 0;
   const u32 end = universe_end();
-  for (u32 u = First_System_Object; u < end; ++u) {
+  for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
     const i32 o = static_cast<i32>(u);
     if (Object_Active[o] && is_root_unit(o) && is_enemy(fleet, o)) ++n;
   }
