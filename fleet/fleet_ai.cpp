@@ -5,6 +5,7 @@
 
 #include "core/angles.h"
 #include "fleet/ai_stand_ins.h"
+#include "fleet/fleetdef.h"
 #include "fleet/areas.h"
 #include "fleet/offensive.h"
 #include "fleet/tasks.h"

@@ -3,6 +3,7 @@
 
 #include "core/angles.h"
 #include "fleet/ai_stand_ins.h"
+#include "fleet/fleetdef.h"
 #include "fleet/areas.h"
 #include "fleet/fleet_ai.h"
 #include "fleet/tasks.h"

@@ -5,6 +5,7 @@
 #include "core/fixed.h"
 #include "core/objtypes.h"
 #include "fleet/ai_stand_ins.h"
+#include "fleet/fleetdef.h"
 #include "fleet/areas.h"
 #include "fleet/fleet_ai.h"
 #include "fleet/units.h"
