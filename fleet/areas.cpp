@@ -6,13 +6,13 @@
 #include "game/ai.h"
 #include "game/fleetrec.h"
 #include "game/predicates.h"
+#include "game/strategies.h"
 #include "platform/startup.h"
 #include "world/objects.h"
 
 namespace {
 
 constexpr u8 GATE_CLASS = 3;
-constexpr i32 STRATEGY_GO_TO = 29;
 
 i32 saturate(i64 v) {
   if (v > INT32_MAX) return INT32_MAX;
@@ -89,7 +89,7 @@ i32 object_in_area(i32 object, i32 fleet, i32 area) {
 i32 object_near_area(i32 object, i32 fleet, i32 area) {
   if (object < 0 || object >= MAX_OBJECTS || !is_fleet_area(fleet, area)) return 0;
   const i32 *centre = Fleet[fleet].Area_Centre[area];
-  const i32 *place = Object_Strategy[object] == STRATEGY_GO_TO ? Object_Destination[object] : Object_Position[object];
+  const i32 *place = Object_Strategy[object] == STRATEGY_GO_TO_POINT ? Object_Destination[object] : Object_Position[object];
   if (inside(place, centre)) return 1;
   const i32 target = Object_Target[object];
   return target > 0 && is_universe_object(target) && inside(Object_Position[target], centre) ? 1 : 0;

@@ -13,46 +13,9 @@
 #include "game/placeholders.h"
 #include "world/objects.h"
 
-// There is no command screen yet, so there are no panels to redraw.
-void refresh_command_panels() { log_placeholder_once("refresh_command_panels"); }
 
-// No voice files are known yet: no names, no slots, no race voices.
-void build_voice_names() { log_placeholder_once("build_voice_names"); }
-
-void clear_voice_slots() { log_placeholder_once("clear_voice_slots"); }
-
-void count_race_voices() { log_placeholder_once("count_race_voices"); }
-
-// No voice slots yet: the message is reported and not spoken.
-void play_voice_message(i32 message, i32 volume) {
-  log_placeholder_once("play_voice_message");
-  report_service("play_voice_message", {message, volume});
-}
-
-// ---- unit bookkeeping of the fleet command (the command screen and the
-// fleet tasks are not built yet: no selection, no tasks, no voices).
-
-
-void unselect_unit(i32) { log_placeholder_once("unselect_unit"); }
-
-void alert_unit_destroyed() {
-  log_placeholder_once("alert_unit_destroyed");
-  report_service("alert_unit_destroyed");
-}
-
-// No race voices yet: the request is reported and not spoken.
-void play_race_voice(i32 race, i32 unit, i32 type, i32 variant, i32 volume) {
-  log_placeholder_once("play_race_voice");
-  report_service("play_race_voice", {race, unit, type, variant, volume});
-}
-
-// No selection or unit groups yet: there is nothing to empty.
-void clear_selection() { log_placeholder_once("clear_selection"); }
-void clear_all_unit_groups() { log_placeholder_once("clear_all_unit_groups"); }
-
-// The unit frames and the alerts come with the command screens.
+// The unit frames come with the command screens.
 void draw_unit_frames() { log_placeholder_once("draw_unit_frames"); }
-void check_fleet_alerts() { log_placeholder_once("check_fleet_alerts"); }
 void restore_cursor_position() { log_placeholder_once("restore_cursor_position"); }
 
 namespace {
@@ -76,6 +39,3 @@ void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
 }
-
-// Background task 2: no voice slots to play or free yet.
-void update_voice_slots() { log_placeholder_once("update_voice_slots"); }

@@ -4,7 +4,6 @@
 #include <cstring>
 
 #include "core/angles.h"
-#include "fleet/ai_stand_ins.h"
 #include "fleet/fleetdef.h"
 #include "fleet/areas.h"
 #include "fleet/offensive.h"
@@ -14,6 +13,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
+#include "game/strategies.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -314,7 +314,7 @@ void deploy_the_fleet(i32 fleet) {
   for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
     const i32 o = static_cast<i32>(u);
     if (!Object_Active[o] || Object_Parent[o] != ROOT_PARENT || Object_Fleet_No[o] != fleet) continue;
-    if (Object_Strategy[o] == 22 || Object_Strategy[o] == 29 || !is_combat_class(o) || Object_Target[o] != 0) continue;
+    if (Object_Strategy[o] == STRATEGY_FORMATION || Object_Strategy[o] == STRATEGY_GO_TO_POINT || !is_combat_class(o) || Object_Target[o] != 0) continue;
     const i32 mode = get_combat_mode(o);
     if (mode == 1 || mode == 2) continue;
     if (100 - get_health_percent(o) > Object_Acceptable_Damage[o]) continue;

@@ -2,11 +2,11 @@
 #include "fleet/offensive.h"
 
 #include "core/angles.h"
-#include "fleet/ai_stand_ins.h"
 #include "fleet/fleetdef.h"
 #include "fleet/areas.h"
 #include "fleet/fleet_ai.h"
 #include "fleet/tasks.h"
+#include "fleet/team_orders.h"
 #include "fleet/units.h"
 #include "game/ai.h"
 #include "game/neighbours.h"
@@ -84,7 +84,7 @@ bool gathered(Fleet_Task &task, bool attack) {
     const i32 first = static_cast<i32>(task.Unit[0]);
     if (is_universe_object(first))
       for (i32 k = 0; k < 3; ++k) task.Rally_Point[k] = Object_Position[first][k];
-    order_task_go_to(&task, task.Rally_Point);
+    order_task_go_to(task, task.Rally_Point);
     task.Stage = 2;
     return false;
   }
@@ -234,7 +234,7 @@ void run_task_attack(i32 fleet, i32 place) {
         task->Target = target;
       }
       if (is_universe_object(task->Target))
-        order_task_attack(task, task->Target);
+        order_task_attack(*task, task->Target);
       else
         task->Target = 0;
       set_unit_orders(*task, 3, 50, 100, true);
@@ -260,13 +260,13 @@ void run_task_raid(i32 fleet, i32 place) {
     switch (random_between(0, 3)) {
       case 0:
         task->Target = nearest_enemy_to_point(Object_Position[s], fleet);
-        if (is_universe_object(task->Target)) order_task_attack(task, task->Target);
+        if (is_universe_object(task->Target)) order_task_attack(*task, task->Target);
         break;
       case 1: {
         const i32 a = random_allied_area(fleet);
         if (a >= 0) {
           task->Target = nearest_enemy_to_point(Fleet[fleet].Area_Centre[a], fleet);
-          if (is_universe_object(task->Target)) order_task_attack(task, task->Target);
+          if (is_universe_object(task->Target)) order_task_attack(*task, task->Target);
         }
         break;
       }
@@ -274,7 +274,7 @@ void run_task_raid(i32 fleet, i32 place) {
         const i32 a = random_enemy_area(fleet);
         if (a >= 0) {
           point_towards(task->Rally_Point, RAID_STAND_OFF, Fleet[fleet].Area_Centre[a], Object_Position[s]);
-          order_task_go_to(task, task->Rally_Point);
+          order_task_go_to(*task, task->Rally_Point);
         }
         break;
       }

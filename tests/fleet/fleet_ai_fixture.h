@@ -41,6 +41,7 @@ class FleetAiWorld : public testing::Test {
     Fleet[0].Active = Fleet[1].Active = 1;
     Fleet[0].Contr = Fleet[1].Contr = 1;
     Playground_Size = Playground_Height = 10000000;
+    for (i32 k = 0; k < 3; ++k) Playground_Min[k] = -10000000, Playground_Max[k] = 10000000;
     GamLogic = 0;
     Player_Object = 0;
     Player_Fleet = 15;

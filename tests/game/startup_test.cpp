@@ -136,9 +136,8 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   expect_in_order({"placeholder: init_player_controls",
                    "placeholder: init_hud", "placeholder: init_mission_logic",
                    "placeholder: init_mission_map", "placeholder: init_interface_colors",
-                   "placeholder: init_multiplayer", "placeholder: build_voice_names",
-                   "placeholder: clear_voice_slots", "placeholder: get_list_of_mission", "placeholder: reset_pilot",
-                   "placeholder: reset_pilot_progress", "placeholder: count_race_voices",
+                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission", "placeholder: reset_pilot",
+                   "placeholder: reset_pilot_progress",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
@@ -171,7 +170,7 @@ TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
   EXPECT_EQ(run_game(), 0) << log();
   std::string text = log();
   EXPECT_NE(text.find("placeholder: init_multiplayer"), std::string::npos) << text;
-  EXPECT_EQ(text.find("placeholder: build_voice_names"), std::string::npos) << text;
+  EXPECT_EQ(text.find("placeholder: get_list_of_mission"), std::string::npos) << text;
   EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
   EXPECT_EQ(Program_Is_Game, 0u);
 }
