@@ -1,5 +1,7 @@
 // The player's ship under the keyboard: steering positions, speed steps
 // and the in-game keys for views, speed and weapons.
+#include <algorithm>
+
 #include "core/report.h"
 #include "fleet/command.h"
 #include "fleet/neighbours.h"
@@ -10,7 +12,11 @@
 #include "game/placeholders.h"
 #include "graphics/messages.h"
 #include "platform/mouse.h"
+#include "platform/joystick.h"
+#include "platform/timer.h"
+#include "ui/controls.h"
 #include "ui/pilot.h"
+#include "ui/services.h"
 #include "ui/startmission.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -85,6 +91,107 @@ void steer_player_ship(i32 k) {
   }
   Yaw_Input = steer_input(Key_Steer_X);
   Pitch_Input = steer_input(Key_Steer_Y);
+}
+
+namespace {
+
+i32 limit_turn(i32 v, i32 limit) {
+  if (v > limit) return limit;
+  if (v < -limit) return -limit;
+  return v;
+}
+
+// Adds one shot request, never past three; the timer thread's joystick
+// buttons add to the same counter.
+void add_fire_request() {
+  i32 n = Fire_Counter.load(std::memory_order_relaxed);
+  while (n < 3 && !Fire_Counter.compare_exchange_weak(n, n + 1, std::memory_order_relaxed)) {
+  }
+}
+
+// The pointer's or the stick's steering values, by the view logic.
+void steer_by_values(i32 x, i32 y) {
+  i32 o = player_ship_live();
+  if (!o) return;
+  if (Pilot.Invert_Pitch == 1) y = -y;
+  i32 turn = Object_Max_Turn_Angle[o];
+  i32 limit = turn < 0 ? 0 : turn;
+  switch (View_Logic) {
+    case 0: case 1:
+      Yaw_Input = limit_turn(x, limit);
+      Pitch_Input = limit_turn(y, limit);
+      break;
+    case 2: case 5:
+      Yaw_Input = limit_turn(-x, limit);
+      Pitch_Input = limit_turn(-y, limit);
+      break;
+    case 3: case 4: {
+      if (View_Logic == 3) x -= x / 4;
+      Yaw_Input = limit_turn(-x, limit);
+      // The vertical axis is the throttle.
+      i32 t = limit_turn(-y, limit);
+      i32 &d = Object_Desired_Speed[o];
+      i32 m = Object_Max_Speed[o];
+      i64 mag = d < 0 ? -static_cast<i64>(d) : d;
+      if (mag > m) {
+        if (t < -(Joystick_Range / 2)) d = m;
+      } else if (turn != 50) {
+        i64 v = static_cast<i64>(t) * m / (static_cast<i64>(turn) - 50);
+        d = static_cast<i32>(std::clamp<i64>(v, INT32_MIN, INT32_MAX));
+      }
+      clamp_player_speed();
+      break;
+    }
+    default:
+      break;
+  }
+}
+
+}  // namespace
+
+void init_player_controls() {
+  Yaw_Input = steer_input(Key_Steer_X);
+  Pitch_Input = steer_input(Key_Steer_Y);
+  Roll_Input = 0;
+}
+
+void end_player_controls() {}
+
+void apply_control_sensitivity() {
+  u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
+  i32 ship = Player_Object >= 2 && Player_Object < last ? static_cast<i32>(Player_Object) : 0;
+  // A sensitivity outside 1..100 counts as 100, a dead zone beyond 25 as
+  // 25, a curve beyond 10 as 10: values a damaged pilot could hold.
+  i64 percent = Pilot.Turn_Sensitivity >= 1 && Pilot.Turn_Sensitivity <= 100 ? Pilot.Turn_Sensitivity : 100;
+  i32 rate = static_cast<i32>(std::max<i64>(Object_Max_Turn_Angle[ship], 0) * percent / 100);
+  i32 dead = static_cast<i32>(std::min<u32>(Pilot.Control_Dead_Zone, 25));
+  u32 curve = std::min<u32>(Pilot.Control_Curve, 10);
+  bool linear = curve == 0 || (GamLogic == 1 && View_Logic == 3);
+  build_mouse_speed_table(rate, dead, linear ? 0.0f : static_cast<f32>(curve) * 3.0f);
+  if (Joystick_Present == 1) build_joystick_curves(rate, dead, static_cast<f32>(curve) * 3.0f);
+  Key_Steer_X = Key_Steer_Y = 50;
+  Yaw_Input = Pitch_Input = Speed_Table[50];
+  Roll_Input = 0;
+  Joystick_Range = rate;
+}
+
+void steer_by_mouse() {
+  read_mouse_steering();
+  steer_by_values(Steer_X, Steer_Y);
+  // The left button fires every step while held; a click since the last
+  // step (less than five seconds old) counts one shot.
+  if (Mouse_State.Left) {
+    add_fire_request();
+  } else if (Mouse_State.Press_Time != 0 && Mouse_State.Press_Button == 0 &&
+             static_cast<i64>(Game_Time) - Mouse_State.Press_Time < 455) {
+    clear_mouse_clicks();
+    add_fire_request();
+  }
+}
+
+void steer_by_joystick() {
+  read_joystick_steering();
+  steer_by_values(Joystick_X, Joystick_Y);
 }
 
 void cancel_speed_matching() { Match_Target_Speed = 0; }
