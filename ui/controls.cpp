@@ -1,6 +1,7 @@
 // The player's ship under the keyboard: steering positions, speed steps
 // and the in-game keys for views, speed and weapons.
 #include <algorithm>
+#include <cstring>
 
 #include "core/report.h"
 #include "fleet/command.h"
@@ -10,6 +11,20 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/placeholders.h"
+#include "game/predicates.h"
+#include "game/explosions.h"
+#include "game/unit_life.h"
+#include "game/ai.h"
+#include "game/orders.h"
+#include "game/steering.h"
+#include "game/flight.h"
+#include "game/fleetrec.h"
+#include "graphics/dispatch.h"
+#include "graphics/update.h"
+#include "platform/display.h"
+#include "world/lighting.h"
+#include "world/slots.h"
+#include "ui/neighbours.h"
 #include "graphics/messages.h"
 #include "platform/mouse.h"
 #include "platform/joystick.h"
@@ -296,10 +311,177 @@ void clamp_player_speed() {
   if (d < -limit) d = -limit;
 }
 
-// The keys of the running game that this program has so far: the views,
-// the speed steps and the weapons; the others change nothing.
+void start_speed_matching() { Match_Target_Speed = 1; }
+
+void adjust_player_speed(i32 delta) {
+  i32 o = player_ship_live();
+  if (!o) return;
+  i32 &d = Object_Desired_Speed[o];
+  i32 m = Object_Max_Speed[o];
+  i32 s0 = Object_Speed_Step[o][0];
+  if (d >= s0) d = m;
+  else if (d <= -s0) d = -m;
+  d = static_cast<i32>(std::clamp<i64>(static_cast<i64>(d) + delta, INT32_MIN, INT32_MAX));
+  clamp_player_speed();
+  cancel_speed_matching();
+}
+
+// ---- the typed line
+
+char Typed_Line[TYPED_LINE_SIZE];
+i32 Typed_Line_Length = 0;
+i32 Typed_Line_Active = 0;
+i32 Typed_Line_Target = 1;
+
+void start_typed_line(i32 to_all) {
+  Typed_Line_Target = to_all;
+  Typed_Line[0] = 0;
+  Typed_Line_Length = 0;
+  Typed_Line_Active = 1;
+}
+
+namespace {
+
+// Every unit hostile to the player's fleet leaves play in an explosion.
+void destroy_hostile_units() {
+  u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
+  for (u32 o = 2; o < last; o++) {
+    i32 n = static_cast<i32>(o);
+    if (Object_Active[o] == 1 && is_unit(n) && is_enemy(static_cast<i32>(Player_Fleet), n)) {
+      remove_unit(n);
+      explode_object(n);
+    }
+  }
+}
+
+// The active fleets the player's fleet is not allied with.
+template <typename F>
+void for_each_unallied_fleet(F action) {
+  if (Player_Fleet >= static_cast<u32>(NOF_FLEETS)) return;
+  for (i32 f = 0; f < NOF_FLEETS; f++)
+    if (static_cast<u32>(f) != Player_Fleet && Fleet[f].Active && Fleet[Player_Fleet].Ally[f] != 1) action(Fleet[f]);
+}
+
+// An empty message text never matches: a language file without these
+// texts must not turn an empty line into a command.
+bool line_is_message(const char *line, i32 number) {
+  const char *text = Game_Message(number);
+  return text && text[0] && strcmp(line, text) == 0;
+}
+
+}  // namespace
+
+i32 check_typed_command(const char *line) {
+  if (line_is_message(line, 1635)) {
+    destroy_hostile_units();
+    return 1;
+  }
+  if (line_is_message(line, 1636)) {
+    for_each_unallied_fleet([](Fleet_Record &f) { f.Cdt_Left = 0; });
+    return 1;
+  }
+  if (line_is_message(line, 1637)) {
+    for_each_unallied_fleet([](Fleet_Record &f) {
+      f.Active = 0;
+      f.Cdt_Left = 0;
+      for (u32 &n : f.Production_Count) n = 0;
+    });
+    destroy_hostile_units();
+    return 1;
+  }
+  return 0;
+}
+
+void edit_typed_line(i32 key) {
+  const char *name = Local_Player < static_cast<u32>(NOF_PLAYERS) ? Player[Local_Player].Name : "";
+  i32 room = 40 - static_cast<i32>(strnlen(name, PLAYER_NAME_SIZE));
+  if (room > TYPED_LINE_SIZE - 1) room = TYPED_LINE_SIZE - 1;
+  if (key == 13 || key == 27 || Typed_Line_Length >= room) {
+    Typed_Line[Typed_Line_Length] = 0;
+    if (!check_typed_command(Typed_Line) && Network_Mode != 0)
+      prepare_chat_message(Typed_Line, Typed_Line_Target == 1 ? 1 : 0);
+    Typed_Line[0] = 0;
+    Typed_Line_Length = 0;
+    Caret_On[0] = Caret_On[1] = 0;
+    Typed_Line_Active = 0;
+    return;
+  }
+  if (key == 8) {
+    if (Typed_Line_Length > 0) Typed_Line[--Typed_Line_Length] = 0;
+    return;
+  }
+  if (key >= 32 && key <= 239) {
+    Typed_Line[Typed_Line_Length++] = static_cast<char>(key);
+    Typed_Line[Typed_Line_Length] = 0;
+  }
+}
+
+// ---- the key table
+
+i32 Command_Menu_Mode = 0;
+i32 Binocular_Pitch = 0, Binocular_Yaw = 0, Binocular_Roll = 0;
+i32 Binocular_Matrix[9] = {1 << 30, 0, 0, 0, 1 << 30, 0, 0, 0, 1 << 30};
+
+void reset_target_camera_view() {
+  if (Current_View != 9) return;
+  reset_camera_ring();
+  record_target_camera_matrix();
+  restart_sound_channels();
+}
+
+namespace {
+
+void click() { play_named_sound("but36", 2000, 127, 0, 0, 0); }
+
+// A new target chosen by a key: no speed matching, the target camera
+// follows it.
+void target_changed() {
+  cancel_speed_matching();
+  reset_target_camera_view();
+}
+
+bool active_object(i32 o) {
+  return o >= 2 && static_cast<u32>(o) < Nof_Universe_Object && o < MAX_OBJECTS && Object_Active[o] == 1;
+}
+
+// The keys that act without a ship of the player's, or on the display.
+bool handle_display_key(i32 k) {
+  switch (k) {
+    case 13: start_typed_line(1); return true;
+    case 524: start_typed_line(0); return true;
+    case 19: Command_Menu_Mode = (Command_Menu_Mode + 1) % 3; return true;
+    case 523: Debug_Log_On = Debug_Log_On == 1 ? 0 : 1; return true;
+    case 525: Show_Network_Status = Show_Network_Status == 1 ? 0 : 1; return true;
+    case 519: {
+      i32 library = Face_Rendering_Library == 0 ? 1 : 0;
+      set_3d_rendering_library(library);
+      Pilot.Settings[2] = static_cast<u32>(library);
+      relight_objects(2, static_cast<i32>(Nof_Universe_Object) - 1);
+      return true;
+    }
+    case 521:
+      select_direct_draw_device(Selected_Direct_Draw_Device + 1 < Nof_Direct_Draw_Devices
+                                    ? Selected_Direct_Draw_Device + 1 : 0);
+      relight_objects(2, static_cast<i32>(Nof_Universe_Object) - 1);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// The keys of the running game. Still to come with their owners: the team
+// orders, taking control of another unit, the pause and help screens, the
+// detail presets, leaving the mission, and the second table's group,
+// purchase, zoom and view-split keys.
 void handle_game_key(i32 k) {
+  if (Typed_Line_Active) {
+    edit_typed_line(k);
+    return;
+  }
   if (k >= 'a' && k <= 'z') k -= 32;
+  if (handle_display_key(k)) return;
   i32 o = player_ship_live();
   if (k == 315) {
     if (Pilot.Game_Style != 3 && current_mission_type() != 1) SELECT_VIEW(10);
@@ -377,7 +559,55 @@ void handle_game_key(i32 k) {
       clamp_player_speed();
       break;
     case 'G':
-      Match_Target_Speed = 1;
+      click();
+      start_speed_matching();
+      break;
+    case 5: case 18:
+      select_next_target(k == 5 ? -1 : 1);
+      target_changed();
+      break;
+    case '*': case 'T':
+      click();
+      target_object_in_view();
+      target_changed();
+      break;
+    case '-': case 'Y':
+      click();
+      select_nearest_target();
+      target_changed();
+      break;
+    case '!': case '@': case '#': case '$': case '%': {
+      static const char Recall_Keys[] = "!@#$%";
+      i32 slot = static_cast<i32>(strchr(Recall_Keys, k) - Recall_Keys);
+      i32 remembered = Stored_Target[slot];
+      if (remembered != 0 && active_object(remembered)) {
+        set_target(o, remembered, 1);
+        target_changed();
+      }
+      break;
+    }
+    case 551: case 552: case 553: case 554: case 555:
+      Stored_Target[k - 551] = Object_Target[o];
+      break;
+    case 32:
+      if (Current_View == 2) break;
+      SELECT_VIEW(2);
+      restore_cursor_position();
+      player_forward_angles();
+      Binocular_Pitch = Object_Pitch[o];
+      Binocular_Yaw = Object_Yaw[o];
+      Binocular_Roll = 0;
+      memcpy(Binocular_Matrix, Identity_Matrix, sizeof Binocular_Matrix);
+      d = 0;
+      break;
+    case 'L':
+      next_launch_style(o);
+      break;
+    case 187:
+      adjust_player_speed(2);
+      break;
+    case 189:
+      adjust_player_speed(-2);
       break;
     case 'J':
       if (Show_Target_Brackets == 1 && Show_Target_Info == 1) {
