@@ -16,9 +16,22 @@ constexpr i32 NOF_AREAS = 73;
 constexpr i32 NOF_STATISTICS = 45;
 constexpr i32 FLEET_NAME_SIZE = 40;
 
-// One task of the fleet AI: 41 words whose meaning the fleet AI gives.
+constexpr i32 MAX_TASK_UNITS = 24;
+// One task of the fleet AI (164 bytes as it travels).
 struct Fleet_Task {
-  u32 Word[41];
+  u32 Type;          // 1..10
+  u32 Stage;         // attack and raid tasks: 0..4
+  i32 Priority;
+  u32 Last_Run;
+  u32 End_Time;      // 0 never
+  i32 Interval;
+  i32 Interval_Min, Interval_Max;
+  i32 Rally_Point[3];
+  u32 Unit[MAX_TASK_UNITS];
+  i32 Nof_Unit;      // 0..24
+  i32 Wanted;
+  i32 Target;        // 0 or -1 none
+  u32 Spare[3];
 };
 
 struct Fleet_Record {

@@ -136,8 +136,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   // then the last pilot before its options are put into force.
   expect_in_order({"placeholder: init_hud", "placeholder: init_mission_logic",
                    "placeholder: init_mission_map", "placeholder: init_interface_colors",
-                   "placeholder: init_multiplayer", "placeholder: build_voice_names",
-                   "placeholder: clear_voice_slots", "placeholder: get_list_of_mission", "placeholder: count_race_voices",
+                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
@@ -170,7 +169,7 @@ TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
   EXPECT_EQ(run_game(), 0) << log();
   std::string text = log();
   EXPECT_NE(text.find("placeholder: init_multiplayer"), std::string::npos) << text;
-  EXPECT_EQ(text.find("placeholder: build_voice_names"), std::string::npos) << text;
+  EXPECT_EQ(text.find("placeholder: get_list_of_mission"), std::string::npos) << text;
   EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
   EXPECT_EQ(Program_Is_Game, 0u);
 }
