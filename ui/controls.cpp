@@ -5,6 +5,8 @@
 
 #include "core/report.h"
 #include "fleet/command.h"
+#include "fleet/groups.h"
+#include "fleet/team_orders.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/gamestart.h"
@@ -471,10 +473,127 @@ bool handle_display_key(i32 k) {
 
 }  // namespace
 
-// The keys of the running game. Still to come with their owners: the team
-// orders, taking control of another unit, the pause and help screens, the
-// detail presets, leaving the mission, and the second table's group,
-// purchase, zoom and view-split keys.
+i32 Order_Combat_Mode = 1;
+i32 Order_Acceptable_Damage = 50;
+
+void take_control_of_unit(i32 unit) {
+  leave_player_ship();
+  Player_Object = static_cast<u32>(unit);
+  Object_Team_Ordered[unit] = 0;
+  reset_player_controls();
+  apply_control_sensitivity();
+  get_view_logic();
+  SELECT_VIEW(static_cast<i32>(Pilot.Start_View));
+  rebuild_command_menu();
+}
+
+i32 do_game_command(i32 c) {
+  switch (c) {
+    case 19:
+      if (Current_View == 2) Command_Menu_Mode = (Command_Menu_Mode + 1) % 3;
+      return 1;
+    case ',': move_view_split(-50); return 1;
+    case '.': move_view_split(50); return 1;
+    case 'X': case 'Z':
+      step_map_zoom(c == 'X' ? 124 : -124);
+      refresh_command_panels();
+      return 1;
+    case '[': case ']':
+      if (Nof_Selected_Unit > 0) {
+        Order_Acceptable_Damage = std::clamp(Order_Acceptable_Damage + (c == '[' ? -10 : 10), 0, 100);
+        order_team_acceptable_damage(Order_Acceptable_Damage);
+      }
+      return 1;
+    default:
+      break;
+  }
+  if (c >= '0' && c <= '9') {
+    recall_group(c - '0');
+    return 1;
+  }
+  if (c >= 560 && c <= 569) {
+    store_group(c - 560);
+    return 1;
+  }
+  return 0;
+}
+
+namespace {
+
+// Tab and Shift+Tab: the next (or previous) commandable unit of the
+// player's fleet, from the player's ship on, becomes the player's ship.
+void take_next_unit(i32 direction) {
+  i32 n = static_cast<i32>(std::min<u32>(Nof_Universe_Object, MAX_OBJECTS));
+  if (n <= 2) return;
+  i32 count = n - 2;
+  i32 from = Player_Object >= 2 && static_cast<i32>(Player_Object) < n ? static_cast<i32>(Player_Object) : 2;
+  for (i32 tries = 1; tries <= count; tries++) {
+    i32 o = 2 + ((from - 2 + direction * tries) % count + count) % count;
+    if (Object_Fleet_No[o] == Player_Fleet && is_commandable_unit(o)) {
+      take_control_of_unit(o);
+      return;
+    }
+  }
+}
+
+// The position of an object as an order's point (the orders may clamp it).
+void go_to_object(i32 o) {
+  i32 point[3] = {Object_Position[o][0], Object_Position[o][1], Object_Position[o][2]};
+  order_team_go_to(point);
+}
+
+// The orders to the selected units; false for any other key.
+bool handle_order_key(i32 k, i32 o) {
+  i32 target = Object_Target[o];
+  bool has_target = active_object(target);
+  bool selection = Nof_Selected_Unit > 0;
+  switch (k) {
+    case 'A':
+      if (has_target && can_attack_target(o, target)) order_team_attack(target);
+      return true;
+    case 'C':
+      if (selection) go_to_object(o);
+      return true;
+    case 'F':
+      if (selection) order_team_follow(o);
+      return true;
+    case 'H':
+      order_team_protect(o);
+      return true;
+    case 'M':
+      if (selection) {
+        Order_Combat_Mode = Order_Combat_Mode >= 3 ? 1 : Order_Combat_Mode + 1;
+        order_team_combat_mode(Order_Combat_Mode);
+      }
+      return true;
+    case 'P':
+      if (selection && has_target) order_team_protect(target);
+      return true;
+    case 'R':
+      if (selection) order_team_resupply();
+      return true;
+    case 'S':
+      if (selection) order_team_stay();
+      return true;
+    case 'V':
+      if (selection && has_target) go_to_object(target);
+      return true;
+    case 531:
+      if (selection && has_target) order_team_follow(target);
+      return true;
+    case 529:
+      resupply_unit(o);
+      return true;
+    default:
+      return false;
+  }
+}
+
+}  // namespace
+
+// The keys of the running game. Still to come with their screens: the
+// pause and help screens, the detail presets, leaving the mission, and the
+// second table's purchase and unit-class keys.
 void handle_game_key(i32 k) {
   if (Typed_Line_Active) {
     edit_typed_line(k);
@@ -491,7 +610,15 @@ void handle_game_key(i32 k) {
     SELECT_VIEW(k - 316 + 3);
     return;
   }
-  if (!o) return;
+  if (!o) {
+    do_game_command(k);
+    return;
+  }
+  if (k == 9 || k == 573) {
+    take_next_unit(k == 9 ? 1 : -1);
+    return;
+  }
+  if (handle_order_key(k, o)) return;
   i32 &d = Object_Desired_Speed[o];
   i32 m = Object_Max_Speed[o];
   switch (k) {
@@ -623,6 +750,7 @@ void handle_game_key(i32 k) {
       cycle_ship_weapon(o, 1);
       break;
     default:
+      do_game_command(k);
       break;
   }
 }

@@ -29,3 +29,12 @@ void adjust_player_speed(i32 delta);
 void next_launch_style(i32 object);
 // In the target camera view, the ring and sounds start again on the target.
 void reset_target_camera_view();
+
+// The values the M and [ ] keys give the selected units.
+extern i32 Order_Combat_Mode;
+extern i32 Order_Acceptable_Damage;
+// The unit becomes the player's ship, flown from the pilot's view.
+void take_control_of_unit(i32 unit);
+// The second key table, shared with the map keys: 1 when the code is one
+// of its commands.
+i32 do_game_command(i32 code);
