@@ -452,6 +452,8 @@ bool handle_display_key(i32 k) {
     case 13: start_typed_line(1); return true;
     case 524: start_typed_line(0); return true;
     case 19: Command_Menu_Mode = (Command_Menu_Mode + 1) % 3; return true;
+    case '{': cycle_detail_preset(-1); return true;
+    case '}': cycle_detail_preset(1); return true;
     case 523: Debug_Log_On = Debug_Log_On == 1 ? 0 : 1; return true;
     case 525: Show_Network_Status = Show_Network_Status == 1 ? 0 : 1; return true;
     case 519: {
@@ -485,6 +487,23 @@ void take_control_of_unit(i32 unit) {
   get_view_logic();
   SELECT_VIEW(static_cast<i32>(Pilot.Start_View));
   rebuild_command_menu();
+}
+
+i32 Detail_Preset = 3;
+
+void cycle_detail_preset(i32 step) {
+  Detail_Preset += step;
+  if (Detail_Preset < 1) Detail_Preset = 3;
+  if (Detail_Preset > 3) Detail_Preset = 1;
+  Pilot.Video_Mode = 2;
+  Pilot.Settings[8] = 4;   // lighting per vertex
+  Pilot.Settings[5] = 0;   // no colour cycling
+  // Ship textures, object textures, fake background.
+  static const u32 Looks[3][3] = {{0, 0, 0}, {1, 1, 0}, {1, 1, 1}};
+  for (i32 k = 0; k < 3; k++) Pilot.Settings[9 + k] = Looks[Detail_Preset - 1][k];
+  apply_options(1);
+  restore_cockpit_window_faces();
+  relight_objects(2, static_cast<i32>(Nof_Universe_Object) - 1);
 }
 
 i32 do_game_command(i32 c) {
@@ -592,8 +611,8 @@ bool handle_order_key(i32 k, i32 o) {
 }  // namespace
 
 // The keys of the running game. Still to come with their screens: the
-// pause and help screens, the detail presets, leaving the mission, and the
-// second table's purchase and unit-class keys.
+// pause and help screens, leaving the mission, and the second table's
+// purchase and unit-class keys.
 void handle_game_key(i32 k) {
   if (Typed_Line_Active) {
     edit_typed_line(k);

@@ -38,3 +38,7 @@ void take_control_of_unit(i32 unit);
 // The second key table, shared with the map keys: 1 when the code is one
 // of its commands.
 i32 do_game_command(i32 code);
+
+// The display detail preset 1..3 that { and } step through.
+extern i32 Detail_Preset;
+void cycle_detail_preset(i32 step);

@@ -160,3 +160,25 @@ TEST_F(GameKeys, SpeedNudgesLeaveTheTurboFirst) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(GameKeys, DetailPresetsStepRound) {
+  Detail_Preset = 3;
+  struct {
+    i32 key, preset;
+    u32 ship, object, background;
+  } steps[] = {{'}', 1, 0, 0, 0}, {'}', 2, 1, 1, 0}, {'}', 3, 1, 1, 1}, {'}', 1, 0, 0, 0}, {'{', 3, 1, 1, 1}};
+  for (const auto &s : steps) {
+    handle_game_key(s.key);
+    EXPECT_EQ(Detail_Preset, s.preset);
+    EXPECT_EQ(Pilot.Settings[9], s.ship);
+    EXPECT_EQ(Pilot.Settings[10], s.object);
+    EXPECT_EQ(Pilot.Settings[11], s.background);
+    EXPECT_EQ(Pilot.Settings[8], 4u);
+    EXPECT_EQ(Pilot.Settings[5], 0u);
+    EXPECT_EQ(Pilot.Video_Mode, 2u);
+  }
+}
+
+}  // namespace
