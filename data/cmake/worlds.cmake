@@ -9,6 +9,8 @@ set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.
 list(APPEND kv_world_models shot.3do missile.3do bomb.3do elarc.3do beam.3do rshotA.3do rshotB.3do
   rshotC.3do rshotD.3do blastA.3do blastB.3do blastC.3do blastD.3do ember.3do chipseq.3do chip.3do
   wreck0.3do wreck1.3do wave.3do)
+# The crash world's station.
+list(APPEND kv_world_models station.3do)
 set(kv_blast_frames)
 foreach(r A B C D)
   foreach(k 01 02 03 04 05 06)
@@ -56,3 +58,6 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AI
 foreach(name RING DUEL MINES)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
+# The crash world of the collisions' end-to-end run.
+kv_mission_world(CRASH crash "Compiling the crash world")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CRASH.WOR ${KV_DATA_DIR}/CRASH.AIM)
