@@ -61,3 +61,6 @@ endforeach()
 # The crash world of the collisions' end-to-end run.
 kv_mission_world(CRASH crash "Compiling the crash world")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CRASH.WOR ${KV_DATA_DIR}/CRASH.AIM)
+# The fields and unit services of the effects' runs.
+kv_mission_world(FIELDS fields "Compiling the fields world")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/FIELDS.WOR ${KV_DATA_DIR}/FIELDS.AIM)
