@@ -47,10 +47,15 @@ void alert_unit_destroyed() {
   report_service("alert_unit_destroyed");
 }
 
-void produce_next_unit(i32 fleet) {
-  log_placeholder_once("produce_next_unit");
-  report_service("produce_next_unit", {fleet});
+// No race voices yet: the request is reported and not spoken.
+void play_race_voice(i32 race, i32 unit, i32 type, i32 variant, i32 volume) {
+  log_placeholder_once("play_race_voice");
+  report_service("play_race_voice", {race, unit, type, variant, volume});
 }
+
+// No selection or unit groups yet: there is nothing to empty.
+void clear_selection() { log_placeholder_once("clear_selection"); }
+void clear_all_unit_groups() { log_placeholder_once("clear_all_unit_groups"); }
 
 // The computer fleets' strategy, the unit frames, the alerts and the
 // standing tasks come with the fleet AI and the command screens.

@@ -11,6 +11,9 @@ list(APPEND kv_world_models shot.3do missile.3do bomb.3do elarc.3do beam.3do rsh
   wreck0.3do wreck1.3do wave.3do)
 # The crash world's station.
 list(APPEND kv_world_models station.3do)
+# The fleets' hulls, gates, markers, flames and their particles.
+list(APPEND kv_world_models hullA.3do hullB.3do hullC.3do hullD.3do gate.3do flame.3do fleck.3do
+  UNITDEF0.3do UNITDEF1.3do UNITDEF2.3do UNITDEF3.3do GATEDEF.3do)
 set(kv_blast_frames)
 foreach(r A B C D)
   foreach(k 01 02 03 04 05 06)
@@ -54,8 +57,10 @@ kv_mission_world(RING ring "Compiling the mission world")
 kv_mission_world(DUEL duel "Compiling the mission world DUEL")
 # The minefield of the AI's end-to-end run.
 kv_mission_world(MINES mines "Compiling the minefield world")
+# Two fleets built from the race templates, with "CLASH.def".
+kv_mission_world(CLASH clash "Compiling the mission world CLASH")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM)
-foreach(name RING DUEL MINES)
+foreach(name RING DUEL MINES CLASH)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
 # The crash world of the collisions' end-to-end run.

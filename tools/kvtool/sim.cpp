@@ -1,10 +1,13 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
+//                      [--fleets NAME]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
 // the start menu's choice for WORLD, then simulation steps of six ticks
-// each, with the game frame's stages in their order. Every K-th step it
+// each, with the game frame's stages in their order. With --fleets (or
+// when "WORLD.def" exists) the fleets come from "NAME.def" and the whole
+// universe of gates, reserved runs and start units is set up. Every K-th step it
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
@@ -46,7 +49,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B]";
+    "[--view-logic A B] [--fleets NAME]";
 
 struct Options {
   std::string world;
@@ -57,6 +60,7 @@ struct Options {
   std::string shots;
   long mission_type = 0;
   long view_logic[2] = {5, 5};
+  std::string fleets;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -83,6 +87,8 @@ bool parse(int argc, char **argv, Options *o) {
       o->script = argv[++i];
     } else if (a == "--every" && more) {
       if (!number(argv[++i], 1, 0x7FFFFFFF, &o->every)) return false;
+    } else if (a == "--fleets" && more) {
+      o->fleets = argv[++i];
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--mission-type" && more) {
@@ -192,7 +198,7 @@ int sim_main(int argc, char **argv) {
   // No one answers a message here: while the mission is set up, a message
   // that waits for a key is logged and goes on at once.
   Window_Ready = 0;
-  if (!prepare_mission_world(world.c_str())) {
+  if (!prepare_mission_world(world.c_str(), opt.fleets.empty() ? nullptr : opt.fleets.c_str())) {
     fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
     return 1;
   }
