@@ -1,6 +1,7 @@
 // kvtool sim over our two battle worlds, left to the computer: in DOGFIGHT
 // two fighters hit each other, change their manoeuvres and one of them is
-// destroyed; in MELEE ten units a side fight until one fleet is left.
+// destroyed; in MELEE ten units a side fight until one fleet is left. Both
+// runs stop once the mission is decided.
 #include <gtest/gtest.h>
 
 #include "data_copy_fixture.h"
@@ -38,6 +39,16 @@ bool parse(const std::string &text, Line &l) {
 
 bool is_unit_type(long type) { return type >= 150 && type <= 155; }
 
+// The mission stage of the run's END line.
+long end_stage(const std::string &text) {
+  std::size_t at = text.rfind("END ");
+  if (at == std::string::npos) return -1;
+  std::istringstream f(text.substr(at + 4));
+  long steps = 0, stage = -1;
+  f >> steps >> stage;
+  return stage;
+}
+
 TEST_F(Battle, DogfightHitsBothWaysAndEndsWithOneFighter) {
   const std::set<long> combat = {9, 10, 11, 13, 15, 23, 26, 31, 46};
   std::string first;
@@ -70,8 +81,8 @@ TEST_F(Battle, DogfightHitsBothWaysAndEndsWithOneFighter) {
       EXPECT_GE(f.strategies.size(), 3u) << "fighter " << object << ", seed " << seed;
       alive += f.last_step == last_step;
     }
-    EXPECT_EQ(last_step, 5460);
     EXPECT_EQ(alive, 1) << "one fighter is destroyed, the other lives on, seed " << seed;
+    EXPECT_EQ(end_stage(text), 8) << "seed " << seed;
   }
   EXPECT_EQ(sim("DOGFIGHT.WOR --steps 5460 --seed 1"), first);
   EXPECT_NE(sim("DOGFIGHT.WOR --steps 5460 --seed 2"), first);
@@ -79,15 +90,21 @@ TEST_F(Battle, DogfightHitsBothWaysAndEndsWithOneFighter) {
 
 TEST_F(Battle, MeleeEndsWithOneFleet) {
   for (int seed = 1; seed <= 5; ++seed) {
-    const std::string text = sim("MELEE.WOR --steps 27300 --every 27300 --seed " + std::to_string(seed));
+    const std::string text = sim("MELEE.WOR --steps 27300 --every 150 --seed " + std::to_string(seed));
+    // The units of each fleet in the last block of lines.
     std::map<long, int> units;
+    long block = -1;
     std::istringstream lines(text);
     std::string s;
     while (std::getline(lines, s)) {
       Line l;
-      if (parse(s, l) && is_unit_type(l.type)) ++units[l.fleet];
+      if (!parse(s, l)) continue;
+      if (l.step != block) units.clear();
+      block = l.step;
+      if (is_unit_type(l.type)) ++units[l.fleet];
     }
     EXPECT_EQ(units.size(), 1u) << "seed " << seed << ": fleet 0 has " << units[0] << ", fleet 1 " << units[1];
+    EXPECT_EQ(end_stage(text), 8) << "seed " << seed;
   }
 }
 
