@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "game/neighbours.h"
+#include "fleet/neighbours.h"
 #include "graphics/messages.h"
 #include "ui/campaign.h"
 #include "ui/services.h"
@@ -104,3 +105,7 @@ u32 &Pilot_Turn_Response = Pilot.Steer_Limit;
 u32 &Pilot_Hit_Shake = Pilot.Camera_Shake;
 u32 &Pilot_Exact_Hits = Pilot.Game_Option_3;
 u32 &Pilot_Nof_Laps = Pilot.Nof_Laps;
+u32 &Pilot_Nof_Fleets = Pilot.Nof_Fleets;
+u32 &Pilot_Campaign_Race = Pilot.Campaign_Race;
+u32 &Pilot_Fleet_Setting_1 = Pilot.Fleet_Setting_1;
+u32 &Pilot_Fleet_Setting_2 = Pilot.Fleet_Setting_2;

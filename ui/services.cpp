@@ -18,6 +18,7 @@
 #include "platform/mouse.h"
 #include "ui/pilot.h"
 #include "ui/views.h"
+#include "world/frame.h"
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
@@ -83,7 +84,12 @@ void refresh_instrument_textures() { log_placeholder_once("refresh_instrument_te
 void update_direction_arrow() { log_placeholder_once("update_direction_arrow"); }
 void clamp_cockpit_lighting() { log_placeholder_once("clamp_cockpit_lighting"); }
 void draw_command_menu() { log_placeholder_once("draw_command_menu"); }
-void restore_cockpit_window_faces() { log_placeholder_once("restore_cockpit_window_faces"); }
+// The faces' kinds, planes and world boxes are what the contact tests read;
+// there are no cockpit windows yet to give their textures back.
+void restore_cockpit_window_faces() {
+  log_placeholder_once("restore_cockpit_window_faces");
+  apply_face_detail_settings();
+}
 void reset_hud() {}
 // The pilot file is not written yet.
 void save_last_pilot() { log_placeholder_once("save_last_pilot"); }

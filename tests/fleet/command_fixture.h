@@ -50,6 +50,7 @@ class CommandTest : public CombatTest {
     Object_Combat_Mode[o] = 2;
     Object_Voice_Volume[o] = 128;
     Object_Voice_Frequency[o] = 22050;
+    if ((i64)Nof_Waypoint + waypoints > MAX_WAYPOINTS) waypoints = 0;   // the table is full
     Object_Nof_Waypoint[o] = (u8)waypoints;
     Object_First_Waypoint[o] = (i32)Nof_Waypoint;
     Object_Last_Waypoint[o] = Object_Current_Waypoint[o] = (i32)Nof_Waypoint;

@@ -1,11 +1,14 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
+//                      [--fleets NAME]
 //                      [--sound FILE.wav]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
 // the start menu's choice for WORLD, then simulation steps of six ticks
-// each, with the game frame's stages in their order. Every K-th step it
+// each, with the game frame's stages in their order. With --fleets (or
+// when "WORLD.def" exists) the fleets come from "NAME.def" and the whole
+// universe of gates, reserved runs and start units is set up. Every K-th step it
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
@@ -50,7 +53,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--sound FILE.wav]";
+    "[--view-logic A B] [--fleets NAME] [--sound FILE.wav]";
 
 struct Options {
   std::string world;
@@ -59,8 +62,11 @@ struct Options {
   std::string script;
   long every = 15;
   std::string shots;
-  long mission_type = 0;
+  // The kind from the world's map file unless given.
+  long mission_type = -1;
+  bool mission_type_given = false;
   long view_logic[2] = {5, 5};
+  std::string fleets;
   std::string sound;
 };
 
@@ -88,12 +94,15 @@ bool parse(int argc, char **argv, Options *o) {
       o->script = argv[++i];
     } else if (a == "--every" && more) {
       if (!number(argv[++i], 1, 0x7FFFFFFF, &o->every)) return false;
+    } else if (a == "--fleets" && more) {
+      o->fleets = argv[++i];
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--sound" && more) {
       o->sound = argv[++i];
     } else if (a == "--mission-type" && more) {
       if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
+      o->mission_type_given = true;
     } else if (a == "--view-logic" && i + 2 < argc) {
       if (!number(argv[i + 1], 0, 0x7FFFFFFF, &o->view_logic[0]) ||
           !number(argv[i + 2], 0, 0x7FFFFFFF, &o->view_logic[1]))
@@ -210,11 +219,11 @@ int sim_main(int argc, char **argv) {
   // No one answers a message here: while the mission is set up, a message
   // that waits for a key is logged and goes on at once.
   Window_Ready = 0;
-  if (!prepare_mission_world(world.c_str())) {
+  if (!prepare_mission_world(world.c_str(), opt.fleets.empty() ? nullptr : opt.fleets.c_str())) {
     fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
     return 1;
   }
-  Mission[0].Type = static_cast<u32>(opt.mission_type);
+  if (opt.mission_type_given) Mission[0].Type = static_cast<u32>(opt.mission_type);
   begin_prepared_mission();
   Window_Ready = 1;
   background_loop();   // state 27: into play
