@@ -95,11 +95,18 @@ TEST_F(ClashSim, FleetsStartAtTheirGates) {
   ASSERT_EQ(sim("--steps 600 --every 15", &run), 0) << read(dir / "err.txt");
   std::set<long> allowed(units[0].begin(), units[0].end());
   allowed.insert(units[1].begin(), units[1].end());
+  size_t at_600 = 0;
   for (const Line &l : run) {
     if (l.index >= units[0][0] && l.index < units[0][0] + 40) {
       EXPECT_TRUE(allowed.count(l.index)) << l.index;
     }
+    // Parked where they came out, by their gates.
+    if (l.step == 600 && allowed.count(l.index)) {
+      at_600++;
+      EXPECT_LT(gap(l, gates[l.fleet == 0 ? "Flt0G135" : "Flt1G135"]), 40000) << l.index;
+    }
   }
+  EXPECT_EQ(at_600, allowed.size());
   std::string log = read(dir / "error.out");
   for (const char *text : {"Missing unit", "No unit gate", "No gates found", "Error reserving", "Too many",
                            "in .3D", "Cant find all", "Generated_At_Once", "Unable to load", "not found"})
