@@ -2,6 +2,8 @@
 // line; the game's own file and a small one written for the test.
 #include <gtest/gtest.h>
 
+#include "command_lines.h"
+
 #include <sys/wait.h>
 
 #include <cstdio>
@@ -22,17 +24,8 @@ struct Tool_Run {
 
 Tool_Run units(const std::string &args) {
   Tool_Run r{-1, {}};
-  std::string command = std::string(KV_KVTOOL) + " units " + args + " 2>&1";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char line[1024];
-  while (fgets(line, sizeof line, p)) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    r.lines.push_back(s);
-  }
-  int status = pclose(p);
-  r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  int status = read_command_lines(std::string(KV_KVTOOL) + " units " + args + " 2>&1", &r.lines);
+  r.status = status != -1 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   return r;
 }
 

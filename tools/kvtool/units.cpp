@@ -86,16 +86,7 @@ int units_main(int argc, char **argv) {
     return 2;
   }
   const char *path = argc == 2 ? argv[1] : "kvgame.cfg";
-  Packaging_First_Open = 0;
-  Data_File_Allow_Outside = 1;
-  Debug_Log_On = 1;
-  Red_Shift = 10;
-  Green_Shift = 5;
-  Blue_Shift = 0;
-  init_definition_reader();
-  register_definition_keywords();
-  empty_world();
-  Quit_Flag = 0;
+  setup_reader_tool();
   FILE *file = open_data_file(path, "rb");
   if (!file) {
     fprintf(stderr, "kvtool units: cannot open %s\n", path);
