@@ -1,6 +1,6 @@
 // kvtool sim over the world "CLASH" with its fleet file: the fleets' gates
 // and start units come out of their reserved runs near their gates, and
-// nothing else of those runs enters play.
+// the units the fleets buy later come out of their own runs by their gates.
 #include <gtest/gtest.h>
 
 #include "data_copy_fixture.h"
@@ -89,24 +89,24 @@ TEST_F(ClashSim, FleetsStartAtTheirGates) {
   EXPECT_EQ(marked[0], 153);
   EXPECT_EQ(marked[1], 154);
 
-  // Over 600 steps no other object of the runs comes into play, and the
-  // set-up reported nothing on the status line.
+  // Over 600 steps the start units stay in play and every unit that comes
+  // into the runs (the fleets buy more) is its run's fleet's, by its gates.
   std::vector<Line> run;
   ASSERT_EQ(sim("--steps 600 --every 15", &run), 0) << read(dir / "err.txt");
-  std::set<long> allowed(units[0].begin(), units[0].end());
-  allowed.insert(units[1].begin(), units[1].end());
-  size_t at_600 = 0;
+  std::set<long> start(units[0].begin(), units[0].end()), live_at_600;
+  start.insert(units[1].begin(), units[1].end());
+  const long run_start = units[0][0];
   for (const Line &l : run) {
-    if (l.index >= units[0][0] && l.index < units[0][0] + 40) {
-      EXPECT_TRUE(allowed.count(l.index)) << l.index;
-    }
-    // Parked where they came out, by their gates.
-    if (l.step == 600 && allowed.count(l.index)) {
-      at_600++;
-      EXPECT_LT(gap(l, gates[l.fleet == 0 ? "Flt0G135" : "Flt1G135"]), 40000) << l.index;
+    if (l.index < run_start || l.index >= run_start + 40) continue;
+    long fleet = l.index < run_start + 20 ? 0 : 1;
+    EXPECT_EQ(l.fleet, fleet) << l.index;
+    EXPECT_GE(l.type, 138) << l.index;
+    if (l.step == 600) {
+      live_at_600.insert(l.index);
+      EXPECT_LT(gap(l, gates[fleet == 0 ? "Flt0G135" : "Flt1G135"]), 40000) << l.index;
     }
   }
-  EXPECT_EQ(at_600, allowed.size());
+  for (long u : start) EXPECT_TRUE(live_at_600.count(u)) << u;
   std::string log = read(dir / "error.out");
   for (const char *text : {"Missing unit", "No unit gate", "No gates found", "Error reserving", "Too many",
                            "in .3D", "Cant find all", "Generated_At_Once", "Unable to load", "not found"})
