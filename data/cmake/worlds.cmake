@@ -13,7 +13,7 @@ list(APPEND kv_world_models shot.3do missile.3do bomb.3do elarc.3do beam.3do rsh
 list(APPEND kv_world_models station.3do)
 # The fleets' hulls, gates, markers, flames and their particles.
 list(APPEND kv_world_models hullA.3do hullB.3do hullC.3do hullD.3do gate.3do flame.3do fleck.3do
-  UNITDEF0.3do UNITDEF1.3do UNITDEF2.3do UNITDEF3.3do GATEDEF.3do)
+  UNITDEF0.3do UNITDEF1.3do UNITDEF2.3do UNITDEF3.3do GATEDEF.3do rock.3do crystal.3do)
 set(kv_blast_frames)
 foreach(r A B C D)
   foreach(k 01 02 03 04 05 06)
