@@ -11,7 +11,9 @@
 #include "core/fixed.h"
 #include "game/ai.h"
 #include "game/avoid.h"
+#include "game/bonuses.h"
 #include "game/collisions.h"
+#include "game/freespot.h"
 #include "game/gameloop.h"
 #include "game/hits.h"
 #include "game/neighbours.h"
@@ -21,10 +23,11 @@
 #include "game/steering.h"
 #include "game/strategies.h"
 #include "game/waypoints.h"
-#include "graphics/messages.h"
+#include "game/weapons.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/pools.h"
 
 namespace {
 
@@ -429,24 +432,345 @@ void step_stand_and_fight(i32 object) {
   free_way_fallback(object, d);
 }
 
-// ---------------------------------------------------------------- not built yet
+// ---------------------------------------------------------------- special attacks
 
-void step_local_teleporter(i32) { log_placeholder_once("step_local_teleporter"); }
-void step_lay_mag_bomb(i32) { log_placeholder_once("step_lay_mag_bomb"); }
-void step_area_shot(i32) { log_placeholder_once("step_area_shot"); }
-void step_reverse_after_shot(i32) { log_placeholder_once("step_reverse_after_shot"); }
-void step_kamikaze(i32) { log_placeholder_once("step_kamikaze"); }
-void step_gate_jammer(i32) { log_placeholder_once("step_gate_jammer"); }
-void step_energy_drain(i32) { log_placeholder_once("step_energy_drain"); }
-void step_blade_charge(i32) { log_placeholder_once("step_blade_charge"); }
-void step_waypoints(i32) { log_placeholder_once("step_waypoints"); }
-void step_guard(i32) { log_placeholder_once("step_guard"); }
-void step_patrol(i32) { log_placeholder_once("step_patrol"); }
-void step_race(i32) { log_placeholder_once("step_race"); }
-void step_speed_cycling(i32) { log_placeholder_once("step_speed_cycling"); }
-void step_race_climb(i32) { log_placeholder_once("step_race_climb"); }
-void step_formation(i32) { log_placeholder_once("step_formation"); }
-void step_return_to_playground(i32) { log_placeholder_once("step_return_to_playground"); }
-void step_race_reverse(i32) { log_placeholder_once("step_race_reverse"); }
-void step_go_to_point(i32) { log_placeholder_once("step_go_to_point"); }
-void step_lay_mines(i32) { log_placeholder_once("step_lay_mines"); }
+namespace {
+
+// The scratch distance and the object's own distance to a point.
+i32 measure_to(i32 object, const i32 *p) {
+  const i32 *q = Object_Position[object];
+  i32 d = approx_length3(saturate((i64)q[0] - p[0]), saturate((i64)q[1] - p[1]), saturate((i64)q[2] - p[2]));
+  Target_Distance = Object_Distance[object] = d;
+  return d;
+}
+
+// Turns toward the point: the aim angles and offsets of angles_to_point
+// become the desired heading.
+void head_for(i32 object, const i32 *p, i32 angles_only) {
+  angles_to_point(object, p, angles_only);
+  aim_at_target(object);
+}
+
+bool may_fire_now(i32 object) { return Ai_Shot_Budget > 0 && aim_within_firing_cone(object); }
+
+void charge(i32 object, i64 speed_floor) {
+  const i32 target = target_of(object);
+  if (target == 0 || Object_Active[target] != 1) return;
+  const i32 d = Target_Distance;
+  aim_at_target(object);
+  Object_Distance[object] = d;
+  close_on_target(object);
+  Object_Desired_Speed[object] = saturate(std::max<i64>(Object_Desired_Speed[object], speed_floor));
+  // The target is what the run is meant to hit: no obstacle.
+  if (find_free_direction(object, 1, target) == 0) brake_by_aim_offset(object, d);
+}
+
+}  // namespace
+
+void step_local_teleporter(i32 object) {
+  mine_energy_source(object);
+  attack_target(object);
+}
+
+void step_gate_jammer(i32 object) {
+  jam_enemy_gates(object);
+  attack_target(object);
+}
+
+void step_energy_drain(i32 object) {
+  drain_enemy_energy(object);
+  attack_target(object);
+}
+
+void step_lay_mag_bomb(i32 object) {
+  const i32 target = target_of(object);
+  if (target == 0) return;
+  i32 *destination = Object_Destination[object];
+  for (int k = 0; k < 3; ++k) destination[k] = Object_Position[target][k];
+  head_for(object, destination, 0);
+  const i32 d = measure_to(object, destination), r = Object_Range[object];
+  const i32 target_speed = Object_Speed[target];
+  if ((target_speed == 0 && (i64)d < (i64)r - (r >> 2)) || (target_speed < 100 && d < (r >> 2))) {
+    Object_Desired_Speed[object] = 0;
+    if (may_fire_now(object) && fire_if_ready(object) == 1) {
+      // Dropped: leave for a free spot a range behind.
+      Work_Vector[0] = 0;
+      Work_Vector[1] = 0;
+      Work_Vector[2] = -r;
+      rotate_vector(Object_Matrix[object]);
+      for (int k = 0; k < 3; ++k) destination[k] = saturate((i64)Object_Position[object][k] + Work_Vector[k]);
+      find_free_spot(destination, destination, object);
+      set_strategy(object, STRATEGY_GO_TO_POINT);
+    }
+    return;
+  }
+  close_on_target(object);
+  free_way_fallback(object, d);
+}
+
+// The destination is where the target was when the strategy was chosen.
+void step_area_shot(i32 object) {
+  const i32 *destination = Object_Destination[object];
+  head_for(object, destination, 0);
+  const i32 d = measure_to(object, destination), r = Object_Range[object];
+  if ((i64)d < (i64)r - (r >> 2)) {
+    if (d < (r >> 1)) {
+      find_free_direction(object, 1, -1);
+      Object_Desired_Speed[object] = -(Object_Max_Speed[object] >> 1);
+    } else {
+      Object_Desired_Speed[object] = 0;
+      if (may_fire_now(object) && fire_if_ready(object) == 1) set_strategy(object, STRATEGY_REVERSE_AFTER_SHOT);
+    }
+    return;
+  }
+  close_on_target(object);
+  free_way_fallback(object, d);
+}
+
+void step_reverse_after_shot(i32 object) {
+  if (age(object) > 910) {
+    set_strategy(object, STRATEGY_STAY);
+    return;
+  }
+  aim_at_target(object);
+  find_free_direction(object, 1, -1);
+  Object_Desired_Speed[object] = -(Object_Max_Speed[object] >> 1);
+}
+
+void step_kamikaze(i32 object) { charge(object, Object_Max_Speed[object] >> 1); }
+
+void step_blade_charge(i32 object) {
+  const i32 target = target_of(object);
+  charge(object, (i64)Object_Speed[target] + 10);
+}
+
+// ---------------------------------------------------------------- movement
+
+namespace {
+
+constexpr i32 MINE_KIND = 14;
+
+// The formation offsets in the leader's frame (x right, y up, z forward);
+// slot 9 and up line up behind.
+constexpr i32 Formation_Offset[9][3] = {
+    {-6500, -1000, 13000}, {6500, -1000, 13000},     {-13000, 1000, 0},
+    {13000, 1000, 0},      {-19500, 7500, -13000},   {19500, 7500, -13000},
+    {-26000, -10000, -19500}, {26000, -10000, -19500}, {0, 10000, -19500},
+};
+
+void formation_offset(i32 slot, i32 *offset) {
+  if (slot < 9) {
+    for (int k = 0; k < 3; ++k) offset[k] = Formation_Offset[slot][k];
+    return;
+  }
+  offset[0] = offset[1] = 0;
+  offset[2] = saturate(-((i64)slot - 5) * 6500);
+}
+
+// The run first..last lies in the table and the current waypoint in it.
+bool run_in_table(i32 object) {
+  const i32 first = Object_First_Waypoint[object], last = Object_Last_Waypoint[object];
+  const i32 current = Object_Current_Waypoint[object];
+  return first >= 0 && first <= last && last < MAX_WAYPOINTS && current >= first && current <= last;
+}
+
+// A current waypoint of 0 means no run; a damaged one counts as a run over.
+bool on_a_run(i32 object) { return Object_Current_Waypoint[object] > 0 && run_in_table(object); }
+
+void waypoint_point(i32 w, i32 *p) {
+  p[0] = Waypoint[w].X;
+  p[1] = Waypoint[w].Y;
+  p[2] = Waypoint[w].Z;
+}
+
+void head_for_waypoint(i32 object, i32 w, i32 angles_only) {
+  i32 p[3];
+  waypoint_point(w, p);
+  head_for(object, p, angles_only);
+}
+
+// Races and their manoeuvres wait through the set-up and the countdown.
+bool race_running() { return MisLogicStg == 7 || is_mission_over(); }
+
+// The waypoint before w on the run, the last one before the first.
+i32 previous_waypoint(i32 object, i32 w) {
+  return w - 1 < Object_First_Waypoint[object] ? Object_Last_Waypoint[object] : w - 1;
+}
+
+void guard_or_patrol(i32 object) {
+  if (Object_Target[object] == 0) {
+    search_target(object);
+    if (Object_Target[object] != 0) {
+      // Found an enemy: one that held its ground now goes for it.
+      if (Object_Combat_Mode[object] == 1) Object_Combat_Mode[object] = 2;
+      choose_attack_strategy(object);
+    }
+  }
+  if (!on_a_run(object)) {
+    Object_Desired_Speed[object] = 0;
+    return;
+  }
+  follow_waypoint_route(object);
+  head_for_waypoint(object, Object_Current_Waypoint[object], 0);
+  if (find_free_direction(object, 1, -1) == 0) brake_by_aim_offset(object, 10000);
+}
+
+}  // namespace
+
+void step_waypoints(i32 object) {
+  if (!on_a_run(object)) {
+    set_strategy(object, Object_Combat_Mode[object] == 1 ? STRATEGY_HOLD_AND_FIRE : STRATEGY_STAY);
+    Object_Desired_Speed[object] = 0;
+    return;
+  }
+  follow_waypoint_route(object);
+  head_for_waypoint(object, Object_Current_Waypoint[object], 1);
+  find_free_direction(object, 1, -1);
+}
+
+void step_guard(i32 object) { guard_or_patrol(object); }
+void step_patrol(i32 object) { guard_or_patrol(object); }
+
+// A mine goes down at each waypoint passed, unless the mine is already the
+// current weapon.
+void step_lay_mines(i32 object) {
+  if (!on_a_run(object)) {
+    Object_Desired_Speed[object] = 0;
+    return;
+  }
+  const i32 before = Object_Current_Waypoint[object];
+  follow_waypoint_route(object);
+  if (Object_Current_Waypoint[object] != before && Object_Weapon[object] != MINE_KIND) {
+    select_ship_weapon(object, MINE_KIND);
+    fire_if_ready(object);
+  }
+  head_for_waypoint(object, Object_Current_Waypoint[object], 1);
+  find_free_direction(object, 1, -1);
+}
+
+void step_go_to_point(i32 object) {
+  const i32 *destination = Object_Destination[object];
+  head_for(object, destination, 0);
+  const i32 d = measure_to(object, destination);
+  if (d < (Object_Rayon[object] >> 1) && (i64)Object_Speed[object] < 2 * (i64)Object_Acceleration_Limit[object]) {
+    if (Object_Combat_Mode[object] == 1) special_unit_strategy(object);
+    else set_strategy(object, STRATEGY_STAY);
+    find_free_direction(object, 1, -1);
+    Object_Desired_Speed[object] = 0;
+    return;
+  }
+  close_on_target(object);
+  free_way_fallback(object, d);
+}
+
+void step_formation(i32 object) {
+  const i32 leader = Object_Leader[object];
+  if (!is_universe_object(leader)) {
+    set_default_strategy(object);
+    return;
+  }
+  i32 offset[3];
+  formation_offset(Object_Team_Slot[object], offset);
+  for (int k = 0; k < 3; ++k) Work_Vector[k] = offset[k];
+  rotate_vector(Object_Matrix[leader]);
+  i32 p[3];
+  for (int k = 0; k < 3; ++k) p[k] = saturate((i64)Object_Position[leader][k] + Work_Vector[k]);
+  head_for(object, p, 0);
+  const i32 d = measure_to(object, p);
+  keep_distance_to_target(object, Object_Speed[leader], 10000);
+  free_way_fallback(object, d);
+}
+
+void step_return_to_playground(i32 object) {
+  if (object_outside_playground(object)) {
+    // The nearest point of the inner box, worked out again at every step.
+    const i32 side = (i32)(0.8 * Playground_Size), height = (i32)(0.6 * Playground_Height);
+    const i32 bound[3] = {side, height, side};
+    i32 *p = Object_Destination[object];
+    for (int k = 0; k < 3; ++k) {
+      const i32 v = Object_Position[object][k];
+      p[k] = v > bound[k] ? bound[k] : v < -bound[k] ? -bound[k] : v;
+    }
+    head_for(object, p, 1);
+    measure_to(object, p);
+    Object_Desired_Speed[object] = Object_Max_Speed[object];
+  } else {
+    const i32 target = target_of(object);
+    if (target != 0) {
+      if (object_outside_playground(target)) set_target(object, 0, 1);
+      else choose_attack_strategy(object);
+    }
+    if (Object_Target[object] == 0) set_default_strategy(object);
+    Object_Desired_Speed[object] = 0;
+  }
+  find_free_direction(object, 1, -1);
+}
+
+void step_race(i32 object) {
+  if (!race_running()) return;
+  navigate_to_waypoint(object);
+  if (run_in_table(object)) {
+    head_for_waypoint(object, Object_Current_Waypoint[object], 1);
+    // Aim a little low while the waypoint is far.
+    const i32 d = Object_Distance[object];
+    if (d >= 40000) Object_Desired_Pitch[object] = add_angles(Point_Pitch, 16156);
+    else if (d >= 25000) Object_Desired_Pitch[object] = add_angles(Point_Pitch, 16338);
+  }
+  if (Mission_Minutes > 0 || Mission_Seconds_Count > 2) regulate_group_speed(object);
+  find_free_direction(object, 0, -1);
+}
+
+// After a collision: climb over the track toward a point above it.
+void step_race_climb(i32 object) {
+  if (!race_running()) return;
+  navigate_to_waypoint(object);
+  if (run_in_table(object)) {
+    const i32 c = Object_Current_Waypoint[object];
+    const i32 p = previous_waypoint(object, c), q = previous_waypoint(object, p);
+    const Waypoint_Record &wc = Waypoint[c], &wp = Waypoint[p], &wq = Waypoint[q];
+    const i64 a[3] = {wp.X, wp.Y, wp.Z}, b[3] = {wc.X, wc.Y, wc.Z}, e[3] = {wq.X, wq.Y, wq.Z};
+    i32 point[3];
+    for (int k = 0; k < 3; ++k) {
+      const i64 v = Object_Distance[object] < 15000 ? (a[k] + b[k]) >> 1 : a[k] + (a[k] - e[k]) / 8;
+      point[k] = saturate(v);
+    }
+    point[1] = saturate((i64)point[1] + 15000);
+    const i32 *q0 = Object_Position[object];
+    const i32 gap = approx_length3(saturate((i64)q0[0] - point[0]), saturate((i64)q0[1] - point[1]),
+                                   saturate((i64)q0[2] - point[2]));
+    if (gap < 5000 || age(object) > 273) {
+      head_for_waypoint(object, c, 1);
+      set_strategy(object, STRATEGY_RACE);
+    } else {
+      head_for(object, point, 1);
+    }
+  }
+  find_free_direction(object, 1, -1);
+}
+
+// After a collision: back away from the other racer, then race on.
+void step_race_reverse(i32 object) {
+  if (!race_running()) return;
+  if (age(object) > 91) set_strategy(object, STRATEGY_RACE);
+  navigate_to_waypoint(object);
+  if (run_in_table(object)) head_for_waypoint(object, Object_Current_Waypoint[object], 1);
+  find_free_direction(object, 0, -1);
+  Object_Desired_Speed[object] = -500;
+}
+
+void step_speed_cycling(i32 object) {
+  if (age(object) <= 2730) return;
+  Object_Strategy_Time[object] = now();
+  if (Object_Speed[object] != Object_Desired_Speed[object]) return;
+  set_random_wander_heading(object);
+  const i32 *step = Object_Speed_Step[object];
+  i32 &speed = Object_Desired_Speed[object];
+  if (speed < step[0]) speed = step[0];
+  else if (speed == step[0]) speed = step[1];
+  else if (speed == step[1]) speed = step[2];
+  else if (speed == step[2]) speed = step[3];
+  else if (speed == step[3]) {
+    speed = step[0];
+    change_energy(object, saturate(200 - (i64)Object_Energy[object]));
+  }
+}
