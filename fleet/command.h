@@ -8,3 +8,6 @@ void clear_voice_slots();
 void count_race_voices();
 // Background task 2: plays and frees the voice slots.
 void update_voice_slots();
+// The selection and the unit groups of the command screen.
+void clear_selection();
+void clear_all_unit_groups();

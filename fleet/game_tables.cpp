@@ -12,11 +12,5 @@ i32 unit_effect_mode(i32 unit_type, i32 slot) {
 i32 weapon_hit_light_of_type(i32 object_type) {
   i32 kind = type_to_weapon_kind(object_type);
   if (kind < 0 || kind >= NOF_WEAPON_KINDS) return 0;
-  return Weapon_Energy[kind];
-}
-
-// No fire pool yet: the request is only reported.
-void attach_fire_to_object(i32 object, const i32 *point) {
-  log_placeholder_once("attach_fire_to_object");
-  report_service("attach_fire_to_object", {object, point[0], point[1], point[2]});
+  return Weapon_Hit_Light[kind];
 }

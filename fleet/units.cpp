@@ -50,6 +50,7 @@ u32 (&Upgrade_Ameliora)[NOF_UPGRADES][8] = Upgrade_Definition.Upgrade_Ameliora;
 Upgrade_Definition_Table Upgrade_Definition;
 i32 Weapon_Param[NOF_WEAPON_KINDS];
 i32 Weapon_Energy[NOF_WEAPON_KINDS];
+i32 Weapon_Hit_Light[NOF_WEAPON_KINDS];
 i32 Weapon_Blast_Radius[NOF_WEAPON_KINDS];
 i32 Weapon_Firing_Cone[NOF_WEAPON_KINDS];
 f32 Unit_File_Factor[NOF_UNIT_FILE_FACTORS];
@@ -198,7 +199,9 @@ static void read_weapon_record() {
   i32 bank = read_number();
   i32 max_speed = read_number();
   i32 acceleration = read_number();
-  for (i32 i = 0; i < 3; i++) read_number();
+  // Field 9 is the reach of the hit's light; 10 and 11 carry nothing.
+  Weapon_Hit_Light[kind] = read_number();
+  for (i32 i = 0; i < 2; i++) read_number();
   i32 motor_type = read_number();
   i32 engine_frequency = read_number();
   i32 freq_range = read_number();
@@ -471,21 +474,15 @@ static void read_upgrade_record() {
 
 // ---------------------------------------------------------------- the file
 
-void load_unit_definitions(i32 reload) {
-  FILE *file = open_data_file(UNITS_FILE, "rb");
-  if (!file) {
-    report_load_error(UNITS_FILE);
-    return;
-  }
+i32 read_unit_definition_file(FILE *file, const char *name) {
   open_definition_file(file);
   rewind_definition_file();
   next_token();
   if (Token_Type != TOKEN_INTEGER || Token_Integer != UNITS_FILE_VERSION) {
     // A quit stops the file's read: then nothing was read and nothing is
     // damaged.
-    if (Quit_Flag != 1) status_error_message("Wrong version for units '%s'...", UNITS_FILE);
-    fclose(file);
-    return;
+    if (Quit_Flag != 1) status_error_message("Wrong version for units '%s'...", name);
+    return 0;
   }
   for (i32 f = 0; f < NOF_UNIT_FILE_FACTORS; f++) {
     next_token();
@@ -508,7 +505,18 @@ void load_unit_definitions(i32 reload) {
       read_weapon_record();
     keep_window_alive();
   }
+  return 1;
+}
+
+void load_unit_definitions(i32 reload) {
+  FILE *file = open_data_file(UNITS_FILE, "rb");
+  if (!file) {
+    report_load_error(UNITS_FILE);
+    return;
+  }
+  i32 read = read_unit_definition_file(file, UNITS_FILE);
   fclose(file);
+  if (!read) return;
 
   if (reload != 1) return;
   apply_unit_scales();
@@ -525,7 +533,9 @@ void load_unit_definitions(i32 reload) {
 
 // ---------------------------------------------------------------- prices
 
-void compute_unit_costs(const u32 *upgrade_level, u32 *unit_cost) {
+void compute_unit_costs(i32 fleet) {
+  if (fleet < 0 || fleet >= NOF_FLEETS) return;
+  u32 *unit_cost = Fleet[fleet].Unit_Cost;
   const Unit_Definition_Table &d = Unit_Definition;
   // Upgrades 11..14 belong to the field-effect slots 0, 3, 1 and 2.
   static const i32 effect_slot[4] = {0, 3, 1, 2};
@@ -537,7 +547,8 @@ void compute_unit_costs(const u32 *upgrade_level, u32 *unit_cost) {
         u32 available = d.Unit_Effect_Available[t][effect_slot[u - 11]];
         if (available != 1 && available != 2) continue;
       }
-      u32 level = upgrade_level[u] > 7 ? 7 : upgrade_level[u];
+      u32 done = Fleet[fleet].Upgrade_Done[u][0];
+      u32 level = done > 7 ? 7 : done;
       price += Upgrade_Definition.Upgrade_Cost[u][level];
     }
     unit_cost[t] = price > UINT32_MAX ? UINT32_MAX : (u32)price;

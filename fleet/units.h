@@ -2,6 +2,8 @@
 // the per-fleet unit prices, unit sizes, and the mappings between object
 // types and weapon kinds.
 #pragma once
+#include <cstdio>
+
 #include "core/types.h"
 #include "game/fleetrec.h"
 
@@ -60,6 +62,8 @@ extern Upgrade_Definition_Table Upgrade_Definition;
 // Per weapon kind.
 extern i32 Weapon_Param[NOF_WEAPON_KINDS];
 extern i32 Weapon_Energy[NOF_WEAPON_KINDS];
+// Half the reach of the light a hit of the kind casts (WEAPON field 9).
+extern i32 Weapon_Hit_Light[NOF_WEAPON_KINDS];
 extern i32 Weapon_Blast_Radius[NOF_WEAPON_KINDS];
 extern i32 Weapon_Firing_Cone[NOF_WEAPON_KINDS];
 
@@ -70,9 +74,12 @@ extern const i32 Unit_Object_Type_Table[NOF_UNIT_OBJECT_KINDS];
 // Reads "kvgame.cfg"; with reload 1 the unit objects of the universe are
 // resized and get their lights and thrusters again.
 void load_unit_definitions(i32 reload);
-// unit_cost[t] = price of unit type t for a fleet whose upgrade levels (the
-// first word of each upgrade's row) are upgrade_level[0..20].
-void compute_unit_costs(const u32 *upgrade_level, u32 *unit_cost);
+// The records of an open units file (name for the messages); 0 when its
+// version is not ours. The caller closes the file.
+i32 read_unit_definition_file(FILE *file, const char *name);
+// Fleet.Unit_Cost[t] = price of unit type t with the fleet's upgrade levels
+// (the first word of each upgrade's row); a fleet outside 0..15 is left.
+void compute_unit_costs(i32 fleet);
 void reset_unit_scale_factors();
 void apply_unit_scales();
 void scale_object_points(i32 object, f32 factor);

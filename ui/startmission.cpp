@@ -5,7 +5,11 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "core/datafile.h"
+#include "fleet/fleetdef.h"
 #include "fleet/lights.h"
+#include "fleet/neighbours.h"
+#include "fleet/universe.h"
 #include "fleet/units.h"
 #include "game/fleetrec.h"
 #include "game/frame.h"
@@ -28,36 +32,21 @@
 #include "world/objects.h"
 #include "world/slots.h"
 #include "world/worldload.h"
+#include "world/flares.h"
 
 char Chosen_World[64] = "RING";
 
 namespace {
 bool Menu_Choice_Made = false;
+// The universe came from a fleet file: the units' waypoint runs are their
+// own scratch, not a route to fly.
+bool Universe_From_Fleet_File = false;
 
 u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
 
 i64 magnitude(i64 v) { return v < 0 ? -v : v; }
 
 bool root_unit(u32 o) { return Object_Parent[o] == ROOT_PARENT && is_unit(static_cast<i32>(o)); }
-
-void assign_fleet_to_player(u32 fleet, u32 player) {
-  Player_Record &p = Player[player];
-  p.Ready = 1;
-  p.Fleet = fleet;
-  if (player == Local_Player) {
-    Player_Fleet = fleet;
-    Player_Race = Fleet[fleet].Race < 4 ? Fleet[fleet].Race : 0;
-  }
-  p.Post = 0;
-  p.Ship = 0;
-  Fleet_Record &f = Fleet[fleet];
-  f.Active = 1;
-  f.Player_No = player;
-  f.Contr = 0;
-  f.Slot_State = 3;
-  snprintf(p.Name, sizeof p.Name, "Player%ld", (long)player);
-  snprintf(f.Name, sizeof f.Name, "Human #%ld", (long)fleet + 1);
-}
 
 void set_up_fleets() {
   bool owns[NOF_FLEETS] = {};
@@ -70,13 +59,11 @@ void set_up_fleets() {
     f.Active = 1;
     f.Contr = 1;
     f.Cdt_Left = 0;
-    u32 levels[NOF_UPGRADES];
-    for (i32 u = 0; u < NOF_UPGRADES; u++) levels[u] = f.Upgrade_Done[u][0];
-    compute_unit_costs(levels, f.Unit_Cost);
+    compute_unit_costs(n);
     if (lowest < 0) lowest = n;
   }
   if (lowest >= 0 && Local_Player < static_cast<u32>(NOF_PLAYERS))
-    assign_fleet_to_player(static_cast<u32>(lowest), Local_Player);
+    assign_fleet_to_player(lowest, static_cast<i32>(Local_Player));
 }
 
 void arm_units() {
@@ -132,21 +119,54 @@ void compute_playground_bounds() {
   Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = static_cast<i32>(Playground_Size * 1.5);
 }
 
-i32 prepare_mission_world(const char *world) {
+i32 fleet_file_exists(const char *name) {
+  char file_name[128];
+  if (!name || snprintf(file_name, sizeof file_name, "%s.def", name) >= (int)sizeof file_name) return 0;
+  FILE *f = open_data_file(file_name, "rb");
+  if (!f) return 0;
+  fclose(f);
+  return 1;
+}
+
+// The mission's fleets from its fleet file, with limited credits as at
+// difficulty 0, and the universe of the race templates.
+static void set_up_defined_fleets(const char *fleets) {
+  // As the briefing does: the race tables from the system world's templates.
+  build_race_unit_tables();
+  load_fleet_definition(fleets);
+  Pilot.Game_Style = 0;
+  Pilot.Unlim = 0;
+  for (i32 n = 0; n < NOF_FLEETS; n++) {
+    if (Fleet[n].Active != 1) continue;
+    Fleet[n].Cdt_Left = Fleet[n].Cdt > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(Fleet[n].Cdt);
+    compute_unit_costs(n);
+  }
+  set_up_universe();
+  // The briefing's end hides the grid of the map.
+  show_map_grid(0);
+}
+
+i32 prepare_mission_world(const char *world, const char *fleets) {
   Quit_Flag = 0;
   load_mission_world(world);
   if (World_Loaded != 1 || Nof_Universe_Object <= First_System_Object) return 0;
   Player_Object = 0;
-  set_object_defaults();
-  // The system part (weapon pools, explosions, debris) waits switched off.
-  remove_world_objects();
-  set_up_fleets();
-  compute_playground_bounds();
-  // The units file again, now that the units are in: every weapon slot
-  // takes its kind's range, delay and speed.
-  remove_all_unit_lights();
-  remove_all_unit_thrusters();
-  load_unit_definitions(1);
+  if (!fleets && fleet_file_exists(world)) fleets = world;
+  Universe_From_Fleet_File = fleets != nullptr;
+  if (fleets) {
+    set_up_defined_fleets(fleets);
+  } else {
+    set_object_defaults();
+    // The system part (weapon pools, explosions, debris) waits switched off.
+    remove_world_objects();
+    set_up_fleets();
+    compute_playground_bounds();
+    // The units file again, now that the units are in: every weapon slot
+    // takes its kind's range, delay and speed.
+    remove_all_unit_lights();
+    remove_all_unit_thrusters();
+    load_unit_definitions(1);
+  }
   arm_units();
   Mission_Over = 0;
   Mission_Over_Time = 0;
@@ -169,13 +189,16 @@ void begin_prepared_mission() {
   u32 p = Player_Object;
   if (p != 0 && p < static_cast<u32>(MAX_OBJECTS)) {
     Object_Team_Ordered[p] = 0;
-    if (Object_Nof_Waypoint[p] > 0) reset_player_ship();
+    if (Object_Nof_Waypoint[p] > 0 && !Universe_From_Fleet_File) reset_player_ship();
   }
   Mission_Over = 0;
   Background_Loop_State = 27;
   MultiplayerStage = 19;
   Net_Game_State = 3;
 }
+
+// The cockpit definitions are not built: the mission keeps the cockpit it has.
+void read_cockpit_definition() { log_placeholder_once("read_cockpit_definition"); }
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.

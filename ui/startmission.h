@@ -9,7 +9,12 @@ extern char Chosen_World[64];
 
 // Loads the world behind the system world and sets up its fleets, units
 // and the player's ship. 0 when the world did not load.
-i32 prepare_mission_world(const char *world);
+// When a fleet file is named (fleets, without ".def") or one named after
+// the world exists, the fleets come from it and the whole universe is set
+// up from the race templates.
+i32 prepare_mission_world(const char *world, const char *fleets = nullptr);
+// 1 when "NAME.def" can be opened.
+i32 fleet_file_exists(const char *name);
 // start_game and the briefing's reset, then the game is running: state 27,
 // the single-player resynchronisation.
 void begin_prepared_mission();

@@ -163,7 +163,7 @@ void collect_frame_objects() {
     // Room is kept for the lens flares that follow.
     if (Nof_Visible_Object < MAX_VISIBLE) Visible_Object_List[Nof_Visible_Object++] = (i32)n;
   }
-  orient_attached_lights();
+  orient_attached_thrusters();
   transform_visible_children();
   transform_visible_roots();
   transform_children_of_parents();

@@ -62,7 +62,7 @@ void reset_unit_scale_factors();
 void load_pointer_and_icon_images();
 // Thrusters attached to a ship take its orientation; needs this frame's
 // screen sizes.
-void orient_attached_lights();
+void orient_attached_thrusters();
 
 // ---- game: the objects updated in the current simulation step
 extern u32 Active_Object_List[5000];

@@ -87,7 +87,7 @@ static bool valid_slot(i32 object) { return object >= 0 && object < MAX_OBJECTS;
 
 static u16 mid_grey() { return (u16)((15u << Red_Shift) | (15u << Green_Shift) | (15u << Blue_Shift)); }
 
-static u16 file_color_to_pixel(u32 v) {
+u16 file_color_to_pixel(u32 v) {
   u32 r = (v >> 10) & 31, g = (v >> 5) & 31, b = v & 31;
   return (u16)((r << Red_Shift) | (g << Green_Shift) | (b << Blue_Shift));
 }

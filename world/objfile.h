@@ -46,3 +46,5 @@ void set_object_name_from_file(i32 object, const char *file_name);
 // Whether runs of that many coordinates and faces fit the pools behind
 // their counters, with the colour-average entries.
 i32 object_runs_fit(i64 coordinates, i64 faces);
+// A file colour (5-5-5, red high) as a display pixel.
+u16 file_color_to_pixel(u32 color);

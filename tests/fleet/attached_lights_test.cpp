@@ -43,7 +43,7 @@ TEST(AttachedLights, ThrustersFromTheFifthOnFollowASeenParent) {
       Object_Steer_Matrix[ship][k] = 200 + k;
       Object_Matrix[t][k] = Object_Steer_Matrix[t][k] = 0;
     }
-    orient_attached_lights();
+    orient_attached_thrusters();
     for (i32 k = 0; k < 9; ++k) {
       EXPECT_EQ(Object_Matrix[t][k], c.follows ? 100 + k : 0) << c.what;
       EXPECT_EQ(Object_Steer_Matrix[t][k], c.follows ? 200 + k : 0) << c.what;

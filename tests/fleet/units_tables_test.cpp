@@ -58,8 +58,8 @@ class UnitCosts : public UnitsTest {};
 TEST_F(UnitCosts, UpgradesAddTheirLevelPrice) {
   for (i32 u = 0; u < 21; u++)
     for (i32 l = 0; l < 8; l++) Upgrade_Definition.Upgrade_Cost[u][l] = (u32)(1000 * l + u);
-  u32 level[21] = {};
-  for (i32 u = 0; u < 21; u++) level[u] = 1;
+  Fleet_Record &fleet = Fleet[3];
+  for (i32 u = 0; u < 21; u++) fleet.Upgrade_Done[u][0] = 1;
   Unit_Definition.Cost[0] = 50000;
   Unit_Definition.Cost[1] = 60000;
   Unit_Definition.Cost[2] = 70000;
@@ -68,8 +68,8 @@ TEST_F(UnitCosts, UpgradesAddTheirLevelPrice) {
   Unit_Definition.Unit_Effect_Available[2][0] = 1;
   Unit_Definition.Unit_Effect_Available[2][2] = 2;
   Unit_Definition.Unit_Effect_Available[2][3] = 3;
-  u32 cost[NOF_UNIT_TYPES] = {};
-  compute_unit_costs(level, cost);
+  const u32 *cost = fleet.Unit_Cost;
+  compute_unit_costs(3);
   auto step = [](i32 u) { return 1000u + (u32)u; };
   u32 base = 0;
   for (i32 u = 2; u <= 10; u++) base += step(u);
@@ -81,8 +81,8 @@ TEST_F(UnitCosts, UpgradesAddTheirLevelPrice) {
   EXPECT_EQ(cost[2], 70000u + base + step(11) + step(14));
   EXPECT_LT(cost[2], 70000u + base + fields);
   // A level beyond the seven steps costs the last step.
-  level[5] = 500;
-  compute_unit_costs(level, cost);
+  fleet.Upgrade_Done[5][0] = 500;
+  compute_unit_costs(3);
   EXPECT_EQ(cost[1], 60000u + base - step(5) + 7005u);
 }
 

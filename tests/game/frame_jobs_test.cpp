@@ -29,29 +29,31 @@ class FrameJobs : public Unit_World {
   }
 };
 
+// A fleet's production step runs when its job comes round: the job's tick
+// is stamped then.
 TEST_F(FrameJobs, ProductionIsPacedPerFleetAndPerPass) {
   Fleet[1].Active = Fleet[3].Active = 1;
   Fleet[3].Last_Job_Time = 9800;
-  Service_Recorder rec;
   Game_Time = 10000;
   run_fleet_production_jobs();
-  ASSERT_EQ(rec.count("produce_next_unit"), 1) << "fleet 3 delivered 200 ticks ago";
-  EXPECT_EQ(rec.calls()[0].args[0], 1);
+  EXPECT_EQ(Fleet[1].Last_Job_Time, 10000u);
+  EXPECT_EQ(Fleet[3].Last_Job_Time, 9800u) << "fleet 3 delivered 200 ticks ago";
   Game_Time = 10256;   // fleet 3 is 456 ticks on, but the last pass was just now
   Fleet_Job_Check_Time = 10250;
   run_fleet_production_jobs();
-  EXPECT_EQ(rec.count("produce_next_unit"), 1);
+  EXPECT_EQ(Fleet[3].Last_Job_Time, 9800u);
   Game_Time = 10269;   // 19 ticks after the pass
   run_fleet_production_jobs();
-  EXPECT_EQ(rec.count("produce_next_unit"), 2);
+  EXPECT_EQ(Fleet[3].Last_Job_Time, 10269u);
   Game_Time = 10455;   // fleet 1: 455 ticks only
   Fleet_Job_Check_Time = 0;
   run_fleet_production_jobs();
-  EXPECT_EQ(rec.count("produce_next_unit"), 2);
+  EXPECT_EQ(Fleet[1].Last_Job_Time, 10000u);
   Game_Time = 10456;
   Fleet_Job_Check_Time = 0;
   run_fleet_production_jobs();
-  EXPECT_EQ(rec.count("produce_next_unit"), 3);
+  EXPECT_EQ(Fleet[1].Last_Job_Time, 10456u);
+  EXPECT_EQ(Fleet[3].Last_Job_Time, 10269u);
 }
 
 TEST_F(FrameJobs, PickupsShimmerAgainOnceTheirFadeEnds) {

@@ -263,13 +263,19 @@ TEST_F(UnitLife, LossAlertOnlyOutOfSight) {
   i32 seen = unit(0), unseen = unit(0), enemy = unit(3);
   Object_Screen_Size[unseen] = 1;
   Object_Screen_Size[enemy] = 0;
+  reset_attack_zones();
   Service_Recorder rec;
+  auto loss_alerts = [&rec] {
+    int n = 0;
+    for (const Recorded_Call &c : rec.calls_of("play_voice_message")) n += c.args[0] == 3;
+    return n;
+  };
   remove_unit(seen);
-  EXPECT_EQ(rec.count("alert_unit_destroyed"), 0);
+  EXPECT_EQ(loss_alerts(), 0);
   remove_unit(enemy);
-  EXPECT_EQ(rec.count("alert_unit_destroyed"), 0);
+  EXPECT_EQ(loss_alerts(), 0);
   remove_unit(unseen);
-  EXPECT_EQ(rec.count("alert_unit_destroyed"), 1);
+  EXPECT_EQ(loss_alerts(), 1);
 }
 
 TEST_F(UnitLife, DestroyedLocalUnitsLeaveWithAnExplosion) {

@@ -119,7 +119,7 @@ TEST_F(MissionRuns, TheRaceCountsDownAndRunsWithoutAnEnd) {
   // countdown (91 ticks a second, 6 ticks a step: at least 75 steps).
   // Then the computer's two race (strategy 16) and go round the loop: each
   // comes near every gate.
-  const long gates[4][3] = {{0, 0, 0}, {0, 0, 30000}, {25000, 0, 40000}, {30000, 0, 5000}};
+  const long gates[4][3] = {{0, 0, 0}, {21500, 0, 21500}, {43000, 0, 0}, {21500, 0, -21500}};
   std::map<long, Line> start;
   std::map<long, std::set<int>> gates_near;
   std::map<long, bool> raced;
