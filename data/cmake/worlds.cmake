@@ -68,8 +68,8 @@ foreach(name RING DUEL MINES CLASH DOGFIGHT MELEE)
 endforeach()
 # Our own missions: a battle, a race through four poles and a protect
 # mission (their kinds and titles are in data/game/NAME.B0 and .B1).
-list(APPEND kv_world_models racer.3do pole.3do)
-list(APPEND kv_world_inputs ${KV_DATA_DIR}/racer.3do ${KV_DATA_DIR}/pole.3do)
+list(APPEND kv_world_models racer.3do pole.3do heavy.3do)
+list(APPEND kv_world_inputs ${KV_DATA_DIR}/racer.3do ${KV_DATA_DIR}/pole.3do ${KV_DATA_DIR}/heavy.3do)
 kv_mission_world(BATTLE battle "Compiling the mission world BATTLE")
 kv_mission_world(RACE race "Compiling the mission world RACE")
 kv_mission_world(PROTECT protect "Compiling the mission world PROTECT")
