@@ -61,3 +61,7 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AI
 foreach(name RING DUEL MINES CLASH)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
+# The CLASH world with "CLASHP.def": fleet 0 is the player's, against one
+# computer fleet; the team orders run end to end in it.
+kv_mission_world(CLASHP clash "Compiling the mission world CLASHP")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CLASHP.WOR ${KV_DATA_DIR}/CLASHP.AIM)
