@@ -13,23 +13,9 @@
 #include "game/placeholders.h"
 #include "world/objects.h"
 
-// ---- unit bookkeeping of the fleet command (the command screen and the
-// fleet tasks are not built yet: no selection, no tasks, no voices).
 
-
-void remove_unit_from_tasks(i32, i32 object) {
-  log_placeholder_once("remove_unit_from_tasks");
-  if (object >= 0 && object < MAX_OBJECTS) Object_Task[object] = 16;
-}
-
-void reset_attack_tasks_of_target(i32) { log_placeholder_once("reset_attack_tasks_of_target"); }
-
-
-// The computer fleets' strategy, the unit frames, the alerts and the
-// standing tasks come with the fleet AI and the command screens.
-void run_fleet_ai() { log_placeholder_once("run_fleet_ai"); }
+// The unit frames come with the command screens.
 void draw_unit_frames() { log_placeholder_once("draw_unit_frames"); }
-void init_fleet_tasks() { log_placeholder_once("init_fleet_tasks"); }
 void restore_cursor_position() { log_placeholder_once("restore_cursor_position"); }
 
 namespace {

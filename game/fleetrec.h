@@ -16,22 +16,26 @@ constexpr i32 NOF_AREAS = 73;
 constexpr i32 NOF_STATISTICS = 45;
 constexpr i32 FLEET_NAME_SIZE = 40;
 
+constexpr i32 MAX_FLEET_TASKS = 15;     // places used of the 16
 constexpr i32 MAX_TASK_UNITS = 24;
-// One task of the fleet AI (164 bytes as it travels).
+constexpr u8 NO_FLEET_TASK = 16;       // Object_Task of a unit in no task
+
+// One task of a computer fleet (kept in memory only). Times are Game_Time
+// ticks.
 struct Fleet_Task {
-  u32 Type;          // 1..10
-  u32 Stage;         // attack and raid tasks: 0..4
+  u32 Type;           // 1..10
+  u32 Stage;          // attack and raid: 0 new .. 4 attack running
   i32 Priority;
   u32 Last_Run;
-  u32 End_Time;      // 0 never
+  u32 End_Time;       // 0 never
   i32 Interval;
-  i32 Interval_Min, Interval_Max;
+  i32 Interval_Min;
+  i32 Interval_Max;
   i32 Rally_Point[3];
   u32 Unit[MAX_TASK_UNITS];
-  i32 Nof_Unit;      // 0..24
+  i32 Nof_Unit;
   i32 Wanted;
-  i32 Target;        // 0 or -1 none
-  u32 Spare[3];
+  i32 Target;         // 0 or -1 none
 };
 
 struct Fleet_Record {
@@ -68,13 +72,13 @@ struct Fleet_Record {
   u32 Units_By_Class[11];
   u32 Units_By_Type[NOF_OBJECT_TYPES];
   u32 Nof_Area;
-  u32 Area_Flags[NOF_AREAS];   // 4 gate or energy source, 2 allies, 1 enemies
+  u32 Area_Flags[NOF_AREAS];   // 4 R resource, 2 P allies present, 1 A enemies present
   i32 Area_Centre[NOF_AREAS][3];
-  u32 Area_Allied_Teleporters[NOF_AREAS];
-  u32 Area_Enemy_Teleporters[NOF_AREAS];
+  u32 Area_Allied_Teleporter[NOF_AREAS];
+  u32 Area_Enemy_Teleporter[NOF_AREAS];
   u32 Area_Enemy_Units[NOF_AREAS];
   u32 Area_Own_Units[NOF_AREAS];
-  i32 Area_Enemy_Centroid[NOF_AREAS][3];
+  i32 Area_Enemy_Centre[NOF_AREAS][3];
   u32 Production_Start[NOF_FLEET_SLOTS];
   u32 Production_Count[NOF_FLEET_SLOTS];
   u32 Production_Max[NOF_FLEET_SLOTS];

@@ -244,13 +244,16 @@ TEST_F(ClashpOrders, ThePlayersUnitsFollowEachOrder) {
   }
 
   // Stay: they hold where they are (the ship AI takes its hold-and-fire
-  // strategy for it).
+  // strategy for it); a unit that is attacked meanwhile may fight back.
   order_team_stay();
   std::map<i32, std::array<i32, 3>> held;
-  for (i32 u : units) held[u] = {Object_Position[u][0], Object_Position[u][1], Object_Position[u][2]};
+  for (i32 u : units) {
+    held[u] = {Object_Position[u][0], Object_Position[u][1], Object_Position[u][2]};
+    EXPECT_EQ(Object_Strategy[u], STAY) << u;
+  }
   step(60);
   for (i32 u : units) {
-    if (Object_Active[u] != 1) continue;
+    if (Object_Active[u] != 1 || Object_Target[u] != 0) continue;
     EXPECT_TRUE(Object_Strategy[u] == STAY || Object_Strategy[u] == HOLD_AND_FIRE) << u;
     EXPECT_LT(distance(Object_Position[u], held[u].data()), 8000) << u;
   }

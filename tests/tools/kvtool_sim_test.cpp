@@ -37,7 +37,13 @@ TEST_F(SimTool, TheSameRunGivesTheSameBytes) {
   ASSERT_EQ(sim("RING.WOR --steps 1000 --every 15 --shots pictures", &shots), 0) << read(dir / "err.txt");
   EXPECT_EQ(first, shots);   // drawing the pixels changes nothing of the run
 
-  // One block every 15th step: 66 blocks in 1000 steps, then the end line.
+  // RING has one fleet alone: a won battle. The battle's periodic step runs
+  // once more than 182 ticks have passed (every 31 steps of 6 ticks); the
+  // first one decides, and the first one at least 1092 ticks later moves
+  // to stage 8, which ends the run.
+  const long periodic = 182 / 6 + 1;
+  const long announced = periodic + periodic * ((1092 + 6 * periodic - 1) / (6 * periodic));
+  // One block every 15th step up to the end, then the end line.
   std::istringstream lines(first);
   std::string line, last;
   std::map<long, int> blocks;
@@ -55,11 +61,11 @@ TEST_F(SimTool, TheSameRunGivesTheSameBytes) {
       EXPECT_EQ(fleet, 0) << line;   // the player's fighter, handed to the computer
     }
   }
-  EXPECT_EQ(blocks.size(), 66u);
-  EXPECT_EQ(last.rfind("END 1000 ", 0), 0u) << last;
+  EXPECT_EQ(blocks.size(), static_cast<size_t>(announced / 15));
+  EXPECT_EQ(last, "END " + std::to_string(announced) + " 8 1") << last;
   int pictures = 0;
   for (const auto &e : fs::directory_iterator(dir / "pictures")) pictures += e.path().extension() == ".bmp";
-  EXPECT_EQ(pictures, 66);
+  EXPECT_EQ(pictures, static_cast<int>(announced / 15));
   EXPECT_TRUE(fs::exists(dir / "pictures" / "step000015.bmp"));
 }
 
@@ -73,7 +79,7 @@ TEST_F(SimTool, BadArgumentsAndAMissingWorld) {
   EXPECT_EQ(sim("NOWHERE.WOR --steps 3"), 1);
   std::string out;
   ASSERT_EQ(sim("RING.WOR --steps 0", &out), 0);
-  EXPECT_EQ(out, "END 0 0 0\n");
+  EXPECT_EQ(out, "END 0 6 0\n");   // the battle's start goes to stage 6 at once
 }
 
 TEST_F(SimTool, AScriptDrivesThePlayersShip) {
@@ -85,6 +91,36 @@ TEST_F(SimTool, AScriptDrivesThePlayersShip) {
   ASSERT_EQ(sim("RING.WOR --steps 30 --every 30 --script keys.txt", &out), 0) << read(dir / "err.txt");
   EXPECT_NE(read(dir / "err.txt").find("bad line"), std::string::npos);   // reported and skipped
   EXPECT_NE(out.find("END 30 "), std::string::npos);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(SimTool, TheSoundRunCapturesWhatTheDevicePlays) {
+  std::string plain, with_sound;
+  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10", &plain), 0) << read(dir / "err.txt");
+  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10 --sound run.wav", &with_sound), 0) << read(dir / "err.txt");
+  EXPECT_EQ(plain, with_sound);   // the sound changes nothing of the run
+
+  std::string wav = read(dir / "run.wav");
+  ASSERT_GE(wav.size(), 44u);
+  auto u16_at = [&](size_t at) { return unsigned(static_cast<unsigned char>(wav[at])) | unsigned(static_cast<unsigned char>(wav[at + 1])) << 8; };
+  auto u32_at = [&](size_t at) { return u16_at(at) | u16_at(at + 2) << 16; };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+  EXPECT_EQ(u16_at(22), 2u);       // the game's stereo
+  EXPECT_EQ(u32_at(24), 22050u);   // 22,050 Hz
+  EXPECT_EQ(u16_at(34), 16u);      // 16 bits
+  ASSERT_EQ(wav.substr(36, 4), "data");
+  // 300 steps of six ticks, a 91st of a second each.
+  const unsigned long long frames = 300ull * 6 * 22050 / 91;
+  EXPECT_EQ(u32_at(40), frames * 4);
+  ASSERT_EQ(wav.size(), 44 + frames * 4);
+  // The engines are heard: not all of it is silence.
+  bool heard = false;
+  for (size_t at = 44; at + 1 < wav.size() && !heard; at += 2) heard = u16_at(at) != 0;
+  EXPECT_TRUE(heard);
 }
 
 }  // namespace

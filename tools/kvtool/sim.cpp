@@ -1,6 +1,7 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME]
+//                      [--sound FILE.wav]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -11,7 +12,9 @@
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
-// script give the same bytes.
+// script give the same bytes. With --sound the sound device consumes, after
+// each tick, what it would play in a 91st of a second, and FILE.wav gets
+// all of it; the printed lines stay the same.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,6 +42,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "sound/dsound.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -49,7 +53,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME]";
+    "[--view-logic A B] [--fleets NAME] [--sound FILE.wav]";
 
 struct Options {
   std::string world;
@@ -58,9 +62,12 @@ struct Options {
   std::string script;
   long every = 15;
   std::string shots;
-  long mission_type = 0;
+  // The kind from the world's map file unless given.
+  long mission_type = -1;
+  bool mission_type_given = false;
   long view_logic[2] = {5, 5};
   std::string fleets;
+  std::string sound;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -91,8 +98,11 @@ bool parse(int argc, char **argv, Options *o) {
       o->fleets = argv[++i];
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
+    } else if (a == "--sound" && more) {
+      o->sound = argv[++i];
     } else if (a == "--mission-type" && more) {
       if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
+      o->mission_type_given = true;
     } else if (a == "--view-logic" && i + 2 < argc) {
       if (!number(argv[i + 1], 0, 0x7FFFFFFF, &o->view_logic[0]) ||
           !number(argv[i + 2], 0, 0x7FFFFFFF, &o->view_logic[1]))
@@ -150,6 +160,14 @@ void write_shot() {
   if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
 }
 
+// What the device plays in one tick: tick n ends at (n + 1) x rate / 91
+// frames.
+void consume_sound(u64 tick) {
+  if (Sound_On.load() != 1 || Sound_Rate == 0) return;
+  u64 frames = (tick + 1) * Sound_Rate / 91 - tick * Sound_Rate / 91;
+  host_headless_consume_sound(static_cast<u32>(frames * Sound_Channels * Sound_Bytes_Per_Sample));
+}
+
 // What the map and binocular passes do with the keys after their frame.
 void play_style_keys() {
   process_windows();
@@ -180,6 +198,9 @@ int sim_main(int argc, char **argv) {
   }
   if (!opt.script.empty() && !host_script_open(opt.script.c_str())) return 1;
 
+  // The device writes what it consumes to the capture file named here.
+  if (!opt.sound.empty()) setenv("KORVANE_SOUND_CAPTURE", opt.sound.c_str(), 1);
+  else unsetenv("KORVANE_SOUND_CAPTURE");
   host_select_backend(HOST_BACKEND_HEADLESS);
   empty_log_file();
   split_command_line("");
@@ -202,13 +223,14 @@ int sim_main(int argc, char **argv) {
     fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
     return 1;
   }
-  Mission[0].Type = static_cast<u32>(opt.mission_type);
+  if (opt.mission_type_given) Mission[0].Type = static_cast<u32>(opt.mission_type);
   begin_prepared_mission();
   Window_Ready = 1;
   background_loop();   // state 27: into play
   if (opt.script.empty()) leave_player_ship();
 
   u32 start = Game_Time.load();
+  u64 ticks = 0;
   long step = 0;
   while (step < opt.steps && Quit_Flag != 1) {
     step++;
@@ -216,6 +238,7 @@ int sim_main(int argc, char **argv) {
     for (i32 t = 0; t < 6; t++) {
       Game_Time.fetch_add(1);
       timer_tick();
+      if (!opt.sound.empty()) consume_sound(ticks++);
     }
     if (!opt.script.empty())
       host_script_deliver_until(static_cast<u32>(static_cast<u64>(Game_Time.load() - start) * 1000 / 91));
@@ -241,6 +264,8 @@ int sim_main(int argc, char **argv) {
   }
   printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
   fflush(stdout);
+  // Closing the device ends the capture file.
+  if (!opt.sound.empty()) stop_sound_device();
   return 0;
 }
 

@@ -1,0 +1,197 @@
+// The standing tasks of the computer fleets and the unit assignment.
+#include "fleet/tasks.h"
+
+#include "fleet/areas.h"
+#include "fleet_ai_fixture.h"
+
+namespace {
+
+class StandingTasks : public FleetAiWorld {
+ protected:
+  // An allied resource area of fleet 0 around one of its gates.
+  static i32 allied_area_at(i32 x, i32 z = 0) { return add(AMMO_GATE, 0, x, 0, z); }
+  static void areas() {
+    build_all_fleet_areas();
+    mark_area_teleporters();
+  }
+  // A task of the type at place 0 with its candidates collected.
+  static i32 ready(u32 type) {
+    const i32 place = add_task(0, type);
+    collect_task_candidates(0, place);
+    return place;
+  }
+  static i32 gap(const i32 *a, const i32 *b) { return point_gap(a, b); }
+};
+
+TEST_F(StandingTasks, AssignmentTakesFromTheFourSourcesInOrder) {
+  allied_area_at(0);                      // area 0: the point is here
+  allied_area_at(200000);                 // area 1: quiet
+  allied_area_at(400000);                 // area 2: holds more than it needs
+  fighter(1, 400000, 0, 20000);           // one enemy there
+  const i32 strong[4] = {fighter(0, 410000), fighter(0, 410000), fighter(0, 410000), fighter(0, 410000)};
+  const i32 quiet = fighter(0, 210000);
+  const i32 open = fighter(0, 0, 0, 600000);
+  const i32 busy = fighter(0, 1000);
+  Object_Target[busy] = fighter(1, 0, 0, -600000);   // a unit with a target is never sent
+  const i32 at_point = fighter(0, 5000);
+  areas();
+  ASSERT_EQ(Fleet[0].Nof_Area, 3u);
+  ASSERT_EQ(Fleet[0].Area_Own_Units[2], 4u);
+  const i32 place = ready(4);
+  const i32 point[3] = {10000, 0, 0};
+  EXPECT_EQ(add_units_to_task(point, 0, place, 4), 4);
+  EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)at_point, (u32)open, (u32)quiet, (u32)strong[0]}));
+  for (u32 u : task_units(0, place)) {
+    EXPECT_EQ(Object_Strategy[u], 29);
+    EXPECT_EQ(Object_Acceptable_Damage[u], 100);
+    EXPECT_LT(gap(Object_Destination[u], point), 20000) << u;
+  }
+  EXPECT_EQ(Object_Task[busy], NO_FLEET_TASK);
+  // The areas were recounted: the sent units count at the point.
+  EXPECT_EQ(Fleet[0].Area_Own_Units[0], 5u);
+  EXPECT_EQ(Fleet[0].Area_Own_Units[2], 3u);
+  // Area 2 now holds 3, not above the 3 its enemy asks for: nothing more.
+  EXPECT_EQ(add_units_to_task(point, 0, place, 3), 0);
+}
+
+TEST_F(StandingTasks, DefendTakesUnitsAtTheAreaFirstAndSendsTheRest) {
+  allied_area_at(0);
+  const i32 victim = add(CANNON, 0, -5000);
+  Object_Energy[victim] = 300;
+  const i32 attacker = fighter(1, 20000);
+  Object_Target[attacker] = victim;
+  const i32 nearest = fighter(1, 5000);
+  const i32 busy = fighter(0, 1000);
+  Object_Target[busy] = nearest;
+  Object_Strategy[busy] = 7;
+  const i32 sent[3] = {fighter(0, 0, 0, 600000), fighter(0, 0, 0, 610000), fighter(0, 0, 0, 620000)};
+  areas();
+  ASSERT_EQ(Fleet[0].Area_Enemy_Units[0], 2u);
+  const i32 place = ready(4);
+  Fleet[0].Task[place].Wanted = 3;
+  // The walk's choices for the three idle units: the weakest unit's
+  // attacker, the enemy nearest the centre, the attacker.
+  script_random_values({0, 1, 0});
+  run_task_defend(0, place);
+  EXPECT_EQ(Fleet[0].Task[place].Wanted, 0);
+  EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)busy, (u32)sent[0], (u32)sent[1], (u32)sent[2]}));
+  EXPECT_EQ(Object_Target[busy], nearest);   // its orders are kept
+  EXPECT_EQ(Object_Strategy[busy], 7);
+  EXPECT_EQ(Object_Target[sent[0]], attacker);
+  EXPECT_EQ(Object_Target[sent[1]], nearest);
+  EXPECT_EQ(Object_Target[sent[2]], attacker);
+  EXPECT_EQ(random_script_left(), 0);
+}
+
+TEST_F(StandingTasks, GuardSendsFiveSixteenthsToThreatenedAreas) {
+  struct Case {
+    i32 units;
+    i32 enemy_gap;
+    i32 taken;
+  } cases[] = {{3, 100000, 1}, {16, 100000, 5}, {16, 149999, 5}, {16, 150000, 0}, {1, 100000, 1}};
+  for (const Case &c : cases) {
+    wb_reset_world();
+    Fleet[0].Nof_Task = 0;
+    allied_area_at(0);
+    fighter(1, c.enemy_gap);
+    for (i32 k = 0; k < c.units; ++k) fighter(0, 0, 0, 600000 + 1000 * k);
+    areas();
+    const i32 place = ready(5);
+    run_task_guard(0, place);
+    EXPECT_EQ(Fleet[0].Task[place].Nof_Unit, c.taken) << c.units << " " << c.enemy_gap;
+  }
+}
+
+TEST_F(StandingTasks, GuardSharesOutAmongThreatenedAreas) {
+  allied_area_at(0);
+  allied_area_at(300000);
+  allied_area_at(600000);   // not threatened
+  fighter(1, 0, 0, 100000);
+  fighter(1, 300000, 0, 100000);
+  for (i32 k = 0; k < 16; ++k) fighter(0, 0, 0, -600000 - 1000 * k);
+  areas();
+  const i32 place = ready(5);
+  run_task_guard(0, place);
+  // share 5 over two areas: 5 / 2 + 1 = 3 to the first, the 2 left to the second.
+  i32 at[3] = {};
+  for (u32 u : task_units(0, place))
+    for (i32 a = 0; a < 3; ++a)
+      if (gap(Object_Destination[u], Fleet[0].Area_Centre[a]) < 20000) ++at[a];
+  EXPECT_EQ(at[0], 3);
+  EXPECT_EQ(at[1], 2);
+  EXPECT_EQ(at[2], 0);
+}
+
+TEST_F(StandingTasks, SpreadFillsEmptyAreasFirst) {
+  allied_area_at(0);
+  allied_area_at(300000);
+  add(CANNON, 0, 300000, 0, 1000);   // two own units that are no candidates
+  add(CANNON, 0, 300000, 0, 2000);
+  for (i32 k = 0; k < 5; ++k) fighter(0, 0, 0, 600000 + 1000 * k);
+  areas();
+  ASSERT_EQ(Fleet[0].Area_Own_Units[0], 0u);
+  ASSERT_EQ(Fleet[0].Area_Own_Units[1], 2u);
+  const i32 place = ready(10);
+  ASSERT_EQ(Nof_Task_Candidate, 5);
+  run_task_spread(0, place);
+  // One to the empty area (4 left), then 4 / 2 + 1 = 3 more there and the
+  // last one to the other.
+  i32 at[2] = {};
+  for (u32 u : task_units(0, place))
+    for (i32 a = 0; a < 2; ++a)
+      if (gap(Object_Destination[u], Fleet[0].Area_Centre[a]) < 20000) ++at[a];
+  EXPECT_EQ(at[0], 4);
+  EXPECT_EQ(at[1], 1);
+}
+
+TEST_F(StandingTasks, TakeUnitsAtAreaTakesTheNearestWhateverTheirOrders) {
+  allied_area_at(0);
+  const i32 far_in = fighter(0, 30000);
+  const i32 near_busy = fighter(0, 2000);
+  Object_Target[near_busy] = far_in;
+  fighter(0, 0, 0, 600000);   // not at the area
+  areas();
+  const i32 place = ready(4);
+  EXPECT_EQ(take_units_at_area(0, 0, place, 3), 2);
+  EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)near_busy, (u32)far_in}));
+  EXPECT_EQ(Object_Target[near_busy], far_in);
+  EXPECT_EQ(Object_Strategy[near_busy], 28);
+  EXPECT_EQ(take_units_at_area(5, 0, place, 3), 0);   // no such area
+}
+
+TEST_F(StandingTasks, SearchesAndCounters) {
+  const i32 own_ship = fighter(0, 0);
+  const i32 own_part = fighter(0, 0);
+  Object_Parent[own_part] = static_cast<i16>(own_ship);
+  const i32 fixed = add(CANNON, 0, 10000);
+  const i32 weaker = add(CANNON, 0, 20000);
+  Object_Energy[weaker] = 400;
+  add(CANNON, 0, 900000);   // outside
+  const i32 e_far = fighter(1, 0, 0, 90000);
+  const i32 e_near = fighter(1, 0, 0, 30000);
+  Object_Target[own_ship] = e_near;
+  Object_Target[e_far] = own_ship;
+  Fleet[0].Cdt_Left = 300;
+  Fleet[1].Cdt_Left = 5000;
+  Fleet[2].Active = 1;
+  Fleet[2].Cdt_Left = 700;
+  Fleet[0].Ally[2] = 1;
+  add(ENERGY_SOURCE, 15, 0);
+  build_fleet_areas(0);
+  const i32 origin[3] = {0, 0, 0};
+  EXPECT_EQ(nearest_enemy_to_point(origin, 0), e_near);
+  EXPECT_EQ(nearest_attacker_of(own_ship), e_far);
+  EXPECT_EQ(nearest_attacker_of(fixed), -1);
+  EXPECT_EQ(weakest_fixed_unit_in_area(0, 0), weaker);
+  EXPECT_EQ(count_combat_units(0), 4);
+  EXPECT_EQ(count_root_combat_units(0), 4);
+  EXPECT_EQ(count_engaged_units(0), 1);
+  EXPECT_EQ(count_hostile_units(0), 2);
+  EXPECT_EQ(allied_credits(0), 1000);
+  EXPECT_EQ(first_fleet_object_of_type(0, CANNON), fixed);
+  EXPECT_EQ(next_fleet_object_of_type(0, CANNON), weaker);
+  next_fleet_object_of_type(0, CANNON);
+  EXPECT_EQ(next_fleet_object_of_type(0, CANNON), static_cast<i32>(Nof_Universe_Object));
+}
+
+}  // namespace
