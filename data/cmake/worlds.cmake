@@ -82,3 +82,7 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CRASH.WOR ${KV_DATA_DIR}/CRASH.AIM)
 # The fields and unit services of the effects' runs.
 kv_mission_world(FIELDS fields "Compiling the fields world")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/FIELDS.WOR ${KV_DATA_DIR}/FIELDS.AIM)
+# The CLASH world with "CLASHP.def": fleet 0 is the player's, against one
+# computer fleet; the team orders run end to end in it.
+kv_mission_world(CLASHP clash "Compiling the mission world CLASHP")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CLASHP.WOR ${KV_DATA_DIR}/CLASHP.AIM)
