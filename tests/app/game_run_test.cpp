@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -113,7 +114,11 @@ TEST_F(GameRun, TheSdlAudioDevicePlaysTheMenuMusic) {
   ASSERT_GT(captured.size(), 44u);
   // About three seconds of 22,050 Hz stereo 16-bit frames.
   EXPECT_GT(played.size(), 2u * 22050 * 4);
-  EXPECT_EQ(played, captured.substr(44));
+  // The device may take one more chunk or two while it closes.
+  std::string consumed = captured.substr(44);
+  size_t n = std::min(played.size(), consumed.size());
+  EXPECT_LE(std::max(played.size(), consumed.size()) - n, 2u * 2048);
+  EXPECT_TRUE(played.compare(0, n, consumed, 0, n) == 0) << "the device played other bytes than it consumed";
   bool heard = false;
   for (size_t at = 0; at + 1 < played.size() && !heard; at += 2) heard = played[at] != 0 || played[at + 1] != 0;
   EXPECT_TRUE(heard);
