@@ -285,6 +285,7 @@ void slow_down_for_low_energy(i32 o) {
   i32 after = Object_Desired_Speed[o] < 0 ? -Object_Desired_Speed[o] : Object_Desired_Speed[o];
   i32 turbo = Object_Speed_Step[o][0];
   if (before >= turbo && after < turbo) play_voice_message(9, 127);
+  stamp_speed_alert_time();
 }
 
 void clamp_player_speed() {

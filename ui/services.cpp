@@ -139,6 +139,10 @@ void stamp_weapon_alert_time() {
   log_placeholder_once("stamp_weapon_alert_time");
   report_service("stamp_weapon_alert_time");
 }
+void stamp_speed_alert_time() {
+  log_placeholder_once("stamp_speed_alert_time");
+  report_service("stamp_speed_alert_time");
+}
 
 
 // ---- what the game calls of the views and the kill bookkeeping

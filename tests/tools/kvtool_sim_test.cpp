@@ -113,8 +113,13 @@ TEST_F(SimTool, TheSoundRunCapturesWhatTheDevicePlays) {
   EXPECT_EQ(u32_at(24), 22050u);   // 22,050 Hz
   EXPECT_EQ(u16_at(34), 16u);      // 16 bits
   ASSERT_EQ(wav.substr(36, 4), "data");
-  // 300 steps of six ticks, a 91st of a second each.
-  const unsigned long long frames = 300ull * 6 * 22050 / 91;
+  // Each step run is six ticks of a 91st of a second (the mission may end
+  // the run before the 300th).
+  size_t end = plain.rfind("END ");
+  ASSERT_NE(end, std::string::npos);
+  const unsigned long long steps = std::stoull(plain.substr(end + 4));
+  ASSERT_GT(steps, 100u);
+  const unsigned long long frames = steps * 6 * 22050 / 91;
   EXPECT_EQ(u32_at(40), frames * 4);
   ASSERT_EQ(wav.size(), 44 + frames * 4);
   // The engines are heard: not all of it is silence.

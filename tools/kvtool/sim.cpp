@@ -12,9 +12,11 @@
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
-// script give the same bytes. With --sound the sound device consumes, after
-// each tick, what it would play in a 91st of a second, and FILE.wav gets
-// all of it; the printed lines stay the same.
+// script give the same bytes. After each tick the sound device consumes
+// what it would play in a 91st of a second, so sounds end in simulated time
+// as they do in the game (a shot's sound depends on whether the last one
+// still plays); --sound FILE.wav records it, the printed lines staying the
+// same.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -238,7 +240,7 @@ int sim_main(int argc, char **argv) {
     for (i32 t = 0; t < 6; t++) {
       Game_Time.fetch_add(1);
       timer_tick();
-      if (!opt.sound.empty()) consume_sound(ticks++);
+      consume_sound(ticks++);
     }
     if (!opt.script.empty())
       host_script_deliver_until(static_cast<u32>(static_cast<u64>(Game_Time.load() - start) * 1000 / 91));
