@@ -36,8 +36,8 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "sound/dsound.h"
+#include "game/mission_run.h"
 #include "support/recorder.h"
-#include "support/startup_state.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -52,71 +52,29 @@ namespace {
 
 constexpr i32 GO_TO = 29, PATROL = 6, STAY = 28, HOLD_AND_FIRE = 18;
 
-class ClashpOrders : public testing::Test {
+class ClashpOrders : public Mission_Run {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvclashp-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    // The build's data seen through links; what the run writes stays here.
-    for (const fs::directory_entry &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.path().filename() != "error.out") fs::create_symlink(e.path(), dir_ / e.path().filename());
-    saved_ = fs::current_path();
-    fs::current_path(dir_);
-    clear_startup_flags();
-  }
   void TearDown() override {
     remove_background_task(2);
-    end_startup_run();
     Net_Game_State = 0;
-    fs::current_path(saved_);
-    fs::remove_all(dir_);
+    Mission_Run::TearDown();
   }
 
-  // The mission set up and started as the simulation tool does it.
+  // The mission started as the simulation tool starts it, with the voices
+  // playing from background task 2 as the game's main loop installs it.
   void start_mission() {
-    host_select_backend(HOST_BACKEND_HEADLESS);
-    empty_log_file();
-    split_command_line("");
-    ASSERT_TRUE(create_main_window(nullptr, 1));
-    ASSERT_EQ(start_up_program(0), 1);
-    random_seed(1);
-    Pilot.Mission_No = 0;
-    Mission[0].Defined = 1;
-    Pilot.Control_Device = 0;
-    Pilot_Control_Device.store(0);
-    Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
-    Window_Ready = 0;
-    ASSERT_TRUE(prepare_mission_world("CLASHP", nullptr));
-    Mission[0].Type = 0;
-    begin_prepared_mission();
-    Window_Ready = 1;
-    background_loop();
-    leave_player_ship();
-    // The voices play from background task 2, as the game's main loop
-    // installs it.
+    ASSERT_NO_FATAL_FAILURE(start("CLASHP", 1));
     add_background_task(2, update_voice_slots);
     ASSERT_EQ(GamLogic, 0);
     ASSERT_EQ(Net_Game_State, 3);
   }
 
-  // One simulation step of six ticks with the game frame's stages, and the
-  // background tasks (the voices among them) as the message pump runs them.
-  static void step(i32 n = 1) {
+  // Simulation steps, the headless sound device playing what they mixed,
+  // and the background tasks as the message pump runs them.
+  void step(i32 n = 1) {
     for (i32 k = 0; k < n && Quit_Flag != 1; k++) {
-      Pending_Steps = 0;
-      for (i32 t = 0; t < 6; t++) {
-        Game_Time.fetch_add(1);
-        timer_tick();
-        // The headless sound device plays what one tick holds.
-        host_headless_consume_sound(Sound_Rate / 91 * Sound_Channels * Sound_Bytes_Per_Sample);
-      }
-      bool quit = false;
-      for (i32 steps = game_frame_prologue(); steps > 0 && !quit; steps--) quit = !game_step(steps == 1);
-      if (!quit) {
-        game_after_steps();
-        draw_game_frame(0);
-      }
+      Mission_Run::step();
+      host_headless_consume_sound(6 * (Sound_Rate / 91) * Sound_Channels * Sound_Bytes_Per_Sample);
       process_windows();
     }
   }
@@ -140,7 +98,6 @@ class ClashpOrders : public testing::Test {
     return approx_length3(saturate_i32((i64)a[0] - b[0]), saturate_i32((i64)a[1] - b[1]), saturate_i32((i64)a[2] - b[2]));
   }
 
-  fs::path dir_, saved_;
 };
 
 TEST_F(ClashpOrders, ThePlayersUnitsFollowEachOrder) {
