@@ -25,6 +25,7 @@ i32 Nof_Task_Candidate = 0;
 i32 Nof_Idle_Candidate = 0;
 u32 Fleet_Ai_Time = 0;
 u32 Area_Rebuild_Time = 0;
+u32 Fleet_Tasks_Off = 0;
 
 namespace {
 
@@ -87,7 +88,7 @@ void run_fleet_ai() {
   Fleet_Ai_Time = t;
   for (i32 f = 0; f < NOF_FLEETS && !Quit_Flag; ++f) {
     if (Fleet[f].Active != 1) continue;
-    if (Fleet[f].Contr == 1) run_fleet_tasks(f);
+    if (Fleet[f].Contr == 1 && Fleet_Tasks_Off == 0) run_fleet_tasks(f);
     check_fleet_production(f);
     deploy_the_fleet(f);
     if (Pilot_Unlim == 0 && Fleet[f].Cdt_Left == 0) switch_off_fleet_gates(f);

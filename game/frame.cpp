@@ -7,6 +7,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/camera.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "game/weapons.h"
 #include "game/collisions.h"

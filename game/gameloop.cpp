@@ -6,6 +6,7 @@
 #include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/neighbours.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/shipmodule.h"

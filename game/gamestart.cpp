@@ -11,6 +11,7 @@
 #include "game/orders.h"
 #include "game/effects.h"
 #include "game/camera.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -46,7 +47,6 @@ void start_game(i32) {
   if (kind > 8) kind = 0;
   if (Background_Loop_State.load() == 26) {
     GamLogic = 7;
-    start_mission_script();
     Pilot_Level = 10;
   } else {
     GamLogic = static_cast<i32>(kind);
@@ -54,7 +54,6 @@ void start_game(i32) {
       status_error_message("Unknown game logic %ld ", (long)GamLogic);
       GamLogic = 0;
     }
-    start_mission_script();
   }
   flush_keys();
   set_normal_font();
@@ -64,6 +63,9 @@ void start_game(i32) {
   if (GamLogic == 5) Pilot_Invulnerable = 0;
   create_stars();
   init_object_lists();
+  // After the objects' start values, which would undo the mission's own
+  // (the protected base's energy, the racers' speed classes).
+  start_mission_script();
   clear_player_ship_state();
   save_last_pilot();
   reset_sound_channels();

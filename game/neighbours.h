@@ -98,6 +98,8 @@ void apply_options(i32 reread);
 void reset_hud();
 void save_last_pilot();
 void set_cockpit_message(i32 code, i32 parameter);
+// The story script's hook at each of its waypoints.
+void signal_story_waypoint();
 // The colour of the object's fleet, for the brackets and the map.
 u16 get_object_fleet_color(i32 object);
 void set_chase_view();

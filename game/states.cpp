@@ -3,6 +3,7 @@
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"

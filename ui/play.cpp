@@ -10,6 +10,7 @@
 #include "game/neighbours.h"
 #include "core/objtypes.h"
 #include "game/flight.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/library.h"

@@ -17,6 +17,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/flight.h"
+#include "game/missions.h"
 #include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"
@@ -171,6 +172,7 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
   Mission_Over_Time = 0;
   Player_Object = first_player_ship();
   log_message("start_mission: world %s, %ld objects", world, (long)Nof_Universe_Object);
+  read_world_kind(world);
   for (i32 n = 0; n < NOF_FLEETS; n++)
     if (Fleet[n].Active == 1)
       log_message("start_mission: fleet %ld %s, race %ld", (long)n, Fleet[n].Contr == 0 ? "player" : "computer",

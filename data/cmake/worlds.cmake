@@ -61,3 +61,13 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AI
 foreach(name RING DUEL MINES CLASH)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
+# Our own missions: a battle, a race through four poles and a protect
+# mission (their kinds and titles are in data/game/NAME.B0 and .B1).
+list(APPEND kv_world_models racer.3do racegate.3do)
+list(APPEND kv_world_inputs ${KV_DATA_DIR}/racer.3do ${KV_DATA_DIR}/racegate.3do)
+kv_mission_world(BATTLE battle "Compiling the mission world BATTLE")
+kv_mission_world(RACE race "Compiling the mission world RACE")
+kv_mission_world(PROTECT protect "Compiling the mission world PROTECT")
+foreach(name BATTLE RACE PROTECT)
+  list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
+endforeach()

@@ -396,7 +396,7 @@ TEST_F(Moves, ReturnFliesToTheInnerBoxThenChoosesAgain) {
 
 // ---------------------------------------------------------------- races
 
-class Race : public Moves {
+class RaceSteps : public Moves {
  protected:
   void SetUp() override {
     Moves::SetUp();
@@ -409,7 +409,7 @@ class Race : public Moves {
   }
 };
 
-TEST_F(Race, RacersWaitUntilTheStartSignal) {
+TEST_F(RaceSteps, RacersWaitUntilTheStartSignal) {
   for (i32 stage : {0, 2, 6}) {
     MisLogicStg = stage;
     for (i32 s : {STRATEGY_RACE, STRATEGY_RACE_CLIMB, STRATEGY_RACE_REVERSE}) {
@@ -436,7 +436,7 @@ TEST_F(Race, RacersWaitUntilTheStartSignal) {
   }
 }
 
-TEST_F(Race, PitchAimsLowerWhileTheWaypointIsFar) {
+TEST_F(RaceSteps, PitchAimsLowerWhileTheWaypointIsFar) {
   struct Case {
     i32 x, lower;
   } cases[] = {{24999, 0}, {25000, 46}, {39999, 46}, {40000, 228}};
@@ -450,7 +450,7 @@ TEST_F(Race, PitchAimsLowerWhileTheWaypointIsFar) {
   }
 }
 
-TEST_F(Race, ReverseAt500For91TicksThenRaceOn) {
+TEST_F(RaceSteps, ReverseAt500For91TicksThenRaceOn) {
   start(STRATEGY_RACE_REVERSE, 91);
   step_race_reverse(ship);
   EXPECT_EQ(strategy(), STRATEGY_RACE_REVERSE);
@@ -461,7 +461,7 @@ TEST_F(Race, ReverseAt500For91TicksThenRaceOn) {
   EXPECT_EQ(Object_Strategy_Time[ship], NOW);
 }
 
-TEST_F(Race, ClimbPointAtTheStartOfTheRunWrapsToTheLastWaypoints) {
+TEST_F(RaceSteps, ClimbPointAtTheStartOfTheRunWrapsToTheLastWaypoints) {
   // Current 40 is the first: the one before is 43, the one before that 42.
   // Near 40 (under 15000) the point is halfway between 43 and 40, 15000
   // up: (2000, 15000, 0).

@@ -43,7 +43,8 @@ struct Minefield : ::testing::Test {
 };
 
 TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
-  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3");
+  // The fighter's fleet runs no tasks, so it flies its route as written.
+  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-tasks");
   // Lines: step, object, name, type, active, x, y, z, energy, strategy, target.
   std::istringstream lines(text);
   std::string line;
@@ -68,7 +69,7 @@ TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
   EXPECT_GE(near_takers.size(), 10u) << "most mines beside the path see it pass";
   EXPECT_TRUE(far_takers.empty());
   for (const auto &[mine, target] : last_target) EXPECT_EQ(target, 0) << "mine " << mine << " keeps the fighter";
-  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3"), text);
+  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-tasks"), text);
 }
 
 }  // namespace

@@ -37,7 +37,13 @@ TEST_F(SimTool, TheSameRunGivesTheSameBytes) {
   ASSERT_EQ(sim("RING.WOR --steps 1000 --every 15 --shots pictures", &shots), 0) << read(dir / "err.txt");
   EXPECT_EQ(first, shots);   // drawing the pixels changes nothing of the run
 
-  // One block every 15th step: 66 blocks in 1000 steps, then the end line.
+  // RING has one fleet alone: a won battle. The battle's periodic step runs
+  // once more than 182 ticks have passed (every 31 steps of 6 ticks); the
+  // first one decides, and the first one at least 1092 ticks later moves
+  // to stage 8, which ends the run.
+  const long periodic = 182 / 6 + 1;
+  const long announced = periodic + periodic * ((1092 + 6 * periodic - 1) / (6 * periodic));
+  // One block every 15th step up to the end, then the end line.
   std::istringstream lines(first);
   std::string line, last;
   std::map<long, int> blocks;
@@ -55,11 +61,11 @@ TEST_F(SimTool, TheSameRunGivesTheSameBytes) {
       EXPECT_EQ(fleet, 0) << line;   // the player's fighter, handed to the computer
     }
   }
-  EXPECT_EQ(blocks.size(), 66u);
-  EXPECT_EQ(last.rfind("END 1000 ", 0), 0u) << last;
+  EXPECT_EQ(blocks.size(), static_cast<size_t>(announced / 15));
+  EXPECT_EQ(last, "END " + std::to_string(announced) + " 8 1") << last;
   int pictures = 0;
   for (const auto &e : fs::directory_iterator(dir / "pictures")) pictures += e.path().extension() == ".bmp";
-  EXPECT_EQ(pictures, 66);
+  EXPECT_EQ(pictures, static_cast<int>(announced / 15));
   EXPECT_TRUE(fs::exists(dir / "pictures" / "step000015.bmp"));
 }
 
@@ -73,7 +79,7 @@ TEST_F(SimTool, BadArgumentsAndAMissingWorld) {
   EXPECT_EQ(sim("NOWHERE.WOR --steps 3"), 1);
   std::string out;
   ASSERT_EQ(sim("RING.WOR --steps 0", &out), 0);
-  EXPECT_EQ(out, "END 0 0 0\n");
+  EXPECT_EQ(out, "END 0 6 0\n");   // the battle's start goes to stage 6 at once
 }
 
 TEST_F(SimTool, AScriptDrivesThePlayersShip) {

@@ -85,7 +85,10 @@ TEST_F(SimFlight, TheScriptTurnsTheShipAndThePlanetGoesRound) {
     EXPECT_LT(ship[60].z, ship[45].z) << args;   // heading back
     // End stops it; Up speeds it up and climbs it.
     EXPECT_EQ(ship[70].x, ship[65].x) << args;
-    EXPECT_NE(ship[90].y, ship[75].y) << args;
+    // In a race the Up presses fall in the countdown and the first second
+    // of the race clock, which hold the speed: no climb.
+    if (std::string(args).empty()) EXPECT_NE(ship[90].y, ship[75].y) << args;
+    else EXPECT_EQ(ship[90].y, ship[75].y) << args;
     EXPECT_EQ(ship[130].z, ship[110].z) << args;
 
     // The planet keeps its distance from the cube it orbits and comes round

@@ -1,13 +1,16 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
-//                      [--fleets NAME]
+//                      [--fleets NAME] [--no-fleet-tasks]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
 // the start menu's choice for WORLD, then simulation steps of six ticks
 // each, with the game frame's stages in their order. With --fleets (or
 // when "WORLD.def" exists) the fleets come from "NAME.def" and the whole
-// universe of gates, reserved runs and start units is set up. Every K-th step it
+// universe of gates, reserved runs and start units is set up. With
+// --no-fleet-tasks the computer fleets run none of their tasks (they still
+// buy their standing orders and send idle units at the enemy), so a
+// scripted scene plays as written. Every K-th step it
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
@@ -26,6 +29,7 @@
 #include "core/angles.h"
 #include "core/bmp.h"
 #include "core/fixed.h"
+#include "fleet/fleet_ai.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
@@ -49,7 +53,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME]";
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-tasks]";
 
 struct Options {
   std::string world;
@@ -58,9 +62,12 @@ struct Options {
   std::string script;
   long every = 15;
   std::string shots;
-  long mission_type = 0;
+  // The kind from the world's map file unless given.
+  long mission_type = -1;
+  bool mission_type_given = false;
   long view_logic[2] = {5, 5};
   std::string fleets;
+  bool no_fleet_tasks = false;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -89,10 +96,13 @@ bool parse(int argc, char **argv, Options *o) {
       if (!number(argv[++i], 1, 0x7FFFFFFF, &o->every)) return false;
     } else if (a == "--fleets" && more) {
       o->fleets = argv[++i];
+    } else if (a == "--no-fleet-tasks") {
+      o->no_fleet_tasks = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--mission-type" && more) {
       if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
+      o->mission_type_given = true;
     } else if (a == "--view-logic" && i + 2 < argc) {
       if (!number(argv[i + 1], 0, 0x7FFFFFFF, &o->view_logic[0]) ||
           !number(argv[i + 2], 0, 0x7FFFFFFF, &o->view_logic[1]))
@@ -189,6 +199,7 @@ int sim_main(int argc, char **argv) {
   }
 
   random_seed(static_cast<u32>(opt.seed));
+  Fleet_Tasks_Off = opt.no_fleet_tasks ? 1 : 0;
   Pilot.Mission_No = 0;
   Mission[0].Defined = 1;
   Pilot.Control_Device = 0;
@@ -202,7 +213,7 @@ int sim_main(int argc, char **argv) {
     fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
     return 1;
   }
-  Mission[0].Type = static_cast<u32>(opt.mission_type);
+  if (opt.mission_type_given) Mission[0].Type = static_cast<u32>(opt.mission_type);
   begin_prepared_mission();
   Window_Ready = 1;
   background_loop();   // state 27: into play
