@@ -72,7 +72,9 @@ void make_everything_due() {
     for (u32 p = 0; p < f.Nof_Task && p < static_cast<u32>(MAX_FLEET_TASKS); ++p) f.Task[p].Last_Run = t - 0x7FFFFFFFu / 2;
 }
 
-void BM_FleetAiPassAllDue(benchmark::State &state) {
+// Each iteration: before() untimed, one driver pass timed, after() untimed.
+template <typename Before, typename After>
+void time_driver_passes(benchmark::State &state, Before before, After after) {
   if (!start_fourway()) {
     state.SkipWithError("FOURWAY did not start");
     return;
@@ -82,45 +84,34 @@ void BM_FleetAiPassAllDue(benchmark::State &state) {
   std::vector<u16> frame(640 * 480);
   Frame_Times times;
   for (auto _ : state) {
-    make_everything_due();
+    before();
     const double t0 = now_ns();
     run_fleet_ai();
     benchmark::ClobberMemory();
     const double ns = now_ns() - t0;
     state.SetIterationTime(ns * 1e-9);
     times.add(ns, frame);
+    after();
   }
   times.report(state, frame);
   state.counters["units"] = fleet_units();
   Debug_Log_On = saved_log;
 }
 
+void BM_FleetAiPassAllDue(benchmark::State &state) {
+  time_driver_passes(state, make_everything_due, [] {});
+}
+
+// The driver ahead of each step's own call, which then finds nothing due:
+// its whole cost is timed here.
 void BM_FleetAiPerStep(benchmark::State &state) {
-  if (!start_fourway()) {
-    state.SkipWithError("FOURWAY did not start");
-    return;
-  }
-  const i32 saved_log = Debug_Log_On;
-  Debug_Log_On = static_cast<i32>(state.range(0));
-  std::vector<u16> frame(640 * 480);
-  Frame_Times times;
-  for (auto _ : state) {
-    // The driver ahead of the step's own call, which then finds nothing
-    // due: its whole cost is timed here.
-    Game_Time.fetch_add(6);
-    const double t0 = now_ns();
-    run_fleet_ai();
-    benchmark::ClobberMemory();
-    const double ns = now_ns() - t0;
-    Game_Time.fetch_sub(6);
-    state.SetIterationTime(ns * 1e-9);
-    times.add(ns, frame);
-    sim_step(nullptr);
-    ++Steps_Played;
-  }
-  times.report(state, frame);
-  state.counters["units"] = fleet_units();
-  Debug_Log_On = saved_log;
+  time_driver_passes(
+      state, [] { Game_Time.fetch_add(6); },
+      [] {
+        Game_Time.fetch_sub(6);
+        sim_step(nullptr);
+        ++Steps_Played;
+      });
 }
 
 }  // namespace

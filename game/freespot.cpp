@@ -108,6 +108,17 @@ i64 box_gap(const i64 *lo, const i64 *hi, const i32 *q) {
   return gap;
 }
 
+// The largest coordinate gap between two points.
+i64 far_on_an_axis(const i32 *p, const i32 *q) {
+  i64 gap = 0;
+  for (i32 k = 0; k < 3; ++k) {
+    i64 g = (i64)p[k] - q[k];
+    if (g < 0) g = -g;
+    if (g > gap) gap = g;
+  }
+  return gap;
+}
+
 // False when the obstacle can take no point inside lo..hi: a shortcut of
 // the tests below, never a different answer.
 bool may_take_spot(i32 o, const i64 *lo, const i64 *hi, i64 s) {
@@ -151,22 +162,35 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
     if (may_take_spot(o, lo, hi, s)) near.push_back(o);
     return false;
   });
+  static std::vector<i32> ring_near;
   for (const Spot_Ring &g : rings) {
     for (i32 &v : Free_Spot_Grid) v = 0;
+    i32 points[27][3];
+    i64 ring_lo[3], ring_hi[3];
+    for (i32 index = 0; index < 27; ++index) g.point(index, points[index]);
+    for (i32 a = 0; a < 3; ++a) ring_lo[a] = points[0][a], ring_hi[a] = points[26][a];
+    ring_near.clear();
+    for (i32 o : near)
+      if (may_take_spot(o, ring_lo, ring_hi, s)) ring_near.push_back(o);
     i32 left = 27;
-    for (size_t n = 0; n < near.size() && left > 0; ++n) {
-      const i32 o = near[n];
+    for (size_t n = 0; n < ring_near.size() && left > 0; ++n) {
+      const i32 o = ring_near[n];
+      const bool box = Object_Max_Turn_Angle[o] <= 0;
+      const i64 reach = s + 2 * (i64)Object_Rayon[o];
+      const bool going = Object_Strategy[o] == GOING_TO_POINT;
       for (i32 index = 0; index < 27; ++index) {
         if (Free_Spot_Grid[index]) continue;
-        i32 p[3];
-        g.point(index, p);
+        const i32 *p = points[index];
         bool taken;
-        if (Object_Max_Turn_Angle[o] <= 0) {
+        if (box) {
           taken = p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] &&
                   p[1] - s < Object_Box_Max_Y[o] && p[1] + s > Object_Box_Min_Y[o] &&
                   p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
         } else {
-          taken = near_obstacle(p, o, s + 2 * (i64)Object_Rayon[o]);
+          // A point farther than the reach on one axis is out of it.
+          const bool by_position = reach > INT32_MAX || far_on_an_axis(p, Object_Position[o]) < reach;
+          const bool by_goal = going && (reach > INT32_MAX || far_on_an_axis(p, Object_Destination[o]) < reach);
+          taken = (by_position || by_goal) && near_obstacle(p, o, reach);
         }
         if (taken) Free_Spot_Grid[index] = 1, --left;
       }
