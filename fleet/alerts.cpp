@@ -2,6 +2,7 @@
 
 #include "core/fixed.h"
 #include "core/objtypes.h"
+#include "fleet/fleetdef.h"
 #include "fleet/voices.h"
 #include "game/bounds.h"
 #include "game/fleetrec.h"
@@ -37,14 +38,7 @@ bool valid_fleet(i32 f) { return f >= 0 && f < NOF_FLEETS; }
 
 // Twice the price of the fleet's slot-0 unit type: below it the fleet
 // could not buy what it misses anyway.
-i64 twice_slot0_price(i32 f) {
-  u32 race = Fleet[f].Race < (u32)NOF_RACES ? Fleet[f].Race : 0;
-  u32 tmpl = Fleet_Template[race].Unit_Object_No[0];
-  i32 type = tmpl >= 2 && tmpl < (u32)MAX_OBJECTS && Object_Unit_Type[tmpl] < NOF_UNIT_TYPES
-                 ? Object_Unit_Type[tmpl]
-                 : (i32)race * 10;
-  return 2 * (i64)Fleet[f].Unit_Cost[type];
-}
+i64 twice_slot0_price(i32 f) { return 2 * (i64)slot_unit_cost(f, 0); }
 
 }  // namespace
 
@@ -96,11 +90,9 @@ void alert_unit_destroyed() { speak(ALERT_UNDEST, 2730, 3); }
 
 i32 fleet_lacks_teleporter(i32 f) {
   if (!valid_fleet(f) || (i64)Fleet[f].Cdt_Left <= twice_slot0_price(f)) return 0;
-  for (i32 o = 2; o < (i32)Nof_Universe_Object && o < MAX_OBJECTS; o++)
-    if (Object_Active[o] == 1 && Object_Fleet_No[o] == f && Object_Parent[o] == ROOT_PARENT &&
-        Object_Type_No[o] == LOCAL_TELEPORTER_TYPE)
-      return 0;
-  return 1;
+  u32 race = Fleet[f].Race < (u32)NOF_RACES ? Fleet[f].Race : 0;
+  u32 slot = Race_Unit_Slot_By_Object_Type[race][LOCAL_TELEPORTER_TYPE];
+  return slot < (u32)NOF_FLEET_SLOTS && Fleet[f].Units_By_Slot[slot] == 0 ? 1 : 0;
 }
 
 i32 fleet_supply_empty(i32 f) {

@@ -11,16 +11,6 @@ i32 handle_map_key(i32 key);
 // Gives the ship its weapons from the pilot's loadout.
 void load_ship_weapon(i32 object);
 
-// The pilot record's fields that the fleets read or write (ui/pilot.cpp).
-extern u32 &Pilot_Nof_Fleets;
-extern u32 &Pilot_Campaign_Race;   // 0..3
-extern u32 &Pilot_Fleet_Setting_1;
-extern u32 &Pilot_Fleet_Setting_2;
-// The playing area from the world's objects (ui/startmission.cpp).
-void compute_playground_bounds();
-// The cockpit definition of the mission (ui).
-void read_cockpit_definition();
-
 // ---------------------------------------------------------------- ui: the map and binocular cameras
 // Turns the camera by pitch and heading steps (angle units).
 void rotate_map_camera(i32 pitch, i32 heading);
@@ -37,3 +27,13 @@ extern u32 &Pilot_Map_Scroll_Speed_Y;
 // ---------------------------------------------------------------- ui: the language folder
 // "languag<digit>\" of the current language.
 extern char Language_Folder[16];
+
+// The pilot record's fields that the fleets read or write (ui/pilot.cpp).
+extern u32 &Pilot_Nof_Fleets;
+extern u32 &Pilot_Campaign_Race;   // 0..3
+extern u32 &Pilot_Fleet_Setting_1;
+extern u32 &Pilot_Fleet_Setting_2;
+// The playing area from the world's objects (ui/startmission.cpp).
+void compute_playground_bounds();
+// The cockpit definition of the mission (ui).
+void read_cockpit_definition();

@@ -106,8 +106,8 @@ i32 find_free_unit_object(i32 fleet) {
   if (!valid_fleet(fleet)) return -1;
   const Fleet_Record &f = Fleet[fleet];
   if (f.Objects_Per_Unit < 1) return -1;
-  u32 last = f.Last_Object < (u32)MAX_OBJECTS ? f.Last_Object : (u32)MAX_OBJECTS - 1;
-  for (u32 o = f.First_Object; o <= last; o += f.Objects_Per_Unit) {
+  u64 last = f.Last_Object < (u32)MAX_OBJECTS ? f.Last_Object : (u32)MAX_OBJECTS - 1;
+  for (u64 o = f.First_Object; o <= last; o += f.Objects_Per_Unit) {
     if (o < 2) continue;
     if (Object_Fleet_No[o] == fleet && Object_Active[o] == 0 && Object_Parent[o] == ROOT_PARENT && is_unit((i32)o))
       return (i32)o;

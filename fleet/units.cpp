@@ -474,21 +474,15 @@ static void read_upgrade_record() {
 
 // ---------------------------------------------------------------- the file
 
-void load_unit_definitions(i32 reload) {
-  FILE *file = open_data_file(UNITS_FILE, "rb");
-  if (!file) {
-    report_load_error(UNITS_FILE);
-    return;
-  }
+i32 read_unit_definition_file(FILE *file, const char *name) {
   open_definition_file(file);
   rewind_definition_file();
   next_token();
   if (Token_Type != TOKEN_INTEGER || Token_Integer != UNITS_FILE_VERSION) {
     // A quit stops the file's read: then nothing was read and nothing is
     // damaged.
-    if (Quit_Flag != 1) status_error_message("Wrong version for units '%s'...", UNITS_FILE);
-    fclose(file);
-    return;
+    if (Quit_Flag != 1) status_error_message("Wrong version for units '%s'...", name);
+    return 0;
   }
   for (i32 f = 0; f < NOF_UNIT_FILE_FACTORS; f++) {
     next_token();
@@ -511,7 +505,18 @@ void load_unit_definitions(i32 reload) {
       read_weapon_record();
     keep_window_alive();
   }
+  return 1;
+}
+
+void load_unit_definitions(i32 reload) {
+  FILE *file = open_data_file(UNITS_FILE, "rb");
+  if (!file) {
+    report_load_error(UNITS_FILE);
+    return;
+  }
+  i32 read = read_unit_definition_file(file, UNITS_FILE);
   fclose(file);
+  if (!read) return;
 
   if (reload != 1) return;
   apply_unit_scales();

@@ -2,6 +2,8 @@
 // the per-fleet unit prices, unit sizes, and the mappings between object
 // types and weapon kinds.
 #pragma once
+#include <cstdio>
+
 #include "core/types.h"
 #include "game/fleetrec.h"
 
@@ -72,6 +74,9 @@ extern const i32 Unit_Object_Type_Table[NOF_UNIT_OBJECT_KINDS];
 // Reads "kvgame.cfg"; with reload 1 the unit objects of the universe are
 // resized and get their lights and thrusters again.
 void load_unit_definitions(i32 reload);
+// The records of an open units file (name for the messages); 0 when its
+// version is not ours. The caller closes the file.
+i32 read_unit_definition_file(FILE *file, const char *name);
 // Fleet.Unit_Cost[t] = price of unit type t with the fleet's upgrade levels
 // (the first word of each upgrade's row); a fleet outside 0..15 is left.
 void compute_unit_costs(i32 fleet);

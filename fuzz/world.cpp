@@ -1,5 +1,7 @@
 // The world reader over arbitrary bytes, loaded in full as a mission start
-// does; then every unit fires and every object explodes once.
+// does; then the per-step passes, two whole simulation steps of the game
+// frame (motion, the brain, collisions, effects), and every unit fires and
+// every object explodes once.
 #include <cstddef>
 #include <cstdint>
 
@@ -8,6 +10,8 @@
 #include "game/frame_jobs.h"
 #include "game/unit_life.h"
 #include "game/explosions.h"
+#include "game/frame.h"
+#include "game/gameloop.h"
 #include "game/predicates.h"
 #include "game/weapons.h"
 #include "platform/display.h"
@@ -44,6 +48,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
       animate_object_scales();
       update_generators();
       remove_destroyed_local_units();
+    }
+    // Two steps, one of them an AI step: the contact passes meet what
+    // the file holds.
+    for (i32 step = 0; step < 2; ++step) {
+      Game_Time += 6;
+      game_step(1);
     }
   }
   // What a battle does to what was loaded: every unit fires once, then

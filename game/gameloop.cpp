@@ -22,6 +22,7 @@
 #include "world/worldload.h"
 
 u32 Program_Is_Game = 0;
+char Default_Pointer_Name[16] = "";
 u32 Redraw_All = 0;
 std::atomic<i32> Background_Loop_State{0};
 std::atomic<i32> Fire_Counter{0};
@@ -97,7 +98,7 @@ i32 is_mission_in_play() { return MisLogicStg >= 7 && MisLogicStg <= 9 ? 1 : 0; 
 i32 is_mission_over() { return MisLogicStg >= 8 && MisLogicStg <= 10 ? 1 : 0; }
 
 void init_program1() {
-  // The pointer image "arrow" is the one load_default_mouse_pointer loads.
+  strcpy(Default_Pointer_Name, "arrow");
   init_game_systems();
   Init_language();
   process_windows();

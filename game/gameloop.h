@@ -5,6 +5,8 @@
 #include "core/types.h"
 
 extern u32 Program_Is_Game;
+// The name of the pointer image the game starts with.
+extern char Default_Pointer_Name[16];
 extern u32 Redraw_All;
 extern std::atomic<i32> Background_Loop_State;
 extern std::atomic<i32> Fire_Counter;

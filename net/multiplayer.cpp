@@ -9,6 +9,7 @@
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
+#include "ui/neighbours.h"
 #include "world/objects.h"
 
 i32 MultiplayerStage = 0;
@@ -48,6 +49,14 @@ void multiplayer_frame() {
     return;
   }
   Last_Multiplayer_Frame = now;
+}
+
+u32 Show_Network_Status = 0;
+
+// No other machine to send it to yet.
+void prepare_chat_message(const char *line, i32 to_all) {
+  log_placeholder_once("prepare_chat_message");
+  report_service("prepare_chat_message", {to_all}, line);
 }
 
 void close_multiplayer() { log_placeholder_once("close_multiplayer"); }

@@ -13,6 +13,7 @@
 #include "sound/dsound.h"
 #include "sound/music.h"
 #include "sound/slots.h"
+#include "ui/neighbours.h"
 #include "ui/pilot.h"
 #include "ui/views.h"
 #include "world/objects.h"

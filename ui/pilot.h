@@ -81,6 +81,13 @@ extern char Saved_Pilot_Name[PILOT_NAME_SIZE];
 
 // The level of the current game, 0..10 (a value past 10 counts as 10).
 i32 pilot_level();
+// Every field to its default, the joystick's control defaults, then the
+// progress.
 void reset_pilot();
+// Ranks, statistics, mission records, each race's campaign and the next
+// game's settings to their defaults.
 void reset_pilot_progress();
 i32 load_last_pilot();
+// The control settings of device 1 (joystick), 2 (mouse) or any other
+// (keyboard).
+void set_control_defaults(i32 device);

@@ -18,6 +18,7 @@
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "ui/neighbours.h"
 #include "ui/pilot.h"
 #include "world/objects.h"
 
@@ -35,7 +36,7 @@ i32 unit_type_of(i32 o) { return Object_Unit_Type[o] < NOF_UNIT_TYPES ? Object_U
 void weapon_changed(i32 o) {
   if (static_cast<u32>(o) == Player_Object) {
     Last_Weapon_Change_Time = static_cast<i32>(Game_Time.load(std::memory_order_relaxed));
-    report_service("play_named_sound", {2000, 127}, "but36");
+    play_named_sound("but36", 2000, 127, 0, 0, 0);
   }
   load_ship_weapon(o);
 }
@@ -102,6 +103,7 @@ void SELECT_VIEW(i32 r) {
   if (v != c) start_view(v);
   if (v != 2 && v != 10 && v != 11) Pilot.Start_View = static_cast<u32>(v);
   Redraw_All = 1;
+  Sound_Hearing_Range = is_space_view_active() ? Setup[6] : Setup[7];
   if (MisLogicStg == 7) MisLogicStg = 4;
   log_message("AFTER Current_View = %ld ", (long)Current_View);
 }
@@ -138,6 +140,16 @@ void load_ship_weapon(i32 o) {
       status_line_message("PerShot = %ld Total Nof Cannon = %ld for Ship %ld Unit_Type %ld Weapon %ld ", (long)n,
                           (long)total, (long)o, (long)Object_Unit_Type[o], (long)w);
   }
+}
+
+void next_launch_style(i32 o) {
+  if (!object_in_table(o)) return;
+  i32 t = unit_type_of(o);
+  i32 s = Object_Weapon_Slot[o] < MAX_UNIT_WEAPONS ? Object_Weapon_Slot[o] : 0;
+  i32 style = Object_Launch_Style[o] < 3 ? Object_Launch_Style[o] + 1 : 0;
+  if (style >= MAX_LAUNCH_STYLES || Unit_Definition.Launch_Style[t][s][style] == -1) style = 0;
+  Object_Launch_Style[o] = static_cast<u8>(style);
+  load_ship_weapon(o);
 }
 
 void select_best_weapon(i32 o, i32 allow_special) {

@@ -17,6 +17,8 @@
 #include "world/neighbours.h"
 #include "platform/mouse.h"
 #include "ui/pilot.h"
+#include "ui/views.h"
+#include "world/frame.h"
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
@@ -50,11 +52,8 @@ i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i
   return -1;
 }
 
-// The control tables, the interface colours and the options come with the
-// menus and the cockpit: nothing is set up yet.
-void init_player_controls() { log_placeholder_once("init_player_controls"); }
-
-void end_player_controls() {}
+// The interface colours and the options come with the menus and the
+// cockpit: nothing is set up yet.
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
@@ -68,14 +67,15 @@ void apply_options(i32) {
 
 // ---- the cockpit, the views and the menus of a running mission, not built
 // yet: nothing is drawn, and the menus make no choice.
-void steer_by_mouse() { log_placeholder_once("steer_by_mouse"); }
-void steer_by_joystick() { log_placeholder_once("steer_by_joystick"); }
 // No view layouts yet: both view windows (5 for space, 10 for the maps)
 // are the whole screen, and nothing else is drawn.
 void draw_views(i32) {
   log_placeholder_once("draw_views");
   set_graphic_output_to_screen();
   for (i32 n : {5, 10}) set_window(n, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
+  // Views 2..6 look out of the ship, the others at it.
+  i32 view = Current_View >= 2 && Current_View <= 11 ? Current_View : 10;
+  if (view != 11) show_player_ship_parts(view >= 7 ? 1 : 0);
 }
 void draw_target_window() { log_placeholder_once("draw_target_window"); }
 void draw_radar() { log_placeholder_once("draw_radar"); }
@@ -84,7 +84,12 @@ void refresh_instrument_textures() { log_placeholder_once("refresh_instrument_te
 void update_direction_arrow() { log_placeholder_once("update_direction_arrow"); }
 void clamp_cockpit_lighting() { log_placeholder_once("clamp_cockpit_lighting"); }
 void draw_command_menu() { log_placeholder_once("draw_command_menu"); }
-void restore_cockpit_window_faces() { log_placeholder_once("restore_cockpit_window_faces"); }
+// The faces' kinds, planes and world boxes are what the contact tests read;
+// there are no cockpit windows yet to give their textures back.
+void restore_cockpit_window_faces() {
+  log_placeholder_once("restore_cockpit_window_faces");
+  apply_face_detail_settings();
+}
 void reset_hud() {}
 // The pilot file is not written yet.
 void save_last_pilot() { log_placeholder_once("save_last_pilot"); }
@@ -134,6 +139,10 @@ void stamp_weapon_alert_time() {
   log_placeholder_once("stamp_weapon_alert_time");
   report_service("stamp_weapon_alert_time");
 }
+void stamp_speed_alert_time() {
+  log_placeholder_once("stamp_speed_alert_time");
+  report_service("stamp_speed_alert_time");
+}
 
 
 // ---- what the game calls of the views and the kill bookkeeping
@@ -154,18 +163,3 @@ const char *game_message(i32) {
   return "";
 }
 
-// The control rate from the pilot's sensitivity percent of the ship's turn
-// limit, through the steering table; the joystick curves and the
-// recentring come with the options. A sensitivity outside 1..100 counts as
-// 100, a dead zone beyond 25 as 25.
-void apply_control_sensitivity() {
-  log_placeholder_once("apply_control_sensitivity");
-  u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
-  i32 ship = Player_Object >= 2 && Player_Object < last ? static_cast<i32>(Player_Object) : 0;
-  i64 percent = Pilot.Turn_Sensitivity >= 1 && Pilot.Turn_Sensitivity <= 100 ? Pilot.Turn_Sensitivity : 100;
-  i64 rate = std::max<i64>(Object_Max_Turn_Angle[ship], 0) * percent / 100;
-  i32 dead = static_cast<i32>(std::min<u32>(Pilot.Control_Dead_Zone, 25));
-  u32 curve = std::min<u32>(Pilot.Control_Curve, 10);
-  bool linear = curve == 0 || (GamLogic == 1 && View_Logic == 3);
-  build_mouse_speed_table(static_cast<i32>(rate), dead, linear ? 0.0f : static_cast<f32>(curve) * 3.0f);
-}

@@ -21,3 +21,5 @@ void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
 void apply_options(i32 reread);
+// The HUD's low-speed alert starts now (reported until the HUD exists).
+void stamp_speed_alert_time();

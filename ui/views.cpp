@@ -6,6 +6,9 @@
 #include "graphics/messages.h"
 #include "platform/neighbours.h"
 #include "world/neighbours.h"
+#include "fleet/lights.h"
+#include "world/frame.h"
+#include "world/objects.h"
 
 i32 View_Distance = 4;
 i32 Scene_Camera_Distance = 2048;
@@ -35,4 +38,19 @@ void set_far_camera_distance(i32 distance) {
 void set_map_zoom_for_distance(i32 distance) {
   log_placeholder_once("set_map_zoom_for_distance");
   report_service("set_map_zoom_for_distance", {distance});
+}
+
+// The player's ship shows itself with its lights and thrusters only in the
+// outside views; from the cockpit the camera sits inside its hull.
+void show_player_ship_parts(u32 shown) {
+  Show_Player_Ship = shown;
+  u32 p = Player_Object;
+  if (p < 2 || p >= Nof_Universe_Object || p >= static_cast<u32>(MAX_OBJECTS)) return;
+  i32 ship = static_cast<i32>(p);
+  remove_unit_lights_of(ship);
+  remove_unit_thrusters_of(ship);
+  if (shown == 1) {
+    add_unit_lights(ship);
+    add_unit_thrusters(ship);
+  }
 }

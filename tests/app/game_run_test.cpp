@@ -47,9 +47,9 @@ struct GameRun : ::testing::Test {
     fs::remove_all(dir, ec);
   }
   // Runs the game in dir with the script; returns its exit status.
-  int run(const std::string &script) {
+  int run(const std::string &script, const std::string &audio = "SDL_AUDIODRIVER=dummy") {
     std::ofstream(dir / "run.script") << script;
-    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVANE_SCRIPT=run.script '" +
+    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy " + audio + " KORVANE_SCRIPT=run.script '" +
                           std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
     int status = std::system(command.c_str());
     if (!WIFEXITED(status)) return -1000;
@@ -99,6 +99,24 @@ TEST_F(GameRun, AnEmptyScriptQuitsAtOnce) {
   EXPECT_EQ(run("# nothing to press\n"), 0) << read_file(dir / "stderr.txt");
   std::string log = read_file(dir / "error.out");
   EXPECT_NE(log.find("background_loop()..."), std::string::npos);
+}
+
+// Through SDL's own audio path: its disk driver writes what our callback
+// hands it, which must be what the device consumed of the ring, byte for
+// byte, and the menu music must be in it.
+TEST_F(GameRun, TheSdlAudioDevicePlaysTheMenuMusic) {
+  ASSERT_EQ(run("3000 key down 18\n3010 key down 115\n3020 key up 115\n3030 key up 18\n",
+                "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw KORVANE_SOUND_CAPTURE=captured.wav"),
+            0)
+      << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
+  std::string played = read_file(dir / "played.raw"), captured = read_file(dir / "captured.wav");
+  ASSERT_GT(captured.size(), 44u);
+  // About three seconds of 22,050 Hz stereo 16-bit frames.
+  EXPECT_GT(played.size(), 2u * 22050 * 4);
+  EXPECT_EQ(played, captured.substr(44));
+  bool heard = false;
+  for (size_t at = 0; at + 1 < played.size() && !heard; at += 2) heard = played[at] != 0 || played[at + 1] != 0;
+  EXPECT_TRUE(heard);
 }
 
 }  // namespace

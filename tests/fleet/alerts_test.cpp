@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "command_fixture.h"
+#include "fleet/fleetdef.h"
 #include "graphics/messages.h"
 
 namespace {
@@ -92,7 +93,12 @@ class LastingAlerts : public Alerts {
     Alerts::SetUp();
     Seconds_Since_Start = 1365;
     Fleet[0].Cdt_Left = 0;
+    i32 scout = add(151, 0);   // the fleet's slot-0 unit, of unit type 0
+    Object_Unit_Type[scout] = 0;
+    Object_Active[scout] = 0;
+    Fleet[0].Unit_Object_No[0] = (u32)scout;
     Fleet[0].Unit_Cost[0] = 100;
+    Race_Unit_Slot_By_Object_Type[0][138] = 5;
     Fleet[0].Nof_Units = 3;
     Fleet[0].Storage[0] = 500;
     for (u32 &a : Fleet[0].Weapon_Available) a = 0;
@@ -170,9 +176,9 @@ TEST_F(LastingAlerts, Conditions) {
     TearDown();
   }
   SetUp();
-  // A live LOCAL TELEPORTER of the fleet ends the condition.
+  // A live unit in the teleporter's slot ends the condition.
   Fleet[0].Cdt_Left = 201;
-  add(138, 0);
+  Fleet[0].Units_By_Slot[5] = 1;
   EXPECT_TRUE(run(3000, 0).empty());
 }
 

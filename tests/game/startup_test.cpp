@@ -106,6 +106,7 @@ TEST_F(GameStartup, TheSystemWorldLoadsWithoutAMessage) {
   EXPECT_EQ(Show_Target_Brackets, 1);
   EXPECT_EQ(Show_Target_Info, 1);
   EXPECT_EQ(Camera_Ring_Length, 10);
+  EXPECT_STREQ(Default_Pointer_Name, "arrow");
   // The quit may come before or after the start menu's choice has begun
   // RING: then the mission's values stand.
   if (Net_Game_State == 3) {
@@ -133,11 +134,9 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_player_controls",
-                   "placeholder: init_hud",
+  expect_in_order({"placeholder: init_hud",
                    "placeholder: init_mission_map", "placeholder: init_interface_colors",
-                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission", "placeholder: reset_pilot",
-                   "placeholder: reset_pilot_progress",
+                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }

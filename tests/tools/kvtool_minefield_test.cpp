@@ -1,7 +1,7 @@
 // kvtool sim over our minefield: a fighter flies straight through 40 mines;
-// the mines beside its path take it as their target and let it go again
-// behind them, those far off to the side never do, and a seed replays the
-// same text.
+// the mines beside its path take it as their target and home in, those far
+// off to the side never do; the mines that reach it strike it until it is
+// destroyed, and then none keeps it as target. A seed replays the same text.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -43,33 +43,62 @@ struct Minefield : ::testing::Test {
 };
 
 TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
-  // The fighter's fleet runs no tasks, so it flies its route as written.
-  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-tasks");
-  // Lines: step, object, name, type, active, x, y, z, energy, strategy, target.
+  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-ai");
+  // Lines: step, object, name, type, fleet, x, y, z, energy, strategy, target.
   std::istringstream lines(text);
   std::string line;
-  long fighter = 0;
+  long fighter = 0, last_fighter_step = 0, last_step = 0;
   std::set<long> near_takers, far_takers, near_mines;
-  std::map<long, long> last_target;
+  std::map<long, long> fighter_energy, mines_on;
+  std::map<long, std::set<long>> targets_at;   // step: the mines' targets
   while (std::getline(lines, line)) {
     std::istringstream f(line);
-    long step, object, type, active, x, y, z, energy, strategy, target;
+    long step, object, type, fleet, x, y, z, energy, strategy, target;
     std::string name;
-    if (!(f >> step >> object >> name >> type >> active >> x >> y >> z >> energy >> strategy >> target)) continue;
-    if (type == 151) fighter = object;
+    if (!(f >> step >> object >> name >> type >> fleet >> x >> y >> z >> energy >> strategy >> target)) continue;
+    last_step = step;
+    if (type == 151) {
+      fighter = object;
+      last_fighter_step = step;
+      fighter_energy[step] = energy;
+    }
     if (type != 93 || name != "cube") continue;   // the scene's mines, not the weapon pools
     EXPECT_EQ(strategy, 42) << line;
+    ++mines_on[step];
+    targets_at[step].insert(target);
     const bool near = x < 20000;   // within reach of the fighter's straight path along z
-    if (near) near_mines.insert(object);
-    if (target != 0) (near ? near_takers : far_takers).insert(object);
-    last_target[object] = target;
+    if (step == 3 && near) near_mines.insert(object);
+    if (target != 0) (near_mines.count(object) ? near_takers : far_takers).insert(object);
   }
   ASSERT_NE(fighter, 0);
   EXPECT_EQ(near_mines.size(), 20u);
-  EXPECT_GE(near_takers.size(), 10u) << "most mines beside the path see it pass";
+  EXPECT_GE(near_takers.size(), 3u) << "the mines beside the path see it pass";
   EXPECT_TRUE(far_takers.empty());
-  for (const auto &[mine, target] : last_target) EXPECT_EQ(target, 0) << "mine " << mine << " keeps the fighter";
-  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-tasks"), text);
+
+  // The mines that reach the fighter strike it and burst: its energy falls
+  // only in the steps in which mines leave play, and never rises.
+  long falls = 0, previous_energy = -1, previous_step = 0;
+  for (const auto &[step, energy] : fighter_energy) {
+    if (previous_energy >= 0) {
+      EXPECT_LE(energy, previous_energy) << "step " << step;
+      if (energy < previous_energy) {
+        ++falls;
+        EXPECT_LT(mines_on[step], mines_on[previous_step]) << "a mine burst on it by step " << step;
+      }
+    }
+    previous_energy = energy;
+    previous_step = step;
+  }
+  EXPECT_GE(falls, 2) << "struck more than once";
+  // Destroyed and removed: after it, no mine keeps it as its target.
+  EXPECT_LT(last_fighter_step, last_step) << "the fighter leaves play";
+  for (const auto &[step, targets] : targets_at) {
+    if (step > last_fighter_step) {
+      EXPECT_EQ(targets.count(fighter), 0u) << "step " << step;
+    }
+  }
+  EXPECT_EQ(targets_at[last_step], std::set<long>{0}) << "the mines left at the end have no target";
+  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-ai"), text);
 }
 
 }  // namespace

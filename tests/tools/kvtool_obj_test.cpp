@@ -2,6 +2,8 @@
 // fixtures: each loads, and the printed counts are the ones its header gives.
 #include <gtest/gtest.h>
 
+#include "command_lines.h"
+
 #include <dirent.h>
 
 #include <cstdio>
@@ -19,16 +21,7 @@ struct ToolRun {
 
 ToolRun run_kvtool(const std::string &args) {
   ToolRun r{-1, {}};
-  std::string command = std::string(KV_KVTOOL) + " " + args + " 2>&1";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char line[1024];
-  while (fgets(line, sizeof line, p)) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    r.lines.push_back(s);
-  }
-  r.status = pclose(p);
+  r.status = read_command_lines(std::string(KV_KVTOOL) + " " + args + " 2>&1", &r.lines);
   return r;
 }
 

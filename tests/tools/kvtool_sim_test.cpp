@@ -94,3 +94,33 @@ TEST_F(SimTool, AScriptDrivesThePlayersShip) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(SimTool, TheSoundRunCapturesWhatTheDevicePlays) {
+  std::string plain, with_sound;
+  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10 --no-fleet-ai", &plain), 0) << read(dir / "err.txt");
+  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10 --no-fleet-ai --sound run.wav", &with_sound), 0) << read(dir / "err.txt");
+  EXPECT_EQ(plain, with_sound);   // the sound changes nothing of the run
+
+  std::string wav = read(dir / "run.wav");
+  ASSERT_GE(wav.size(), 44u);
+  auto u16_at = [&](size_t at) { return unsigned(static_cast<unsigned char>(wav[at])) | unsigned(static_cast<unsigned char>(wav[at + 1])) << 8; };
+  auto u32_at = [&](size_t at) { return u16_at(at) | u16_at(at + 2) << 16; };
+  EXPECT_EQ(wav.substr(0, 4), "RIFF");
+  EXPECT_EQ(wav.substr(8, 4), "WAVE");
+  EXPECT_EQ(u16_at(22), 2u);       // the game's stereo
+  EXPECT_EQ(u32_at(24), 22050u);   // 22,050 Hz
+  EXPECT_EQ(u16_at(34), 16u);      // 16 bits
+  ASSERT_EQ(wav.substr(36, 4), "data");
+  // 300 steps of six ticks, a 91st of a second each.
+  const unsigned long long frames = 300ull * 6 * 22050 / 91;
+  EXPECT_EQ(u32_at(40), frames * 4);
+  ASSERT_EQ(wav.size(), 44 + frames * 4);
+  // The engines are heard: not all of it is silence.
+  bool heard = false;
+  for (size_t at = 44; at + 1 < wav.size() && !heard; at += 2) heard = u16_at(at) != 0;
+  EXPECT_TRUE(heard);
+}
+
+}  // namespace

@@ -2,6 +2,8 @@
 // camera and from cameras given on the command line.
 #include <gtest/gtest.h>
 
+#include "command_lines.h"
+
 #include <unistd.h>
 
 #include <cstdio>
@@ -58,16 +60,8 @@ RenderRun render(const std::string &args) {
   static int runs = 0;
   const std::string out = "rt" + std::to_string(getpid()) + "_" + std::to_string(runs++) + ".bmp";
   std::remove(out.c_str());
-  std::string command = std::string(KV_KVTOOL) + " render " + args + " " + out + " 2>&1";
-  FILE *p = popen(command.c_str(), "r");
-  if (!p) return r;
-  char line[1024];
-  while (fgets(line, sizeof line, p)) {
-    std::string s = line;
-    if (!s.empty() && s.back() == '\n') s.pop_back();
-    r.lines.push_back(s);
-  }
-  r.status = pclose(p);
+  r.status = read_command_lines(std::string(KV_KVTOOL) + " render " + args + " " + out + " 2>&1", &r.lines);
+  if (r.status == -1) return r;
   r.picture = read_picture(out);
   std::remove(out.c_str());
   return r;

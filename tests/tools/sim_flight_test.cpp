@@ -81,8 +81,11 @@ TEST_F(SimFlight, TheScriptTurnsTheShipAndThePlanetGoesRound) {
     // Straight ahead until the Right presses, then round to the right.
     EXPECT_EQ(ship[15].x, 500) << args;
     EXPECT_EQ(ship[15].z, 3700) << args;
-    EXPECT_GT(ship[60].x, 3000) << args;
-    EXPECT_LT(ship[60].z, ship[45].z) << args;   // heading back
+    // The keys steer 55 % of the ship's turn limit (the pilot's default
+    // sensitivity): the heading swings further right every stretch.
+    for (long s = 25; s <= 65; s += 5)
+      EXPECT_GT(ship[s].x - ship[s - 5].x, ship[s - 5].x - ship[s - 10].x) << args << " step " << s;
+    EXPECT_GT(ship[65].x, 1000) << args;
     // End stops it; Up speeds it up and climbs it.
     EXPECT_EQ(ship[70].x, ship[65].x) << args;
     // In a race the Up presses fall in the countdown and the first second

@@ -1,6 +1,7 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
-//                      [--fleets NAME] [--no-fleet-tasks]
+//                      [--fleets NAME] [--no-fleet-ai]
+//                      [--sound FILE.wav]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -8,13 +9,15 @@
 // each, with the game frame's stages in their order. With --fleets (or
 // when "WORLD.def" exists) the fleets come from "NAME.def" and the whole
 // universe of gates, reserved runs and start units is set up. With
-// --no-fleet-tasks the computer fleets run none of their tasks (they still
-// buy their standing orders and send idle units at the enemy), so a
-// scripted scene plays as written. Every K-th step it
+// --no-fleet-ai the fleets do not play by the computer strategy (no tasks,
+// no standing production, no idle units sent at the enemy), so a scripted
+// scene plays as written. Every K-th step it
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
-// script give the same bytes.
+// script give the same bytes. With --sound the sound device consumes, after
+// each tick, what it would play in a 91st of a second, and FILE.wav gets
+// all of it; the printed lines stay the same.
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,6 +46,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "sound/dsound.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -53,7 +57,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME] [--no-fleet-tasks]";
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav]";
 
 struct Options {
   std::string world;
@@ -67,7 +71,8 @@ struct Options {
   bool mission_type_given = false;
   long view_logic[2] = {5, 5};
   std::string fleets;
-  bool no_fleet_tasks = false;
+  bool no_fleet_ai = false;
+  std::string sound;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -96,10 +101,12 @@ bool parse(int argc, char **argv, Options *o) {
       if (!number(argv[++i], 1, 0x7FFFFFFF, &o->every)) return false;
     } else if (a == "--fleets" && more) {
       o->fleets = argv[++i];
-    } else if (a == "--no-fleet-tasks") {
-      o->no_fleet_tasks = true;
+    } else if (a == "--no-fleet-ai") {
+      o->no_fleet_ai = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
+    } else if (a == "--sound" && more) {
+      o->sound = argv[++i];
     } else if (a == "--mission-type" && more) {
       if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
       o->mission_type_given = true;
@@ -192,8 +199,9 @@ int sim_main(int argc, char **argv) {
   setup.mission_type = static_cast<i32>(opt.mission_type);
   setup.view_logic[0] = static_cast<u32>(opt.view_logic[0]);
   setup.view_logic[1] = static_cast<u32>(opt.view_logic[1]);
-  setup.no_fleet_tasks = opt.no_fleet_tasks;
+  setup.no_fleet_ai = opt.no_fleet_ai;
   setup.scripted = !opt.script.empty();
+  setup.sound = opt.sound;
   if (!sim_start(setup)) return 1;
 
   long step = 0;
@@ -212,6 +220,8 @@ int sim_main(int argc, char **argv) {
   }
   printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
   fflush(stdout);
+  // Closing the device ends the capture file.
+  if (!opt.sound.empty()) stop_sound_device();
   return 0;
 }
 

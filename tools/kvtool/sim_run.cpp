@@ -1,6 +1,7 @@
 #include "sim_run.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 #include "core/fixed.h"
 #include "fleet/fleet_ai.h"
@@ -15,6 +16,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "sound/dsound.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -23,6 +25,16 @@
 namespace {
 u32 Start_Time = 0;
 bool Scripted = false;
+bool Sound_Capture = false;
+u64 Ticks = 0;
+
+// What the device plays in one tick: tick n ends at (n + 1) x rate / 91
+// frames.
+void consume_sound(u64 tick) {
+  if (Sound_On.load() != 1 || Sound_Rate == 0) return;
+  u64 frames = (tick + 1) * Sound_Rate / 91 - tick * Sound_Rate / 91;
+  host_headless_consume_sound(static_cast<u32>(frames * Sound_Channels * Sound_Bytes_Per_Sample));
+}
 
 // What the map and binocular passes do with the keys after their frame.
 void play_style_keys() {
@@ -32,6 +44,13 @@ void play_style_keys() {
 }  // namespace
 
 bool sim_start(const Sim_Setup &s) {
+  // The device writes what it consumes to the capture file named here.
+  if (!s.sound.empty())
+    setenv("KORVANE_SOUND_CAPTURE", s.sound.c_str(), 1);
+  else
+    unsetenv("KORVANE_SOUND_CAPTURE");
+  Sound_Capture = !s.sound.empty();
+  Ticks = 0;
   host_select_backend(HOST_BACKEND_HEADLESS);
   empty_log_file();
   split_command_line("");
@@ -40,7 +59,7 @@ bool sim_start(const Sim_Setup &s) {
     return false;
   }
   random_seed(s.seed);
-  Fleet_Tasks_Off = s.no_fleet_tasks ? 1 : 0;
+  Fleet_Ai_Off = s.no_fleet_ai ? 1 : 0;
   Pilot.Mission_No = 0;
   Mission[0].Defined = 1;
   Pilot.Control_Device = 0;
@@ -69,6 +88,7 @@ bool sim_step(void (*shot)()) {
   for (i32 t = 0; t < 6; t++) {
     Game_Time.fetch_add(1);
     timer_tick();
+    if (Sound_Capture) consume_sound(Ticks++);
   }
   if (Scripted) host_script_deliver_until(static_cast<u32>(static_cast<u64>(Game_Time.load() - Start_Time) * 1000 / 91));
   bool quit = false;

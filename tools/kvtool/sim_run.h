@@ -14,8 +14,9 @@ struct Sim_Setup {
   bool mission_type_given = false;
   i32 mission_type = 0;
   u32 view_logic[2] = {5, 5};
-  bool no_fleet_tasks = false;
+  bool no_fleet_ai = false;
   bool scripted = false;   // input comes from an opened host script
+  std::string sound;       // the sound capture file, empty for none
 };
 
 // False, with the reason on stderr, when the start-up or the world failed.

@@ -9,7 +9,13 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "core/datafile.h"
+#include "core/objtypes.h"
+#include "core/tokens.h"
 #include "graphics/images.h"
+#include "graphics/messages.h"
+#include "platform/display.h"
+#include "platform/startup.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -156,4 +162,17 @@ bool write_rgb_bmp(const std::string &path, int width, int height, const unsigne
   bool ok = f && fwrite(file.data(), 1, file.size(), f) == file.size();
   if (f && fclose(f) != 0) ok = false;
   return ok;
+}
+
+void setup_reader_tool() {
+  Packaging_First_Open = 0;   // no packaging script for a tool run
+  Data_File_Allow_Outside = 1;
+  Debug_Log_On = 1;
+  Red_Shift = 10;
+  Green_Shift = 5;
+  Blue_Shift = 0;
+  init_definition_reader();
+  register_definition_keywords();
+  empty_world();
+  Quit_Flag = 0;
 }

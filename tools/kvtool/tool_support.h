@@ -43,6 +43,10 @@ bool make_scratch_folder(const std::string &path, const char *tag, Scratch_Folde
 void remove_scratch_folder(const std::string &dir, const std::vector<std::string> &names);
 // An empty universe with objects 0 and 1 reserved, and no images.
 void empty_world();
+// What a tool run of the game's definition readers needs: no packaging
+// script, names anywhere, the log on, 5-5-5 pixels, the keywords, an empty
+// world, no quit pending.
+void setup_reader_tool();
 
 // Writes a 24-bit BMP of width x height pixels from rgb, three bytes a
 // pixel (red, green, blue), top row first; 0 when the file was not written.

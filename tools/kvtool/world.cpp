@@ -47,19 +47,6 @@
 
 namespace {
 
-void setup_tool() {
-  Packaging_First_Open = 0;   // no packaging script for a tool run
-  Data_File_Allow_Outside = 1;
-  Debug_Log_On = 1;
-  Red_Shift = 10;
-  Green_Shift = 5;
-  Blue_Shift = 0;
-  init_definition_reader();
-  register_definition_keywords();
-  empty_world();
-  Quit_Flag = 0;
-}
-
 bool is_system_world(const std::string &out) {
   size_t slash = out.rfind('/');
   std::string base = out.substr(slash == std::string::npos ? 0 : slash + 1);
@@ -77,7 +64,7 @@ int build_main(const char *scene_path, const std::string &out) {
 }
 
 int build_world(const char *scene, const char *scene_path, const std::string &out) {
-  setup_tool();
+  setup_reader_tool();
   long mark = log_mark();
   i32 first_image = 0;
   if (!is_system_world(out) && file_exists("SWEAPON.WOR")) {
@@ -115,7 +102,7 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
 }
 
 int print_world(const char *file, const Input_Link &input) {
-  setup_tool();
+  setup_reader_tool();
   long mark = log_mark();
   // A mission world loads as the mission start loads it: behind the system
   // world of the working directory, with its archive and fix-ups.
