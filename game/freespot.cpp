@@ -108,17 +108,6 @@ i64 box_gap(const i64 *lo, const i64 *hi, const i32 *q) {
   return gap;
 }
 
-// The largest coordinate gap between two points.
-i64 far_on_an_axis(const i32 *p, const i32 *q) {
-  i64 gap = 0;
-  for (i32 k = 0; k < 3; ++k) {
-    i64 g = (i64)p[k] - q[k];
-    if (g < 0) g = -g;
-    if (g > gap) gap = g;
-  }
-  return gap;
-}
-
 // False when the obstacle can take no point inside lo..hi: a shortcut of
 // the tests below, never a different answer.
 bool may_take_spot(i32 o, const i64 *lo, const i64 *hi, i64 s) {
@@ -178,21 +167,51 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
       const bool box = Object_Max_Turn_Angle[o] <= 0;
       const i64 reach = s + 2 * (i64)Object_Rayon[o];
       const bool going = Object_Strategy[o] == GOING_TO_POINT;
-      for (i32 index = 0; index < 27; ++index) {
-        if (Free_Spot_Grid[index]) continue;
-        const i32 *p = points[index];
-        bool taken;
-        if (box) {
-          taken = p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] &&
-                  p[1] - s < Object_Box_Max_Y[o] && p[1] + s > Object_Box_Min_Y[o] &&
-                  p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
-        } else {
-          // A point farther than the reach on one axis is out of it.
-          const bool by_position = reach > INT32_MAX || far_on_an_axis(p, Object_Position[o]) < reach;
-          const bool by_goal = going && (reach > INT32_MAX || far_on_an_axis(p, Object_Destination[o]) < reach);
-          taken = (by_position || by_goal) && near_obstacle(p, o, reach);
+      // Per axis the lattice steps the obstacle may reach: a point out of
+      // them on one axis is out of reach (or outside the box) whatever the
+      // other two.
+      u32 steps[3] = {7, 7, 7};
+      for (i32 a = 0; a < 3; ++a) {
+        if (!box && reach > INT32_MAX) break;
+        u32 m = 0;
+        for (i32 i = 0; i < 3; ++i) {
+          const i64 v = points[i == 0 ? 0 : i == 1 ? (a == 0 ? 9 : a == 1 ? 3 : 1) : (a == 0 ? 18 : a == 1 ? 6 : 2)][a];
+          bool in;
+          if (box) {
+            const i64 lo_box = a == 0 ? Object_Box_Min_X[o] : a == 1 ? Object_Box_Min_Y[o] : Object_Box_Min_Z[o];
+            const i64 hi_box = a == 0 ? Object_Box_Max_X[o] : a == 1 ? Object_Box_Max_Y[o] : Object_Box_Max_Z[o];
+            in = v - s < hi_box && v + s > lo_box;
+          } else {
+            const i64 dp = v - Object_Position[o][a];
+            in = (dp < 0 ? -dp : dp) < reach;
+            if (going) {
+              const i64 dd = v - Object_Destination[o][a];
+              in = in || (dd < 0 ? -dd : dd) < reach;
+            }
+          }
+          if (in) m |= 1u << i;
         }
-        if (taken) Free_Spot_Grid[index] = 1, --left;
+        steps[a] = m;
+      }
+      for (i32 i0 = 0; i0 < 3; ++i0) {
+        if (!(steps[0] >> i0 & 1)) continue;
+        for (i32 i1 = 0; i1 < 3; ++i1) {
+          if (!(steps[1] >> i1 & 1)) continue;
+          for (i32 i2 = 0; i2 < 3; ++i2) {
+            const i32 index = 9 * i0 + 3 * i1 + i2;
+            if (!(steps[2] >> i2 & 1) || Free_Spot_Grid[index]) continue;
+            const i32 *p = points[index];
+            bool taken;
+            if (box) {
+              taken = p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] &&
+                      p[1] - s < Object_Box_Max_Y[o] && p[1] + s > Object_Box_Min_Y[o] &&
+                      p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
+            } else {
+              taken = near_obstacle(p, o, reach);
+            }
+            if (taken) Free_Spot_Grid[index] = 1, --left;
+          }
+        }
       }
     }
     i32 chosen = -1;
