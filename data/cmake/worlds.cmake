@@ -63,7 +63,9 @@ kv_mission_world(CLASH clash "Compiling the mission world CLASH")
 kv_mission_world(DOGFIGHT dogfight "Compiling the mission world DOGFIGHT")
 kv_mission_world(MELEE melee "Compiling the mission world MELEE")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM)
-foreach(name RING DUEL MINES CLASH DOGFIGHT MELEE)
+# Four fleets of 200 units for the fleet AI's benchmark, with "FOURWAY.def".
+kv_mission_world(FOURWAY fourway "Compiling the mission world FOURWAY")
+foreach(name RING DUEL MINES CLASH DOGFIGHT MELEE FOURWAY)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
 # Our own missions: a battle, a race through four poles and a protect

@@ -21,7 +21,7 @@ struct CrashWorld : Data_Copy_Test {
   std::string run() {
     write("none.key", "# no keys: the player's ship stays the player's\n");
     std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL +
-                          "' sim CRASH.WOR --script none.key --steps 60 --every 1 > out.txt 2> err.txt";
+                          "' sim CRASH.WOR --script none.key --steps 60 --every 1 --no-fleet-ai > out.txt 2> err.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << read(dir / "err.txt");
     return read(dir / "out.txt");
   }

@@ -43,7 +43,7 @@ struct Minefield : ::testing::Test {
 };
 
 TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
-  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3");
+  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-ai");
   // Lines: step, object, name, type, fleet, x, y, z, energy, strategy, target.
   std::istringstream lines(text);
   std::string line;
@@ -98,7 +98,7 @@ TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
     }
   }
   EXPECT_EQ(targets_at[last_step], std::set<long>{0}) << "the mines left at the end have no target";
-  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3"), text);
+  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-ai"), text);
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ struct MissionRuns : Data_Copy_Test {
 };
 
 TEST_F(MissionRuns, TheBattleIsWonByTheStrongerFleet) {
-  Trace r = sim("BATTLE.WOR --steps 12000");
+  // The scene's own fight: the computer strategy would regroup the ships.
+  Trace r = sim("BATTLE.WOR --steps 12000 --no-fleet-ai");
   std::vector<long> end = end_numbers(r.end);
   EXPECT_LT(end[0], 12000) << r.end;
   EXPECT_EQ(end[1], 8) << r.end;
@@ -146,7 +147,7 @@ TEST_F(MissionRuns, TheRaceCountsDownAndRunsWithoutAnEnd) {
 }
 
 TEST_F(MissionRuns, TheScriptedRaceEndsWhenThePlayerFinishes) {
-  Trace r = sim("RACE.WOR --steps 12000 --script RACE.KEY");
+  Trace r = sim("RACE.WOR --steps 12000 --script RACE.KEY --no-fleet-ai");
   std::vector<long> end = end_numbers(r.end);
   EXPECT_LT(end[0], 12000) << r.end;
   EXPECT_EQ(end[1], 8) << r.end;
