@@ -89,3 +89,7 @@ void play_game_binocular_style() {
 
 // Background task 2: no voice slots to play or free yet.
 void update_voice_slots() { log_placeholder_once("update_voice_slots"); }
+
+// The weapon choice by kind is not built yet: the unit keeps its current
+// weapon.
+void select_ship_weapon(i32, i32) { log_placeholder_once("select_ship_weapon"); }

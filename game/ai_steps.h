@@ -4,6 +4,13 @@
 #pragma once
 #include "core/types.h"
 
+// The dogfight's rule tables. They read only the scratch values of the
+// same AI step (Target_Distance, the lead errors, the aim and offsets) and
+// the two ships' angles, and write only the desired angles and the mode:
+// 2 speed up, 0 slow down, 1 hold a distance.
+void dogfight_yaw(i32 object, i32 &speed_mode);
+void dogfight_pitch(i32 object);
+
 // combat
 void step_pending_attack(i32 object);      // 0
 void step_dogfight(i32 object);            // 9

@@ -75,6 +75,9 @@ void steer_by_joystick();
 void cycle_ship_weapon(i32 object, i32 direction);
 void select_best_weapon(i32 object, i32 allow_special);
 void load_ship_weapon(i32 object);
+// Makes the slot of the object's type that carries the weapon kind current
+// (when one does) and reloads the current slot's values.
+void select_ship_weapon(i32 object, i32 kind);
 void SELECT_VIEW(i32 view);
 void select_start_view();
 void begin_play_state();

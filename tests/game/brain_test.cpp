@@ -64,8 +64,10 @@ TEST_F(Brain, TargetUpkeepDropsAHiddenEnemyAndKeepsAHiddenAlly) {
   Object_Targetable[enemy] = 0;
   execute_strategy(ship);
   EXPECT_EQ(Object_Target[ship], 0) << "a cloaked enemy is dropped";
-  EXPECT_EQ(Object_Strategy[ship], 28) << "and the type's follow-up runs";
-  EXPECT_EQ(Object_Desired_Speed[ship], 500) << "cut to the top speed";
+  // The type's follow-up is to stay (28), whose step in the same AI step
+  // takes the standard strategy and holds.
+  EXPECT_EQ(Object_Strategy[ship], 18) << "and the type's follow-up runs";
+  EXPECT_EQ(Object_Desired_Speed[ship], 0);
 
   i32 ally = add(FIGHTER, 1, 0, 0, 2000);
   Object_Targetable[ally] = 0;
@@ -104,7 +106,9 @@ TEST_F(Brain, NoTargetTakesTheFollowUp) {
   Object_Strategy[ship] = 26;
   execute_strategy(ship);
   EXPECT_EQ(Object_Forced_Target[ship], 0);
-  EXPECT_EQ(Object_Strategy[ship], 0) << "a chase falls back to a pending attack order";
+  // A chase falls back to a pending attack order (0), whose step returns
+  // the unit to its standard strategy.
+  EXPECT_EQ(Object_Strategy[ship], 18) << "a chase falls back to a pending attack order";
 }
 
 TEST_F(Brain, ABadTargetCountsAsNone) {

@@ -1,7 +1,7 @@
 // kvtool sim over the fields world: the smoke and dust generators' particles
 // come and go within their life and never outnumber their runs (the run of
-// each generator is reserved at the mission start), the
-// pick-ups stay, the player's fighter keeps its target, and a seed replays
+// each generator is reserved at the mission start), the pick-ups wait in
+// their places, the player's fighter has its target, and a seed replays
 // the same text.
 #include <map>
 #include <set>
@@ -41,7 +41,7 @@ struct FieldsWorld : Data_Copy_Test {
   }
 };
 
-TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsStay) {
+TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsWait) {
   const std::string text = run();
   const std::vector<Line> lines = parse(text);
   ASSERT_FALSE(lines.empty());
@@ -64,9 +64,13 @@ TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsStay) {
   std::map<long, std::vector<Line>> seen;              // slot: its lines
   std::map<long, std::string> slot_kind;
   std::map<long, std::set<long>> pickups_at;          // step: pick-up types
+  std::map<long, std::set<std::vector<long>>> pickup_place;
   long player_target = -1;
   for (const Line &l : lines) {
-    if (l.type == 43 || l.type == 40) pickups_at[l.step].insert(l.type);
+    if (l.type == 43 || l.type == 40) {
+      pickups_at[l.step].insert(l.type);
+      pickup_place[l.object].insert({l.x, l.y, l.z});
+    }
     if (l.object == player && l.step == 1) player_target = l.target;
     auto k = kinds.find(l.name);
     if (l.object <= beacon || k == kinds.end() || k->second.type != l.type) continue;
@@ -99,8 +103,9 @@ TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsStay) {
     }
   }
   EXPECT_GT(ended, 100) << "particles go and their slots are used again";
-  for (long step = 1; step <= 900; ++step)
-    EXPECT_EQ(pickups_at[step], (std::set<long>{40, 43})) << "step " << step;
+  // The pick-ups wait where they are until a unit flies through them.
+  EXPECT_EQ(pickups_at[1], (std::set<long>{40, 43}));
+  for (const auto &[object, place] : pickup_place) EXPECT_EQ(place.size(), 1u) << "pick-up " << object << " moved";
   EXPECT_NE(player_target, 0) << "the scene's target for the player's fighter";
   EXPECT_EQ(run(), text);
 }
