@@ -4,7 +4,6 @@
 // field loses 500 of its speed; a cruiser that runs into a shot takes the
 // hit and the shot is gone. The same script gives the same text.
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "data_copy_fixture.h"
@@ -31,27 +30,13 @@ struct CrashWorld : Data_Copy_Test {
   }
   static Trace parse(const std::string &text) {
     Trace t;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream f(line);
-      long step, object, type, fleet, x, y, z, energy, strategy, target;
-      std::string name;
-      if (f >> step >> object >> name >> type >> fleet >> x >> y >> z >> energy >> strategy >> target)
-        t[object][step] = {z, energy};
-    }
+    for (const Sim_Line &l : sim_lines(text)) t[l.object][l.step] = {l.z, l.energy};
     return t;
   }
   // Objects by name and x lane, as the scene places them.
   static long find(const std::string &text, const std::string &name, long x) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream f(line);
-      long step, object, type, fleet, ox;
-      std::string n;
-      if (f >> step >> object >> n >> type >> fleet >> ox && n == name && ox == x) return object;
-    }
+    for (const Sim_Line &l : sim_lines(text))
+      if (l.name == name && l.x == x) return l.object;
     return 0;
   }
 };

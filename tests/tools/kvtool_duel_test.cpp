@@ -4,7 +4,6 @@
 // the same script and seed give the same text.
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
 #include "data_copy_fixture.h"
@@ -26,24 +25,18 @@ struct Duel : Data_Copy_Test {
 TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
   const std::string text = run("--shots shots");
   ASSERT_NE(text.find("END 1800 "), std::string::npos) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
-  std::istringstream lines(text);
-  std::string line;
   std::map<long, long> ship_last_step, ship_first_energy, ship_last_energy;
   std::map<long, std::set<long>> types_at;   // step: types on
   std::map<long, std::set<long>> fleet0_weapons_at;
   long last_step = 0;
-  while (std::getline(lines, line)) {
-    std::istringstream f(line);
-    long step, object, type, fleet, x, y, z, energy, strategy, target;
-    std::string name;
-    if (!(f >> step >> object >> name >> type >> fleet >> x >> y >> z >> energy >> strategy >> target)) continue;
-    last_step = step;
-    types_at[step].insert(type);
-    if (type >= WEAPON_LOW && type <= WEAPON_HIGH && fleet == 0) fleet0_weapons_at[step].insert(object);
-    if (type == SHIP_TYPE && name == "scout") {
-      if (!ship_first_energy.count(object)) ship_first_energy[object] = energy;
-      ship_last_energy[object] = energy;
-      ship_last_step[object] = step;
+  for (const Sim_Line &l : sim_lines(text)) {
+    last_step = l.step;
+    types_at[l.step].insert(l.type);
+    if (l.type >= WEAPON_LOW && l.type <= WEAPON_HIGH && l.fleet == 0) fleet0_weapons_at[l.step].insert(l.object);
+    if (l.type == SHIP_TYPE && l.name == "scout") {
+      if (!ship_first_energy.count(l.object)) ship_first_energy[l.object] = l.energy;
+      ship_last_energy[l.object] = l.energy;
+      ship_last_step[l.object] = l.step;
     }
   }
   ASSERT_EQ(ship_first_energy.size(), 6u) << "three ships a side";

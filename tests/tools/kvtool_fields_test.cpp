@@ -5,18 +5,12 @@
 // the same text.
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "data_copy_fixture.h"
 
 namespace {
-
-struct Line {
-  long step, object, type, target, x, y, z;
-  std::string name;
-};
 
 struct FieldsWorld : Data_Copy_Test {
   std::string run() {
@@ -26,29 +20,16 @@ struct FieldsWorld : Data_Copy_Test {
     EXPECT_EQ(std::system(command.c_str()), 0) << read(dir / "err.txt");
     return read(dir / "out.txt");
   }
-  static std::vector<Line> parse(const std::string &text) {
-    std::vector<Line> out;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream f(line);
-      Line l;
-      long fleet, energy, strategy;
-      if (f >> l.step >> l.object >> l.name >> l.type >> fleet >> l.x >> l.y >> l.z >> energy >> strategy >> l.target)
-        out.push_back(l);
-    }
-    return out;
-  }
 };
 
 TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsWait) {
   const std::string text = run();
-  const std::vector<Line> lines = parse(text);
+  const std::vector<Sim_Line> lines = sim_lines(text);
   ASSERT_FALSE(lines.empty());
   // The scene's last entry is the beacon; the generators' runs lie after
   // everything the mission set up.
   long beacon = 0, player = 0;
-  for (const Line &l : lines) {
+  for (const Sim_Line &l : lines) {
     if (l.type == 177) beacon = l.object;
     if (l.step == 1 && l.type == 151 && !player) player = l.object;
   }
@@ -61,12 +42,12 @@ TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsWait) {
   const std::map<std::string, Kind> kinds = {{"puff", {126, 40, 3000 * 91 / 1000 / 6 + 1}},
                                              {"mote", {130, 30, 4000 * 91 / 1000 / 6 + 1}}};
   std::map<std::string, std::map<long, long>> on_at;   // kind: step: count
-  std::map<long, std::vector<Line>> seen;              // slot: its lines
+  std::map<long, std::vector<Sim_Line>> seen;              // slot: its lines
   std::map<long, std::string> slot_kind;
   std::map<long, std::set<long>> pickups_at;          // step: pick-up types
   std::map<long, std::set<std::vector<long>>> pickup_place;
   long player_target = -1;
-  for (const Line &l : lines) {
+  for (const Sim_Line &l : lines) {
     if (l.type == 43 || l.type == 40) {
       pickups_at[l.step].insert(l.type);
       pickup_place[l.object].insert({l.x, l.y, l.z});
@@ -92,9 +73,9 @@ TEST_F(FieldsWorld, ParticlesComeAndGoAndPickUpsWait) {
     const long life = kinds.at(slot_kind[slot]).life_steps;
     long first = run.front().step;
     for (size_t i = 1; i <= run.size(); ++i) {
-      const Line &a = run[i - 1];
+      const Sim_Line &a = run[i - 1];
       if (i < run.size()) {
-        const Line &b = run[i];
+        const Sim_Line &b = run[i];
         if (b.step == a.step + 1 && b.x == a.x && b.y == a.y && b.z == a.z) continue;
       }
       EXPECT_LE(a.step - first + 1, life) << "slot " << slot << " from step " << first;
