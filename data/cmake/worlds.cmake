@@ -9,8 +9,8 @@ set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.
 list(APPEND kv_world_models shot.3do missile.3do bomb.3do elarc.3do beam.3do rshotA.3do rshotB.3do
   rshotC.3do rshotD.3do blastA.3do blastB.3do blastC.3do blastD.3do ember.3do chipseq.3do chip.3do
   wreck0.3do wreck1.3do wave.3do)
-# The crash world's station.
-list(APPEND kv_world_models station.3do)
+# The crash world's station; the fields world's smoke and dust.
+list(APPEND kv_world_models station.3do puff.3do mote.3do)
 # The fleets' hulls, gates, markers, flames and their particles.
 list(APPEND kv_world_models hullA.3do hullB.3do hullC.3do hullD.3do gate.3do flame.3do fleck.3do
   UNITDEF0.3do UNITDEF1.3do UNITDEF2.3do UNITDEF3.3do GATEDEF.3do rock.3do crystal.3do)
