@@ -227,10 +227,9 @@ TEST_F(ClashpOrders, ThePlayersUnitsFollowEachOrder) {
   i32 lead = (i32)Selected_Unit[0], slot = -1;
   for (i32 k = 0; k < 10 && slot < 0; k++)
     if (Effect_State[lead][k] == 1 && Effect_Charge[lead][k] > 25) slot = k;
-  if (slot >= 0) {
-    order_team_effect(slot);
-    EXPECT_NE(Effect_State[lead][slot], 1) << "slot " << slot;
-  }
+  ASSERT_GE(slot, 0) << "the lead unit has a field effect ready";
+  order_team_effect(slot);
+  EXPECT_NE(Effect_State[lead][slot], 1) << "slot " << slot;
 
   // Resupply: at most 120, the reserve drops by it.
   Object_Energy[lead] = Object_Max_Energy[lead] / 2;
