@@ -316,6 +316,17 @@ TEST_F(TaskList, DeploymentOfIdleUnits) {
   }
 }
 
+TEST_F(TaskList, ThePlayersShipIsNeverSent) {
+  const i32 enemy = fighter(1, 3000);
+  const i32 flown = fighter(0), other = fighter(0, 100);
+  Player_Object = static_cast<u32>(flown);
+  deploy_the_fleet(0);
+  Player_Object = 0;
+  EXPECT_EQ(Object_Target[flown], 0);
+  EXPECT_EQ(Object_Strategy[flown], 28);
+  EXPECT_EQ(Object_Target[other], enemy);
+}
+
 TEST_F(TaskList, DeploymentTakesAGateWhenNothingElseIsLeft) {
   const i32 gate = add(ENERGY_GATE, 1, 100);
   const i32 u = fighter(0);
