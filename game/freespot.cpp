@@ -354,6 +354,27 @@ class Spot_Index {
   }
 };
 
+// The exact test of one lattice point (cube of half-side s) against one
+// obstacle.
+bool spot_taken(i32 o, const i32 *p, i64 s) {
+  if (Object_Max_Turn_Angle[o] <= 0)
+    return p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] && p[1] - s < Object_Box_Max_Y[o] &&
+           p[1] + s > Object_Box_Min_Y[o] && p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
+  return near_obstacle(p, o, s + 2 * (i64)Object_Rayon[o]);
+}
+
+// Per ring, the obstacle that took each point at the last search of the
+// same lattice. Units sent one after another to one place search the same
+// lattice again and again, and a point taken before is mostly taken by the
+// same obstacle still: that one is tried first, and a ring found full that
+// way needs no other. The grid is the union over the obstacles either way.
+struct Ring_Hints {
+  i64 origin[3] = {0, 0, 0};
+  i64 d = -1;
+  i32 blocker[27];
+};
+Ring_Hints Hints[3];
+
 bool spot_index_candidates(i32 searcher, const i64 *lo, const i64 *hi, i64 s, std::vector<i32> &out) {
   static Spot_Index *index = new Spot_Index;
   return index->candidates(searcher, lo, hi, s, out);
@@ -387,17 +408,41 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
       if (may_take_spot(o, lo, hi, s)) near.push_back(o);
       return false;
     });
+  // The candidates of this search, for the hints.
+  static u32 member[MAX_OBJECTS];
+  static u32 member_now = 0;
+  if (++member_now == 0) {
+    for (u32 &m : member) m = 0;
+    member_now = 1;
+  }
+  for (i32 o : near) member[o] = member_now;
   static std::vector<i32> ring_near;
-  for (const Spot_Ring &g : rings) {
+  for (i32 k = 0; k < 3; ++k) {
+    const Spot_Ring &g = rings[k];
     for (i32 &v : Free_Spot_Grid) v = 0;
     i32 points[27][3];
     i64 ring_lo[3], ring_hi[3];
     for (i32 index = 0; index < 27; ++index) g.point(index, points[index]);
     for (i32 a = 0; a < 3; ++a) ring_lo[a] = points[0][a], ring_hi[a] = points[26][a];
-    ring_near.clear();
-    for (i32 o : near)
-      if (may_take_spot(o, ring_lo, ring_hi, s)) ring_near.push_back(o);
     i32 left = 27;
+    Ring_Hints &h = Hints[k];
+    if (h.d == g.d && h.origin[0] == g.origin[0] && h.origin[1] == g.origin[1] && h.origin[2] == g.origin[2]) {
+      for (i32 index = 0; index < 27; ++index) {
+        const i32 b = h.blocker[index];
+        if (b >= 0 && member[b] == member_now && spot_taken(b, points[index], s))
+          Free_Spot_Grid[index] = 1, --left;
+        else
+          h.blocker[index] = -1;
+      }
+    } else {
+      h.d = g.d;
+      for (i32 a = 0; a < 3; ++a) h.origin[a] = g.origin[a];
+      for (i32 &b : h.blocker) b = -1;
+    }
+    ring_near.clear();
+    if (left > 0)
+      for (i32 o : near)
+        if (may_take_spot(o, ring_lo, ring_hi, s)) ring_near.push_back(o);
     for (size_t n = 0; n < ring_near.size() && left > 0; ++n) {
       const i32 o = ring_near[n];
       const bool box = Object_Max_Turn_Angle[o] <= 0;
@@ -436,16 +481,7 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
           for (i32 i2 = 0; i2 < 3; ++i2) {
             const i32 index = 9 * i0 + 3 * i1 + i2;
             if (!(steps[2] >> i2 & 1) || Free_Spot_Grid[index]) continue;
-            const i32 *p = points[index];
-            bool taken;
-            if (box) {
-              taken = p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] &&
-                      p[1] - s < Object_Box_Max_Y[o] && p[1] + s > Object_Box_Min_Y[o] &&
-                      p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
-            } else {
-              taken = near_obstacle(p, o, reach);
-            }
-            if (taken) Free_Spot_Grid[index] = 1, --left;
+            if (spot_taken(o, points[index], s)) Free_Spot_Grid[index] = 1, h.blocker[index] = o, --left;
           }
         }
       }

@@ -136,6 +136,7 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
     }
     const u32 full_end = Nof_Universe_Object;
+    i32 last_centre[3] = {0, 0, 0};
     for (i32 call = 0; call < 400; ++call) {
       const i32 o = objects[(size_t)(pick(rng) * 20 + call) % objects.size()];
       const i32 before[3] = {Object_Position[o][0], Object_Position[o][1], Object_Position[o][2]};
@@ -163,7 +164,11 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       const i32 searcher = objects[(size_t)(call * 7 + 3) % objects.size()];
       const i32 box[3] = {Object_Box_Min_X[o], Object_Box_Min_Y[o], Object_Box_Min_Z[o]};
       const i32 *near = call % 4 == 0 ? Object_Position[o] : call % 4 == 1 ? Object_Destination[o] : call % 4 == 2 ? box : before;
-      const i32 centre[3] = {near[0] + pos(rng) / 100, near[1] + pos(rng) / 100, near[2] + pos(rng) / 100};
+      i32 centre[3] = {near[0] + pos(rng) / 100, near[1] + pos(rng) / 100, near[2] + pos(rng) / 100};
+      // Often a crowd sent to one place: the last point again.
+      if (call % 3 != 0)
+        for (i32 k = 0; k < 3; ++k) centre[k] = last_centre[k];
+      for (i32 k = 0; k < 3; ++k) last_centre[k] = centre[k];
       i32 want[3], got[3], grid[27];
       const i32 expected = plain_free_spot(centre, want, searcher, grid);
       ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
@@ -172,6 +177,48 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       Object_Strategy[searcher] = 29;
       for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
     }
+  }
+}
+
+// Searches of one lattice one after another: the obstacle that took a point
+// last time does not take it when it is the searcher now, or is switched
+// off, turned into a planet or gone past the universe's end.
+TEST(FreeSpotShortcut, APointTakenLastTimeIsTestedAgain) {
+  init_object_types();
+  struct Case {
+    const char *what;
+    i32 change;  // 0 the blocker searches, 1 switched off, 2 a planet, 3 beyond the end, 4 it went away
+  };
+  const Case cases[] = {{"the blocker searches", 0}, {"switched off", 1}, {"a planet", 2}, {"beyond the end", 3},
+                        {"went away", 4}};
+  for (const Case &c : cases) {
+    wb_reset_world();
+    First_System_Object = 2;
+    const i32 centre[3] = {50000, 50000, 50000};
+    const i32 other = wb_add_object(1, 0, SHIP), blocker = wb_add_object(1, 0, SHIP);
+    for (i32 o : {other, blocker}) {
+      Object_Active[o] = 1;
+      Object_Rayon[o] = 100;
+      Object_Max_Turn_Angle[o] = 1;
+      Object_Position[o][0] = -900000;
+    }
+    Object_Strategy[blocker] = 29;
+    for (i32 k = 0; k < 3; ++k) Object_Destination[blocker][k] = centre[k];
+    i32 got[3];
+    ASSERT_EQ(find_free_spot(centre, got, other), 1) << c.what;
+    ASSERT_EQ(Free_Spot_Grid[13], 1) << c.what;  // the centre is the blocker's goal
+    i32 searcher = other;
+    if (c.change == 0) searcher = blocker;
+    if (c.change == 1) Object_Active[blocker] = 0;
+    if (c.change == 2) Object_Type_No[blocker] = 7;
+    if (c.change == 3) Nof_Universe_Object = (u32)blocker;
+    if (c.change == 4) Object_Strategy[blocker] = 0;
+    i32 want[3], grid[27];
+    ASSERT_EQ(plain_free_spot(centre, want, searcher, grid), 1) << c.what;
+    EXPECT_EQ(std::memcmp(want, centre, sizeof want), 0) << c.what;
+    ASSERT_EQ(find_free_spot(centre, got, searcher), 1) << c.what;
+    EXPECT_EQ(std::memcmp(got, centre, sizeof got), 0) << c.what;
+    EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << c.what;
   }
 }
 
