@@ -186,7 +186,7 @@ class Spot_Index {
   Kind kind_[MAX_OBJECTS] = {};
   std::vector<u32> placed_[MAX_OBJECTS];
   std::vector<i32> buckets_[NOF_BUCKET];
-  std::vector<i32> wide_, odd_, found_, dirty_;
+  std::vector<i32> wide_, odd_, fixed_, found_, dirty_;
   u32 stamp_[MAX_OBJECTS] = {};
   bool dirty_mark_[MAX_OBJECTS] = {};
   u32 stamp_now_ = 0;
@@ -247,7 +247,11 @@ class Spot_Index {
     compare(Object_Max_Turn_Angle, turn_, 1, mark);
     compare(&Object_Position[0][0], &position_[0][0], 3, mark);
     compare(&Object_Destination[0][0], &destination_[0][0], 3, mark);
-    for (i32 k = 0; k < 6; ++k) compare(live_box(k), box_[k], 1, mark);
+    // Only a fixed obstacle's box places it; a change of the kind shows in
+    // the fields above.
+    for (i32 o : fixed_)
+      for (i32 k = 0; k < 6; ++k)
+        if (live_box(k)[o] != box_[k][o]) mark((u32)o);
     for (i32 o : dirty_) dirty_mark_[o] = false;
     if (dirty_.size() > (end_ - first_) / 4) {
       rebuild(first, end);
@@ -255,11 +259,11 @@ class Spot_Index {
     }
     bool lists = false;
     for (i32 o : dirty_) {
-      lists |= kind_[o] == WIDE || kind_[o] == ODD;
+      lists |= kind_[o] == WIDE || kind_[o] == ODD || fixed(o);
       unplace(o);
       copy(o);
       place(o);
-      lists |= kind_[o] == WIDE || kind_[o] == ODD;
+      lists |= kind_[o] == WIDE || kind_[o] == ODD || fixed(o);
     }
     if (lists) make_lists();
   }
@@ -345,9 +349,12 @@ class Spot_Index {
     kind_[o] = NONE;
   }
 
+  bool fixed(i32 o) const { return (kind_[o] == PLACED || kind_[o] == WIDE) && turn_[o] <= 0; }
+
   void make_lists() {
-    wide_.clear(), odd_.clear();
+    wide_.clear(), odd_.clear(), fixed_.clear();
     for (u32 o = first_; o < end_; ++o) {
+      if (fixed((i32)o)) fixed_.push_back((i32)o);
       if (kind_[o] == WIDE) wide_.push_back((i32)o);
       if (kind_[o] == ODD) odd_.push_back((i32)o);
     }
