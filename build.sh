@@ -8,7 +8,7 @@ cd "$(dirname "$0")"
 ROOT=$(pwd)
 BUILD=${KV_BUILD_DIR:-$ROOT/build}
 
-PACKAGES="cmake ninja-build g++ libsdl2-dev libgtest-dev googletest libbenchmark-dev"
+PACKAGES="cmake ninja-build g++ libsdl2-dev libgtest-dev googletest libbenchmark-dev espeak-ng"
 
 install_packages() {
   missing=""

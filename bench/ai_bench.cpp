@@ -1,7 +1,9 @@
 // One AI step of 1,000 armed fighters of two fleets, spread so that most
 // are out of each other's range: the target upkeep, the aim and the
 // dispatch; and a retarget storm, where every target has just been
-// switched off and each fighter's follow-up searches the universe.
+// switched off and each fighter's follow-up searches the universe. Then a
+// battle's AI step: 1,000 fighters in pairs within range, in the
+// strategies a fight leaves them in, with the look-ahead off and on.
 #include <benchmark/benchmark.h>
 
 #include <chrono>
@@ -9,6 +11,7 @@
 #include "bench/memset_frame.h"
 #include "core/objtypes.h"
 #include "game/ai.h"
+#include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/orders.h"
@@ -17,6 +20,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "platform/startup.h"
 
 namespace {
 
@@ -120,7 +124,72 @@ void BM_BrainRetargetStorm(benchmark::State &state) {
   state.counters["retargeted"] = retargeted;
 }
 
+// A battle: fighter k and k ^ 1 (of the other fleet) 3,000 apart, each the
+// other's target, the pairs 30,000 apart; each pair's strategy the next of
+// those a fight goes through.
+constexpr i32 BATTLE_STRATEGIES[] = {9, 10, 13, 15, 23, 26, 46, 18};
+
+void build_battle() {
+  build(false);
+  for (i32 k = 0; k < FIGHTERS; ++k) {
+    i32 o = first_fighter() + k;
+    i32 pair = k >> 1;
+    Object_Position[o][0] = (pair % SIDE) * SPACING + (k & 1) * 3000;
+    Object_Position[o][2] = (pair / SIDE) * SPACING;
+    Object_Max_Turn_Angle[o] = 100;
+    Object_Acceleration[o] = 40;
+    Object_Acceleration_Limit[o] = 80;
+    Object_Max_Energy[o] = Object_Energy[o] = 1200;
+    Object_Firing_Cone[o] = 400;
+    for (i32 s = 0; s < 4; ++s) Object_Speed_Step[o][s] = 900 + 100 * s;
+    for (i32 m = 0; m < 9; ++m) Object_Matrix[o][m] = Identity_Matrix[m];
+  }
+}
+
+// Every fighter back at the start of the step: its target, its strategy
+// and when it began, its speeds, what it heads for.
+void restart_battle() {
+  for (i32 k = 0; k < FIGHTERS; ++k) {
+    i32 o = first_fighter() + k;
+    set_target(o, first_fighter() + (k ^ 1), 1);
+    Object_Strategy[o] = (u8)BATTLE_STRATEGIES[(k >> 1) % 8];
+    Object_Strategy_Time[o] = 100000 - 100;
+    Object_Speed[o] = 400;
+    Object_Desired_Speed[o] = 400;
+    Object_Desired_Yaw[o] = Object_Desired_Pitch[o] = 0;
+    Object_Combat_Mode[o] = 2;
+  }
+  Ai_Shot_Budget = 15;
+  Nof_Target_Search = 0;
+}
+
+void BM_UnitSteps(benchmark::State &state) {
+  build_battle();
+  const i32 look_ahead = (i32)state.range(0);
+  Setup[8] = Setup[9] = look_ahead;
+  prepare_collisions();
+  Frame_Times times;
+  for (auto _ : state) {
+    state.PauseTiming();
+    restart_battle();
+    state.ResumeTiming();
+    auto t0 = std::chrono::steady_clock::now();
+    one_ai_step();
+    benchmark::ClobberMemory();
+    times.add(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(), Screen);
+  }
+  times.report(state, Screen);
+  // How many took another strategy in the last step: the steps ran.
+  i32 changed = 0;
+  for (i32 k = 0; k < FIGHTERS; ++k)
+    changed += Object_Strategy[first_fighter() + k] != BATTLE_STRATEGIES[(k >> 1) % 8];
+  state.counters["changed"] = changed;
+  Setup[8] = Setup[9] = 0;
+}
+
 }  // namespace
 
 BENCHMARK(BM_BrainStep);
 BENCHMARK(BM_BrainRetargetStorm);
+// 0: the look-ahead off, the unit steps alone; 1: both look-ahead passes.
+BENCHMARK(BM_UnitSteps)->Arg(0)->Arg(1);

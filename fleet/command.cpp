@@ -39,7 +39,3 @@ void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
 }
-
-// The weapon choice by kind is not built yet: the unit keeps its current
-// weapon.
-void select_ship_weapon(i32, i32) { log_placeholder_once("select_ship_weapon"); }

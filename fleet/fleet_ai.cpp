@@ -10,6 +10,7 @@
 #include "fleet/tasks.h"
 #include "fleet/units.h"
 #include "game/ai.h"
+#include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
@@ -25,6 +26,7 @@ i32 Nof_Task_Candidate = 0;
 i32 Nof_Idle_Candidate = 0;
 u32 Fleet_Ai_Time = 0;
 u32 Area_Rebuild_Time = 0;
+u32 Fleet_Ai_Off = 0;
 
 namespace {
 
@@ -82,6 +84,7 @@ Fleet_Task *fleet_task(i32 fleet, i32 place) {
 }
 
 void run_fleet_ai() {
+  if (Fleet_Ai_Off) return;
   const u32 t = now();
   if (t - Fleet_Ai_Time <= FLEET_AI_PERIOD) return;
   Fleet_Ai_Time = t;
@@ -313,6 +316,8 @@ void deploy_the_fleet(i32 fleet) {
   const u32 end = universe_end();
   for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
     const i32 o = static_cast<i32>(u);
+    // The player flies the player's ship: the computer never sends it.
+    if (u == Player_Object) continue;
     if (!Object_Active[o] || Object_Parent[o] != ROOT_PARENT || Object_Fleet_No[o] != fleet) continue;
     if (Object_Strategy[o] == STRATEGY_FORMATION || Object_Strategy[o] == STRATEGY_GO_TO_POINT || !is_combat_class(o) || Object_Target[o] != 0) continue;
     const i32 mode = get_combat_mode(o);

@@ -29,6 +29,9 @@ extern i32 Nof_Task_Candidate;
 extern i32 Nof_Idle_Candidate;   // of them, those without a target
 extern u32 Fleet_Ai_Time;
 extern u32 Area_Rebuild_Time;
+// 1: the driver does nothing, no fleet plays by the computer strategy (the
+// scripted scenes of kvtool sim --no-fleet-ai).
+extern u32 Fleet_Ai_Off;
 
 void run_fleet_ai();
 void init_fleet_tasks();

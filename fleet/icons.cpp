@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "fleet/units.h"
+#include "game/gameloop.h"
 #include "graphics/images.h"
 
 i32 Pointer_Image[NOF_POINTERS][NOF_POINTER_FRAMES];
@@ -44,16 +45,8 @@ static i32 load_icon(const char *name) {
   return n < 0 ? 0 : n;
 }
 
-// The weapon kinds a race's fleets may carry: those of the race's ten unit
-// types (slot s of race r is unit type r x 10 + s).
-static bool race_has_weapon(i32 race, i32 kind) {
-  for (i32 s = 0; s < 10; s++)
-    if (Unit_Definition.Weapon_Avail_List[race * 10 + s][kind] == 1) return true;
-  return false;
-}
-
-// The race whose upgrade pictures the level icons of upgrade 0 show.
-static const i32 Icon_Player_Race = 0;
+// The weapon kinds a race's fleets may carry: those its template fleet has.
+static bool race_has_weapon(i32 race, i32 kind) { return Fleet_Template[race].Weapon_Available[kind] == 1; }
 
 void load_pointer_and_icon_images() {
   char name[ICON_NAME_SIZE];
@@ -73,7 +66,7 @@ void load_pointer_and_icon_images() {
     i32 first = Upgrade_Definition.Upgrade_Prereq[u] == 1 ? 1 : 0;
     i32 last = (i32)(Upgrade_Definition.Nof_Upgrade[u] > 7 ? 7 : Upgrade_Definition.Nof_Upgrade[u]) - 1;
     for (i32 l = first; l <= last; l++) {
-      upgrade_icon_name(Icon_Player_Race, u, l, name);
+      upgrade_icon_name(Player_Race < (u32)NOF_ICON_RACES ? (i32)Player_Race : 0, u, l, name);
       Upgrade_Icon[u][l] = load_icon(name);
     }
   }

@@ -364,7 +364,10 @@ void explode_object_at(i32 object, const i32 *blast_point) {
         i64 g = (i64)gap - 250;
         if (g < 0) g = 0;
         if (g >= blast_radius) return;
-        change_energy(o, saturate(-e + e * g / blast_radius));
+        // Most products fit 32 bits, where the division is much cheaper.
+        const i64 p = e * g;
+        const i64 q = p >= INT32_MIN && p <= INT32_MAX ? (i64)((i32)p / blast_radius) : p / blast_radius;
+        change_energy(o, saturate(-e + q));
         react_to_hit(shooter, o);
       });
     }

@@ -1,11 +1,13 @@
 #include "game/missions.h"
 
 #include "game/ai.h"
+#include "game/bounds.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
+#include "game/strategies.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
 #include "world/objects.h"
@@ -24,19 +26,13 @@ u32 Story_Transport_Started = 0;
 namespace {
 constexpr i32 SHIELD = 29;
 constexpr i32 SHIELD_MODULE = 30;
-constexpr i32 STRATEGY_COLLAPSE = 25;
-constexpr i32 STRATEGY_RETURN = 24;
-constexpr i32 STRATEGY_HUNT = 26;
-constexpr i32 STRATEGY_GO_TO = 29;
 constexpr i32 SHIELD_LOST_MESSAGE = 267;
 constexpr i32 RACE_OVER_MESSAGE = 110;
 constexpr i32 WON_MESSAGE = 265;
 constexpr i32 LOST_MESSAGE = 266;
 
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
-bool passed(u32 since, u32 ticks) { return now() - since > ticks; }
-
-u32 universe_end() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
+bool passed(u32 since, u32 ticks) { return mission_time_passed(since, ticks); }
 
 bool is_battle_kind(u32 kind) { return kind == 0 || kind == 2 || kind == 6; }
 
@@ -48,18 +44,18 @@ bool allied_to_player(u32 fleet) {
 }
 
 bool has_shield_module(u32 fleet) {
-  for (u32 o = First_System_Object; o < universe_end(); o++)
+  for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++)
     if (Object_Type_No[o] == SHIELD_MODULE && Object_Active[o] == 1 && Object_Fleet_No[o] == fleet) return true;
   return false;
 }
 
 void check_shields() {
-  for (u32 s = First_System_Object; s < universe_end(); s++) {
+  for (u32 s = First_System_Object; s < static_cast<u32>(universe_end()); s++) {
     if (Object_Type_No[s] != SHIELD || Object_Active[s] != 1 || Object_Parent[s] != ROOT_PARENT ||
-        Object_Strategy[s] == STRATEGY_COLLAPSE)
+        Object_Strategy[s] == STRATEGY_COLLAPSING_SHIELD)
       continue;
     if (has_shield_module(Object_Fleet_No[s])) continue;
-    set_strategy(static_cast<i32>(s), STRATEGY_COLLAPSE);
+    set_strategy(static_cast<i32>(s), STRATEGY_COLLAPSING_SHIELD);
     screen_message("%s", Game_Message(SHIELD_LOST_MESSAGE));
     // Only a battle still being fought waits in stage 5 for its shields;
     // every other mission dissolves them beside its own stages.
@@ -68,8 +64,8 @@ void check_shields() {
 }
 
 bool shield_collapsing() {
-  for (u32 s = First_System_Object; s < universe_end(); s++)
-    if (Object_Type_No[s] == SHIELD && Object_Active[s] == 1 && Object_Strategy[s] == STRATEGY_COLLAPSE) return true;
+  for (u32 s = First_System_Object; s < static_cast<u32>(universe_end()); s++)
+    if (Object_Type_No[s] == SHIELD && Object_Active[s] == 1 && Object_Strategy[s] == STRATEGY_COLLAPSING_SHIELD) return true;
   return false;
 }
 
@@ -77,6 +73,8 @@ bool inside_playground(i32 object) {
   return is_universe_object(object) && !object_outside_playground(object);
 }
 }  // namespace
+
+bool mission_time_passed(u32 since, u32 ticks) { return Game_Time.load(std::memory_order_relaxed) - since > ticks; }
 
 void init_mission_logic() {
   Mission_Stage_Time = 0;
@@ -139,8 +137,8 @@ void update_mission() {
 
 i32 dissolve_shields() {
   i32 lost_face = 0;
-  for (u32 s = First_System_Object; s < universe_end(); s++) {
-    if (Object_Type_No[s] != SHIELD || Object_Active[s] != 1 || Object_Strategy[s] != STRATEGY_COLLAPSE) continue;
+  for (u32 s = First_System_Object; s < static_cast<u32>(universe_end()); s++) {
+    if (Object_Type_No[s] != SHIELD || Object_Active[s] != 1 || Object_Strategy[s] != STRATEGY_COLLAPSING_SHIELD) continue;
     if (Object_Nof_Face[s] >= 1) {
       Object_Nof_Face[s]--;
       lost_face = 1;
@@ -197,14 +195,14 @@ void recall_strays() {
   if (!passed(Recall_Time, 910)) return;
   Recall_Time = now();
   if (GamLogic == 8 || GamLogic == 7) return;
-  for (u32 o = First_System_Object; o < universe_end(); o++) {
+  for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++) {
     i32 obj = static_cast<i32>(o);
     if (Object_Active[o] != 1 || o == Player_Object || !is_mobile_unit(obj) || Object_Player_No[o] != Local_Player ||
         !object_outside_playground(obj))
       continue;
-    if (Object_Strategy[o] == STRATEGY_HUNT && Object_Target[o] != 0 && inside_playground(Object_Target[o])) continue;
-    if (Object_Strategy[o] == STRATEGY_GO_TO && !outside_playground(Object_Destination[o])) continue;
-    set_strategy(obj, STRATEGY_RETURN);
+    if (Object_Strategy[o] == STRATEGY_CHASE && Object_Target[o] != 0 && inside_playground(Object_Target[o])) continue;
+    if (Object_Strategy[o] == STRATEGY_GO_TO_POINT && !outside_playground(Object_Destination[o])) continue;
+    set_strategy(obj, STRATEGY_RETURN_TO_PLAYGROUND);
   }
 }
 
@@ -222,7 +220,7 @@ void check_fleet_victory() {
 
   bool owns_unit[NOF_FLEETS] = {};
   i64 allied_saves = 0, allied_saves_active = 0, enemy_saves = 0, enemy_saves_gone = 0;
-  for (u32 o = First_System_Object; o < universe_end(); o++) {
+  for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++) {
     u32 fleet = Object_Fleet_No[o];
     if (Object_Active[o] == 1 && fleet < static_cast<u32>(NOF_FLEETS) && is_root_unit(static_cast<i32>(o)))
       owns_unit[fleet] = true;

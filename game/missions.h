@@ -19,6 +19,8 @@ extern u32 Nof_Racers;
 extern u32 Story_Time;
 extern u32 Story_Transport_Started;
 
+// More than ticks have passed since the stamp (the game time wraps).
+bool mission_time_passed(u32 since, u32 ticks);
 // Program start: every time stamp of the mission handlers to 0.
 void init_mission_logic();
 // Stage 0 of the current mission's kind, at once.

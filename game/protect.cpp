@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/fixed.h"
+#include "game/bounds.h"
 #include "game/gameloop.h"
 #include "game/missions.h"
 #include "game/neighbours.h"
@@ -27,15 +28,12 @@ const char Light_Speed_Text[] = "Light speed works again.  The search for the ru
 const char Found_Text[] = "CONGRATULATIONS !  You have found the secret weapon...";
 
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
-bool passed(u32 since, u32 ticks) { return now() - since > ticks; }
-u32 universe_end() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
-bool in_universe(i64 o) { return o >= 2 && o < universe_end(); }
-
-i32 clamp32(i64 v) { return static_cast<i32>(std::clamp<i64>(v, -2147483647 - 1, 2147483647)); }
+bool passed(u32 since, u32 ticks) { return mission_time_passed(since, ticks); }
+bool in_universe(i64 o) { return o >= 2 && o < static_cast<u32>(universe_end()); }
 
 i32 distance_to_point(u32 o, i64 x, i64 y, i64 z) {
-  return approx_length3(clamp32(Object_Position[o][0] - x), clamp32(Object_Position[o][1] - y),
-                        clamp32(Object_Position[o][2] - z));
+  return approx_length3(saturate_i32(Object_Position[o][0] - x), saturate_i32(Object_Position[o][1] - y),
+                        saturate_i32(Object_Position[o][2] - z));
 }
 
 // The player's ship lies strictly within range of the point.
@@ -199,10 +197,7 @@ void check_source() {
     }
   }
   if (!is_mission_over()) {
-    i32 d = approx_length3(clamp32(i64{Object_Position[shown][0]} - Object_Position[t][0]),
-                           clamp32(i64{Object_Position[shown][1]} - Object_Position[t][1]),
-                           clamp32(i64{Object_Position[shown][2]} - Object_Position[t][2]));
-    Object_Active[shown] = d < 50000 ? 1 : 0;
+    Object_Active[shown] = position_gap(shown, t) < 50000 ? 1 : 0;
   } else if (passed(Story_Time, 455) && Mission_Result == 1 && Object_Active[shown] == 1) {
     set_cockpit_message(41, 0);
     Object_Active[shown] = 0;

@@ -5,11 +5,13 @@
 
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "game/bounds.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/missions.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
+#include "game/strategies.h"
 #include "graphics/messages.h"
 #include "graphics/palette.h"
 #include "platform/timer.h"
@@ -21,7 +23,6 @@ namespace {
 constexpr i32 RACE_POLE = 37;
 constexpr i32 HOLOGRAM_RACE_POLE = 38;
 constexpr i32 RACE_SHIP = 27;
-constexpr i32 STRATEGY_RACE = 16;
 constexpr i32 NOT_FINISHED = 5999;
 constexpr i32 START_POLE_RED = 54;
 constexpr i32 START_POLE_AMBER = 90;
@@ -29,13 +30,10 @@ constexpr i32 START_POLE_GREEN = 162;
 constexpr i32 GATE_COLOUR = 158;
 
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
-u32 universe_end() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
-
-i32 clamp32(i64 v) { return static_cast<i32>(std::clamp<i64>(v, -2147483647 - 1, 2147483647)); }
 
 bool is_gate(u32 o) { return Object_Type_No[o] == RACE_POLE || Object_Type_No[o] == HOLOGRAM_RACE_POLE; }
 
-bool valid_ship(u32 o) { return o >= 2 && o < universe_end(); }
+bool valid_ship(u32 o) { return o >= 2 && o < static_cast<u32>(universe_end()); }
 
 // The object's faces, bounded by the face table.
 template <typename Fn>
@@ -48,13 +46,13 @@ void for_each_face(u32 o, Fn fn) {
 
 // The climb and heading that point along (dx, dy, dz).
 void angles_toward(i64 dx, i64 dy, i64 dz, i32 *pitch, i32 *yaw) {
-  i32 x = clamp32(dx), y = clamp32(dy), z = clamp32(dz);
-  *pitch = angle_of_vector(clamp32(-i64{y}), approx_distance_2d(x, z));
-  *yaw = angle_of_vector(clamp32(-i64{x}), z);
+  i32 x = saturate_i32(dx), y = saturate_i32(dy), z = saturate_i32(dz);
+  *pitch = angle_of_vector(saturate_i32(-i64{y}), approx_distance_2d(x, z));
+  *yaw = angle_of_vector(saturate_i32(-i64{x}), z);
 }
 
 i64 leg_length(const Waypoint_Record &a, const Waypoint_Record &b) {
-  return approx_length3(clamp32(i64{b.X} - a.X), clamp32(i64{b.Y} - a.Y), clamp32(i64{b.Z} - a.Z));
+  return approx_length3(saturate_i32(i64{b.X} - a.X), saturate_i32(i64{b.Y} - a.Y), saturate_i32(i64{b.Z} - a.Z));
 }
 
 i32 magnitude(i32 v) { return v < 0 ? static_cast<i32>(std::min<i64>(-i64{v}, 2147483647)) : v; }
@@ -110,7 +108,7 @@ void set_up_race() {
 
   u32 player = Player_Object;
   bool has_player = valid_ship(player);
-  for (u32 o = 2; o < universe_end(); o++) {
+  for (u32 o = 2; o < static_cast<u32>(universe_end()); o++) {
     if (!is_gate(o)) continue;
     u32 g = Object_Race_Pole_No[o];
     if (g == 0 && has_player) set_target(static_cast<i32>(player), static_cast<i32>(o), 1);
@@ -146,14 +144,14 @@ void set_up_race() {
   if (has_player) {
     m = Object_Max_Speed[player];
   } else {
-    for (u32 o = First_System_Object; o < universe_end(); o++)
+    for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++)
       if (Object_Type_No[o] == RACE_SHIP) {
         m = Object_Max_Speed[o];
         break;
       }
   }
   i32 level = pilot_level();
-  i32 top = clamp32(i64{m} - i64{m / 20} * (10 - level));
+  i32 top = saturate_i32(i64{m} - i64{m / 20} * (10 - level));
   i32 low = top - top / 7;
 
   for (Player_Record &p : Player) {
@@ -164,7 +162,7 @@ void set_up_race() {
 
   Nof_Racers = 0;
   const Waypoint_Record &start = Waypoint[base];
-  for (u32 o = First_System_Object; o < universe_end(); o++) {
+  for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++) {
     if (Object_Type_No[o] != RACE_SHIP) continue;
     Nof_Racers++;
     Object_Race_Time[o] = NOT_FINISHED;
@@ -193,7 +191,7 @@ void set_up_race() {
 }
 
 void paint_start_poles(u16 colour) {
-  for (u32 o = 2; o < universe_end(); o++) {
+  for (u32 o = 2; o < static_cast<u32>(universe_end()); o++) {
     if (!is_gate(o) || Object_Race_Pole_No[o] != 0) continue;
     for_each_face(o, [colour](Face &f) {
       if (f.Type_In_Use == FACE_STANDARD) f.Color = colour;
@@ -210,22 +208,22 @@ void start_the_race() {
   Lap_Clock_Minutes = Lap_Clock_Seconds = 0;
   i32 speed = 5000;
   auto local_racer = [](u32 o) { return Object_Type_No[o] == RACE_SHIP && Object_Player_No[o] == Local_Player; };
-  for (u32 o = First_System_Object; o < universe_end(); o++) {
+  for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++) {
     if (!local_racer(o)) continue;
     speed = std::min(speed, Object_Max_Speed[o]);
     i32 w = Object_First_Waypoint[o];
     if (w >= 0 && w < MAX_WAYPOINTS) speed = std::min(speed, Waypoint[w].Speed);
   }
-  for (u32 o = First_System_Object; o < universe_end(); o++) {
+  for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++) {
     if (!local_racer(o)) continue;
-    Object_Speed[o] = clamp32(i64{Object_Acceleration[o]} * 3);
+    Object_Speed[o] = saturate_i32(i64{Object_Acceleration[o]} * 3);
     Object_Desired_Speed[o] = speed;
   }
   MisLogicStg = 3;
 }
 
 void count_down() {
-  if (now() - Race_Countdown_Time > 91) {
+  if (mission_time_passed(Race_Countdown_Time, 91)) {
     Race_Countdown_Time = now();
     Mission_Seconds_Count--;
     if (GamLogic != 7) {
@@ -260,7 +258,7 @@ void run_race_mission() {
     case 4: MisLogicStg = 6; break;
     case 6: MisLogicStg = 7; break;
     case 7:
-      if (now() - Race_Position_Time > 91) {
+      if (mission_time_passed(Race_Position_Time, 91)) {
         Race_Position_Time = now();
         if (GamLogic != 7) check_fleet_victory();
       }

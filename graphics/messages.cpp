@@ -3,6 +3,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <atomic>
 #include <mutex>
 
 #include "graphics/dispatch.h"
@@ -73,19 +74,27 @@ namespace {
 std::mutex Placeholder_Lock;
 const char *Placeholders_Seen[256];
 int Nof_Placeholders_Seen = 0;
+// The name of the last call, already logged: a stand-in called in a loop
+// (an event per energy change) returns here without the lock or the walk.
+std::atomic<const char *> Last_Placeholder{nullptr};
 }  // namespace
 
 void log_placeholder_once(const char *name) {
+  if (Last_Placeholder.load(std::memory_order_acquire) == name) return;
   std::lock_guard<std::mutex> guard(Placeholder_Lock);
-  for (int i = 0; i < Nof_Placeholders_Seen; i++)
-    if (strcmp(Placeholders_Seen[i], name) == 0) return;
-  if (Nof_Placeholders_Seen < 256) Placeholders_Seen[Nof_Placeholders_Seen++] = name;
-  debug_log("placeholder: %s", name);
+  bool seen = false;
+  for (int i = 0; i < Nof_Placeholders_Seen && !seen; i++) seen = strcmp(Placeholders_Seen[i], name) == 0;
+  if (!seen) {
+    if (Nof_Placeholders_Seen < 256) Placeholders_Seen[Nof_Placeholders_Seen++] = name;
+    debug_log("placeholder: %s", name);
+  }
+  Last_Placeholder.store(name, std::memory_order_release);
 }
 
 void forget_logged_placeholders() {
   std::lock_guard<std::mutex> guard(Placeholder_Lock);
   Nof_Placeholders_Seen = 0;
+  Last_Placeholder.store(nullptr, std::memory_order_release);
 }
 
 // ---------------------------------------------------------------- on screen

@@ -160,6 +160,9 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
     // The system part (weapon pools, explosions, debris) waits switched off.
     remove_world_objects();
     set_up_fleets();
+    // The generators' runs at the end of the pools, as the universe set-up
+    // reserves them.
+    reserve_temporary_objects();
     compute_playground_bounds();
     // The units file again, now that the units are in: every weapon slot
     // takes its kind's range, delay and speed.

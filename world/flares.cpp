@@ -2,6 +2,9 @@
 // screen centre, blast shading of nearby vertex lights, the map grid switch.
 #include "world/flares.h"
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <cmath>
 
 #include "core/fixed.h"
@@ -126,8 +129,13 @@ void shade_near_lights(const i32 *point, i32 radius) {
     if (uo >= (u32)MAX_OBJECTS) continue;
     i32 o = (i32)uo;
     if (Object_Type_No[o] == FAKE_BACKGROUND_TYPE || Object_Type_No[o] == FAKE_FOREGROUND_TYPE) continue;
-    i32 gap = approx_length3(sat_sub(Object_Position[o][0], point[0]), sat_sub(Object_Position[o][1], point[1]),
-                             sat_sub(Object_Position[o][2], point[2]));
+    const i32 dx = sat_sub(Object_Position[o][0], point[0]), dy = sat_sub(Object_Position[o][1], point[1]),
+              dz = sat_sub(Object_Position[o][2], point[2]);
+    // The length is at least the largest component (as far as it fits):
+    // an object out of reach on one axis is out of reach.
+    const i64 widest = std::min<i64>(std::max({std::llabs(dx), std::llabs(dy), std::llabs(dz)}), INT32_MAX);
+    if (widest - Object_Rayon[o] >= radius) continue;
+    i32 gap = approx_length3(dx, dy, dz);
     if ((i64)gap - Object_Rayon[o] >= radius) continue;
 
     i32 d;

@@ -9,8 +9,8 @@ set(kv_world_models cube.3do glow.3do panel.3do scout.3do SPACDIR0.3do SPACDIR1.
 list(APPEND kv_world_models shot.3do missile.3do bomb.3do elarc.3do beam.3do rshotA.3do rshotB.3do
   rshotC.3do rshotD.3do blastA.3do blastB.3do blastC.3do blastD.3do ember.3do chipseq.3do chip.3do
   wreck0.3do wreck1.3do wave.3do)
-# The crash world's station.
-list(APPEND kv_world_models station.3do)
+# The crash world's station; the fields world's smoke and dust.
+list(APPEND kv_world_models station.3do puff.3do mote.3do)
 # The fleets' hulls, gates, markers, flames and their particles.
 list(APPEND kv_world_models hullA.3do hullB.3do hullC.3do hullD.3do gate.3do flame.3do fleck.3do
   UNITDEF0.3do UNITDEF1.3do UNITDEF2.3do UNITDEF3.3do GATEDEF.3do rock.3do crystal.3do)
@@ -63,13 +63,15 @@ kv_mission_world(CLASH clash "Compiling the mission world CLASH")
 kv_mission_world(DOGFIGHT dogfight "Compiling the mission world DOGFIGHT")
 kv_mission_world(MELEE melee "Compiling the mission world MELEE")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM)
-foreach(name RING DUEL MINES CLASH DOGFIGHT MELEE)
+# Four fleets of 200 units for the fleet AI's benchmark, with "FOURWAY.def".
+kv_mission_world(FOURWAY fourway "Compiling the mission world FOURWAY")
+foreach(name RING DUEL MINES CLASH DOGFIGHT MELEE FOURWAY)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
 # Our own missions: a battle, a race through four poles and a protect
 # mission (their kinds and titles are in data/game/NAME.B0 and .B1).
-list(APPEND kv_world_models racer.3do pole.3do)
-list(APPEND kv_world_inputs ${KV_DATA_DIR}/racer.3do ${KV_DATA_DIR}/pole.3do)
+list(APPEND kv_world_models racer.3do pole.3do heavy.3do)
+list(APPEND kv_world_inputs ${KV_DATA_DIR}/racer.3do ${KV_DATA_DIR}/pole.3do ${KV_DATA_DIR}/heavy.3do)
 kv_mission_world(BATTLE battle "Compiling the mission world BATTLE")
 kv_mission_world(RACE race "Compiling the mission world RACE")
 kv_mission_world(PROTECT protect "Compiling the mission world PROTECT")
@@ -82,3 +84,7 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CRASH.WOR ${KV_DATA_DIR}/CRASH.AIM)
 # The fields and unit services of the effects' runs.
 kv_mission_world(FIELDS fields "Compiling the fields world")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/FIELDS.WOR ${KV_DATA_DIR}/FIELDS.AIM)
+# The CLASH world with "CLASHP.def": fleet 0 is the player's, against one
+# computer fleet; the team orders run end to end in it.
+kv_mission_world(CLASHP clash "Compiling the mission world CLASHP")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CLASHP.WOR ${KV_DATA_DIR}/CLASHP.AIM)

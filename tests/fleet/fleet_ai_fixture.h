@@ -51,11 +51,13 @@ class FleetAiWorld : public testing::Test {
     Fleet_Ai_Time = Area_Rebuild_Time = 0;
     Nof_Task_Candidate = Nof_Idle_Candidate = 0;
     saved_upgrades = Upgrade_Definition;
+    saved_level = Pilot_Level;
     set_time(NOW);
     clear_random_script();
   }
   void TearDown() override {
     Upgrade_Definition = saved_upgrades;
+    Pilot_Level = saved_level;
     clear_random_script();
     Quit_Flag = 0;
   }
@@ -109,4 +111,5 @@ class FleetAiWorld : public testing::Test {
   }
 
   Upgrade_Definition_Table saved_upgrades;
+  u32 saved_level = 0;
 };

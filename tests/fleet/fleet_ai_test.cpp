@@ -248,9 +248,16 @@ TEST_F(TaskList, FleetNotRunByTheComputerDeploysButRunsNoTask) {
   const i32 u = fighter(0);
   Object_Strategy[u] = 28;
   const i32 enemy = fighter(1, 5000);
+  // The standing production order of slot 2.
+  Pilot_Level = 1;
+  Fleet[0].Build_Limit[2] = 1;
+  Fleet[0].Production_Max[2] = 1;
+  Fleet[0].Max_Units = 10;
+  Fleet[0].Cdt_Left = 1000;
   run_fleet_ai();
   EXPECT_EQ(Fleet[0].Task[0].Last_Run, 0u);
   EXPECT_EQ(Object_Target[u], enemy);
+  EXPECT_EQ(Fleet[0].Production_Count[2], 1u);
 }
 
 TEST_F(TaskList, GatesLostAtNoCreditsOnlyWhenCreditsAreLimited) {
@@ -307,6 +314,17 @@ TEST_F(TaskList, DeploymentOfIdleUnits) {
     else
       EXPECT_EQ(Object_Target[u], c.has_target ? gate : 0) << c.what;
   }
+}
+
+TEST_F(TaskList, ThePlayersShipIsNeverSent) {
+  const i32 enemy = fighter(1, 3000);
+  const i32 flown = fighter(0), other = fighter(0, 100);
+  Player_Object = static_cast<u32>(flown);
+  deploy_the_fleet(0);
+  Player_Object = 0;
+  EXPECT_EQ(Object_Target[flown], 0);
+  EXPECT_EQ(Object_Strategy[flown], 28);
+  EXPECT_EQ(Object_Target[other], enemy);
 }
 
 TEST_F(TaskList, DeploymentTakesAGateWhenNothingElseIsLeft) {

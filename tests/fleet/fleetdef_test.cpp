@@ -255,6 +255,23 @@ TEST_F(FleetWorld, AllocatedFleetsTakeDistinctColours) {
   EXPECT_EQ(Player_Fleet, 0u) << "player 2 is not the local player";
 }
 
+// An intro's fleets: one a race, as many as are free.
+TEST_F(FleetWorld, RaceFleetsOneARace) {
+  reserve_race_fleets();
+  EXPECT_EQ(Pilot.Nof_Fleets, 4u);
+  for (i32 r = 0; r < 4; r++) {
+    EXPECT_EQ(Fleet[r].Race, (u32)r);
+    EXPECT_EQ(Fleet[r].Max_Units, 6u);
+    EXPECT_EQ(Fleet[r].Ally[r], 1u);
+  }
+  init_game_fleets();
+  for (i32 f = 0; f < 14; f++) Fleet[f].Active = 1;
+  reserve_race_fleets();
+  EXPECT_EQ(Pilot.Nof_Fleets, 2u);
+  EXPECT_EQ(Fleet[14].Race, 0u);
+  EXPECT_EQ(Fleet[15].Race, 1u);
+}
+
 // ---------------------------------------------------------------- buying
 
 class Buying : public FleetWorld {

@@ -6,6 +6,10 @@
 #include "platform/mouse.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "platform/display.h"
+#include "fleet/neighbours.h"
+#include "game/camera.h"
+#include "game/neighbours.h"
 #include "world/slots.h"
 
 namespace {
@@ -304,6 +308,79 @@ TEST_F(Groups, BinocularScrollAngle) {
     EXPECT_EQ(rec.calls_of("move_view_split")[0].args, std::vector<i32>{-50});
   }
   Scroll_Key_Vertical = Scroll_Key_Zoom = 0;
+}
+
+TEST_F(Groups, MapScrollMovesTheCameraByTheZoomAndTheRightButton) {
+  for (i32 k = 0; k < 9; k++) Heading_Matrix[k] = k % 4 == 0 ? 0x40000000 : 0;
+  Scene_Camera_Position[0] = 1000;
+  Scene_Camera_Position[2] = 2000;
+  Pilot_Map_Scroll_Speed_X = 3;
+  Pilot_Map_Scroll_Speed_Y = 2;
+  Map_Zoom_Index = 10;
+  struct {
+    const char *what;
+    i32 distance, right;
+    i32 key;
+    i32 x, z;
+  } cases[] = {
+      // s = distance x 15 / 150,000, held in 1..15, 8 times with the right button.
+      {"near: s = 1", 5000, 0, 328, 1000, 2000 + 1 * 2},
+      {"s = 6 down", 60000, 0, 336, 1000, 2000 - 6 * 2},
+      {"far: s = 15 left", 900000, 0, 331, 1000 - 15 * 3, 2000},
+      {"right button: s = 48 right", 60000, 1, 333, 1000 + 48 * 3, 2000},
+  };
+  Mouse_State.Left = 0;
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.what);
+    Distance_Table[10] = c.distance;
+    Mouse_State.Right = c.right;
+    Scroll_Key_Vertical = Scroll_Key_Horizontal = Scroll_Key_Zoom = 0;
+    latch_scroll_key(c.key);
+    Service_Recorder rec;
+    map_scroll_step();
+    ASSERT_EQ(rec.count("change_view_coord"), 1);
+    EXPECT_EQ(rec.calls_of("change_view_coord")[0].args, (std::vector<i32>{1, c.x, c.z}));
+  }
+  // While the left button is down nothing moves.
+  Mouse_State.Left = 1;
+  Service_Recorder rec;
+  map_scroll_step();
+  EXPECT_EQ(rec.count("change_view_coord"), 0);
+  Mouse_State.Left = Mouse_State.Right = 0;
+  Scroll_Key_Vertical = Scroll_Key_Horizontal = Scroll_Key_Zoom = 0;
+}
+
+TEST_F(Groups, TheHealthBarOfAHugeEnergyIsDrawnToItsShare) {
+  // A 640 x 480 picture in memory, 5-5-5 pixels, window 0 the whole of it.
+  std::vector<u16> picture(640 * 480, 0);
+  push_graphic_output();
+  set_graphic_output(reinterpret_cast<u8 *>(picture.data()), 640, 480, 1280);
+  Red_Shift = 10, Green_Shift = 5, Blue_Shift = 0;
+  set_window_corners(0, 0, 0, 0, 639, 479, 0);
+  select_window(0);
+  i32 u = fighter();
+  show(u, 100, 100, 0);
+  const u16 green = 31 << 5, grey = (8 << 10) | (8 << 5) | 8;
+  struct {
+    i32 energy, max;
+    i32 green_to;   // last green x
+  } cases[] = {{2000000000, 2000000000, 120}, {1500000000, 2000000000, 110}, {1000, 2000, 100}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.energy);
+    std::fill(picture.begin(), picture.end(), 0);
+    Object_Energy[u] = c.energy;
+    Object_Max_Energy[u] = c.max;
+    draw_unit_health_bar(u, 20);
+    // The bar's lines at y - h - 4 and y - h - 3 run from x - h to x + h.
+    for (i32 row : {76, 77}) {
+      EXPECT_EQ(picture[row * 640 + 80], green);
+      EXPECT_EQ(picture[row * 640 + c.green_to], green);
+      if (c.green_to < 120) {
+        EXPECT_EQ(picture[row * 640 + c.green_to + 1], grey);
+      }
+    }
+  }
+  pop_graphic_output();
 }
 
 TEST_F(Groups, ScrollKeysLatchByPair) {

@@ -11,6 +11,8 @@
 
 #include "fleet/icons.h"
 #include "fleet/units.h"
+#include "game/fleetrec.h"
+#include "game/gameloop.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "host/host.h"
@@ -37,6 +39,7 @@ class Icons : public ::testing::Test {
     for (Image &img : Image_Table) clear_image_record(&img);
     memset(&Upgrade_Definition, 0, sizeof Upgrade_Definition);
     memset(Unit_Definition.Weapon_Avail_List, 0, sizeof Unit_Definition.Weapon_Avail_List);
+    for (Fleet_Record &t : Fleet_Template) memset(t.Weapon_Available, 0, sizeof t.Weapon_Available);
     for (auto &row : Upgrade_Icon)
       for (i32 &n : row) n = UNTOUCHED;
     for (auto &row : Weapon_Icon)
@@ -73,10 +76,13 @@ TEST_F(Icons, GamePicturesUnderTheirNames) {
   Upgrade_Definition.Nof_Upgrade[2] = 4;
   Upgrade_Definition.Upgrade_Prereq[2] = 1;
   Upgrade_Definition.Nof_Upgrade[5] = 3;
-  // Race 1 carries kinds 3 (unit type 12) and 24 (unit type 19).
-  Unit_Definition.Weapon_Avail_List[12][3] = 1;
-  Unit_Definition.Weapon_Avail_List[19][24] = 1;
-  Unit_Definition.Weapon_Avail_List[20][5] = 1;   // race 2
+  // Race 1's template fleet carries kinds 3 and 24, race 2's kind 5; the
+  // upgrade-0 icons are those of the player's race.
+  Fleet_Template[1].Weapon_Available[3] = 1;
+  Fleet_Template[1].Weapon_Available[24] = 1;
+  Fleet_Template[2].Weapon_Available[5] = 1;
+  Unit_Definition.Weapon_Avail_List[0][4] = 1;   // a unit type's list alone gives no icon
+  Player_Race = 2;
   load_pointer_and_icon_images();
   const char *names[18] = {"ATTAC0", "STOP0", "DRIVE0", "PROTE0", "FOLLO0", "PATRO0", "REPAI0", "SELL0", "GOTHE0",
                            "WAYPO0", "HELP0",  "ZOOM0", "NO0",    "SCROU0", "SCROD0", "SCROL0", "SCROR0", "ARROW"};
@@ -87,8 +93,8 @@ TEST_F(Icons, GamePicturesUnderTheirNames) {
     for (i32 s = 0; s < 10; s++)
       expect_image(Unit_Icon[r][s], ("r" + std::to_string(r + 1) + "icon" + std::to_string(s)).c_str());
   EXPECT_EQ(Upgrade_Icon[0][0], UNTOUCHED);
-  expect_image(Upgrade_Icon[0][1], "r1icon4");
-  expect_image(Upgrade_Icon[0][3], "r1icon6");
+  expect_image(Upgrade_Icon[0][1], "r3icon4");
+  expect_image(Upgrade_Icon[0][3], "r3icon6");
   EXPECT_EQ(Upgrade_Icon[0][4], UNTOUCHED);
   EXPECT_EQ(Upgrade_Icon[2][0], UNTOUCHED);
   expect_image(Upgrade_Icon[2][1], "uico0200");
@@ -102,6 +108,8 @@ TEST_F(Icons, GamePicturesUnderTheirNames) {
   expect_image(Weapon_Icon[2][5], "r2wico5");
   EXPECT_EQ(Weapon_Icon[0][3], UNTOUCHED);
   EXPECT_EQ(Weapon_Icon[1][4], UNTOUCHED);
+  EXPECT_EQ(Weapon_Icon[0][4], UNTOUCHED);
+  Player_Race = 0;
   for (i32 s = 0; s < 8; s++) expect_image(Effect_Icon[s], ("eicon" + std::to_string(s)).c_str());
   // A second load finds every picture already in the table.
   i32 images = Nof_Img;
@@ -117,7 +125,7 @@ TEST_F(Icons, MissingPictures) {
   for (const char *f : {"ATTAC000.bmp", "ATTAC001.bmp", "STOP001.bmp"})
     ASSERT_EQ(symlink((from + f).c_str(), (std::string("cursors/") + f).c_str()), 0);
   Upgrade_Definition.Nof_Upgrade[3] = 2;
-  Unit_Definition.Weapon_Avail_List[0][1] = 1;
+  Fleet_Template[0].Weapon_Available[1] = 1;
   load_pointer_and_icon_images();
   expect_image(Pointer_Image[0][0], "ATTAC000");
   expect_image(Pointer_Image[0][1], "ATTAC001");

@@ -173,6 +173,35 @@ TEST_F(Production, ThePlayersUnitAnnouncesItselfOnTheGameScreen) {
   Net_Game_State = 0;
 }
 
+// A template tree: its copy takes the fleet throughout, its part comes into
+// play, its field stays off until its effect switches it on.
+TEST_F(Production, TreesTakeTheFleetAndKeepTheirFieldsOff) {
+  i32 root = add_unit(151, TYPE, 2);
+  i32 part = wb_add_object(4, 2, 153);
+  Object_Class[part] = 8;
+  i32 field = wb_add_object(4, 1, 161);
+  Object_Class[field] = 10;
+  wb_link(root, part);
+  wb_link(part, field);
+  i32 u = (i32)Nof_Universe_Object;
+  ASSERT_EQ(reserve_object_resources(0, u, 3, 5 + 5 + 5, 3 + 3 + 2, 0), 1);
+  ASSERT_EQ(init_new_unit(0, u, root), 1);
+  EXPECT_EQ(Object_Nof_Child[u], 1 + 2 + 1) << "the part, two lights, a flame";
+  i32 part_copy = Object_Child[u][0], field_copy = Object_Child[part_copy][0];
+  EXPECT_EQ(part_copy, u + 1);
+  EXPECT_EQ(field_copy, u + 2);
+  for (i32 o : {u, part_copy, field_copy}) EXPECT_EQ(Object_Fleet_No[o], 0) << o;
+  EXPECT_EQ(Object_Active[part_copy], 1);
+  EXPECT_EQ(Object_Active[field_copy], 0);
+  // A run one object too small refuses the tree and leaves it off.
+  i32 v = (i32)Nof_Universe_Object;
+  ASSERT_EQ(reserve_object_resources(0, v, 2, 15, 8, 0), 1);
+  empty_log_file();
+  EXPECT_EQ(init_new_unit(0, v, root), 0);
+  EXPECT_EQ(Object_Active[v], 0);
+  EXPECT_TRUE(logged("does not fit"));
+}
+
 // The voice range follows the race of the unit's fleet; a race outside the
 // table takes race 0's.
 TEST_F(Production, VoiceAndMotorVariation) {

@@ -2,6 +2,7 @@
 #include "fleet/tasks.h"
 
 #include "fleet/areas.h"
+#include "fleet/fleetdef.h"
 #include "fleet_ai_fixture.h"
 
 namespace {
@@ -192,6 +193,215 @@ TEST_F(StandingTasks, SearchesAndCounters) {
   EXPECT_EQ(next_fleet_object_of_type(0, CANNON), weaker);
   next_fleet_object_of_type(0, CANNON);
   EXPECT_EQ(next_fleet_object_of_type(0, CANNON), static_cast<i32>(Nof_Universe_Object));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- buying
+
+namespace {
+
+class BuyingTasks : public StandingTasks {
+ protected:
+  static constexpr i32 SLOT = 5, UNIT_TYPE = 7, PRICE = 100;
+  void SetUp() override {
+    StandingTasks::SetUp();
+    Pilot_Level = 1;
+    for (i32 s = 0; s < NOF_FLEET_SLOTS; ++s) Fleet[0].Build_Limit[s] = 1;
+    Fleet[0].Max_Units = 50;
+    Fleet[0].Cdt_Left = 100000;
+    // Race 0 builds its teleporters in slot 5, from a template outside play.
+    std::memset(Race_Unit_Slot_By_Object_Type, 0, sizeof Race_Unit_Slot_By_Object_Type);
+    std::memset(Race_Unit_Type_By_Object_Type, 0, sizeof Race_Unit_Type_By_Object_Type);
+    Race_Unit_Slot_By_Object_Type[0][TELEPORTER] = SLOT;
+    Race_Unit_Type_By_Object_Type[0][TELEPORTER] = UNIT_TYPE;
+    const i32 templ = add(TELEPORTER, 15);
+    Object_Active[templ] = 0;
+    Object_Unit_Type[templ] = UNIT_TYPE;
+    Fleet[0].Unit_Object_No[SLOT] = static_cast<u32>(templ);
+    Fleet[0].Unit_Cost[UNIT_TYPE] = PRICE;
+  }
+  static i32 teleporter(i32 x, i32 z = 0) {
+    const i32 t = add(TELEPORTER, 0, x, 0, z);
+    Object_Max_Speed[t] = 100;
+    ++Fleet[0].Units_By_Slot[SLOT];
+    return t;
+  }
+  static u32 queued(i32 slot) { return Fleet[0].Production_Count[slot]; }
+};
+
+TEST_F(BuyingTasks, FirstTeleporterBoughtOnceWhileNoneIsQueued) {
+  struct Case {
+    i32 credits;
+    u32 bought;
+  } cases[] = {{10 * PRICE + 1, 1}, {10 * PRICE, 0}};
+  for (const Case &c : cases) {
+    Fleet[0].Production_Count[SLOT] = 0;
+    Fleet[0].Cdt_Left = c.credits;
+    run_task_place_units(0);
+    EXPECT_EQ(queued(SLOT), c.bought) << c.credits;
+    if (c.bought) {
+      EXPECT_EQ(Fleet[0].Cdt_Left, c.credits - PRICE);
+      run_task_place_units(0);
+      EXPECT_EQ(queued(SLOT), 1u) << "none more while one is queued";
+    }
+  }
+}
+
+TEST_F(BuyingTasks, RaceWithoutTeleporterBuysNone) {
+  // The slot table's 0 names a slot whose template is no teleporter.
+  Race_Unit_Slot_By_Object_Type[0][TELEPORTER] = 0;
+  const i32 ship_template = add(FIGHTER, 15);
+  Object_Active[ship_template] = 0;
+  Fleet[0].Unit_Object_No[0] = static_cast<u32>(ship_template);
+  run_task_place_units(0);
+  for (i32 s = 0; s < NOF_FLEET_SLOTS; ++s) EXPECT_EQ(queued(s), 0u) << s;
+}
+
+TEST_F(BuyingTasks, SecondTeleporterAtOneAreaIsSentOn) {
+  add(AMMO_GATE, 0, 0);                       // covered by both teleporters
+  add(AMMO_GATE, 0, 300000);                  // nearer, but an enemy teleporter stands there
+  add(AMMO_GATE, 0, 600000);                  // free
+  add(TELEPORTER, 1, 300000, 0, 1000);
+  const i32 first = teleporter(1000);
+  const i32 second = teleporter(2000);
+  areas();
+  ASSERT_EQ(Fleet[0].Area_Enemy_Teleporter[1], 1u);
+  run_task_place_units(0);
+  EXPECT_NE(Object_Strategy[first], 29);
+  EXPECT_EQ(Object_Strategy[second], 29);
+  // 25,000 before the free area's centre, on the side it comes from.
+  const i32 stand[3] = {575000, 0, 0};
+  EXPECT_LT(point_gap(Object_Destination[second], stand), 10000);
+  EXPECT_EQ(queued(SLOT), 0u);   // one is still on its way: nothing bought
+}
+
+TEST_F(BuyingTasks, MoreTeleportersOnlyForUncoveredAreas) {
+  struct Case {
+    const char *what;
+    bool free_area;
+    i32 contested;
+    i32 draw;
+    u32 bought;
+  } cases[] = {
+      {"a free area left", true, 0, 5, 1},
+      {"two contested, draw 0", false, 2, 0, 1},
+      {"two contested, draw 3", false, 2, 3, 0},
+      {"one contested", false, 1, 0, 0},
+      {"all covered", false, 0, 0, 0},
+  };
+  for (const Case &c : cases) {
+    wb_reset_world();
+    SetUp();
+    add(AMMO_GATE, 0, 0);
+    teleporter(500);
+    if (c.free_area) add(AMMO_GATE, 0, 300000);
+    for (i32 k = 0; k < c.contested; ++k) {
+      add(AMMO_GATE, 0, 600000 + 300000 * k);
+      add(TELEPORTER, 1, 600000 + 300000 * k, 0, 1000);
+    }
+    areas();
+    clear_random_script();
+    script_random_values({c.draw});
+    run_task_place_units(0);
+    EXPECT_EQ(queued(SLOT), c.bought) << c.what;
+  }
+}
+
+TEST_F(BuyingTasks, ProductionChoosesASlotWithinItsShare) {
+  struct Case {
+    const char *what;
+    u32 max_units;
+    i32 start;
+    u32 live_slot, live;   // live units of one slot
+    u32 queued_slot, queue;
+    i32 bought;            // slot, -1 none
+  } cases[] = {
+      // 4.0 of 10 for slots 1..3, 0 of 10 and 1 of 20 for slots 4..9.
+      {"light slot at its share", 10, 2, 2, 4, 0, 0, 2},
+      {"light slot above it", 10, 2, 2, 5, 0, 0, 3},
+      {"heavy slot with one of 10", 10, 4, 4, 1, 0, 0, 5},
+      {"heavy slot with one of 20", 20, 4, 4, 1, 0, 0, 4},
+      {"two queued", 10, 7, 0, 0, 7, 2, 8},
+      {"one queued", 10, 7, 0, 0, 7, 1, 7},
+      {"9 is followed by 1", 10, 9, 9, 1, 0, 0, 1},
+  };
+  for (const Case &c : cases) {
+    for (i32 s = 0; s < NOF_FLEET_SLOTS; ++s) Fleet[0].Units_By_Slot[s] = Fleet[0].Production_Count[s] = 0;
+    Fleet[0].Max_Units = c.max_units;
+    Fleet[0].Units_By_Slot[c.live_slot] = c.live;
+    Fleet[0].Production_Count[c.queued_slot] = c.queue;
+    const u32 before = c.bought >= 0 ? queued(c.bought) : 0;
+    clear_random_script();
+    script_random_values({c.start});
+    run_task_production(0);
+    EXPECT_EQ(random_ranges_asked()[0], std::make_pair(1, 9));
+    for (i32 s = 0; s < NOF_FLEET_SLOTS; ++s) {
+      const u32 expected = s == c.bought ? before + 1 : s == static_cast<i32>(c.queued_slot) ? c.queue : 0;
+      EXPECT_EQ(queued(s), expected) << c.what << " slot " << s;
+    }
+  }
+}
+
+TEST_F(BuyingTasks, ProductionNeverBuysSlotZeroNorAboveMaxUnits) {
+  for (i32 s = 1; s < NOF_FLEET_SLOTS; ++s) Fleet[0].Build_Limit[s] = 0;
+  for (i32 start = 1; start <= 9; ++start) {
+    script_random_values({start});
+    run_task_production(0);
+  }
+  EXPECT_EQ(queued(0), 0u);
+  Fleet[0].Build_Limit[3] = 1;
+  Fleet[0].Nof_Units = Fleet[0].Max_Units;
+  script_random_values({3});
+  run_task_production(0);
+  EXPECT_EQ(queued(3), 0u);
+}
+
+TEST_F(BuyingTasks, UpgradeRaisesOneLevelOrStep) {
+  struct Case {
+    const char *what;
+    std::vector<i32> draws;
+    i32 upgrade;
+    u32 prereq, steps;
+    u32 done_step;   // a step already done, 9 none
+    u32 level;       // the first entry afterwards
+  } cases[] = {
+      {"levels below 3 give level 1", {1, 5}, 5, 1, 2, 9, 1},
+      {"a level drawn from 1..4", {1, 5, 3}, 5, 1, 5, 9, 3},
+      {"a step not yet taken", {2, 12, 2}, 12, 0, 4, 9, 2},
+      {"a step already done", {2, 12, 2}, 12, 0, 4, 2, 0},
+      {"no steps: nothing", {1, 6}, 6, 0, 0, 9, 0},
+  };
+  for (const Case &c : cases) {
+    std::memset(Fleet[0].Upgrade_Done, 0, sizeof Fleet[0].Upgrade_Done);
+    Upgrade_Definition.Upgrade_Prereq[c.upgrade] = c.prereq;
+    Upgrade_Definition.Nof_Upgrade[c.upgrade] = c.steps;
+    if (c.done_step != 9) Fleet[0].Upgrade_Done[c.upgrade][c.done_step] = 1;
+    clear_random_script();
+    for (i32 v : c.draws) script_random_values({v});
+    run_task_upgrade(0);
+    const u32 first = c.done_step == 0 ? 1 : 0;
+    EXPECT_EQ(Fleet[0].Upgrade_Done[c.upgrade][0], c.level == 0 ? first : c.level) << c.what;
+    EXPECT_EQ(random_script_left(), 0) << c.what;
+    for (auto [lo, hi] : random_ranges_asked()) EXPECT_LE(lo, hi) << c.what;
+  }
+}
+
+TEST_F(BuyingTasks, StandingProductionOrderBuysWhileNothingIsQueued) {
+  Fleet[0].Production_Max[3] = 2;
+  Fleet[0].Units_By_Slot[3] = 1;
+  check_fleet_production(0);
+  EXPECT_EQ(queued(3), 1u);
+  check_fleet_production(0);
+  EXPECT_EQ(queued(3), 1u);
+  Fleet[0].Production_Count[3] = 0;
+  Fleet[0].Nof_Units = Fleet[0].Max_Units;
+  check_fleet_production(0);
+  EXPECT_EQ(queued(3), 0u);
+  Fleet[0].Nof_Units = 0;
+  Fleet[0].Units_By_Slot[3] = 2;
+  check_fleet_production(0);
+  EXPECT_EQ(queued(3), 0u);
 }
 
 }  // namespace

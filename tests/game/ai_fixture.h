@@ -7,16 +7,20 @@
 #include "core/objtypes.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "game/collisions.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
+#include "game/orders.h"
 #include "game/placeholders.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
+#include "platform/startup.h"
 #include "platform/timer.h"
 #include "support/random_script.h"
 #include "support/world_builder.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/slots.h"
 
 class AiWorld : public testing::Test {
  protected:
@@ -63,3 +67,40 @@ class AiWorld : public testing::Test {
     return o;
   }
 };
+
+// For the unit steps: a fighter of fleet 1 at the origin (ship) with a
+// fighter of fleet 0 ahead on +z as its target, both with the given range,
+// a top speed of 800 and a turbo step far above it; the look-ahead off, no
+// shot budget, no collision candidates.
+class UnitStepWorld : public AiWorld {
+ protected:
+  static constexpr i32 FIGHTER = 151, M = 800;
+  const i32 R;
+  i32 ship = 0, enemy = 0;
+  UnitStepWorld(i32 range, i32 enemy_z) : R(range), enemy_z_(enemy_z) {}
+  void SetUp() override {
+    AiWorld::SetUp();
+    ::Setup[8] = ::Setup[9] = 0;
+    Ai_Shot_Budget = 0;
+    Nof_Collision_Candidate = 0;
+    ship = unit(FIGHTER, 1, 0);
+    enemy = unit(FIGHTER, 0, enemy_z_);
+    set_target(ship, enemy, 1);
+    Object_Combat_Mode[ship] = 2;
+  }
+  i32 unit(i32 type, u8 fleet, i32 z) {
+    i32 o = add(type, fleet, 0, 0, z);
+    Nof_Universe_Object = (u32)o + 1;
+    Object_Range[o] = R;
+    Object_Max_Speed[o] = M;
+    Object_Acceleration[o] = 40;
+    Object_Acceleration_Limit[o] = 60;
+    Object_Speed_Step[o][0] = 5000;   // firing needs a speed below the first turbo step
+    for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Identity_Matrix[k];
+    return o;
+  }
+
+ private:
+  i32 enemy_z_;
+};
+

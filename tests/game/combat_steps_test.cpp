@@ -168,31 +168,13 @@ TEST_F(Dogfight, EveryInputGivesAnAngleOfTheCircle) {
 
 // ---------------------------------------------------------------- the strategies
 
-class Combat : public AiWorld {
+class Combat : public UnitStepWorld {
  protected:
-  static constexpr i32 M = 800, R = 50000;
-  i32 ship = 0, enemy = 0;
+  Combat() : UnitStepWorld(50000, 40000) {}
   void SetUp() override {
-    AiWorld::SetUp();
-    ::Setup[8] = ::Setup[9] = 0;
-    Ai_Shot_Budget = 0;
+    UnitStepWorld::SetUp();
     Ai_Random_Tick = 0;
     Pilot_Level = 10;
-    Nof_Collision_Candidate = 0;
-    ship = unit(FIGHTER, 1, 0);
-    enemy = unit(FIGHTER, 0, 40000);
-    Object_Range[enemy] = R;
-    set_target(ship, enemy, 1);
-    Object_Combat_Mode[ship] = 2;
-  }
-  i32 unit(i32 type, u8 fleet, i32 z) {
-    i32 o = add(type, fleet, 0, 0, z);
-    Object_Range[o] = R;
-    Object_Max_Speed[o] = M;
-    Object_Acceleration[o] = 40;
-    Object_Acceleration_Limit[o] = 60;
-    for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Identity_Matrix[k];
-    return o;
   }
   // The unit in strategy s for age ticks, its target at distance d.
   void start(i32 s, i32 d, i64 age = 10) {

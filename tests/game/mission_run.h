@@ -34,7 +34,11 @@ class Mission_Run : public ::testing::Test {
     for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
       if (e.path().filename() != "error.out")
         std::filesystem::create_symlink(e.path(), std::filesystem::path(dir.path()) / e.path().filename());
+    // A mission started earlier in this process leaves its window.
+    host_shutdown();
+    Main_Window = 0;
     host_select_backend(HOST_BACKEND_HEADLESS);
+    host_headless_reset();
     empty_log_file();
     split_command_line("");
     ASSERT_TRUE(create_main_window(nullptr, 1));

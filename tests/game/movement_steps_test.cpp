@@ -17,35 +17,16 @@ namespace {
 constexpr i32 FIGHTER = 151, MINE_KIND = 14;
 constexpr i32 ONE = 0x40000000;   // 1 in the matrices' 2.30
 
-class Moves : public AiWorld {
+class Moves : public UnitStepWorld {
  protected:
-  static constexpr i32 M = 800, R = 40000;
-  i32 ship = 0, enemy = 0;
+  Moves() : UnitStepWorld(40000, 20000) {}
   void SetUp() override {
-    AiWorld::SetUp();
-    ::Setup[8] = ::Setup[9] = 0;
-    Ai_Shot_Budget = 0;
-    Nof_Collision_Candidate = 0;
+    UnitStepWorld::SetUp();
     MisLogicStg = 7;
     Mission_Minutes = 0;
     Mission_Seconds_Count = 0;
-    Nof_Universe_Object = 2;
-    ship = unit(FIGHTER, 1, 0);
-    enemy = unit(FIGHTER, 0, 20000);
-    set_target(ship, enemy, 1);
-    Object_Combat_Mode[ship] = 2;
-  }
-  i32 unit(i32 type, u8 fleet, i32 z) {
-    i32 o = add(type, fleet, 0, 0, z);
-    Nof_Universe_Object = (u32)o + 1;
-    Object_Range[o] = R;
-    Object_Max_Speed[o] = M;
-    Object_Acceleration[o] = 40;
-    Object_Acceleration_Limit[o] = 60;
-    Object_Speed_Step[o][0] = 5000;   // firing needs a speed below the first turbo step
-    Object_Max_Energy[o] = Object_Energy[o] = 2000;
-    for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Identity_Matrix[k];
-    return o;
+    Object_Max_Energy[ship] = Object_Energy[ship] = 2000;
+    Object_Max_Energy[enemy] = Object_Energy[enemy] = 2000;
   }
   void start(i32 s, i64 age = 10) {
     Object_Strategy[ship] = (u8)s;

@@ -14,7 +14,7 @@
 
 namespace {
 
-class Race : public Unit_World {
+class Race_Course : public Unit_World {
  protected:
   void SetUp() override {
     Unit_World::SetUp();
@@ -66,7 +66,7 @@ class Race : public Unit_World {
   i32 saved_button = 0, saved_explosion = 0;
 };
 
-TEST_F(Race, TheCourseFollowsTheGatesInTheirNumbers) {
+TEST_F(Race_Course, TheCourseFollowsTheGatesInTheirNumbers) {
   // Three gates on a line 10,000 apart, made in the object order 2, 0, 1.
   i32 g2 = pole(2, 0, 20000);
   i32 g0 = pole(0, 0, 0);
@@ -93,7 +93,7 @@ TEST_F(Race, TheCourseFollowsTheGatesInTheirNumbers) {
   for (i32 g : {g0, g1, g2}) EXPECT_EQ(colour_of(g), Palette_Pixel[158]);
 }
 
-TEST_F(Race, CapsAndLegSpeedsAtTheirBounds) {
+TEST_F(Race_Course, CapsAndLegSpeedsAtTheirBounds) {
   struct {
     i32 turn, cap;
   } caps[] = {{0, 1750}, {909, 1750}, {910, 1416}, {6143, 50}, {6144, 50}, {8192, 50}, {3072, 831}};
@@ -105,7 +105,7 @@ TEST_F(Race, CapsAndLegSpeedsAtTheirBounds) {
   for (auto l : legs) EXPECT_EQ(race_leg_speed(l.length), l.speed) << l.length;
 }
 
-TEST_F(Race, RacersStartTheCourseWithTheirSpeedClasses) {
+TEST_F(Race_Course, RacersStartTheCourseWithTheirSpeedClasses) {
   pole(0, 0, 0);
   pole(1, 0, 30000);
   pole(2, 30000, 30000);
@@ -149,7 +149,7 @@ TEST_F(Race, RacersStartTheCourseWithTheirSpeedClasses) {
   }
 }
 
-TEST_F(Race, TopSpeedsFollowThePilotsLevel) {
+TEST_F(Race_Course, TopSpeedsFollowThePilotsLevel) {
   struct Case {
     u32 level;
     i32 top, low;
@@ -179,7 +179,7 @@ TEST_F(Race, TopSpeedsFollowThePilotsLevel) {
   EXPECT_EQ(Object_Target[0], 0);
 }
 
-TEST_F(Race, BadGatesAndAFullTableAreRefused) {
+TEST_F(Race_Course, BadGatesAndAFullTableAreRefused) {
   // Four gates (a hologram pole counts as a pole): gates 1 and 3 are
   // missing, 9 and the hologram's 4 are past the count.
   for (i32 k = 0; k < 5; ++k) Waypoint[10 + k] = Waypoint_Record{7, 7, 7, 7, 7, 7, 7, 7};
@@ -220,7 +220,7 @@ TEST_F(Race, BadGatesAndAFullTableAreRefused) {
   }
 }
 
-TEST_F(Race, TheCountdownLightsThePolesAndStartsEveryoneTogether) {
+TEST_F(Race_Course, TheCountdownLightsThePolesAndStartsEveryoneTogether) {
   i32 start = pole(0, 0, 0);
   pole(1, 0, 100000);
   i32 a = racer(-1000), b = racer(-2000), remote = racer(-3000);
@@ -265,7 +265,7 @@ TEST_F(Race, TheCountdownLightsThePolesAndStartsEveryoneTogether) {
   EXPECT_EQ(MisLogicStg, 7);
 }
 
-TEST_F(Race, TheStartSpeedIsTheSlowestLocalLimit) {
+TEST_F(Race_Course, TheStartSpeedIsTheSlowestLocalLimit) {
   pole(0, 0, 0);
   pole(1, 0, 4000);   // a first leg of 4,000: 280
   i32 a = racer(-1000), b = racer(-2000);
@@ -285,7 +285,7 @@ TEST_F(Race, TheStartSpeedIsTheSlowestLocalLimit) {
   EXPECT_EQ(Object_Desired_Speed[a], 280);
 }
 
-TEST_F(Race, AnIntroCountsDownWithoutLightsOrAnEnd) {
+TEST_F(Race_Course, AnIntroCountsDownWithoutLightsOrAnEnd) {
   GamLogic = 7;
   MultiplayerStage = 0;   // an intro does not wait for the players
   i32 start = pole(0, 0, 0);
@@ -311,7 +311,7 @@ TEST_F(Race, AnIntroCountsDownWithoutLightsOrAnEnd) {
   EXPECT_EQ(MisLogicStg, 7);
 }
 
-TEST_F(Race, TheLapClockStopsAtNinetyNineMinutes) {
+TEST_F(Race_Course, TheLapClockStopsAtNinetyNineMinutes) {
   struct {
     i32 minutes, seconds, want_minutes, want_seconds;
   } cases[] = {{0, 0, 0, 1}, {0, 58, 0, 59}, {0, 59, 1, 0}, {98, 59, 99, 0}, {99, 58, 99, 59}, {99, 59, 99, 0}};

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 struct Data_Copy_Test : ::testing::Test {
   std::filesystem::path dir;
@@ -30,3 +31,23 @@ struct Data_Copy_Test : ::testing::Test {
     return s.str();
   }
 };
+
+// One object line of `kvtool sim`:
+// STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET.
+struct Sim_Line {
+  long step, object, type, fleet, x, y, z, energy, strategy, target;
+  std::string name;
+};
+// The object lines of a sim's text, in order (the END line left out).
+inline std::vector<Sim_Line> sim_lines(const std::string &text) {
+  std::vector<Sim_Line> out;
+  std::istringstream lines(text);
+  std::string line;
+  while (std::getline(lines, line)) {
+    std::istringstream f(line);
+    Sim_Line l;
+    if (f >> l.step >> l.object >> l.name >> l.type >> l.fleet >> l.x >> l.y >> l.z >> l.energy >> l.strategy >> l.target)
+      out.push_back(l);
+  }
+  return out;
+}

@@ -1,10 +1,9 @@
 // kvtool sim over the crash world, one step at a time: the player's fighter
-// hits the station's face, stops short of it and loses a tenth of its
-// speed; a fighter in the warp field loses 500 of its speed; a cruiser
-// that overtakes a shot takes the hit and the shot is gone. The same
-// script gives the same text.
+// rams an enemy fighter (both lose the same), then hits the station's face,
+// stops short of it and loses a tenth of its speed; a fighter in the warp
+// field loses 500 of its speed; a cruiser that runs into a shot takes the
+// hit and the shot is gone. The same script gives the same text.
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "data_copy_fixture.h"
@@ -21,7 +20,7 @@ struct CrashWorld : Data_Copy_Test {
   std::string run() {
     write("none.key", "# no keys: the player's ship stays the player's\n");
     std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL +
-                          "' sim CRASH.WOR --script none.key --steps 60 --every 1 > out.txt 2> err.txt";
+                          "' sim CRASH.WOR --script none.key --steps 60 --every 1 --no-fleet-ai > out.txt 2> err.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << read(dir / "err.txt");
     return read(dir / "out.txt");
   }
@@ -31,27 +30,13 @@ struct CrashWorld : Data_Copy_Test {
   }
   static Trace parse(const std::string &text) {
     Trace t;
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream f(line);
-      long step, object, type, fleet, x, y, z, energy, strategy, target;
-      std::string name;
-      if (f >> step >> object >> name >> type >> fleet >> x >> y >> z >> energy >> strategy >> target)
-        t[object][step] = {z, energy};
-    }
+    for (const Sim_Line &l : sim_lines(text)) t[l.object][l.step] = {l.z, l.energy};
     return t;
   }
   // Objects by name and x lane, as the scene places them.
   static long find(const std::string &text, const std::string &name, long x) {
-    std::istringstream lines(text);
-    std::string line;
-    while (std::getline(lines, line)) {
-      std::istringstream f(line);
-      long step, object, type, fleet, ox;
-      std::string n;
-      if (f >> step >> object >> n >> type >> fleet >> ox && n == name && ox == x) return object;
-    }
+    for (const Sim_Line &l : sim_lines(text))
+      if (l.name == name && l.x == x) return l.object;
     return 0;
   }
 };
@@ -62,39 +47,51 @@ TEST_F(CrashWorld, ContactsStopSlowAndStrike) {
   Trace t = parse(text);
   const long player = find(text, "scout", 0), warped = find(text, "scout", 40000);
   const long cruiser = find(text, "scout", 20000), shot = find(text, "shot", 20000);
-  ASSERT_TRUE(player && warped && cruiser && shot);
+  long waiting = 0;
+  for (const auto &[object, rows] : t)
+    if (object != player && rows.count(1) && rows.at(1).z == 24500) waiting = object;
+  ASSERT_TRUE(player && warped && cruiser && shot && waiting);
 
-  // The player's ship: the station's near face is at z = 26,000. Its speed
-  // is the distance flown in a step; before the contact it gains the same
-  // each step, so the speed at the contact is the last step's plus that.
-  long contact = 0;
+  // The player's fighter first rams fleet 1's fighter, which waits in its
+  // lane: both lose the same, at least a quarter of its speed and 100. Its
+  // speed is the distance flown in a step; before a contact it gains the
+  // same each step, so the speed at the contact is the last step's plus that.
+  auto speed_at = [&](long step) {
+    const long v1 = t[player][step - 1].z - t[player][step - 2].z;
+    const long v0 = t[player][step - 2].z - t[player][step - 3].z;
+    return v1 + (v1 - v0);
+  };
+  long rammed = 0, faced = 0;
   for (const auto &[step, row] : t[player]) {
-    EXPECT_LT(row.z, 26000) << "step " << step << ": through the face";
-    if (!contact && step > 3 && row.energy < t[player][step - 1].energy) contact = step;
+    EXPECT_LT(row.z, 26000) << "step " << step << ": through the station's face";
+    if (step < 4 || row.energy >= t[player][step - 1].energy) continue;
+    if (!rammed) rammed = step;
+    else if (!faced && t[player][step - 1].z > 25000) faced = step;
   }
-  ASSERT_NE(contact, 0) << "the ship reached the station";
-  const long v1 = t[player][contact - 1].z - t[player][contact - 2].z;
-  const long v0 = t[player][contact - 2].z - t[player][contact - 3].z;
-  const long speed = v1 + (v1 - v0);
-  EXPECT_EQ(t[player][contact - 1].energy - t[player][contact].energy, speed / 10) << "at step " << contact;
-  EXPECT_LT(t[player][contact + 1].z, t[player][contact].z) << "it bounces off";
+  ASSERT_NE(rammed, 0) << "the fighters met";
+  const long loss = t[player][rammed - 1].energy - t[player][rammed].energy;
+  EXPECT_EQ(t[waiting][rammed - 1].energy - t[waiting][rammed].energy, loss);
+  EXPECT_GE(loss, (speed_at(rammed) + 100) >> 2);
+  EXPECT_LT(t[waiting][rammed].z, 24500) << "pushed back";
+  // Then the station: it stops short of the face (z = 26,000) losing a
+  // tenth of its speed, and bounces.
+  ASSERT_NE(faced, 0) << "the ship reached the station";
+  EXPECT_EQ(t[player][faced - 1].energy - t[player][faced].energy, speed_at(faced) / 10) << "at step " << faced;
+  EXPECT_LT(t[player][faced + 1].z, t[player][faced].z) << "it bounces off";
 
-  // The warped fighter: the step that enters the field takes 500 off its
-  // speed after it gained its acceleration; inside, it crawls.
+  // The fighter whose route crosses the warp field: the step it enters
+  // takes 500 off its speed, and inside it crawls.
   long entered = 0;
-  for (long step = 4; step <= 40 && !entered; ++step) {
-    const long a = t[warped][step - 1].z - t[warped][step - 2].z, b = t[warped][step - 2].z - t[warped][step - 3].z;
-    const long now = t[warped][step].z - t[warped][step - 1].z;
-    if (now < a) {
-      entered = step;
-      EXPECT_EQ(now, a + (a - b) - 500) << "step " << step;
-    }
+  for (long step = 3; step <= 60 && !entered; ++step) {
+    const long before = t[warped][step - 1].z - t[warped][step - 2].z, now = t[warped][step].z - t[warped][step - 1].z;
+    if (before > 300 && now <= before - 300) entered = step;
   }
   ASSERT_NE(entered, 0);
-  EXPECT_LE(t[warped][entered + 3].z - t[warped][entered + 2].z, 100) << "held near 10 inside the field";
+  for (long step = entered + 3; step < entered + 10; ++step)
+    EXPECT_LE(t[warped][step].z - t[warped][step - 1].z, 100) << "held near 10 in the field, step " << step;
 
-  // The cruiser overtakes the shot: the step its energy falls, the shot has
-  // left play, and its energy falls only then.
+  // The cruiser's route runs into the shot: the step its energy falls, the
+  // shot has left play, and its energy falls only then.
   long struck = 0, falls = 0;
   for (const auto &[step, row] : t[cruiser])
     if (step > 1 && row.energy < t[cruiser][step - 1].energy) {

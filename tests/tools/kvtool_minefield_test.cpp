@@ -2,73 +2,45 @@
 // the mines beside its path take it as their target and home in, those far
 // off to the side never do; the mines that reach it strike it until it is
 // destroyed, and then none keeps it as target. A seed replays the same text.
-#include <gtest/gtest.h>
-
 #include <sys/wait.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <map>
 #include <set>
-#include <sstream>
 #include <string>
 
-namespace fs = std::filesystem;
+#include "data_copy_fixture.h"
 
 namespace {
 
-struct Minefield : ::testing::Test {
-  fs::path dir;
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvmines-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir, ec);
-  }
+struct Minefield : Data_Copy_Test {
   std::string run(const std::string &args) {
     std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL + "' sim " + args + " > out.txt 2> err.txt";
     int status = std::system(command.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    std::ifstream f(dir / "out.txt", std::ios::binary);
-    std::stringstream s;
-    s << f.rdbuf();
-    return s.str();
+    return read(dir / "out.txt");
   }
 };
 
 TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
-  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3");
-  // Lines: step, object, name, type, fleet, x, y, z, energy, strategy, target.
-  std::istringstream lines(text);
-  std::string line;
+  const std::string text = run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-ai");
   long fighter = 0, last_fighter_step = 0, last_step = 0;
   std::set<long> near_takers, far_takers, near_mines;
   std::map<long, long> fighter_energy, mines_on;
   std::map<long, std::set<long>> targets_at;   // step: the mines' targets
-  while (std::getline(lines, line)) {
-    std::istringstream f(line);
-    long step, object, type, fleet, x, y, z, energy, strategy, target;
-    std::string name;
-    if (!(f >> step >> object >> name >> type >> fleet >> x >> y >> z >> energy >> strategy >> target)) continue;
-    last_step = step;
-    if (type == 151) {
-      fighter = object;
-      last_fighter_step = step;
-      fighter_energy[step] = energy;
+  for (const Sim_Line &l : sim_lines(text)) {
+    last_step = l.step;
+    if (l.type == 151) {
+      fighter = l.object;
+      last_fighter_step = l.step;
+      fighter_energy[l.step] = l.energy;
     }
-    if (type != 93 || name != "cube") continue;   // the scene's mines, not the weapon pools
-    EXPECT_EQ(strategy, 42) << line;
-    ++mines_on[step];
-    targets_at[step].insert(target);
-    const bool near = x < 20000;   // within reach of the fighter's straight path along z
-    if (step == 3 && near) near_mines.insert(object);
-    if (target != 0) (near_mines.count(object) ? near_takers : far_takers).insert(object);
+    if (l.type != 93 || l.name != "cube") continue;   // the scene's mines, not the weapon pools
+    EXPECT_EQ(l.strategy, 42) << l.step << " " << l.object;
+    ++mines_on[l.step];
+    targets_at[l.step].insert(l.target);
+    const bool near = l.x < 20000;   // within reach of the fighter's straight path along z
+    if (l.step == 3 && near) near_mines.insert(l.object);
+    if (l.target != 0) (near_mines.count(l.object) ? near_takers : far_takers).insert(l.object);
   }
   ASSERT_NE(fighter, 0);
   EXPECT_EQ(near_mines.size(), 20u);
@@ -98,7 +70,7 @@ TEST_F(Minefield, MinesBesideThePathTakeTheFighter) {
     }
   }
   EXPECT_EQ(targets_at[last_step], std::set<long>{0}) << "the mines left at the end have no target";
-  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3"), text);
+  EXPECT_EQ(run("MINES.WOR --steps 1500 --seed 7 --every 3 --no-fleet-ai"), text);
 }
 
 }  // namespace

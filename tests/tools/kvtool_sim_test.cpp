@@ -99,8 +99,8 @@ namespace {
 
 TEST_F(SimTool, TheSoundRunCapturesWhatTheDevicePlays) {
   std::string plain, with_sound;
-  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10", &plain), 0) << read(dir / "err.txt");
-  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10 --sound run.wav", &with_sound), 0) << read(dir / "err.txt");
+  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10 --no-fleet-ai", &plain), 0) << read(dir / "err.txt");
+  ASSERT_EQ(sim("RING.WOR --steps 300 --every 10 --no-fleet-ai --sound run.wav", &with_sound), 0) << read(dir / "err.txt");
   EXPECT_EQ(plain, with_sound);   // the sound changes nothing of the run
 
   std::string wav = read(dir / "run.wav");

@@ -72,7 +72,8 @@ struct MissionRuns : Data_Copy_Test {
 };
 
 TEST_F(MissionRuns, TheBattleIsWonByTheStrongerFleet) {
-  Trace r = sim("BATTLE.WOR --steps 12000");
+  // The scene's own fight: the computer strategy would regroup the ships.
+  Trace r = sim("BATTLE.WOR --steps 12000 --no-fleet-ai");
   std::vector<long> end = end_numbers(r.end);
   EXPECT_LT(end[0], 12000) << r.end;
   EXPECT_EQ(end[1], 8) << r.end;
@@ -81,7 +82,7 @@ TEST_F(MissionRuns, TheBattleIsWonByTheStrongerFleet) {
   std::vector<Line> first = block(r, r.lines.front().step), last = block(r, r.lines.back().step);
   auto ships_of = [](const std::vector<Line> &b, long fleet) {
     int n = 0;
-    for (const Line &l : b) n += l.name == "scout" && l.fleet == fleet;
+    for (const Line &l : b) n += (l.type == 151 || l.type == 155) && l.fleet == fleet;   // fighters, cruisers
     return n;
   };
   EXPECT_EQ(ships_of(first, 0), 2);
@@ -116,10 +117,13 @@ TEST_F(MissionRuns, TheRaceCountsDownAndRunsWithoutAnEnd) {
   Trace r = sim("RACE.WOR --steps 12000 --every 5");
   EXPECT_EQ(r.end, "END 12000 7 0");
   // Three race ships; they stand still through the five seconds of the
-  // countdown (91 ticks a second, 6 ticks a step: at least 75 steps), then
-  // the computer's race, strategy 16, and they move.
+  // countdown (91 ticks a second, 6 ticks a step: at least 75 steps).
+  // Then the computer's two race (strategy 16) and go round the loop: each
+  // comes near every gate.
+  const long gates[4][3] = {{0, 0, 0}, {21500, 0, 21500}, {43000, 0, 0}, {21500, 0, -21500}};
   std::map<long, Line> start;
-  std::set<long> moved;
+  std::map<long, std::set<int>> gates_near;
+  std::map<long, bool> raced;
   for (const Line &l : r.lines) {
     if (l.type != 27) continue;
     if (!start.count(l.index)) start[l.index] = l;
@@ -127,17 +131,23 @@ TEST_F(MissionRuns, TheRaceCountsDownAndRunsWithoutAnEnd) {
     if (l.step <= 75) {
       EXPECT_TRUE(still) << "racer " << l.index << " at step " << l.step;
     }
-    if (l.fleet == 1 && l.step > 75 && l.step < 300) {
-      EXPECT_EQ(l.strategy, 16) << "step " << l.step;
+    if (l.fleet != 1) continue;
+    raced[l.index] = raced[l.index] || l.strategy == 16;
+    for (int g = 0; g < 4; ++g) {
+      double dx = double(l.x - gates[g][0]), dy = double(l.y - gates[g][1]), dz = double(l.z - gates[g][2]);
+      if (dx * dx + dy * dy + dz * dz < 10000.0 * 10000.0) gates_near[l.index].insert(g);
     }
-    if (!still) moved.insert(l.index);
   }
   EXPECT_EQ(start.size(), 3u);
-  EXPECT_GE(moved.size(), 2u);
+  ASSERT_EQ(raced.size(), 2u);
+  for (const auto &[index, yes] : raced) {
+    EXPECT_TRUE(yes) << "racer " << index;
+    EXPECT_EQ(gates_near[index].size(), 4u) << "racer " << index;
+  }
 }
 
 TEST_F(MissionRuns, TheScriptedRaceEndsWhenThePlayerFinishes) {
-  Trace r = sim("RACE.WOR --steps 12000 --script RACE.KEY");
+  Trace r = sim("RACE.WOR --steps 12000 --script RACE.KEY --no-fleet-ai");
   std::vector<long> end = end_numbers(r.end);
   EXPECT_LT(end[0], 12000) << r.end;
   EXPECT_EQ(end[1], 8) << r.end;

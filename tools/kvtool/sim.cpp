@@ -1,6 +1,6 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
-//                      [--fleets NAME]
+//                      [--fleets NAME] [--no-fleet-ai]
 //                      [--sound FILE.wav]
 //
 // Runs a mission headlessly in the data directory (the working directory):
@@ -8,7 +8,10 @@
 // the start menu's choice for WORLD, then simulation steps of six ticks
 // each, with the game frame's stages in their order. With --fleets (or
 // when "WORLD.def" exists) the fleets come from "NAME.def" and the whole
-// universe of gates, reserved runs and start units is set up. Every K-th step it
+// universe of gates, reserved runs and start units is set up. With
+// --no-fleet-ai the fleets do not play by the computer strategy (no tasks,
+// no standing production, no idle units sent at the enemy), so a scripted
+// scene plays as written. Every K-th step it
 // prints one line per switched-on object:
 //   STEP INDEX NAME TYPE FLEET X Y Z ENERGY STRATEGY TARGET
 // and at the end "END STEPS MISSION_STAGE RESULT". The same world, seed and
@@ -39,6 +42,7 @@
 #include "graphics/messages.h"
 #include "host/host.h"
 #include "kvtool.h"
+#include "sim_run.h"
 #include "platform/display.h"
 #include "platform/keys.h"
 #include "platform/pump.h"
@@ -55,7 +59,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME] [--sound FILE.wav]";
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav]";
 
 struct Options {
   std::string world;
@@ -69,6 +73,7 @@ struct Options {
   bool mission_type_given = false;
   long view_logic[2] = {5, 5};
   std::string fleets;
+  bool no_fleet_ai = false;
   std::string sound;
 };
 
@@ -98,6 +103,8 @@ bool parse(int argc, char **argv, Options *o) {
       if (!number(argv[++i], 1, 0x7FFFFFFF, &o->every)) return false;
     } else if (a == "--fleets" && more) {
       o->fleets = argv[++i];
+    } else if (a == "--no-fleet-ai") {
+      o->no_fleet_ai = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--sound" && more) {
@@ -162,20 +169,6 @@ void write_shot() {
   if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
 }
 
-// What the device plays in one tick: tick n ends at (n + 1) x rate / 91
-// frames.
-void consume_sound(u64 tick) {
-  if (Sound_On.load() != 1 || Sound_Rate == 0) return;
-  u64 frames = (tick + 1) * Sound_Rate / 91 - tick * Sound_Rate / 91;
-  host_headless_consume_sound(static_cast<u32>(frames * Sound_Channels * Sound_Bytes_Per_Sample));
-}
-
-// What the map and binocular passes do with the keys after their frame.
-void play_style_keys() {
-  process_windows();
-  for (i32 key = get_key(); key != 0; key = get_key()) handle_map_key(key);
-}
-
 }  // namespace
 
 int sim_main(int argc, char **argv) {
@@ -200,67 +193,30 @@ int sim_main(int argc, char **argv) {
   }
   if (!opt.script.empty() && !host_script_open(opt.script.c_str())) return 1;
 
-  // The device writes what it consumes to the capture file named here.
-  if (!opt.sound.empty()) setenv("KORVANE_SOUND_CAPTURE", opt.sound.c_str(), 1);
-  else unsetenv("KORVANE_SOUND_CAPTURE");
-  host_select_backend(HOST_BACKEND_HEADLESS);
-  empty_log_file();
-  split_command_line("");
-  if (!create_main_window(nullptr, 1) || start_up_program(0) != 1) {
-    fprintf(stderr, "kvtool sim: the start-up failed\n");
-    return 1;
-  }
+  Sim_Setup setup;
+  setup.world = world;
+  setup.fleets = opt.fleets;
+  setup.seed = static_cast<u32>(opt.seed);
+  setup.mission_type_given = opt.mission_type_given;
+  setup.mission_type = static_cast<i32>(opt.mission_type);
+  setup.view_logic[0] = static_cast<u32>(opt.view_logic[0]);
+  setup.view_logic[1] = static_cast<u32>(opt.view_logic[1]);
+  setup.no_fleet_ai = opt.no_fleet_ai;
+  setup.scripted = !opt.script.empty();
+  setup.sound = opt.sound;
+  if (!sim_start(setup)) return 1;
 
-  random_seed(static_cast<u32>(opt.seed));
-  Pilot.Mission_No = 0;
-  Mission[0].Defined = 1;
-  Pilot.Control_Device = 0;
-  Pilot_Control_Device.store(0);
-  Pilot.View_Logic[0] = static_cast<u32>(opt.view_logic[0]);
-  Pilot.View_Logic[1] = static_cast<u32>(opt.view_logic[1]);
-  // No one answers a message here: while the mission is set up, a message
-  // that waits for a key is logged and goes on at once.
-  Window_Ready = 0;
-  if (!prepare_mission_world(world.c_str(), opt.fleets.empty() ? nullptr : opt.fleets.c_str())) {
-    fprintf(stderr, "kvtool sim: %s did not load\n", opt.world.c_str());
-    return 1;
-  }
-  if (opt.mission_type_given) Mission[0].Type = static_cast<u32>(opt.mission_type);
-  begin_prepared_mission();
-  Window_Ready = 1;
-  background_loop();   // state 27: into play
-  if (opt.script.empty()) leave_player_ship();
-
-  u32 start = Game_Time.load();
-  u64 ticks = 0;
   long step = 0;
   while (step < opt.steps && Quit_Flag != 1) {
     step++;
-    Pending_Steps = 0;
-    for (i32 t = 0; t < 6; t++) {
-      Game_Time.fetch_add(1);
-      timer_tick();
-      consume_sound(ticks++);
-    }
-    if (!opt.script.empty())
-      host_script_deliver_until(static_cast<u32>(static_cast<u64>(Game_Time.load() - start) * 1000 / 91));
     bool shot = !opt.shots.empty() && step % opt.every == 0;
-    bool quit = false;
-    for (i32 steps = game_frame_prologue(); steps > 0 && !quit; steps--) quit = !game_step(steps == 1);
-    if (!quit) {
-      game_after_steps();
-      if (shot) {
-        char name[32];
-        snprintf(name, sizeof name, "step%06ld.bmp", step);
-        Shot_Name = name;
-        Shot_Written = false;
-        Frame_Shot_Hook = write_shot;
-      }
-      draw_game_frame(shot ? 1 : 0);
-      if (shot) write_shot();
-      Frame_Shot_Hook = nullptr;
-      if (Current_View == 10 || Current_View == 2) play_style_keys();
+    if (shot) {
+      char name[32];
+      snprintf(name, sizeof name, "step%06ld.bmp", step);
+      Shot_Name = name;
+      Shot_Written = false;
     }
+    sim_step(shot ? write_shot : nullptr);
     if (step % opt.every == 0) print_objects(step);
     if (MisLogicStg >= 8) break;
   }

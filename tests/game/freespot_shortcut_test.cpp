@@ -1,0 +1,106 @@
+// The lattice search of find_free_spot skips the obstacles that cannot reach
+// its rings and stops a ring once every point is taken: over seeded worlds,
+// crowded and sparse, it gives what the plain search over every obstacle and
+// every point gives.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <random>
+
+#include "core/fixed.h"
+#include "core/objtypes.h"
+#include "game/collisions.h"
+#include "game/freespot.h"
+#include "support/world_builder.h"
+#include "world/objects.h"
+
+namespace {
+
+constexpr i32 SHIP = 16, STATION = 32;
+
+i64 gap(const i32 *p, const i32 *q) {
+  return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
+}
+
+// Every obstacle against every point of every ring.
+i32 plain_free_spot(const i32 *centre, i32 *out, i32 object, i32 *grid) {
+  const i64 r = Object_Rayon[object];
+  const i64 s = 3 * r < 2000 ? 2000 : 3 * r;
+  for (i64 ring = 1; ring <= 3; ++ring) {
+    const i64 d = ring * s;
+    i64 origin[3] = {centre[0] - d, centre[1] - d, centre[2] - d};
+    if (origin[1] < r / 2) origin[1] = r / 2;
+    auto point = [&](i32 index, i32 *p) {
+      p[0] = clamp_to_i32(origin[0] + (index / 9) * d);
+      p[1] = clamp_to_i32(origin[1] + (index / 3 % 3) * d);
+      p[2] = clamp_to_i32(origin[2] + (index % 3) * d);
+    };
+    for (i32 index = 0; index < 27; ++index) grid[index] = 0;
+    for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
+      if ((i32)o == object || !is_spot_obstacle((i32)o)) continue;
+      for (i32 index = 0; index < 27; ++index) {
+        i32 p[3];
+        point(index, p);
+        bool taken;
+        if (Object_Max_Turn_Angle[o] <= 0) {
+          taken = p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] && p[1] - s < Object_Box_Max_Y[o] &&
+                  p[1] + s > Object_Box_Min_Y[o] && p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
+        } else {
+          const i64 reach = s + 2 * (i64)Object_Rayon[o];
+          taken = gap(p, Object_Position[o]) < reach ||
+                  (Object_Strategy[o] == 29 && gap(p, Object_Destination[o]) < reach);
+        }
+        if (taken) grid[index] = 1;
+      }
+    }
+    i32 chosen = grid[13] == 0 ? 13 : -1;
+    for (i32 index = 0; index < 27 && chosen < 0; ++index)
+      if (grid[index] == 0) chosen = index;
+    if (chosen >= 0) {
+      point(chosen, out);
+      return 1;
+    }
+  }
+  for (i32 k = 0; k < 3; ++k) out[k] = Object_Position[object][k];
+  return 0;
+}
+
+TEST(FreeSpotShortcut, SameSpotsAsThePlainSearch) {
+  init_object_types();
+  std::mt19937 rng(12345);
+  for (i32 world = 0; world < 12; ++world) {
+    wb_reset_world();
+    First_System_Object = 2;
+    const i32 spread = world % 3 == 0 ? 8000 : world % 3 == 1 ? 40000 : 2000000000;
+    std::uniform_int_distribution<i32> pos(-spread, spread), rad(0, world == 5 ? 60000 : 3000), pick(0, 9);
+    for (i32 n = 0; n < 150; ++n) {
+      const bool fixed = pick(rng) == 0;
+      i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
+      Object_Active[o] = pick(rng) != 0;
+      const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
+      Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
+      Object_Rayon[o] = r;
+      Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
+      Object_Box_Min_X[o] = x - r, Object_Box_Max_X[o] = x + r;
+      Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
+      Object_Box_Min_Z[o] = z - r, Object_Box_Max_Z[o] = z + r;
+      Object_Strategy[o] = pick(rng) < 4 ? 29 : 0;
+      for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
+    }
+    for (i32 call = 0; call < 60; ++call) {
+      const i32 searcher = 2 + call % 150;
+      const i32 centre[3] = {pos(rng) / 8, pos(rng) / 8, pos(rng) / 8};
+      i32 want[3], got[3], grid[27];
+      const i32 expected = plain_free_spot(centre, want, searcher, grid);
+      // Each found spot becomes the searcher's destination, so the points
+      // around it fill up the way a crowd sent to one place does.
+      ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
+      EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
+      EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
+      Object_Strategy[searcher] = 29;
+      for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
+    }
+  }
+}
+
+}  // namespace

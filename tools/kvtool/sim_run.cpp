@@ -1,0 +1,104 @@
+#include "sim_run.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "core/fixed.h"
+#include "fleet/fleet_ai.h"
+#include "fleet/neighbours.h"
+#include "game/frame.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
+#include "graphics/messages.h"
+#include "host/host.h"
+#include "platform/display.h"
+#include "platform/keys.h"
+#include "platform/pump.h"
+#include "platform/startup.h"
+#include "platform/timer.h"
+#include "sound/dsound.h"
+#include "ui/missions.h"
+#include "ui/pilot.h"
+#include "ui/services.h"
+#include "ui/startmission.h"
+
+namespace {
+u32 Start_Time = 0;
+bool Scripted = false;
+bool Sound_Capture = false;
+u64 Ticks = 0;
+
+// What the device plays in one tick: tick n ends at (n + 1) x rate / 91
+// frames.
+void consume_sound(u64 tick) {
+  if (Sound_On.load() != 1 || Sound_Rate == 0) return;
+  u64 frames = (tick + 1) * Sound_Rate / 91 - tick * Sound_Rate / 91;
+  host_headless_consume_sound(static_cast<u32>(frames * Sound_Channels * Sound_Bytes_Per_Sample));
+}
+
+// What the map and binocular passes do with the keys after their frame.
+void play_style_keys() {
+  process_windows();
+  for (i32 key = get_key(); key != 0; key = get_key()) handle_map_key(key);
+}
+}  // namespace
+
+bool sim_start(const Sim_Setup &s) {
+  // The device writes what it consumes to the capture file named here.
+  if (!s.sound.empty())
+    setenv("KORVANE_SOUND_CAPTURE", s.sound.c_str(), 1);
+  else
+    unsetenv("KORVANE_SOUND_CAPTURE");
+  Sound_Capture = !s.sound.empty();
+  Ticks = 0;
+  host_select_backend(HOST_BACKEND_HEADLESS);
+  empty_log_file();
+  split_command_line("");
+  if (!create_main_window(nullptr, 1) || start_up_program(0) != 1) {
+    fprintf(stderr, "kvtool sim: the start-up failed\n");
+    return false;
+  }
+  random_seed(s.seed);
+  Fleet_Ai_Off = s.no_fleet_ai ? 1 : 0;
+  Pilot.Mission_No = 0;
+  Mission[0].Defined = 1;
+  Pilot.Control_Device = 0;
+  Pilot_Control_Device.store(0);
+  Pilot.View_Logic[0] = s.view_logic[0];
+  Pilot.View_Logic[1] = s.view_logic[1];
+  // No one answers a message here: while the mission is set up, a message
+  // that waits for a key is logged and goes on at once.
+  Window_Ready = 0;
+  if (!prepare_mission_world(s.world.c_str(), s.fleets.empty() ? nullptr : s.fleets.c_str())) {
+    fprintf(stderr, "kvtool sim: %s did not load\n", s.world.c_str());
+    return false;
+  }
+  if (s.mission_type_given) Mission[0].Type = static_cast<u32>(s.mission_type);
+  begin_prepared_mission();
+  Window_Ready = 1;
+  background_loop();   // state 27: into play
+  Scripted = s.scripted;
+  if (!Scripted) leave_player_ship();
+  Start_Time = Game_Time.load();
+  return true;
+}
+
+bool sim_step(void (*shot)()) {
+  Pending_Steps = 0;
+  for (i32 t = 0; t < 6; t++) {
+    Game_Time.fetch_add(1);
+    timer_tick();
+    consume_sound(Ticks++);
+  }
+  if (Scripted) host_script_deliver_until(static_cast<u32>(static_cast<u64>(Game_Time.load() - Start_Time) * 1000 / 91));
+  bool quit = false;
+  for (i32 steps = game_frame_prologue(); steps > 0 && !quit; steps--) quit = !game_step(steps == 1);
+  if (quit) return false;
+  game_after_steps();
+  Frame_Shot_Hook = shot;
+  draw_game_frame(shot ? 1 : 0);
+  if (shot) shot();
+  Frame_Shot_Hook = nullptr;
+  if (Current_View == 10 || Current_View == 2) play_style_keys();
+  return true;
+}

@@ -1,0 +1,26 @@
+// The headless mission run of kvtool sim, shared with the tests that run a
+// mission in their own process: the program's start-up without its timer
+// thread and the mission start of the start menu's choice, then steps of
+// six ticks each with the game frame's stages in their order.
+#pragma once
+#include <string>
+
+#include "core/types.h"
+
+struct Sim_Setup {
+  std::string world;    // without ".WOR"
+  std::string fleets;   // "NAME" of "NAME.def", empty for none
+  u32 seed = 1;
+  bool mission_type_given = false;
+  i32 mission_type = 0;
+  u32 view_logic[2] = {5, 5};
+  bool no_fleet_ai = false;
+  bool scripted = false;   // input comes from an opened host script
+  std::string sound;       // the sound capture file, empty for none
+};
+
+// False, with the reason on stderr, when the start-up or the world failed.
+bool sim_start(const Sim_Setup &setup);
+// One step; with shot set, the frame is drawn and shot() is called on the
+// picture before it is presented. False when the game quit during it.
+bool sim_step(void (*shot)());
