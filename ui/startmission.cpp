@@ -50,7 +50,7 @@ bool root_unit(u32 o) { return Object_Parent[o] == ROOT_PARENT && is_unit(static
 
 void set_up_fleets() {
   bool owns[NOF_FLEETS] = {};
-  for (u32 o = 2; o < last_object(); o++)
+  for (u32 o = First_System_Object; o < last_object(); o++)
     if (root_unit(o) && Object_Fleet_No[o] < NOF_FLEETS) owns[Object_Fleet_No[o]] = true;
   i32 lowest = -1;
   for (i32 n = 0; n < NOF_FLEETS; n++) {
