@@ -10,7 +10,6 @@
 #include "platform/pump.h"
 #include "game/gameloop.h"
 #include "game/orders.h"
-#include "game/placeholders.h"
 #include "world/objects.h"
 
 

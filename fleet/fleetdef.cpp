@@ -148,14 +148,6 @@ void set_upgrade_level(i32 fleet, i32 upgrade, i32 level) {
 
 static u32 Last_Pump_Time = 0;
 
-static void keep_window_alive() {
-  u32 now = Game_Time.load(std::memory_order_relaxed);
-  if (now - Last_Pump_Time > 91) {
-    Last_Pump_Time = now;
-    process_windows();
-  }
-}
-
 // One number after an optional "="; a token that is not an integer gives 0.
 static i32 read_number() {
   i32 v = 0;
@@ -218,7 +210,7 @@ void load_fleet_definition(const char *name) {
   for (;;) {
     next_token();
     if (Token_Type == TOKEN_END_OF_FILE || Quit_Flag == 1) break;
-    keep_window_alive();
+    keep_window_alive(Last_Pump_Time);
     if (Token_Type != KW_FLEET_NO && Token_Type != KW_CAMPAIN) continue;
     i32 race = read_number();
     if (race != campaign_race) {

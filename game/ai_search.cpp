@@ -10,7 +10,6 @@
 #include "game/fleetrec.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/strategies.h"
 #include "platform/timer.h"

@@ -7,7 +7,6 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/freespot.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"

@@ -5,7 +5,6 @@
 #include "game/effects.h"
 #include "game/explosions.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/response.h"
 #include "game/predicates.h"
 #include "world/neighbours.h"

@@ -12,7 +12,6 @@
 #include "game/gamestart.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/explosions.h"
 #include "game/unit_life.h"

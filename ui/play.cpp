@@ -11,7 +11,6 @@
 #include "core/objtypes.h"
 #include "game/flight.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/library.h"
 #include "game/weapons.h"

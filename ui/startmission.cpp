@@ -18,7 +18,6 @@
 #include "game/neighbours.h"
 #include "game/flight.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"
 #include "platform/joystick.h"
