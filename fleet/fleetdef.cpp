@@ -138,6 +138,20 @@ void buy_unit(i32 fleet, i32 slot) {
   queue_unit(fleet, slot);
 }
 
+void buy_unit_by_key(i32 slot) {
+  i32 fleet = static_cast<i32>(Player_Fleet);
+  if (!unit_slot_available(fleet, slot)) {
+    screen_message("%s", Game_Message(1580));
+    return;
+  }
+  if (Pilot_Unlim != 1 && static_cast<i64>(Fleet[fleet].Cdt_Left) <= static_cast<i64>(slot_unit_cost(fleet, slot))) {
+    screen_message("%s", Game_Message(1573));
+    return;
+  }
+  buy_unit(fleet, slot);
+  if (is_space_view_active() == 1) screen_message("%s", Game_Message(1671));
+}
+
 void set_upgrade_level(i32 fleet, i32 upgrade, i32 level) {
   if (!valid_fleet(fleet) || upgrade < 0 || upgrade >= NOF_UPGRADES) return;
   Fleet[fleet].Upgrade_Done[upgrade][0] = (u32)level;

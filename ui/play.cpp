@@ -61,6 +61,15 @@ void clear_pause() {
   Redraw_All = 1;
 }
 
+u32 Pause_Time = 0;
+u32 paused_by = 0;
+
+void pause_game() {
+  Paused = 1;
+  Pause_Time = static_cast<u32>(Game_Time.load());
+  paused_by = Local_Player;
+}
+
 void reset_mission_time() {
   Mission_Minutes = 0;
   Mission_Seconds_Count = 0;
