@@ -475,7 +475,7 @@ bool handle_display_key(i32 k) {
 
 }  // namespace
 
-i32 Order_Combat_Mode = 1;
+i32 Order_Combat_Mode = 2;
 i32 Order_Acceptable_Damage = 50;
 
 void take_control_of_unit(i32 unit) {
