@@ -1,5 +1,8 @@
 #include "game/freespot.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
 #include <vector>
 
 #include "core/angles.h"
@@ -124,6 +127,238 @@ bool may_take_spot(i32 o, const i64 *lo, const i64 *hi, i64 s) {
   return Object_Strategy[o] == GOING_TO_POINT && box_gap(lo, hi, Object_Destination[o]) < reach;
 }
 
+// An index of the obstacles by cells of space, so that a search looks only
+// at the obstacles near its rings. It keeps a copy of every field that puts
+// an object into its cells and compares it with the live arrays at each
+// search: an object whose fields changed since (a unit just sent on, a
+// ship that moved) is placed anew, so the index holds whoever writes the
+// arrays, and the exact tests above still decide on live values.
+class Spot_Index {
+ public:
+  // The obstacles other than the searcher that may reach lo..hi widened by
+  // s, in object order; false when the region is too wide for the cells
+  // (the caller then scans every object).
+  bool candidates(i32 searcher, const i64 *lo, const i64 *hi, i64 s, std::vector<i32> &out) {
+    i64 c_lo[3], c_hi[3];
+    i64 span = 1;
+    for (i32 a = 0; a < 3; ++a) {
+      c_lo[a] = (lo[a] - s) >> CELL_SHIFT;
+      c_hi[a] = (hi[a] + s) >> CELL_SHIFT;
+      span *= c_hi[a] - c_lo[a] + 1;
+      if (span > MAX_QUERY_CELLS) return false;
+    }
+    refresh();
+    if (++stamp_now_ == 0) {
+      std::fill(std::begin(stamp_), std::end(stamp_), 0u);
+      stamp_now_ = 1;
+    }
+    found_.clear();
+    for (i64 x = c_lo[0]; x <= c_hi[0]; ++x)
+      for (i64 y = c_lo[1]; y <= c_hi[1]; ++y)
+        for (i64 z = c_lo[2]; z <= c_hi[2]; ++z)
+          for (i32 o : buckets_[bucket_of(x, y, z)]) take(o);
+    for (i32 o : wide_) take(o);
+    // Active objects of a type out of range are never obstacles, but the
+    // plain scan's test reports them: ask it again for each, in order.
+    for (i32 o : odd_)
+      if (o != searcher) is_spot_obstacle(o);
+    std::sort(found_.begin(), found_.end());
+    for (i32 o : found_)
+      if (o != searcher && may_take_spot(o, lo, hi, s)) out.push_back(o);
+    return true;
+  }
+
+ private:
+  static constexpr i32 CELL_SHIFT = 15;
+  static constexpr u32 NOF_BUCKET = 4096;
+  static constexpr i64 MAX_QUERY_CELLS = 64, MAX_OBJECT_CELLS = 64;
+  enum Kind : u8 { NONE, PLACED, WIDE, ODD };
+
+  // The copies of what places an object.
+  u8 active_[MAX_OBJECTS], strategy_[MAX_OBJECTS];
+  i32 type_[MAX_OBJECTS], rayon_[MAX_OBJECTS], turn_[MAX_OBJECTS];
+  i32 position_[MAX_OBJECTS][3], destination_[MAX_OBJECTS][3];
+  i32 box_[6][MAX_OBJECTS];
+  i32 occupies_[NOF_OBJECT_TYPE];
+  u32 first_ = 0, end_ = 0;
+  bool built_ = false;
+
+  Kind kind_[MAX_OBJECTS] = {};
+  std::vector<u32> placed_[MAX_OBJECTS];
+  std::vector<i32> buckets_[NOF_BUCKET];
+  std::vector<i32> wide_, odd_, found_, dirty_;
+  u32 stamp_[MAX_OBJECTS] = {};
+  bool dirty_mark_[MAX_OBJECTS] = {};
+  u32 stamp_now_ = 0;
+
+  static u32 bucket_of(i64 x, i64 y, i64 z) {
+    const u64 h = (u64)x * 73856093u ^ (u64)y * 19349663u ^ (u64)z * 83492791u;
+    return (u32)(h ^ h >> 17) & (NOF_BUCKET - 1);
+  }
+
+  void take(i32 o) {
+    if (stamp_[o] == stamp_now_) return;
+    stamp_[o] = stamp_now_;
+    found_.push_back(o);
+  }
+
+  static i32 *live_box(i32 k) {
+    switch (k) {
+      case 0: return Object_Box_Min_X;
+      case 1: return Object_Box_Min_Y;
+      case 2: return Object_Box_Min_Z;
+      case 3: return Object_Box_Max_X;
+      case 4: return Object_Box_Max_Y;
+      default: return Object_Box_Max_Z;
+    }
+  }
+
+  // Calls mark (first, count) for each run of objects whose copy differs
+  // from the live array.
+  template <typename T, typename Mark>
+  void compare(const T *live, const T *copy, size_t per, Mark mark) {
+    constexpr u32 CHUNK = 64;
+    const size_t bytes = sizeof(T) * per;
+    if (std::memcmp(live + first_ * per, copy + first_ * per, (end_ - first_) * bytes) == 0) return;
+    for (u32 o = first_; o < end_; o += CHUNK) {
+      const u32 n = end_ - o < CHUNK ? end_ - o : CHUNK;
+      if (std::memcmp(live + o * per, copy + o * per, n * bytes) == 0) continue;
+      for (u32 k = o; k < o + n; ++k)
+        if (std::memcmp(live + k * per, copy + k * per, bytes) != 0) mark(k);
+    }
+  }
+
+  void refresh() {
+    u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
+    u32 first = First_System_Object < end ? First_System_Object : end;
+    if (!built_ || first != first_ || end != end_ ||
+        std::memcmp(occupies_, Object_Type.Occupies_Space, sizeof occupies_) != 0) {
+      rebuild(first, end);
+      return;
+    }
+    dirty_.clear();
+    auto mark = [&](u32 o) {
+      if (!dirty_mark_[o]) dirty_mark_[o] = true, dirty_.push_back((i32)o);
+    };
+    compare(Object_Active, active_, 1, mark);
+    compare(Object_Strategy, strategy_, 1, mark);
+    compare(Object_Type_No, type_, 1, mark);
+    compare(Object_Rayon, rayon_, 1, mark);
+    compare(Object_Max_Turn_Angle, turn_, 1, mark);
+    compare(&Object_Position[0][0], &position_[0][0], 3, mark);
+    compare(&Object_Destination[0][0], &destination_[0][0], 3, mark);
+    for (i32 k = 0; k < 6; ++k) compare(live_box(k), box_[k], 1, mark);
+    for (i32 o : dirty_) dirty_mark_[o] = false;
+    if (dirty_.size() > (end_ - first_) / 4) {
+      rebuild(first, end);
+      return;
+    }
+    bool lists = false;
+    for (i32 o : dirty_) {
+      lists |= kind_[o] == WIDE || kind_[o] == ODD;
+      unplace(o);
+      copy(o);
+      place(o);
+      lists |= kind_[o] == WIDE || kind_[o] == ODD;
+    }
+    if (lists) make_lists();
+  }
+
+  void rebuild(u32 first, u32 end) {
+    for (auto &b : buckets_) b.clear();
+    for (u32 o = 0; o < (u32)MAX_OBJECTS; ++o) placed_[o].clear(), kind_[o] = NONE;
+    first_ = first, end_ = end;
+    std::memcpy(occupies_, Object_Type.Occupies_Space, sizeof occupies_);
+    for (u32 o = first_; o < end_; ++o) copy((i32)o), place((i32)o);
+    make_lists();
+    built_ = true;
+  }
+
+  void copy(i32 o) {
+    active_[o] = Object_Active[o], strategy_[o] = Object_Strategy[o];
+    type_[o] = Object_Type_No[o], rayon_[o] = Object_Rayon[o], turn_[o] = Object_Max_Turn_Angle[o];
+    for (i32 k = 0; k < 3; ++k) position_[o][k] = Object_Position[o][k], destination_[o][k] = Object_Destination[o][k];
+    for (i32 k = 0; k < 6; ++k) box_[k][o] = live_box(k)[o];
+  }
+
+  // From the copy: the cells of the obstacle's box (a fixed one), or of
+  // its position and, on its way to a point, its destination, each widened
+  // by twice its radius.
+  void place(i32 o) {
+    kind_[o] = NONE;
+    if (active_[o] == 0) return;
+    const i32 type = type_[o];
+    if (type < 0 || type >= NOF_OBJECT_TYPE) {
+      kind_[o] = ODD;
+      return;
+    }
+    if (occupies_[type] == 0 || (type >= 6 && type <= 10)) return;
+    i64 boxes[2][6];
+    i32 n = 0;
+    if (turn_[o] <= 0) {
+      for (i32 k = 0; k < 6; ++k) boxes[0][k] = box_[k][o];
+      n = 1;
+    } else {
+      const i64 r2 = 2 * (i64)rayon_[o];
+      if (r2 < 0) {
+        kind_[o] = WIDE;
+        return;
+      }
+      for (i32 k = 0; k < 3; ++k) boxes[0][k] = position_[o][k] - r2, boxes[0][k + 3] = position_[o][k] + r2;
+      n = 1;
+      if (strategy_[o] == GOING_TO_POINT) {
+        for (i32 k = 0; k < 3; ++k) boxes[1][k] = destination_[o][k] - r2, boxes[1][k + 3] = destination_[o][k] + r2;
+        n = 2;
+      }
+    }
+    i64 cells = 0;
+    for (i32 b = 0; b < n; ++b) {
+      i64 span = 1;
+      for (i32 a = 0; a < 3 && span <= MAX_OBJECT_CELLS; ++a) {
+        if (boxes[b][a] > boxes[b][a + 3]) span = MAX_OBJECT_CELLS + 1;
+        else span *= (boxes[b][a + 3] >> CELL_SHIFT) - (boxes[b][a] >> CELL_SHIFT) + 1;
+      }
+      cells += span;
+    }
+    if (cells > MAX_OBJECT_CELLS) {
+      kind_[o] = WIDE;
+      return;
+    }
+    kind_[o] = PLACED;
+    for (i32 b = 0; b < n; ++b)
+      for (i64 x = boxes[b][0] >> CELL_SHIFT; x <= boxes[b][3] >> CELL_SHIFT; ++x)
+        for (i64 y = boxes[b][1] >> CELL_SHIFT; y <= boxes[b][4] >> CELL_SHIFT; ++y)
+          for (i64 z = boxes[b][2] >> CELL_SHIFT; z <= boxes[b][5] >> CELL_SHIFT; ++z) {
+            const u32 at = bucket_of(x, y, z);
+            buckets_[at].push_back(o);
+            placed_[o].push_back(at);
+          }
+  }
+
+  void unplace(i32 o) {
+    for (u32 at : placed_[o]) {
+      auto &b = buckets_[at];
+      auto it = std::find(b.begin(), b.end(), o);
+      if (it != b.end()) *it = b.back(), b.pop_back();
+    }
+    placed_[o].clear();
+    kind_[o] = NONE;
+  }
+
+  void make_lists() {
+    wide_.clear(), odd_.clear();
+    for (u32 o = first_; o < end_; ++o) {
+      if (kind_[o] == WIDE) wide_.push_back((i32)o);
+      if (kind_[o] == ODD) odd_.push_back((i32)o);
+    }
+  }
+};
+
+bool spot_index_candidates(i32 searcher, const i64 *lo, const i64 *hi, i64 s, std::vector<i32> &out) {
+  static Spot_Index *index = new Spot_Index;
+  return index->candidates(searcher, lo, hi, s, out);
+}
+
 }  // namespace
 
 i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
@@ -147,10 +382,11 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
   // crowded point fills its lattice with the first few of them.
   static std::vector<i32> near;
   near.clear();
-  any_obstacle(object, [&](i32 o) {
-    if (may_take_spot(o, lo, hi, s)) near.push_back(o);
-    return false;
-  });
+  if (!spot_index_candidates(object, lo, hi, s, near))
+    any_obstacle(object, [&](i32 o) {
+      if (may_take_spot(o, lo, hi, s)) near.push_back(o);
+      return false;
+    });
   static std::vector<i32> ring_near;
   for (const Spot_Ring &g : rings) {
     for (i32 &v : Free_Spot_Grid) v = 0;

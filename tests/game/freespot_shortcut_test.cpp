@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 #include "core/fixed.h"
 #include "core/objtypes.h"
@@ -94,6 +95,77 @@ TEST(FreeSpotShortcut, SameSpotsAsThePlainSearch) {
       const i32 expected = plain_free_spot(centre, want, searcher, grid);
       // Each found spot becomes the searcher's destination, so the points
       // around it fill up the way a crowd sent to one place does.
+      ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
+      EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
+      EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
+      Object_Strategy[searcher] = 29;
+      for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
+    }
+  }
+}
+
+// Between searches the fields that place an obstacle change the way a game
+// changes them (moves, orders, units switched on and off, boxes, radii,
+// types, the universe's end): each search still sees what the plain search
+// over the live arrays sees.
+TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
+  init_object_types();
+  std::mt19937 rng(777);
+  for (i32 world = 0; world < 6; ++world) {
+    wb_reset_world();
+    First_System_Object = 2;
+    const i32 spread = world % 2 == 0 ? 100000 : 400000;
+    std::uniform_int_distribution<i32> pos(-spread, spread), rad(0, 2500), pick(0, 9), change(0, 10);
+    std::vector<i32> objects;
+    for (i32 n = 0; n < 200; ++n) {
+      const bool fixed = pick(rng) == 0;
+      i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
+      objects.push_back(o);
+      Object_Active[o] = pick(rng) != 0;
+      const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
+      Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
+      Object_Rayon[o] = r;
+      Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
+      // The box away from the position, so that a change between the two
+      // tests moves what blocks.
+      const i32 bx = x + pos(rng) / 2;
+      Object_Box_Min_X[o] = bx - r, Object_Box_Max_X[o] = bx + r;
+      Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
+      Object_Box_Min_Z[o] = z - r, Object_Box_Max_Z[o] = z + r;
+      Object_Strategy[o] = pick(rng) < 3 ? 29 : 0;
+      for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
+    }
+    const u32 full_end = Nof_Universe_Object;
+    for (i32 call = 0; call < 400; ++call) {
+      const i32 o = objects[(size_t)(pick(rng) * 20 + call) % objects.size()];
+      const i32 before[3] = {Object_Position[o][0], Object_Position[o][1], Object_Position[o][2]};
+      switch (change(rng)) {
+        case 0: Object_Active[o] = !Object_Active[o]; break;
+        case 1: Object_Position[o][call % 3] += pos(rng); break;
+        case 2: Object_Strategy[o] = Object_Strategy[o] == 29 ? 0 : 29; break;
+        case 3: Object_Destination[o][call % 3] = Object_Position[o][call % 3] + pos(rng); break;
+        case 4: Object_Rayon[o] = rad(rng) * (pick(rng) == 0 ? 8 : 1); break;
+        case 5: Object_Max_Turn_Angle[o] = Object_Max_Turn_Angle[o] > 0 ? 0 : 1; break;
+        case 6: {
+          const i32 dy = pos(rng);
+          Object_Box_Min_Y[o] += dy, Object_Box_Max_Y[o] += dy;
+          break;
+        }
+        case 7: Object_Type_No[o] = Object_Type_No[o] == SHIP ? 7 : SHIP; break;  // a planet never blocks
+        case 8: Nof_Universe_Object = Nof_Universe_Object == full_end ? full_end - 50 : full_end; break;
+        case 9:  // a whole crowd moved at once, as a step of play moves it
+          for (i32 m : objects) Object_Position[m][0] += 500;
+          break;
+        default: break;
+      }
+      // Searched where the change was: at the object's position, its box,
+      // its destination, or where it stood before a move.
+      const i32 searcher = objects[(size_t)(call * 7 + 3) % objects.size()];
+      const i32 box[3] = {Object_Box_Min_X[o], Object_Box_Min_Y[o], Object_Box_Min_Z[o]};
+      const i32 *near = call % 4 == 0 ? Object_Position[o] : call % 4 == 1 ? Object_Destination[o] : call % 4 == 2 ? box : before;
+      const i32 centre[3] = {near[0] + pos(rng) / 100, near[1] + pos(rng) / 100, near[2] + pos(rng) / 100};
+      i32 want[3], got[3], grid[27];
+      const i32 expected = plain_free_spot(centre, want, searcher, grid);
       ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
       EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
       EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
