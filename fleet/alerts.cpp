@@ -2,6 +2,7 @@
 
 #include "core/fixed.h"
 #include "core/objtypes.h"
+#include "fleet/areas.h"
 #include "fleet/fleetdef.h"
 #include "fleet/voices.h"
 #include "game/bounds.h"
@@ -18,7 +19,6 @@ u32 Alert_Check[8];
 
 namespace {
 
-constexpr i32 LOCAL_TELEPORTER_TYPE = 138;
 constexpr i32 CHECK_INTERVAL = 455;
 constexpr u32 HOLD_OFF_SECONDS = 1365;
 constexpr i32 REPEAT_DELAY = 27300;

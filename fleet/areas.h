@@ -3,6 +3,7 @@
 // a map without them), with what stands in them.
 #pragma once
 #include "core/types.h"
+#include "fleet/universe.h"
 
 constexpr u32 AREA_ENEMIES = 1;    // A: enemy objects present
 constexpr u32 AREA_ALLIES = 2;     // P: allied objects present
@@ -10,8 +11,6 @@ constexpr u32 AREA_RESOURCE = 4;   // R: seeded by a gate or an energy source
 constexpr i32 AREA_RADIUS = 50000; // inside: strictly below
 
 constexpr i32 ENERGY_SOURCE_TYPE = 39;
-constexpr i32 AMMO_GATE_TYPE = 136;
-constexpr i32 ENERGY_GATE_TYPE = 137;
 constexpr i32 LOCAL_TELEPORTER_TYPE = 138;
 
 // approx_length3 of b - a, each difference saturated to 32 bits.

@@ -10,7 +10,6 @@
 #include "platform/pump.h"
 #include "game/gameloop.h"
 #include "game/orders.h"
-#include "game/placeholders.h"
 #include "world/objects.h"
 
 
@@ -39,3 +38,7 @@ void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
 }
+
+// The unit buttons of the command screen come with its dialogs, which say
+// which mouse button pressed them: nothing is bought or sold without one.
+void buy_or_refund_unit(i32) { log_placeholder_once("buy_or_refund_unit"); }

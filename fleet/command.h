@@ -1,5 +1,6 @@
 // The fleet command interface's entries that the rest of the program calls.
 #pragma once
+#include "core/types.h"
 
 void refresh_command_panels();
 // The voice message names, the voice slots and the race voices.
@@ -11,3 +12,5 @@ void update_voice_slots();
 // The selection and the unit groups of the command screen.
 void clear_selection();
 void clear_all_unit_groups();
+// A unit button of the command screen (slot 0..9).
+void buy_or_refund_unit(i32 slot);

@@ -138,6 +138,20 @@ void buy_unit(i32 fleet, i32 slot) {
   queue_unit(fleet, slot);
 }
 
+void buy_unit_by_key(i32 slot) {
+  i32 fleet = static_cast<i32>(Player_Fleet);
+  if (!unit_slot_available(fleet, slot)) {
+    screen_message("%s", Game_Message(1580));
+    return;
+  }
+  if (Pilot_Unlim != 1 && static_cast<i64>(Fleet[fleet].Cdt_Left) <= static_cast<i64>(slot_unit_cost(fleet, slot))) {
+    screen_message("%s", Game_Message(1573));
+    return;
+  }
+  buy_unit(fleet, slot);
+  if (is_space_view_active() == 1) screen_message("%s", Game_Message(1671));
+}
+
 void set_upgrade_level(i32 fleet, i32 upgrade, i32 level) {
   if (!valid_fleet(fleet) || upgrade < 0 || upgrade >= NOF_UPGRADES) return;
   Fleet[fleet].Upgrade_Done[upgrade][0] = (u32)level;
@@ -147,14 +161,6 @@ void set_upgrade_level(i32 fleet, i32 upgrade, i32 level) {
 // ---------------------------------------------------------------- fleet files
 
 static u32 Last_Pump_Time = 0;
-
-static void keep_window_alive() {
-  u32 now = Game_Time.load(std::memory_order_relaxed);
-  if (now - Last_Pump_Time > 91) {
-    Last_Pump_Time = now;
-    process_windows();
-  }
-}
 
 // One number after an optional "="; a token that is not an integer gives 0.
 static i32 read_number() {
@@ -218,7 +224,7 @@ void load_fleet_definition(const char *name) {
   for (;;) {
     next_token();
     if (Token_Type == TOKEN_END_OF_FILE || Quit_Flag == 1) break;
-    keep_window_alive();
+    keep_window_alive(Last_Pump_Time);
     if (Token_Type != KW_FLEET_NO && Token_Type != KW_CAMPAIN) continue;
     i32 race = read_number();
     if (race != campaign_race) {

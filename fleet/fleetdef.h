@@ -36,4 +36,7 @@ i32 unit_slot_available(i32 fleet, i32 slot);
 u32 slot_unit_cost(i32 fleet, i32 slot);
 // Pays and queues one unit of the slot when the fleet can; else nothing.
 void buy_unit(i32 fleet, i32 slot);
+// The player's purchase key: messages for a slot not available or too few
+// credits, else one unit queued (and said so in a space view).
+void buy_unit_by_key(i32 slot);
 void set_upgrade_level(i32 fleet, i32 upgrade, i32 level);

@@ -5,6 +5,7 @@
 #include "core/fixed.h"
 #include "core/objtypes.h"
 #include "fleet/neighbours.h"
+#include "fleet/voices.h"
 #include "game/bounds.h"
 #include "game/camera.h"
 #include "game/gameloop.h"
@@ -14,7 +15,9 @@
 #include "graphics/library.h"
 #include "graphics/text.h"
 #include "platform/display.h"
+#include "platform/keys.h"
 #include "platform/mouse.h"
+#include "platform/timer.h"
 #include "world/objects.h"
 #include "world/slots.h"
 
@@ -402,4 +405,24 @@ void rebuild_command_menu() {
 
 void refresh_command_panels() {
   if (Command_Style_Active == 1) rebuild_command_menu();
+}
+
+u32 Last_Select_Voice_Time = 0;
+
+void play_selection_voice(i32 unit) {
+  u32 now = static_cast<u32>(Game_Time.load());
+  if (now - Last_Select_Voice_Time < 273) return;
+  Last_Select_Voice_Time = now;
+  play_race_voice(static_cast<i32>(Player_Race), unit, 1, -1, 127);
+}
+
+void select_units_of_class(i32 slot) {
+  if (key_pressed(16) == 0) clear_selection();
+  u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
+  for (u32 o = 2; o < last; o++) {
+    if (!is_own_selectable_unit(static_cast<i32>(o)) || Object_Unit_No[o] != slot) continue;
+    select_unit(static_cast<i32>(o));
+    play_selection_voice(static_cast<i32>(o));
+  }
+  refresh_command_panels();
 }

@@ -84,3 +84,11 @@ void set_command_mode(i32 mode);
 void request_command_menu_rebuild();
 void rebuild_command_menu();
 void refresh_command_panels();
+
+// Tick of the last selection acknowledgement.
+extern u32 Last_Select_Voice_Time;
+// A race voice for a selected unit, at most one each 273 ticks.
+void play_selection_voice(i32 unit);
+// Selects the player's units of one unit slot (0..9); with Shift held the
+// selection grows instead of starting afresh.
+void select_units_of_class(i32 slot);

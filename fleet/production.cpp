@@ -12,7 +12,6 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/unit_life.h"
 #include "graphics/messages.h"

@@ -14,6 +14,7 @@
 #include "game/freespot.h"
 #include "game/orders.h"
 #include "game/predicates.h"
+#include "game/strategies.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "world/objects.h"
@@ -23,7 +24,6 @@ i32 Type_Scan_Object = 0;
 
 namespace {
 
-constexpr i32 GOING_TO_POINT = 29;   // the strategy that flies to Object_Destination
 constexpr i32 GUARD_REACH = 150000;
 constexpr i32 TELEPORTER_STAND_OFF = 25000;
 
@@ -64,7 +64,7 @@ i32 nearest_idle_candidate(const i32 *point, Rule rule) {
 
 void send_unit(const i32 *point, i32 fleet, i32 place, i32 unit) {
   Object_Acceptable_Damage[unit] = 100;
-  set_strategy(unit, GOING_TO_POINT);
+  set_strategy(unit, STRATEGY_GO_TO_POINT);
   find_free_spot(point, Object_Destination[unit], unit);
   add_unit_to_task(fleet, place, unit);
 }
@@ -316,7 +316,7 @@ void run_task_place_units(i32 fleet) {
     point_towards(stand, TELEPORTER_STAND_OFF, centre, Object_Position[t]);
     for (i32 k = 0; k < 3; ++k) Object_Destination[t][k] = stand[k];
     if (find_free_spot(stand, Object_Destination[t], t))
-      set_strategy(t, GOING_TO_POINT);
+      set_strategy(t, STRATEGY_GO_TO_POINT);
     else
       log_message("ERR: Could not find any spot close to area %ld at %ld %ld %ld ", static_cast<long>(area),
                   static_cast<long>(centre[0]), static_cast<long>(centre[1]), static_cast<long>(centre[2]));

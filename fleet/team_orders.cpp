@@ -10,6 +10,7 @@
 #include "fleet/units.h"
 #include "fleet/voices.h"
 #include "game/ai.h"
+#include "game/strategies.h"
 #include "game/bounds.h"
 #include "game/effects.h"
 #include "game/freespot.h"
@@ -69,7 +70,7 @@ void send_to(i32 unit, const i32 *goal) {
   find_free_spot(goal, Object_Destination[unit], unit);
   if (Object_Combat_Mode[unit] == 3) Object_Combat_Mode[unit] = 2;
   set_target(unit, 0, 1);
-  set_strategy(unit, STRATEGY_GO_TO);
+  set_strategy(unit, STRATEGY_GO_TO_POINT);
   mark_team_ordered(unit);
 }
 
@@ -182,7 +183,7 @@ void order_unit_attack(i32 target, i32 unit) {
     Object_Acceptable_Damage[unit] = 100;
   if (!target_in_range(unit, target) && Object_Combat_Mode[unit] == 1) Object_Combat_Mode[unit] = 2;
   set_target(unit, target, 1);
-  set_strategy(unit, STRATEGY_ATTACK);
+  set_strategy(unit, STRATEGY_PENDING_ATTACK);
   choose_attack_strategy(unit);
   mark_team_ordered(unit);
   acknowledge(unit, VOICE_ATTACK, Attack_Ack_Time);
@@ -310,7 +311,7 @@ void order_team_acceptable_damage(i32 percent) {
 }
 
 void resupply_unit(i32 unit) {
-  if (!is_valid_object(unit) || Object_Strategy[unit] == STRATEGY_SPIN_OUT) return;
+  if (!is_valid_object(unit) || Object_Strategy[unit] == STRATEGY_DEBRIS) return;
   u32 f = Object_Fleet_No[unit];
   if (f >= (u32)NOF_FLEETS) return;
   u32 &reserve = Fleet[f].Storage[1];

@@ -11,15 +11,6 @@ extern i32 Waypoint_Chain_Count;
 extern u32 Attack_Ack_Time, Unit_Go_Ack_Time, Team_Go_Ack_Time, Protect_Ack_Time, Follow_Ack_Time,
     Patrol_Ack_Time, Waypoint_Ack_Time;
 
-// Strategies the orders give.
-constexpr i32 STRATEGY_ATTACK = 0;
-constexpr i32 STRATEGY_WAYPOINTS = 4;
-constexpr i32 STRATEGY_PATROL = 6;
-constexpr i32 STRATEGY_SPIN_OUT = 17;
-constexpr i32 STRATEGY_FORMATION = 22;
-constexpr i32 STRATEGY_STAY = 28;
-constexpr i32 STRATEGY_GO_TO = 29;
-
 // Orders to the selection; each does nothing with an empty selection. A
 // point is three world coordinates; the go-to orders clamp it in place.
 void order_team_attack(i32 target);

@@ -172,10 +172,10 @@ static i32 seconds_to_ticks(i32 s) { return saturate32((i64)s * 91); }
 
 static u32 Last_Pump_Time = 0;
 
-static void keep_window_alive() {
+void keep_window_alive(u32 &last_pump) {
   u32 now = Game_Time.load(std::memory_order_relaxed);
-  if (now - Last_Pump_Time > 91) {
-    Last_Pump_Time = now;
+  if (now - last_pump > 91) {
+    last_pump = now;
     process_windows();
   }
 }
@@ -503,7 +503,7 @@ i32 read_unit_definition_file(FILE *file, const char *name) {
       read_type_record();
     else if (Token_Type == KW_WEAPON)
       read_weapon_record();
-    keep_window_alive();
+    keep_window_alive(Last_Pump_Time);
   }
   return 1;
 }

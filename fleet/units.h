@@ -77,6 +77,10 @@ void load_unit_definitions(i32 reload);
 // The records of an open units file (name for the messages); 0 when its
 // version is not ours. The caller closes the file.
 i32 read_unit_definition_file(FILE *file, const char *name);
+// Runs the message pump when more than 91 ticks have passed since
+// last_pump (then last_pump is now), so a long file read keeps the window
+// alive.
+void keep_window_alive(u32 &last_pump);
 // Fleet.Unit_Cost[t] = price of unit type t with the fleet's upgrade levels
 // (the first word of each upgrade's row); a fleet outside 0..15 is left.
 void compute_unit_costs(i32 fleet);

@@ -12,7 +12,6 @@
 #include "game/shipmodule.h"
 #include "game/steering.h"
 #include "game/effects.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/strategies.h"
 #include "graphics/messages.h"

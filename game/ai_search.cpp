@@ -10,7 +10,6 @@
 #include "game/fleetrec.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/strategies.h"
 #include "platform/timer.h"
@@ -56,6 +55,8 @@ void search_target(i32 object) {
   ++Nof_Target_Search;
   u8 fleet = Object_Fleet_No[object];
   for (u32 i = First_System_Object; i < universe_end(); ++i) {
+    // A race ship is everyone's enemy, its own fleet's too: never its own target.
+    if ((i32)i == object) continue;
     if (Object_Active[i] != 1 || Object_Targetable[i] != 1) continue;
     if (!is_enemy(fleet, (i32)i) || !target_in_range(object, (i32)i)) continue;
     set_target(object, (i32)i, 1);

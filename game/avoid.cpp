@@ -11,7 +11,6 @@
 #include "game/intersect.h"
 #include "game/explosions.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/response.h"
 #include "game/steering.h"
 #include "platform/startup.h"

@@ -9,7 +9,6 @@
 #include "game/neighbours.h"
 #include "game/explosions.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"

@@ -18,7 +18,6 @@
 #include "game/orders.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/strategies.h"
 #include "graphics/messages.h"

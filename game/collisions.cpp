@@ -16,7 +16,6 @@
 #include "game/orders.h"
 #include "game/explosions.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/response.h"
 #include "game/predicates.h"
 #include "game/unit_life.h"

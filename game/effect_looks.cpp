@@ -6,7 +6,6 @@
 #include "game/gameloop.h"
 #include "game/explosions.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/unit_life.h"
 #include "graphics/library.h"

@@ -9,7 +9,6 @@
 #include "game/neighbours.h"
 #include "game/effects.h"
 #include "game/freespot.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/response.h"
 #include "graphics/imagedraw.h"

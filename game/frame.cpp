@@ -8,7 +8,6 @@
 #include "game/neighbours.h"
 #include "game/camera.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "game/weapons.h"
 #include "game/collisions.h"
 #include "game/unit_life.h"

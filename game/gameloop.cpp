@@ -7,7 +7,6 @@
 #include "game/fleetrec.h"
 #include "game/neighbours.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/shipmodule.h"
 #include "graphics/images.h"

@@ -12,7 +12,6 @@
 #include "game/effects.h"
 #include "game/camera.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "graphics/palette.h"

@@ -11,7 +11,6 @@
 #include "game/orders.h"
 #include "game/effects.h"
 #include "game/freespot.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"

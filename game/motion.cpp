@@ -10,7 +10,6 @@
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "game/placeholders.h"
 #include "game/hits.h"
 #include "game/predicates.h"
 #include "world/neighbours.h"

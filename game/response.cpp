@@ -8,7 +8,6 @@
 #include "game/gameloop.h"
 #include "game/motion.h"
 #include "game/collisions.h"
-#include "game/placeholders.h"
 #include "game/steering.h"
 #include "world/neighbours.h"
 #include "world/objects.h"

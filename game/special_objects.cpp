@@ -12,7 +12,6 @@
 #include "game/gameloop.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
-#include "game/placeholders.h"
 #include "game/unit_life.h"
 #include "game/predicates.h"
 #include "game/strategies.h"

@@ -4,7 +4,6 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "graphics/palette.h"

@@ -16,7 +16,6 @@
 #include "game/orders.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "world/neighbours.h"
 #include "world/objects.h"

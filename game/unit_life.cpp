@@ -14,7 +14,6 @@
 #include "game/orders.h"
 #include "game/explosions.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/steering.h"
 #include "graphics/messages.h"

@@ -7,7 +7,6 @@
 #include "game/hits.h"
 #include "game/fleetrec.h"
 #include "game/flight.h"
-#include "game/placeholders.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"

@@ -7,7 +7,6 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/freespot.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
@@ -21,7 +20,6 @@ i32 Last_Fire_Warning_Time = 0;
 namespace {
 
 constexpr i32 NOF_KINDS = 25;
-constexpr i32 NOF_UNIT_TYPES = 47;
 constexpr i32 NOF_SLOTS = 4;
 constexpr i32 MAX_POINTS = 6;
 constexpr i32 FLARES = 11, MINE = 14, ELECTRIC_DETONATOR = 9, LASER_BEAM = 22;

@@ -4,8 +4,8 @@
 #include "game/neighbours.h"
 #include "game/effects.h"
 #include "game/explosions.h"
+#include "game/fleetrec.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 #include "game/response.h"
 #include "game/predicates.h"
 #include "world/neighbours.h"
@@ -14,7 +14,6 @@
 namespace {
 
 constexpr i32 CLASS_FIELD = 10;
-constexpr i32 NOF_UNIT_TYPES = 47;
 
 // The effect slot a field type serves; -1 for none.
 i32 zone_slot(i32 type) {

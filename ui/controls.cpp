@@ -5,6 +5,7 @@
 
 #include "core/report.h"
 #include "fleet/command.h"
+#include "fleet/fleetdef.h"
 #include "fleet/groups.h"
 #include "fleet/team_orders.h"
 #include "fleet/neighbours.h"
@@ -12,7 +13,6 @@
 #include "game/gamestart.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "game/explosions.h"
 #include "game/unit_life.h"
@@ -476,7 +476,7 @@ bool handle_display_key(i32 k) {
 
 }  // namespace
 
-i32 Order_Combat_Mode = 1;
+i32 Order_Combat_Mode = 2;
 i32 Order_Acceptable_Damage = 50;
 
 void take_control_of_unit(i32 unit) {
@@ -533,6 +533,17 @@ i32 do_game_command(i32 c) {
   }
   if (c >= 560 && c <= 569) {
     store_group(c - 560);
+    return 1;
+  }
+  if (c >= 350 && c <= 359) {
+    if (is_space_view_active() == 1)
+      buy_unit_by_key(c - 350);
+    else
+      buy_or_refund_unit(c - 350);
+    return 1;
+  }
+  if (c >= 550 && c <= 559) {
+    select_units_of_class(c - 550);
     return 1;
   }
   return 0;
@@ -611,9 +622,7 @@ bool handle_order_key(i32 k, i32 o) {
 
 }  // namespace
 
-// The keys of the running game. Still to come with their screens: the
-// pause and help screens, leaving the mission, and the second table's
-// purchase and unit-class keys.
+// The keys of the running game.
 void handle_game_key(i32 k) {
   if (Typed_Line_Active) {
     edit_typed_line(k);
@@ -768,6 +777,17 @@ void handle_game_key(i32 k) {
       break;
     case 'Q':
       cycle_ship_weapon(o, 1);
+      break;
+    case '?':
+      pause_game();
+      enter_menu_screen();
+      help_dialog();
+      resume_game();
+      SELECT_VIEW(0);
+      break;
+    case 528:
+      confirm_leave_mission();
+      refresh_command_panels();
       break;
     default:
       do_game_command(k);

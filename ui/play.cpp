@@ -11,7 +11,6 @@
 #include "core/objtypes.h"
 #include "game/flight.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/library.h"
 #include "game/weapons.h"
@@ -60,6 +59,15 @@ void begin_play_state() {
 void clear_pause() {
   Paused = 0;
   Redraw_All = 1;
+}
+
+u32 Pause_Time = 0;
+u32 paused_by = 0;
+
+void pause_game() {
+  Paused = 1;
+  Pause_Time = static_cast<u32>(Game_Time.load());
+  paused_by = Local_Player;
 }
 
 void reset_mission_time() {

@@ -163,3 +163,17 @@ const char *game_message(i32) {
   return "";
 }
 
+
+// The menu screen, the help dialog and the leave box come with the menus:
+// the game goes on as if the player had closed them at once.
+void enter_menu_screen() { log_placeholder_once("enter_menu_screen"); }
+void help_dialog() { log_placeholder_once("help_dialog"); }
+void resume_game() {
+  log_placeholder_once("resume_game");
+  clear_pause();
+}
+// Nobody answers the box yet: the player stays in the mission.
+i32 confirm_leave_mission() {
+  log_placeholder_once("confirm_leave_mission");
+  return 0;
+}

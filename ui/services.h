@@ -23,3 +23,12 @@ void init_interface_colors();
 void apply_options(i32 reread);
 // The HUD's low-speed alert starts now (reported until the HUD exists).
 void stamp_speed_alert_time();
+// The pause of the running game: when and by whom it was paused.
+extern u32 Pause_Time;
+extern u32 paused_by;
+void pause_game();
+void resume_game();
+// The menu screen, the help dialog and the leave box of a running game.
+void enter_menu_screen();
+void help_dialog();
+i32 confirm_leave_mission();

@@ -18,7 +18,6 @@
 #include "game/neighbours.h"
 #include "game/flight.h"
 #include "game/missions.h"
-#include "game/placeholders.h"
 #include "game/predicates.h"
 #include "graphics/messages.h"
 #include "platform/joystick.h"
@@ -50,7 +49,7 @@ bool root_unit(u32 o) { return Object_Parent[o] == ROOT_PARENT && is_unit(static
 
 void set_up_fleets() {
   bool owns[NOF_FLEETS] = {};
-  for (u32 o = 2; o < last_object(); o++)
+  for (u32 o = First_System_Object; o < last_object(); o++)
     if (root_unit(o) && Object_Fleet_No[o] < NOF_FLEETS) owns[Object_Fleet_No[o]] = true;
   i32 lowest = -1;
   for (i32 n = 0; n < NOF_FLEETS; n++) {
@@ -205,6 +204,25 @@ void read_cockpit_definition() { log_placeholder_once("read_cockpit_definition")
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.
+bool choose_world_from_environment() {
+  const char *name = getenv("KORVANE_WORLD");
+  if (!name || !*name) return false;
+  // A world's name becomes a file name: only a plain name of up to eight
+  // letters, digits or underscores is taken.
+  size_t n = strlen(name);
+  bool plain = n <= 8;
+  for (size_t i = 0; plain && i < n; i++)
+    plain = (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z') ||
+            (name[i] >= '0' && name[i] <= '9') || name[i] == '_';
+  if (!plain) {
+    log_message("KORVANE_WORLD \"%s\" is not a world's name; playing %s", name, Chosen_World);
+    return false;
+  }
+  for (size_t i = 0; i <= n; i++)
+    Chosen_World[i] = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+  return true;
+}
+
 void start_menu() {
   log_placeholder_once("start_menu");
   if (Menu_Choice_Made) {
@@ -215,6 +233,7 @@ void start_menu() {
     return;
   }
   Menu_Choice_Made = true;
+  choose_world_from_environment();
   start_menu_music();
   Pilot.Mission_No = 0;
   Mission[0].Defined = 1;

@@ -6,6 +6,9 @@
 
 // The mission world the start menu chose ("RING").
 extern char Chosen_World[64];
+// Until the menus exist, KORVANE_WORLD may name the world the start menu
+// chooses (a plain name of up to eight characters); false when it names none.
+bool choose_world_from_environment();
 
 // Loads the world behind the system world and sets up its fleets, units
 // and the player's ship. 0 when the world did not load.

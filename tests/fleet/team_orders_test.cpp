@@ -5,6 +5,7 @@
 #include "command_fixture.h"
 #include "fleet/units.h"
 #include "game/effects.h"
+#include "game/strategies.h"
 
 namespace {
 
@@ -34,9 +35,9 @@ TEST_F(Orders, ThePlayersShipIsSkippedInASpaceViewAndHandedOverOnTheMap) {
     clear_selection();
     select({ship, wing});
     order_team_go_to(point);
-    EXPECT_EQ(Object_Strategy[wing], STRATEGY_GO_TO);
+    EXPECT_EQ(Object_Strategy[wing], STRATEGY_GO_TO_POINT);
     EXPECT_EQ(Object_Team_Ordered[wing], 1);
-    EXPECT_EQ(Object_Strategy[ship] == STRATEGY_GO_TO, c.ship_ordered);
+    EXPECT_EQ(Object_Strategy[ship] == STRATEGY_GO_TO_POINT, c.ship_ordered);
     EXPECT_EQ(Player_Object == 0, c.ship_ordered) << "the AI flies it now";
     EXPECT_EQ(Object_Team_Ordered[ship], c.ship_ordered ? 1 : 0);
   }
@@ -77,7 +78,7 @@ TEST_F(Orders, GoToPointsAreClampedIntoThePlayground) {
   EXPECT_EQ(point[0], 50000);
   EXPECT_EQ(point[1], 30000) << "y is held to the playground's height";
   EXPECT_EQ(point[2], -60000);
-  EXPECT_EQ(Object_Strategy[u], STRATEGY_GO_TO);
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_GO_TO_POINT);
   EXPECT_EQ(Object_Target[u], 0);
 }
 
@@ -244,7 +245,7 @@ TEST_F(Orders, ResupplyGivesAtMost120FromTheReserve) {
   Object_Energy[low] = 100;
   Object_Energy[nearly_full] = 1950;
   Object_Energy[spinning] = 100;
-  Object_Strategy[spinning] = STRATEGY_SPIN_OUT;
+  Object_Strategy[spinning] = STRATEGY_DEBRIS;
   Fleet[0].Storage[1] = 1000;
   select({low, nearly_full, spinning});
   order_team_resupply();
@@ -324,10 +325,10 @@ TEST_F(Orders, TaskOrdersLeaveThePlayersSelectionAlone) {
   task.Nof_Unit = 2;
   i32 rally[3] = {80000, 20000, 0};
   order_task_go_to(task, rally);
-  EXPECT_EQ(Object_Strategy[e1], STRATEGY_GO_TO);
-  EXPECT_EQ(Object_Strategy[e2], STRATEGY_GO_TO);
+  EXPECT_EQ(Object_Strategy[e1], STRATEGY_GO_TO_POINT);
+  EXPECT_EQ(Object_Strategy[e2], STRATEGY_GO_TO_POINT);
   EXPECT_EQ(Object_Destination[e1][0], 80000 - 1500) << "the task's units keep their shape";
-  EXPECT_NE(Object_Strategy[mine], STRATEGY_GO_TO);
+  EXPECT_NE(Object_Strategy[mine], STRATEGY_GO_TO_POINT);
   order_task_attack(task, target);
   EXPECT_EQ(Object_Target[e1], target);
   EXPECT_EQ(Object_Target[e2], target);

@@ -11,7 +11,6 @@
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/orders.h"
-#include "game/placeholders.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
 #include "platform/startup.h"

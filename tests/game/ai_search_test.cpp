@@ -69,6 +69,27 @@ TEST_F(Search, LowestNumberedEnemyInRangeWins) {
   EXPECT_EQ(Nof_Target_Search, 2);
 }
 
+TEST_F(Search, ARaceShipNeverTakesItself) {
+  // Every race ship is an enemy, its own fleet's included; the searcher is
+  // the first one in number order, and a fleet that counts itself no ally
+  // would see itself as an enemy too.
+  constexpr i32 RACE_SHIP = 27;
+  i32 racer = add(RACE_SHIP, 0, 0);
+  Object_Range[racer] = 20000;
+  search_target(racer);
+  EXPECT_EQ(Object_Target[racer], 0) << "alone, it finds nothing";
+  i32 rival = add(RACE_SHIP, 0, 5000);
+  Object_Strategy_Time[racer] = NOW - 183;
+  search_target(racer);
+  EXPECT_EQ(Object_Target[racer], rival);
+  // Far from the racers, with only itself in range.
+  i32 loner = add(FIGHTER, 3, 200000);
+  Fleet[3].Ally[3] = 0;
+  Object_Range[loner] = 20000;
+  search_target(loner);
+  EXPECT_EQ(Object_Target[loner], 0);
+}
+
 TEST_F(Search, AngleWindows) {
   struct Case {
     i32 a, lo, hi, inside;

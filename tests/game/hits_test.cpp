@@ -3,7 +3,6 @@
 
 #include "combat_fixture.h"
 #include "game/hits.h"
-#include "game/placeholders.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "core/angles.h"
 #include "support/random_script.h"
+#include "support/trig_tables.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -16,14 +17,6 @@
 namespace motion_test {
 
 constexpr i32 ONE = 1 << 30;
-
-inline void build_real_trig_tables() {
-  std::vector<i32> quadrant(4096);
-  for (i32 i = 0; i < 4096; ++i) quadrant[i] = (i32)std::lround(std::cos(i * 2 * M_PI / 16384) * 1073741824.0);
-  std::vector<i16> atan(2049);
-  for (i32 k = 0; k < 2049; ++k) atan[k] = (i16)std::lround(std::atan(k / 2048.0) * 16384 / (2 * M_PI));
-  build_trig_tables(quadrant.data(), atan.data());
-}
 
 // The angle of (x, y) in 16,384 units a turn, 0..16383, as angle_of_vector
 // defines it: 0 along +y, a quarter turn along +x.

@@ -3,7 +3,6 @@
 
 #include "combat_fixture.h"
 #include "core/fixed.h"
-#include "game/placeholders.h"
 #include "game/collisions.h"
 #include "game/response.h"
 #include "world/pools.h"

@@ -11,7 +11,6 @@
 #include "game/bonuses.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
-#include "game/placeholders.h"
 #include "platform/display.h"
 #include "platform/timer.h"
 #include "support/random_script.h"

@@ -1,0 +1,109 @@
+// The second table's purchase and unit-class keys, the help key's pause and
+// the leave key, in a running mission.
+#include <gtest/gtest.h>
+
+#include "fleet/command_fixture.h"
+#include "game/gameloop.h"
+#include "game/neighbours.h"
+#include <filesystem>
+#include <string>
+
+#include "support/recorder.h"
+#include "support/scratch_dir.h"
+#include "ui/language.h"
+#include "ui/controls.h"
+#include "ui/pilot.h"
+#include "ui/services.h"
+#include "world/objects.h"
+
+namespace {
+
+class CommandKeys : public CommandTest {
+ protected:
+  void SetUp() override {
+    CommandTest::SetUp();
+    ship = fighter(0, 0, 0);
+    wing = fighter(0, 5000, 0);
+    enemy = fighter(1, 0, 20000);
+    Object_Unit_No[wing] = 3;
+    Object_Unit_No[enemy] = 3;
+    Player_Object = static_cast<u32>(ship);
+    Current_View = 3;
+    Pilot.Start_View = 3;
+    Typed_Line_Active = 0;
+    // Slot 2 can be bought (limit 1 at level 1) and costs 100; slot 5 cannot.
+    Pilot_Level = 1;
+    Fleet[0].Build_Limit[2] = 1;
+    Fleet[0].Build_Limit[5] = 0;
+    Fleet[0].Unit_Object_No[2] = static_cast<u32>(wing);
+    Fleet[0].Unit_Cost[1] = 100;
+    Fleet[0].Cdt_Left = 150;
+  }
+  void TearDown() override {
+    Player_Object = 0;
+    CommandTest::TearDown();
+  }
+  static bool shown(const Service_Recorder &rec, i32 message) {
+    EXPECT_STRNE(Game_Message(message), "") << message;
+    for (const auto &c : rec.calls_of("screen_message"))
+      if (c.text == Game_Message(message)) return true;
+    return false;
+  }
+  i32 ship = 0, wing = 0, enemy = 0;
+};
+
+TEST_F(CommandKeys, CtrlFunctionKeysBuyWhatTheCreditsAndLimitsAllow) {
+  // The game's own English texts.
+  ScratchDir dir;
+  ASSERT_NO_FATAL_FAILURE(dir.enter("kvbuykeys"));
+  for (const char *f : {"lib0.BIN", "l0.BIN"})
+    std::filesystem::copy_file(std::string(KV_BUILD_DATA_DIR) + "/" + f, f);
+  Language = 0;
+  Init_language();
+  Service_Recorder rec;
+  EXPECT_EQ(do_game_command(352), 1);   // Ctrl+F3: slot 2
+  EXPECT_EQ(Fleet[0].Production_Count[2], 1u);
+  EXPECT_EQ(Fleet[0].Cdt_Left, 50);
+  EXPECT_TRUE(shown(rec, 1671));
+  // 50 left is not above the cost: nothing bought, and the player is told.
+  rec.clear();
+  do_game_command(352);
+  EXPECT_EQ(Fleet[0].Production_Count[2], 1u);
+  EXPECT_EQ(Fleet[0].Cdt_Left, 50);
+  EXPECT_TRUE(shown(rec, 1573));
+  // A slot the fleet may not build.
+  rec.clear();
+  do_game_command(355);
+  EXPECT_EQ(Fleet[0].Production_Count[5], 0u);
+  EXPECT_TRUE(shown(rec, 1580));
+  // On the map the keys go to the command screen's unit buttons.
+  Current_View = 10;
+  Fleet[0].Cdt_Left = 1000;
+  do_game_command(352);
+  EXPECT_EQ(Fleet[0].Production_Count[2], 1u);
+  EXPECT_EQ(Fleet[0].Cdt_Left, 1000);
+}
+
+TEST_F(CommandKeys, AltDigitsSelectTheOwnUnitsOfOneSlot) {
+  select({ship});
+  EXPECT_EQ(do_game_command(553), 1);   // Alt+3
+  ASSERT_EQ(Nof_Selected_Unit, 1);      // the earlier selection is gone
+  EXPECT_EQ(Selected_Unit[0], static_cast<u32>(wing));
+  do_game_command(551);                 // Alt+1: the player's own ship
+  ASSERT_EQ(Nof_Selected_Unit, 1);
+  EXPECT_EQ(Selected_Unit[0], static_cast<u32>(ship));
+  do_game_command(559);                 // no unit of slot 9
+  EXPECT_EQ(Nof_Selected_Unit, 0);
+}
+
+TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
+  handle_game_key('?');
+  EXPECT_EQ(Pause_Time, static_cast<u32>(Game_Time.load()));
+  EXPECT_EQ(paused_by, Local_Player);
+  EXPECT_EQ(Paused, 0);
+  MisLogicStg = 7;
+  handle_game_key(528);   // Alt+Q: nobody chooses to leave
+  EXPECT_EQ(MisLogicStg, 7u);
+}
+
+}  // namespace
