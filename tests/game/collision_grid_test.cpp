@@ -70,7 +70,40 @@ void make_cube(i32 o, i32 h) {
 
 std::vector<i32> Velocity;
 
-void build(u32 seed) {
+// A dense battle: hundreds of small moving ships packed around two points
+// that straddle a cell border, closing in on each other, with a hull
+// whose box is too big for the grid's cells in their midst, so every query gathers
+// hundreds of candidates from many cells and from the big list.
+void build_dense() {
+  const i32 centres[2][3] = {{6000, 0, 0}, {10500, 1000, -500}};
+  // A turning hull: its box is its sphere's, far larger than its faces.
+  i32 big = place(20, 2, 40000, centres[0], 0);
+  make_cube(big, 2500);
+  Object_Max_Turn_Angle[big] = 100;
+  for (i32 k = 0; k < 9; ++k) Object_Matrix[big][k] = Object_Steer_Matrix[big][k] = Identity_Matrix[k];
+  for (i32 s = 0; s < 700; ++s) {
+    const i32 *at = centres[s % 2];
+    i32 o = place(16, 6, random_between_generator(150, 600), at, 3500);
+    Object_Fleet_No[o] = static_cast<u8>(s % 2);
+    Object_Unit_Type[o] = 4;
+    Object_Max_Speed[o] = 800;
+    Object_Speed[o] = random_between_generator(0, 800);
+    Object_Max_Energy[o] = Object_Energy[o] = 50000;
+    Object_Max_Turn_Angle[o] = 100;
+    // Toward the other centre, with some scatter.
+    const i32 *to = centres[(s + 1) % 2];
+    for (i32 k = 0; k < 3; ++k)
+      Velocity[3 * o + k] = (to[k] - Object_Position[o][k]) / 40 + random_between_generator(-150, 150);
+  }
+  for (i32 s = 0; s < 40; ++s) {
+    i32 o = place(55, 9, 20, centres[s % 2], 3000);
+    Object_Shooter[o] = static_cast<i16>(20 + s);
+    for (i32 k = 0; k < 3; ++k) Velocity[3 * o + k] = random_between_generator(-900, 900);
+  }
+  Universe_Face[0].Nof_Sides = 0;
+}
+
+void build(u32 seed, bool dense) {
   init_object_types();
   wb_reset_world();
   clear_random_script();
@@ -81,6 +114,10 @@ void build(u32 seed) {
   GamLogic = 1;
   reset_attack_zones();   // the alerts' timers must not carry over from the other run
   Velocity.assign(3 * MAX_OBJECTS, 0);
+  if (dense) {
+    build_dense();
+    return;
+  }
   const i32 clusters[4][3] = {{0, 0, 0}, {30000, 0, 0}, {0, 20000, 40000}, {-50000, -8000, 10000}};
   // Large fixed stations and one large turning object among the clusters.
   for (i32 s = 0; s < 3; ++s) make_cube(place(32, 2, 14000, clusters[s], 4000), 10000);
@@ -125,8 +162,8 @@ struct Outcome {
   std::vector<std::string> calls;
 };
 
-Outcome run(u32 seed, i32 broad_phase) {
-  build(seed);
+Outcome run(u32 seed, i32 broad_phase, bool dense = false) {
+  build(seed, dense);
   Collision_Broad_Phase = broad_phase;
   Service_Recorder rec;
   Outcome out;
@@ -167,6 +204,17 @@ TEST(CollisionGrid, TheGridVisitsWhatThePlainLoopsVisit) {
     for (size_t o = 0; o < plain.records.size(); ++o) EXPECT_EQ(plain.records[o], grid.records[o]) << "object " << o;
     EXPECT_EQ(plain.calls, grid.calls);
     EXPECT_GT(plain.calls.size(), 100u);   // the worlds do collide
+  }
+}
+
+TEST(CollisionGrid, DenseClustersOfMovingShipsMeetTheSameContacts) {
+  for (u32 seed : {3u, 909u}) {
+    SCOPED_TRACE(seed);
+    Outcome plain = run(seed, 0, true), grid = run(seed, 1, true);
+    ASSERT_EQ(plain.records.size(), grid.records.size());
+    for (size_t o = 0; o < plain.records.size(); ++o) EXPECT_EQ(plain.records[o], grid.records[o]) << "object " << o;
+    EXPECT_EQ(plain.calls, grid.calls);
+    EXPECT_GT(plain.calls.size(), 1000u);   // the ships do crowd and collide
   }
 }
 
