@@ -8,20 +8,17 @@
 #include <cstring>
 #include <vector>
 
-#include "core/objtypes.h"
-#include "game/fleetrec.h"
 #include "game/collisions.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
-#include "game/shipmodule.h"
+#include "ai_world.h"
 #include "memset_frame.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
-#include "world/pools.h"
 #include "world/slots.h"
 
 namespace {
@@ -59,28 +56,24 @@ void prepare_ships() {
   Pilot_Level = 10;
 }
 
-// The fight: a fresh world, every ship armed against hits and given its
-// neighbour of the other fleet as target, then some untimed steps so that
-// the fleets have closed in. The figure no longer depends on what ran
-// before in the process. The look-ahead is off, as the AI cases leave it
-// (its own figure is BM_LookAhead's).
-constexpr i32 WARM_UP_STEPS = 60;
-
-void prepare_fight() {
-  init_object_types();
-  init_default_no_target_strategy();
-  reset_object_world();
-  for (i32 f = 0; f < NOF_FLEETS; ++f) {
-    Fleet[f].Contr = 0;
-    for (i32 g = 0; g < NOF_FLEETS; ++g) Fleet[f].Ally[g] = f == g ? 1 : 0;
-  }
-  Local_Player = Master_Player = 0;
-  Playground_Size = Playground_Height = 2000000000;
-  Game_Time.store(100000);
+// The fight starts from a fresh world, so its figure no longer depends on
+// what ran before in the process; the look-ahead off, as the AI cases
+// leave it (its own figure is BM_LookAhead's).
+void prepare_world() {
+  reset_ai_world();
   Setup[8] = Setup[9] = 0;
   Collision_Broad_Phase = 1;
   for (u32 n = 0; n < SHIPS; n++) init_object_defaults(static_cast<i32>(2 + n));
   prepare_ships();
+}
+
+// The fight: every ship armed against hits and given its neighbour of the
+// other fleet as target, then some untimed steps so that the fleets have
+// closed in.
+constexpr i32 WARM_UP_STEPS = 60;
+
+void prepare_fight() {
+  prepare_world();
   for (u32 n = 0; n < SHIPS; n++) {
     i32 o = static_cast<i32>(2 + n);
     Object_Targetable[o] = 1;
@@ -101,8 +94,8 @@ void prepare_fight() {
   }
 }
 
-// Argument 0: the ships as left, no targets (the peaceful step); 1: the
-// fight.
+// Argument 0: the ships as prepare_ships leaves them (alone in the process
+// they have no targets: the peaceful step); 1: the fight.
 void BM_AiStep(benchmark::State &state) {
   if (state.range(0) == 1)
     prepare_fight();

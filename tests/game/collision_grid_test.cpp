@@ -68,6 +68,26 @@ void make_cube(i32 o, i32 h) {
   Object_Box_Max_Z[o] = p[2] + h;
 }
 
+// A moving ship of r_lo .. r_hi around at.
+i32 place_ship(const i32 *at, i32 r_lo, i32 r_hi, i32 spread, u8 fleet, i32 max_speed) {
+  i32 r = random_between_generator(r_lo, r_hi);
+  i32 o = place(16, 6, r, at, spread);
+  Object_Fleet_No[o] = fleet;
+  Object_Unit_Type[o] = 4;
+  Object_Max_Speed[o] = max_speed;
+  Object_Speed[o] = random_between_generator(0, max_speed);
+  Object_Max_Energy[o] = Object_Energy[o] = 50000;
+  Object_Max_Turn_Angle[o] = 100;
+  return o;
+}
+
+// A turning hull: a cube of half-side h, its box its sphere's.
+void make_turning(i32 o, i32 h) {
+  make_cube(o, h);
+  Object_Max_Turn_Angle[o] = 100;
+  for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = Identity_Matrix[k];
+}
+
 std::vector<i32> Velocity;
 
 // A dense battle: hundreds of small moving ships packed around two points
@@ -76,20 +96,10 @@ std::vector<i32> Velocity;
 // hundreds of candidates from many cells and from the big list.
 void build_dense() {
   const i32 centres[2][3] = {{6000, 0, 0}, {10500, 1000, -500}};
-  // A turning hull: its box is its sphere's, far larger than its faces.
-  i32 big = place(20, 2, 40000, centres[0], 0);
-  make_cube(big, 2500);
-  Object_Max_Turn_Angle[big] = 100;
-  for (i32 k = 0; k < 9; ++k) Object_Matrix[big][k] = Object_Steer_Matrix[big][k] = Identity_Matrix[k];
+  // Its box is its sphere's, far larger than its faces.
+  make_turning(place(20, 2, 40000, centres[0], 0), 2500);
   for (i32 s = 0; s < 700; ++s) {
-    const i32 *at = centres[s % 2];
-    i32 o = place(16, 6, random_between_generator(150, 600), at, 3500);
-    Object_Fleet_No[o] = static_cast<u8>(s % 2);
-    Object_Unit_Type[o] = 4;
-    Object_Max_Speed[o] = 800;
-    Object_Speed[o] = random_between_generator(0, 800);
-    Object_Max_Energy[o] = Object_Energy[o] = 50000;
-    Object_Max_Turn_Angle[o] = 100;
+    i32 o = place_ship(centres[s % 2], 150, 600, 3500, static_cast<u8>(s % 2), 800);
     // Toward the other centre, with some scatter.
     const i32 *to = centres[(s + 1) % 2];
     for (i32 k = 0; k < 3; ++k)
@@ -121,21 +131,11 @@ void build(u32 seed, bool dense) {
   const i32 clusters[4][3] = {{0, 0, 0}, {30000, 0, 0}, {0, 20000, 40000}, {-50000, -8000, 10000}};
   // Large fixed stations and one large turning object among the clusters.
   for (i32 s = 0; s < 3; ++s) make_cube(place(32, 2, 14000, clusters[s], 4000), 10000);
-  i32 turning = place(20, 2, 9000, clusters[3], 0);
-  make_cube(turning, 6000);
-  Object_Max_Turn_Angle[turning] = 100;
-  for (i32 k = 0; k < 9; ++k) Object_Matrix[turning][k] = Object_Steer_Matrix[turning][k] = Identity_Matrix[k];
+  make_turning(place(20, 2, 9000, clusters[3], 0), 6000);
   for (i32 f = 0; f < 2; ++f) Object_Fleet_No[place(161, 10, 9000, clusters[f], 3000)] = static_cast<u8>(f);
   place(157, 2, 3000, clusters[1], 2000);   // a warp field
   for (i32 s = 0; s < 240; ++s) {
-    const i32 *at = clusters[s % 4];
-    i32 o = place(16, 6, random_between_generator(200, 2000), at, 9000);
-    Object_Fleet_No[o] = static_cast<u8>(s % 3);
-    Object_Unit_Type[o] = 4;
-    Object_Max_Speed[o] = 1500;
-    Object_Speed[o] = random_between_generator(0, 1500);
-    Object_Max_Energy[o] = Object_Energy[o] = 50000;
-    Object_Max_Turn_Angle[o] = 100;
+    i32 o = place_ship(clusters[s % 4], 200, 2000, 9000, static_cast<u8>(s % 3), 1500);
     if (s % 17 == 0) {
       // A twin: the same place and size, so equal boxes.
       i32 twin = place(16, 6, Object_Rayon[o], Object_Position[o], 0);
