@@ -8,6 +8,7 @@
 
 #include <chrono>
 
+#include "bench/ai_world.h"
 #include "bench/memset_frame.h"
 #include "core/objtypes.h"
 #include "game/ai.h"
@@ -52,16 +53,7 @@ void add_fighter(i32 o, u8 fleet, i32 x, i32 z) {
 // Fighters 2 .. 1001 on a grid, fleets alternating; in the storm each also
 // has a decoy of the other fleet beside it as its target.
 void build(bool decoys) {
-  init_object_types();
-  init_default_no_target_strategy();
-  reset_object_world();
-  for (i32 f = 0; f < NOF_FLEETS; ++f) {
-    Fleet[f].Contr = 0;
-    for (i32 g = 0; g < NOF_FLEETS; ++g) Fleet[f].Ally[g] = f == g ? 1 : 0;
-  }
-  Local_Player = Master_Player = 0;
-  Playground_Size = Playground_Height = 2000000000;
-  Game_Time.store(100000);
+  reset_ai_world();
   First_System_Object = 2;
   for (i32 k = 0; k < FIGHTERS; ++k) {
     i32 o = first_fighter() + k;

@@ -8,10 +8,14 @@
 #include <cstring>
 #include <vector>
 
+#include "game/collisions.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "game/orders.h"
+#include "ai_world.h"
 #include "memset_frame.h"
+#include "platform/startup.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -52,8 +56,51 @@ void prepare_ships() {
   Pilot_Level = 10;
 }
 
-void BM_AiStep(benchmark::State &state) {
+// The fight starts from a fresh world, so its figure no longer depends on
+// what ran before in the process; the look-ahead off, as the AI cases
+// leave it (its own figure is BM_LookAhead's).
+void prepare_world() {
+  reset_ai_world();
+  Setup[8] = Setup[9] = 0;
+  Collision_Broad_Phase = 1;
+  for (u32 n = 0; n < SHIPS; n++) init_object_defaults(static_cast<i32>(2 + n));
   prepare_ships();
+}
+
+// The fight: every ship armed against hits and given its neighbour of the
+// other fleet as target, then some untimed steps so that the fleets have
+// closed in.
+constexpr i32 WARM_UP_STEPS = 60;
+
+void prepare_fight() {
+  prepare_world();
+  for (u32 n = 0; n < SHIPS; n++) {
+    i32 o = static_cast<i32>(2 + n);
+    Object_Targetable[o] = 1;
+    Object_Takes_Damage[o] = 1;
+    Object_Hittable[o] = 1;
+    Object_Range[o] = 10000;
+    Object_Player_No[o] = 0;
+    for (i32 k = 0; k < 3; ++k) Object_Previous_Position[o][k] = Object_Position[o][k];
+  }
+  for (u32 n = 0; n < SHIPS; n++) {
+    set_target(static_cast<i32>(2 + n), static_cast<i32>(2 + (n ^ 1)), 1);
+    Object_Strategy[2 + n] = 26;
+  }
+  for (i32 s = 0; s < WARM_UP_STEPS; ++s) {
+    Game_Time.fetch_add(6);
+    Ai_Step = 0;
+    game_step(1);
+  }
+}
+
+// Argument 0: the ships as prepare_ships leaves them (alone in the process
+// they have no targets: the peaceful step); 1: the fight.
+void BM_AiStep(benchmark::State &state) {
+  if (state.range(0) == 1)
+    prepare_fight();
+  else
+    prepare_ships();
   std::vector<u16> frame(640 * 480);
   Frame_Times times;
   for (auto _ : state) {
@@ -66,8 +113,15 @@ void BM_AiStep(benchmark::State &state) {
   }
   times.report(state, frame);
   state.counters["objects"] = SHIPS;
+  i32 targets = 0, alive = 0;
+  for (u32 n = 0; n < SHIPS; n++) {
+    targets += Object_Target[2 + n] != 0;
+    alive += Object_Active[2 + n] != 0;
+  }
+  state.counters["targets"] = targets;
+  state.counters["alive"] = alive;
 }
 
 }  // namespace
 
-BENCHMARK(BM_AiStep);
+BENCHMARK(BM_AiStep)->Arg(0)->Arg(1);

@@ -1,6 +1,7 @@
 #include "game/collisions.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <vector>
 
@@ -228,10 +229,14 @@ void candidate_box(u32 j, i32 *lo, i32 *hi) {
 struct Candidate_Grid {
   std::vector<u32> start = std::vector<u32>(NOF_BUCKETS + 1);
   std::vector<u32> items, big, found;
+  // One bit per list index: a query marks what its cells hold, then reads
+  // the marks back in ascending order, so no sort and no duplicates.
+  std::vector<u64> marks;
 
   void build() {
     std::fill(start.begin(), start.end(), 0);
     big.clear();
+    marks.assign((Nof_Collision_Candidate + 63) / 64, 0);
     std::vector<u8> indexed(Nof_Collision_Candidate);
     for (u32 j = 0; j < Nof_Collision_Candidate; ++j) {
       i32 lo[3], hi[3];
@@ -260,10 +265,26 @@ struct Candidate_Grid {
   bool gather(const i32 *lo, const i32 *hi) {
     Cell_Range r = cells_of(lo, hi);
     if (r.count() <= 0 || r.count() > MAX_QUERY_CELLS) return false;
-    found.assign(big.begin(), big.end());
-    for_each_cell(r, [&](u32 b) { found.insert(found.end(), items.begin() + start[b], items.begin() + start[b + 1]); });
-    std::sort(found.begin(), found.end());
-    found.erase(std::unique(found.begin(), found.end()), found.end());
+    found.clear();
+    size_t first = marks.size(), last = 0;
+    auto mark = [&](u32 j) {
+      size_t w = j >> 6;
+      marks[w] |= u64{1} << (j & 63);
+      first = std::min(first, w);
+      last = std::max(last, w);
+    };
+    for (u32 j : big) mark(j);
+    for_each_cell(r, [&](u32 b) {
+      for (u32 k = start[b]; k < start[b + 1]; ++k) mark(items[k]);
+    });
+    for (size_t w = first; w <= last && w < marks.size(); ++w) {
+      u64 m = marks[w];
+      marks[w] = 0;
+      while (m) {
+        found.push_back(static_cast<u32>(w * 64 + static_cast<u32>(std::countr_zero(m))));
+        m &= m - 1;
+      }
+    }
     return true;
   }
 };

@@ -68,9 +68,52 @@ void make_cube(i32 o, i32 h) {
   Object_Box_Max_Z[o] = p[2] + h;
 }
 
+// A moving ship of r_lo .. r_hi around at.
+i32 place_ship(const i32 *at, i32 r_lo, i32 r_hi, i32 spread, u8 fleet, i32 max_speed) {
+  i32 r = random_between_generator(r_lo, r_hi);
+  i32 o = place(16, 6, r, at, spread);
+  Object_Fleet_No[o] = fleet;
+  Object_Unit_Type[o] = 4;
+  Object_Max_Speed[o] = max_speed;
+  Object_Speed[o] = random_between_generator(0, max_speed);
+  Object_Max_Energy[o] = Object_Energy[o] = 50000;
+  Object_Max_Turn_Angle[o] = 100;
+  return o;
+}
+
+// A turning hull: a cube of half-side h, its box its sphere's.
+void make_turning(i32 o, i32 h) {
+  make_cube(o, h);
+  Object_Max_Turn_Angle[o] = 100;
+  for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = Identity_Matrix[k];
+}
+
 std::vector<i32> Velocity;
 
-void build(u32 seed) {
+// A dense battle: hundreds of small moving ships packed around two points
+// that straddle a cell border, closing in on each other, with a hull
+// whose box is too big for the grid's cells in their midst, so every query gathers
+// hundreds of candidates from many cells and from the big list.
+void build_dense() {
+  const i32 centres[2][3] = {{6000, 0, 0}, {10500, 1000, -500}};
+  // Its box is its sphere's, far larger than its faces.
+  make_turning(place(20, 2, 40000, centres[0], 0), 2500);
+  for (i32 s = 0; s < 700; ++s) {
+    i32 o = place_ship(centres[s % 2], 150, 600, 3500, static_cast<u8>(s % 2), 800);
+    // Toward the other centre, with some scatter.
+    const i32 *to = centres[(s + 1) % 2];
+    for (i32 k = 0; k < 3; ++k)
+      Velocity[3 * o + k] = (to[k] - Object_Position[o][k]) / 40 + random_between_generator(-150, 150);
+  }
+  for (i32 s = 0; s < 40; ++s) {
+    i32 o = place(55, 9, 20, centres[s % 2], 3000);
+    Object_Shooter[o] = static_cast<i16>(20 + s);
+    for (i32 k = 0; k < 3; ++k) Velocity[3 * o + k] = random_between_generator(-900, 900);
+  }
+  Universe_Face[0].Nof_Sides = 0;
+}
+
+void build(u32 seed, bool dense) {
   init_object_types();
   wb_reset_world();
   clear_random_script();
@@ -81,24 +124,18 @@ void build(u32 seed) {
   GamLogic = 1;
   reset_attack_zones();   // the alerts' timers must not carry over from the other run
   Velocity.assign(3 * MAX_OBJECTS, 0);
+  if (dense) {
+    build_dense();
+    return;
+  }
   const i32 clusters[4][3] = {{0, 0, 0}, {30000, 0, 0}, {0, 20000, 40000}, {-50000, -8000, 10000}};
   // Large fixed stations and one large turning object among the clusters.
   for (i32 s = 0; s < 3; ++s) make_cube(place(32, 2, 14000, clusters[s], 4000), 10000);
-  i32 turning = place(20, 2, 9000, clusters[3], 0);
-  make_cube(turning, 6000);
-  Object_Max_Turn_Angle[turning] = 100;
-  for (i32 k = 0; k < 9; ++k) Object_Matrix[turning][k] = Object_Steer_Matrix[turning][k] = Identity_Matrix[k];
+  make_turning(place(20, 2, 9000, clusters[3], 0), 6000);
   for (i32 f = 0; f < 2; ++f) Object_Fleet_No[place(161, 10, 9000, clusters[f], 3000)] = static_cast<u8>(f);
   place(157, 2, 3000, clusters[1], 2000);   // a warp field
   for (i32 s = 0; s < 240; ++s) {
-    const i32 *at = clusters[s % 4];
-    i32 o = place(16, 6, random_between_generator(200, 2000), at, 9000);
-    Object_Fleet_No[o] = static_cast<u8>(s % 3);
-    Object_Unit_Type[o] = 4;
-    Object_Max_Speed[o] = 1500;
-    Object_Speed[o] = random_between_generator(0, 1500);
-    Object_Max_Energy[o] = Object_Energy[o] = 50000;
-    Object_Max_Turn_Angle[o] = 100;
+    i32 o = place_ship(clusters[s % 4], 200, 2000, 9000, static_cast<u8>(s % 3), 1500);
     if (s % 17 == 0) {
       // A twin: the same place and size, so equal boxes.
       i32 twin = place(16, 6, Object_Rayon[o], Object_Position[o], 0);
@@ -125,8 +162,8 @@ struct Outcome {
   std::vector<std::string> calls;
 };
 
-Outcome run(u32 seed, i32 broad_phase) {
-  build(seed);
+Outcome run(u32 seed, i32 broad_phase, bool dense = false) {
+  build(seed, dense);
   Collision_Broad_Phase = broad_phase;
   Service_Recorder rec;
   Outcome out;
@@ -167,6 +204,17 @@ TEST(CollisionGrid, TheGridVisitsWhatThePlainLoopsVisit) {
     for (size_t o = 0; o < plain.records.size(); ++o) EXPECT_EQ(plain.records[o], grid.records[o]) << "object " << o;
     EXPECT_EQ(plain.calls, grid.calls);
     EXPECT_GT(plain.calls.size(), 100u);   // the worlds do collide
+  }
+}
+
+TEST(CollisionGrid, DenseClustersOfMovingShipsMeetTheSameContacts) {
+  for (u32 seed : {3u, 909u}) {
+    SCOPED_TRACE(seed);
+    Outcome plain = run(seed, 0, true), grid = run(seed, 1, true);
+    ASSERT_EQ(plain.records.size(), grid.records.size());
+    for (size_t o = 0; o < plain.records.size(); ++o) EXPECT_EQ(plain.records[o], grid.records[o]) << "object " << o;
+    EXPECT_EQ(plain.calls, grid.calls);
+    EXPECT_GT(plain.calls.size(), 1000u);   // the ships do crowd and collide
   }
 }
 
