@@ -66,6 +66,19 @@ i32 plain_free_spot(const i32 *centre, i32 *out, i32 object, i32 *grid) {
   return 0;
 }
 
+// The search against the plain one over the live arrays; the found spot
+// becomes the searcher's destination, so the points around it fill up the
+// way a crowd sent to one place does.
+void search_and_send(const i32 centre[3], i32 searcher, i32 world, i32 call) {
+  i32 want[3], got[3], grid[27];
+  const i32 expected = plain_free_spot(centre, want, searcher, grid);
+  ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
+  EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
+  EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
+  Object_Strategy[searcher] = 29;
+  for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
+}
+
 TEST(FreeSpotShortcut, SameSpotsAsThePlainSearch) {
   init_object_types();
   std::mt19937 rng(12345);
@@ -91,15 +104,7 @@ TEST(FreeSpotShortcut, SameSpotsAsThePlainSearch) {
     for (i32 call = 0; call < 60; ++call) {
       const i32 searcher = 2 + call % 150;
       const i32 centre[3] = {pos(rng) / 8, pos(rng) / 8, pos(rng) / 8};
-      i32 want[3], got[3], grid[27];
-      const i32 expected = plain_free_spot(centre, want, searcher, grid);
-      // Each found spot becomes the searcher's destination, so the points
-      // around it fill up the way a crowd sent to one place does.
-      ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
-      EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
-      EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
-      Object_Strategy[searcher] = 29;
-      for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
+      ASSERT_NO_FATAL_FAILURE(search_and_send(centre, searcher, world, call));
     }
   }
 }
@@ -169,13 +174,7 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       if (call % 3 != 0)
         for (i32 k = 0; k < 3; ++k) centre[k] = last_centre[k];
       for (i32 k = 0; k < 3; ++k) last_centre[k] = centre[k];
-      i32 want[3], got[3], grid[27];
-      const i32 expected = plain_free_spot(centre, want, searcher, grid);
-      ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
-      EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
-      EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
-      Object_Strategy[searcher] = 29;
-      for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
+      ASSERT_NO_FATAL_FAILURE(search_and_send(centre, searcher, world, call));
     }
   }
 }
