@@ -1,6 +1,8 @@
 // The strategic areas of the fleets.
 #include "fleet/areas.h"
 
+#include <algorithm>
+
 #include "core/fixed.h"
 #include "core/objtypes.h"
 #include "game/ai.h"
@@ -24,7 +26,15 @@ u32 universe_end() {
   return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
 }
 
-bool inside(const i32 *point, const i32 *centre) { return point_gap(point, centre) < AREA_RADIUS; }
+// approx_length3 is never below the largest coordinate difference, so a
+// point that far off on one axis is out without the length.
+bool inside(const i32 *point, const i32 *centre) {
+  for (i32 k = 0; k < 3; ++k) {
+    const i64 d = static_cast<i64>(point[k]) - centre[k];
+    if (d >= AREA_RADIUS || d <= -AREA_RADIUS) return false;
+  }
+  return point_gap(point, centre) < AREA_RADIUS;
+}
 
 bool is_resource_object(u32 o) {
   const i32 t = Object_Type_No[o];
@@ -146,23 +156,59 @@ void mark_area_teleporters() {
   }
 }
 
+namespace {
+
+// object_near_area of a counted own unit for each area below n.
+void mark_near_areas(i32 fleet, i32 object, u32 n, bool *near) {
+  const Fleet_Record &f = Fleet[fleet];
+  const i32 *place = Object_Strategy[object] == STRATEGY_GO_TO_POINT ? Object_Destination[object] : Object_Position[object];
+  const i32 target = Object_Target[object];
+  const i32 *aim = target > 0 && is_universe_object(target) ? Object_Position[target] : nullptr;
+  for (u32 a = 0; a < n; ++a) near[a] = inside(place, f.Area_Centre[a]) || (aim && inside(aim, f.Area_Centre[a]));
+}
+
+u32 areas_of(i32 fleet) { return Fleet[fleet].Nof_Area < static_cast<u32>(NOF_AREAS) ? Fleet[fleet].Nof_Area : NOF_AREAS; }
+
+}  // namespace
+
+void own_unit_areas(i32 fleet, i32 object, bool *near) {
+  for (i32 a = 0; a < NOF_AREAS; ++a) near[a] = false;
+  if (!valid_fleet(fleet) || object < static_cast<i32>(First_System_Object) || static_cast<u32>(object) >= universe_end())
+    return;
+  if (!Object_Active[object] || !is_root_unit(object) || Object_Fleet_No[object] != fleet || !is_ship_or_cannon(object))
+    return;
+  mark_near_areas(fleet, object, areas_of(fleet), near);
+}
+
 void count_area_units(i32 fleet) {
   if (!valid_fleet(fleet)) return;
   Fleet_Record &f = Fleet[fleet];
-  const u32 n = f.Nof_Area < static_cast<u32>(NOF_AREAS) ? f.Nof_Area : NOF_AREAS;
+  const u32 n = areas_of(fleet);
   i64 sum[NOF_AREAS][3] = {};
   for (u32 a = 0; a < n; ++a) f.Area_Own_Units[a] = f.Area_Enemy_Units[a] = 0;
   const u32 end = universe_end();
+  // The areas by the x of their centres: an enemy is looked for only in
+  // those less than a radius away in x (the sums do not depend on order).
+  u32 by_x[NOF_AREAS];
+  i32 xs[NOF_AREAS];
+  for (u32 a = 0; a < n; ++a) by_x[a] = a;
+  std::sort(by_x, by_x + n, [&](u32 p, u32 q) { return f.Area_Centre[p][0] < f.Area_Centre[q][0]; });
+  for (u32 k = 0; k < n; ++k) xs[k] = f.Area_Centre[by_x[k]][0];
+  bool near[NOF_AREAS];
   for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
     const i32 o = static_cast<i32>(u);
     if (!Object_Active[o] || !is_root_unit(o)) continue;
     const bool own = Object_Fleet_No[o] == fleet;
     if (own) {
       if (!is_ship_or_cannon(o)) continue;
-      for (u32 a = 0; a < n; ++a)
-        if (object_near_area(o, fleet, static_cast<i32>(a))) ++f.Area_Own_Units[a];
+      mark_near_areas(fleet, o, n, near);
+      for (u32 a = 0; a < n; ++a) f.Area_Own_Units[a] += near[a];
     } else if (is_enemy(fleet, o)) {
-      for (u32 a = 0; a < n; ++a) {
+      const i64 x = Object_Position[o][0];
+      const u32 first = static_cast<u32>(std::upper_bound(xs, xs + n, x - AREA_RADIUS,
+                                                          [](i64 v, i32 c) { return v < c; }) - xs);
+      for (u32 k = first; k < n && xs[k] < x + AREA_RADIUS; ++k) {
+        const u32 a = by_x[k];
         if (!inside(Object_Position[o], f.Area_Centre[a])) continue;
         ++f.Area_Enemy_Units[a];
         for (i32 k = 0; k < 3; ++k) sum[a][k] += Object_Position[o][k];

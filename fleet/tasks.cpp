@@ -45,6 +45,14 @@ bool near_any_area(i32 object, i32 fleet) {
   return false;
 }
 
+bool beyond_on_an_axis(const i32 *p, const i32 *q, i32 gap) {
+  for (i32 k = 0; k < 3; ++k) {
+    const i64 d = static_cast<i64>(p[k]) - q[k];
+    if (d >= gap || -d >= gap) return true;
+  }
+  return false;
+}
+
 // The idle candidate nearest to the point that the rule accepts, -1 none.
 template <typename Rule>
 i32 nearest_idle_candidate(const i32 *point, Rule rule) {
@@ -52,12 +60,15 @@ i32 nearest_idle_candidate(const i32 *point, Rule rule) {
   i32 best_gap = 0;
   for (i32 k = 0; k < Nof_Task_Candidate; ++k) {
     const i32 o = static_cast<i32>(Task_Candidate[k]);
-    if (!is_universe_object(o) || Object_Target[o] != 0 || !rule(o)) continue;
+    if (!is_universe_object(o) || Object_Target[o] != 0) continue;
+    // The rule only decides for a unit nearer than the best so far; the
+    // gap is never below the largest coordinate difference.
+    if (best >= 0 && beyond_on_an_axis(Object_Position[o], point, best_gap)) continue;
     const i32 gap = point_gap(Object_Position[o], point);
-    if (best < 0 || gap < best_gap) {
-      best = o;
-      best_gap = gap;
-    }
+    if (best >= 0 && gap >= best_gap) continue;
+    if (!rule(o)) continue;
+    best = o;
+    best_gap = gap;
   }
   return best;
 }
@@ -69,14 +80,49 @@ void send_unit(const i32 *point, i32 fleet, i32 place, i32 unit) {
   add_unit_to_task(fleet, place, unit);
 }
 
+// What the area counts are known to be. A recount after every source that
+// took units is the rule, but within one executor nothing changes between
+// sources except the units it sends itself: once a recount has been made
+// there, each later recount is the last one plus what those units changed.
+struct Count_State {
+  bool tracking = false;   // inside an executor that knows its changes
+  i32 fresh_fleet = -1;    // whose counts equal a recount now
+};
+Count_State Counts;
+
+class Count_Scope {
+ public:
+  Count_Scope() { Counts = {true, -1}; }
+  ~Count_Scope() { Counts = {}; }
+  Count_Scope(const Count_Scope &) = delete;
+  Count_Scope &operator=(const Count_Scope &) = delete;
+};
+
+// The counts after a source that took units; moved holds per area the
+// change of own units the sent ones made.
+void settle_counts(i32 fleet, const i32 *moved) {
+  if (Counts.tracking && Counts.fresh_fleet == fleet && !Quit_Flag) {
+    for (u32 a = 0; a < area_count(fleet); ++a) Fleet[fleet].Area_Own_Units[a] += static_cast<u32>(moved[a]);
+    return;
+  }
+  count_area_units(fleet);
+  if (Counts.tracking && !Quit_Flag) Counts.fresh_fleet = fleet;
+}
+
 // One source of add_units_to_task: units chosen one by one by the rule.
 template <typename Rule>
-i32 take_from_source(const i32 *point, i32 fleet, i32 place, i32 count, Rule rule) {
+i32 take_from_source(const i32 *point, i32 fleet, i32 place, i32 count, i32 *moved, Rule rule) {
+  // Between the searches only the units sent change.
+  Spot_Search_Run run;
   i32 taken = 0;
   while (taken < count && !Quit_Flag) {
     const i32 unit = nearest_idle_candidate(point, rule);
     if (unit < 0) break;
+    bool before[NOF_AREAS], after[NOF_AREAS];
+    own_unit_areas(fleet, unit, before);
     send_unit(point, fleet, place, unit);
+    own_unit_areas(fleet, unit, after);
+    for (i32 a = 0; a < NOF_AREAS; ++a) moved[a] += static_cast<i32>(after[a]) - static_cast<i32>(before[a]);
     ++taken;
   }
   return taken;
@@ -208,39 +254,45 @@ i32 add_units_to_task(const i32 *point, i32 fleet, i32 place, i32 count) {
   if (!valid_fleet(fleet) || !fleet_task(fleet, place)) return 0;
   const u32 areas = area_count(fleet);
   i32 total = 0;
+  i32 moved[NOF_AREAS];
   // 1: units at the point.
   if (count > 0) {
     i32 taken = 0;
+    for (i32 &m : moved) m = 0;
     for (u32 a = 0; a < areas && taken < count && !Quit_Flag; ++a) {
       if (point_gap(Fleet[fleet].Area_Centre[a], point) > AREA_RADIUS) continue;
       const i32 area = static_cast<i32>(a);
-      taken += take_from_source(point, fleet, place, count - taken,
+      taken += take_from_source(point, fleet, place, count - taken, moved,
                                 [&](i32 o) { return object_near_area(o, fleet, area) != 0; });
     }
-    if (taken > 0) count_area_units(fleet);
+    if (taken > 0) settle_counts(fleet, moved);
     total += taken;
   }
   // 2: units in open space.
   if (total < count) {
-    const i32 taken = take_from_source(point, fleet, place, count - total, [&](i32 o) { return !near_any_area(o, fleet); });
-    if (taken > 0) count_area_units(fleet);
+    for (i32 &m : moved) m = 0;
+    const i32 taken =
+        take_from_source(point, fleet, place, count - total, moved, [&](i32 o) { return !near_any_area(o, fleet); });
+    if (taken > 0) settle_counts(fleet, moved);
     total += taken;
   }
   // 3: units of quiet allied areas.
   if (total < count) {
-    const i32 taken = take_from_source(point, fleet, place, count - total, [&](i32 o) {
+    for (i32 &m : moved) m = 0;
+    const i32 taken = take_from_source(point, fleet, place, count - total, moved, [&](i32 o) {
       for (u32 a = 0; a < areas; ++a)
         if (has_flag(fleet, a, AREA_ALLIES) && Fleet[fleet].Area_Enemy_Units[a] == 0 &&
             object_near_area(o, fleet, static_cast<i32>(a)))
           return true;
       return false;
     });
-    if (taken > 0) count_area_units(fleet);
+    if (taken > 0) settle_counts(fleet, moved);
     total += taken;
   }
   // 4: units of allied areas that hold more than they need.
   if (total < count) {
-    const i32 taken = take_from_source(point, fleet, place, count - total, [&](i32 o) {
+    for (i32 &m : moved) m = 0;
+    const i32 taken = take_from_source(point, fleet, place, count - total, moved, [&](i32 o) {
       for (u32 a = 0; a < areas; ++a) {
         const i64 own = Fleet[fleet].Area_Own_Units[a];
         if (has_flag(fleet, a, AREA_ALLIES) && own > 1 &&
@@ -250,7 +302,7 @@ i32 add_units_to_task(const i32 *point, i32 fleet, i32 place, i32 count) {
       }
       return false;
     });
-    if (taken > 0) count_area_units(fleet);
+    if (taken > 0) settle_counts(fleet, moved);
     total += taken;
   }
   return total;
@@ -264,15 +316,17 @@ i32 take_units_at_area(i32 area, i32 fleet, i32 place, i32 count) {
     i32 best = -1, best_gap = 0;
     for (i32 k = 0; k < Nof_Task_Candidate; ++k) {
       const i32 o = static_cast<i32>(Task_Candidate[k]);
-      if (!is_universe_object(o) || !object_near_area(o, fleet, area)) continue;
+      if (!is_universe_object(o)) continue;
       const i32 gap = point_gap(Object_Position[o], centre);
-      if (best < 0 || gap < best_gap) best = o, best_gap = gap;
+      if ((best < 0 || gap < best_gap) && object_near_area(o, fleet, area)) best = o, best_gap = gap;
     }
     if (best < 0) break;
     add_unit_to_task(fleet, place, best);
     ++taken;
   }
-  if (taken > 0) count_area_units(fleet);
+  // Joining the task moves nobody.
+  const i32 moved[NOF_AREAS] = {};
+  if (taken > 0) settle_counts(fleet, moved);
   return taken;
 }
 
@@ -378,6 +432,7 @@ void run_task_upgrade(i32 fleet) {
 void run_task_defend(i32 fleet, i32 place) {
   Fleet_Task *task = fleet_task(fleet, place);
   if (!task) return;
+  Count_Scope scope;
   task->Wanted = 0;
   Fleet_Record &f = Fleet[fleet];
   for (u32 a = 0; a < area_count(fleet) && !Quit_Flag; ++a) {
@@ -404,12 +459,14 @@ void run_task_defend(i32 fleet, i32 place) {
       if (is_universe_object(target)) order_unit_attack(target, unit);
       ++counted;
     }
+    Counts.fresh_fleet = -1;   // the attack orders change what the units count for
   }
 }
 
 void run_task_guard(i32 fleet, i32 place) {
   Fleet_Task *task = fleet_task(fleet, place);
   if (!task) return;
+  Count_Scope scope;
   task->Wanted = 0;
   const i32 n = count_combat_units(fleet);
   i32 share = n == 0 ? 0 : n <= 3 ? 1 : (5 * n) >> 4;
@@ -434,6 +491,7 @@ void run_task_guard(i32 fleet, i32 place) {
 
 void run_task_spread(i32 fleet, i32 place) {
   if (!fleet_task(fleet, place)) return;
+  Count_Scope scope;
   i32 avail = Nof_Task_Candidate;
   if (avail == 0) return;
   Fleet_Record &f = Fleet[fleet];

@@ -127,6 +127,15 @@ bool may_take_spot(i32 o, const i64 *lo, const i64 *hi, i64 s) {
   return Object_Strategy[o] == GOING_TO_POINT && box_gap(lo, hi, Object_Destination[o]) < reach;
 }
 
+// The searchers since the index was last brought up to date, while a run
+// of searches is on (Spot_Search_Run).
+struct Run_State {
+  i32 depth = 0;
+  bool fresh = false;   // the index was refreshed within the run
+  std::vector<i32> changed;
+};
+Run_State Run;
+
 // An index of the obstacles by cells of space, so that a search looks only
 // at the obstacles near its rings. It keeps a copy of every field that puts
 // an object into its cells and compares it with the live arrays at each
@@ -148,11 +157,7 @@ class Spot_Index {
       if (span > MAX_QUERY_CELLS) return false;
     }
     refresh();
-    if (++stamp_now_ == 0) {
-      std::fill(std::begin(stamp_), std::end(stamp_), 0u);
-      stamp_now_ = 1;
-    }
-    found_.clear();
+    if (Run.depth > 0) Run.changed.assign(1, searcher);
     for (i64 x = c_lo[0]; x <= c_hi[0]; ++x)
       for (i64 y = c_lo[1]; y <= c_hi[1]; ++y)
         for (i64 z = c_lo[2]; z <= c_hi[2]; ++z)
@@ -162,9 +167,14 @@ class Spot_Index {
     // plain scan's test reports them: ask it again for each, in order.
     for (i32 o : odd_)
       if (o != searcher) is_spot_obstacle(o);
-    std::sort(found_.begin(), found_.end());
-    for (i32 o : found_)
-      if (o != searcher && may_take_spot(o, lo, hi, s)) out.push_back(o);
+    // The marks read back in ascending order are the object order.
+    for (u32 w = mark_lo_; w <= mark_hi_ && mark_lo_ <= mark_hi_; ++w)
+      for (u64 bits = mark_[w]; bits != 0; bits &= bits - 1) {
+        const i32 o = static_cast<i32>(w * 64 + static_cast<u32>(__builtin_ctzll(bits)));
+        if (o != searcher && may_take_spot(o, lo, hi, s)) out.push_back(o);
+      }
+    for (u32 w = mark_lo_; w <= mark_hi_ && mark_lo_ <= mark_hi_; ++w) mark_[w] = 0;
+    mark_lo_ = MARK_WORDS, mark_hi_ = 0;
     return true;
   }
 
@@ -186,10 +196,12 @@ class Spot_Index {
   Kind kind_[MAX_OBJECTS] = {};
   std::vector<u32> placed_[MAX_OBJECTS];
   std::vector<i32> buckets_[NOF_BUCKET];
-  std::vector<i32> wide_, odd_, fixed_, found_, dirty_;
-  u32 stamp_[MAX_OBJECTS] = {};
+  std::vector<i32> wide_, odd_, fixed_, dirty_;
+  // The objects a query found, a bit each.
+  static constexpr u32 MARK_WORDS = (MAX_OBJECTS + 63) / 64;
+  u64 mark_[MARK_WORDS] = {};
+  u32 mark_lo_ = MARK_WORDS, mark_hi_ = 0;
   bool dirty_mark_[MAX_OBJECTS] = {};
-  u32 stamp_now_ = 0;
 
   static u32 bucket_of(i64 x, i64 y, i64 z) {
     const u64 h = (u64)x * 73856093u ^ (u64)y * 19349663u ^ (u64)z * 83492791u;
@@ -197,9 +209,10 @@ class Spot_Index {
   }
 
   void take(i32 o) {
-    if (stamp_[o] == stamp_now_) return;
-    stamp_[o] = stamp_now_;
-    found_.push_back(o);
+    const u32 w = static_cast<u32>(o) / 64;
+    mark_[w] |= u64{1} << (static_cast<u32>(o) % 64);
+    if (w < mark_lo_) mark_lo_ = w;
+    if (w > mark_hi_) mark_hi_ = w;
   }
 
   static i32 *live_box(i32 k) {
@@ -231,6 +244,8 @@ class Spot_Index {
   void refresh() {
     u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
     u32 first = First_System_Object < end ? First_System_Object : end;
+    const bool in_run = Run.depth > 0 && Run.fresh;
+    Run.fresh = Run.depth > 0;
     if (!built_ || first != first_ || end != end_ ||
         std::memcmp(occupies_, Object_Type.Occupies_Space, sizeof occupies_) != 0) {
       rebuild(first, end);
@@ -240,6 +255,14 @@ class Spot_Index {
     auto mark = [&](u32 o) {
       if (!dirty_mark_[o]) dirty_mark_[o] = true, dirty_.push_back((i32)o);
     };
+    if (in_run) {
+      // Only the searchers changed since: each is taken anew.
+      for (i32 o : Run.changed)
+        if (o >= (i32)first_ && o < (i32)end_) mark((u32)o);
+      for (i32 o : dirty_) dirty_mark_[o] = false;
+      replace_dirty();
+      return;
+    }
     compare(Object_Active, active_, 1, mark);
     compare(Object_Strategy, strategy_, 1, mark);
     compare(Object_Type_No, type_, 1, mark);
@@ -257,6 +280,10 @@ class Spot_Index {
       rebuild(first, end);
       return;
     }
+    replace_dirty();
+  }
+
+  void replace_dirty() {
     bool lists = false;
     for (i32 o : dirty_) {
       lists |= kind_[o] == WIDE || kind_[o] == ODD || fixed(o);
@@ -361,13 +388,28 @@ class Spot_Index {
   }
 };
 
+// Every coordinate of p within reach of q: approx_length3 is never below
+// the largest, so a point that fails this is out of reach.
+bool within_cube(const i32 *p, const i32 *q, i64 reach) {
+  for (i32 k = 0; k < 3; ++k) {
+    const i64 d = (i64)p[k] - q[k];
+    if (d >= reach || -d >= reach) return false;
+  }
+  return true;
+}
+
 // The exact test of one lattice point (cube of half-side s) against one
 // obstacle.
 bool spot_taken(i32 o, const i32 *p, i64 s) {
   if (Object_Max_Turn_Angle[o] <= 0)
     return p[0] - s < Object_Box_Max_X[o] && p[0] + s > Object_Box_Min_X[o] && p[1] - s < Object_Box_Max_Y[o] &&
            p[1] + s > Object_Box_Min_Y[o] && p[2] - s < Object_Box_Max_Z[o] && p[2] + s > Object_Box_Min_Z[o];
-  return near_obstacle(p, o, s + 2 * (i64)Object_Rayon[o]);
+  // near_obstacle, with the length skipped where the cube test fails.
+  const i64 reach = s + 2 * (i64)Object_Rayon[o];
+  const bool wide = reach > INT32_MAX;
+  if ((wide || within_cube(p, Object_Position[o], reach)) && distance_to(p, Object_Position[o]) < reach) return true;
+  return Object_Strategy[o] == GOING_TO_POINT && (wide || within_cube(p, Object_Destination[o], reach)) &&
+         distance_to(p, Object_Destination[o]) < reach;
 }
 
 // Per ring, the obstacle that took each point at the last search of the
@@ -406,6 +448,9 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
       if (k == 0 || last > hi[a]) hi[a] = last;
     }
   }
+  // Within a run the searcher's own fields change after its search (and
+  // the next one's before): the index takes them anew at its next refresh.
+  if (Run.depth > 0) Run.changed.push_back(object);
   // Only the obstacles that reach the rings at all, in object order; a
   // crowded point fills its lattice with the first few of them.
   static std::vector<i32> near;
@@ -450,8 +495,26 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
     if (left > 0)
       for (i32 o : near)
         if (may_take_spot(o, ring_lo, ring_hi, s)) ring_near.push_back(o);
+    // With few points left, each obstacle tests those alone; either way
+    // each point gets the first obstacle in order that takes it.
+    constexpr i32 FEW_LEFT = 4;
+    i32 free_points[FEW_LEFT];
+    i32 nof_free = -1;
     for (size_t n = 0; n < ring_near.size() && left > 0; ++n) {
       const i32 o = ring_near[n];
+      if (left <= FEW_LEFT) {
+        if (nof_free < 0) {
+          nof_free = 0;
+          for (i32 index = 0; index < 27; ++index)
+            if (Free_Spot_Grid[index] == 0) free_points[nof_free++] = index;
+        }
+        for (i32 j = 0; j < nof_free; ++j) {
+          const i32 index = free_points[j];
+          if (!Free_Spot_Grid[index] && spot_taken(o, points[index], s))
+            Free_Spot_Grid[index] = 1, h.blocker[index] = o, --left;
+        }
+        continue;
+      }
       const bool box = Object_Max_Turn_Angle[o] <= 0;
       const i64 reach = s + 2 * (i64)Object_Rayon[o];
       const bool going = Object_Strategy[o] == GOING_TO_POINT;
@@ -508,4 +571,11 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
   if (object >= 0 && object < MAX_OBJECTS)
     for (i32 k = 0; k < 3; ++k) out[k] = Object_Position[object][k];
   return 0;
+}
+
+Spot_Search_Run::Spot_Search_Run() {
+  if (Run.depth++ == 0) Run.fresh = false, Run.changed.clear();
+}
+Spot_Search_Run::~Spot_Search_Run() {
+  if (--Run.depth == 0) Run.fresh = false, Run.changed.clear();
 }

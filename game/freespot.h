@@ -15,3 +15,15 @@ void find_gate_spot(const i32 *centre, i32 *out, i32 object);
 // A 3 x 3 x 3 lattice on three growing rings: 1 with a free point in out,
 // 0 with the object's own position in out.
 i32 find_free_spot(const i32 *centre, i32 *out, i32 object);
+
+// While one lives, the caller promises that between its searches nothing
+// changes but the fields of the objects that searched (units sent one by
+// one to free spots): the obstacle index then takes those anew instead of
+// comparing the copies of every object.
+class Spot_Search_Run {
+ public:
+  Spot_Search_Run();
+  ~Spot_Search_Run();
+  Spot_Search_Run(const Spot_Search_Run &) = delete;
+  Spot_Search_Run &operator=(const Spot_Search_Run &) = delete;
+};

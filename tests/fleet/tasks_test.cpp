@@ -145,6 +145,42 @@ TEST_F(StandingTasks, SpreadFillsEmptyAreasFirst) {
   EXPECT_EQ(at[1], 1);
 }
 
+// The executors keep the area counts up to date from the units they send:
+// what they leave is what a recount of the world gives, also when the
+// counts were stale before they ran (a unit moved since the last count).
+TEST_F(StandingTasks, CountsAfterAnExecutorAreThoseOfARecount) {
+  struct Case {
+    const char *what;
+    u32 type;
+  };
+  const Case cases[] = {{"defend", 4}, {"guard", 5}, {"spread", 10}};
+  for (const Case &c : cases) {
+    SetUp();
+    allied_area_at(0);
+    allied_area_at(300000);
+    allied_area_at(600000, 40000);
+    fighter(1, 20000, 0, 20000);             // an enemy in area 0 and near the others
+    fighter(1, 300000, 0, 90000);
+    for (i32 k = 0; k < 6; ++k) fighter(0, 600000 + 1000 * k, 0, 40000);   // area 2 holds more than it needs
+    for (i32 k = 0; k < 4; ++k) fighter(0, 0, 0, 900000 + 1000 * k);      // open space
+    const i32 wanderer = fighter(0, 300000, 0, 1000);
+    areas();
+    Object_Position[wanderer][0] = 5000;   // moved into area 0 since the count
+    const i32 place = ready(c.type);
+    if (c.type == 4) run_task_defend(0, place);
+    if (c.type == 5) run_task_guard(0, place);
+    if (c.type == 10) run_task_spread(0, place);
+    ASSERT_GT(Fleet[0].Task[place].Nof_Unit, 1) << c.what;
+    u32 own[3], enemies[3];
+    for (i32 a = 0; a < 3; ++a) own[a] = Fleet[0].Area_Own_Units[a], enemies[a] = Fleet[0].Area_Enemy_Units[a];
+    count_area_units(0);
+    for (i32 a = 0; a < 3; ++a) {
+      EXPECT_EQ(own[a], Fleet[0].Area_Own_Units[a]) << c.what << " area " << a;
+      EXPECT_EQ(enemies[a], Fleet[0].Area_Enemy_Units[a]) << c.what << " area " << a;
+    }
+  }
+}
+
 TEST_F(StandingTasks, TakeUnitsAtAreaTakesTheNearestWhateverTheirOrders) {
   allied_area_at(0);
   const i32 far_in = fighter(0, 30000);

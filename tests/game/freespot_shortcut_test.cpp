@@ -221,4 +221,54 @@ TEST(FreeSpotShortcut, APointTakenLastTimeIsTestedAgain) {
   }
 }
 
+// Runs of sends as the fleets make them: within a run only the searchers
+// change (each one's orders, radius or place before its search, its
+// destination after), between runs anything does. Every search sees what
+// the plain search over the live arrays sees, the first of a run included.
+TEST(FreeSpotShortcut, ARunOfSendsSeesWhatThePlainSearchSees) {
+  init_object_types();
+  std::mt19937 rng(4242);
+  for (i32 world = 0; world < 4; ++world) {
+    wb_reset_world();
+    First_System_Object = 2;
+    const i32 spread = world % 2 == 0 ? 30000 : 200000;
+    std::uniform_int_distribution<i32> pos(-spread, spread), rad(0, 2500), pick(0, 9);
+    std::vector<i32> objects;
+    for (i32 n = 0; n < 180; ++n) {
+      const bool fixed = pick(rng) == 0;
+      const i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
+      objects.push_back(o);
+      Object_Active[o] = pick(rng) != 0;
+      const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
+      Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
+      Object_Rayon[o] = r;
+      Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
+      Object_Box_Min_X[o] = x - r, Object_Box_Max_X[o] = x + r;
+      Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
+      Object_Box_Min_Z[o] = z - r, Object_Box_Max_Z[o] = z + r;
+      Object_Strategy[o] = pick(rng) < 3 ? 29 : 0;
+      for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
+    }
+    for (i32 run = 0; run < 12; ++run) {
+      // Between runs: moves, orders and switching as play makes them.
+      for (i32 n = 0; n < 15; ++n) {
+        const i32 o = objects[(size_t)pick(rng) * 17 % objects.size() + (size_t)n % 7];
+        Object_Position[o][n % 3] += pos(rng) / 10;
+        if (n % 5 == 0) Object_Active[o] = !Object_Active[o];
+        if (n % 4 == 0) Object_Strategy[o] = Object_Strategy[o] == 29 ? 0 : 29;
+      }
+      const i32 centre[3] = {pos(rng) / 6, pos(rng) / 6, pos(rng) / 6};
+      Spot_Search_Run sends;
+      for (i32 call = 0; call < 40; ++call) {
+        const i32 searcher = objects[(size_t)(run * 31 + call * 7) % objects.size()];
+        Object_Strategy[searcher] = 29;
+        if (call % 5 == 0) Object_Rayon[searcher] = rad(rng);
+        if (call % 7 == 0) Object_Position[searcher][0] = centre[0] + pos(rng) / 20;
+        if (call % 11 == 0) Object_Active[searcher] = 1;
+        ASSERT_NO_FATAL_FAILURE(search_and_send(centre, searcher, world, run * 100 + call));
+      }
+    }
+  }
+}
+
 }  // namespace
