@@ -6,3 +6,9 @@
 // Shows (1) or hides (0) the player's own ship in the views, taking its
 // lights and thrusters off and, when shown, putting them back.
 void show_player_ship_parts(u32 shown);
+
+// The map view's ranges that centring on an object keeps.
+constexpr i32 MAP_CENTRE_RANGE_MIN = 15000, MAP_CENTRE_RANGE_MAX = 75000;
+// Centres the map camera on the object, its range brought into
+// MAP_CENTRE_RANGE_MIN .. MAP_CENTRE_RANGE_MAX first.
+void centre_map_on_object(i32 object);

@@ -332,6 +332,8 @@ TEST_F(Groups, MapScrollMovesTheCameraByTheZoomAndTheRightButton) {
   Mouse_State.Left = 0;
   for (const auto &c : cases) {
     SCOPED_TRACE(c.what);
+    Scene_Camera_Position[0] = 1000;   // each move starts from the same place
+    Scene_Camera_Position[2] = 2000;
     Distance_Table[10] = c.distance;
     Mouse_State.Right = c.right;
     Scroll_Key_Vertical = Scroll_Key_Horizontal = Scroll_Key_Zoom = 0;

@@ -114,4 +114,26 @@ TEST_F(ClashSim, FleetsStartAtTheirGates) {
   EXPECT_NE(log.find("FLEET_DEF[1] Race 1 Contr 1 "), std::string::npos);
 }
 
+// Pictures centred on a unit (here fleet 0's unit gate, 60,000 from the
+// origin) show another place than the camera at the origin, and the run
+// prints the same lines as without them; with a sound capture too the
+// centring is refused.
+TEST_F(ClashSim, CentredPicturesLeaveTheRunAsItIs) {
+  std::vector<Line> plain, centred, shots;
+  ASSERT_EQ(sim("--steps 300 --every 150", &plain), 0) << read(dir / "err.txt");
+  const std::string text = read(dir / "out.txt");
+  ASSERT_EQ(sim("--steps 300 --every 150 --shots level", &shots), 0) << read(dir / "err.txt");
+  ASSERT_EQ(sim("--steps 300 --every 150 --shots centred --centre-on 1014", &centred), 0) << read(dir / "err.txt");
+  EXPECT_EQ(read(dir / "out.txt"), text);
+  for (const char *step : {"step000150.bmp", "step000300.bmp"}) {
+    const std::string level = read(dir / "level" / step), at_gate = read(dir / "centred" / step);
+    ASSERT_FALSE(at_gate.empty()) << step;
+    EXPECT_EQ(level.size(), at_gate.size()) << step;
+    EXPECT_NE(level, at_gate) << step;
+  }
+  std::vector<Line> none;
+  EXPECT_EQ(sim("--steps 10 --centre-on 1014 --sound s.wav", &none), 2);
+  EXPECT_EQ(sim("--steps 10 --centre-on 1", &none), 2);
+}
+
 }  // namespace

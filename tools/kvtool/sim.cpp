@@ -1,7 +1,7 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
-//                      [--sound FILE.wav]
+//                      [--sound FILE.wav] [--centre-on OBJECT]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -19,8 +19,11 @@
 // what it would play in a 91st of a second, so sounds end in simulated time
 // as they do in the game (a shot's sound depends on whether the last one
 // still plays); --sound FILE.wav records it, the printed lines staying the
-// same.
+// same. With --centre-on each picture's map view looks down on OBJECT
+// (while it is switched on) as the map's centring key shows it, drawn in
+// a copy of the run, so the lines stay the same.
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
@@ -53,13 +56,14 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
+#include "ui/views.h"
 #include "world/objects.h"
 
 namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav]";
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT]";
 
 struct Options {
   std::string world;
@@ -75,6 +79,7 @@ struct Options {
   std::string fleets;
   bool no_fleet_ai = false;
   std::string sound;
+  long centre_on = -1;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -107,6 +112,8 @@ bool parse(int argc, char **argv, Options *o) {
       o->no_fleet_ai = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
+    } else if (a == "--centre-on" && more) {
+      if (!number(argv[++i], 2, MAX_OBJECTS - 1, &o->centre_on)) return false;
     } else if (a == "--sound" && more) {
       o->sound = argv[++i];
     } else if (a == "--mission-type" && more) {
@@ -125,6 +132,8 @@ bool parse(int argc, char **argv, Options *o) {
       return false;
     }
   }
+  // The copies that draw centred pictures would play into the same capture.
+  if (o->centre_on >= 0 && !o->sound.empty()) return false;
   return !o->world.empty();
 }
 
@@ -167,6 +176,32 @@ void write_shot() {
   bool written = chdir(Shot_Dir.c_str()) == 0 &&
                  write_bmp_file(Shot_Name.c_str(), Graphic_Width, Graphic_Height, out) == 1;
   if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+}
+
+// A picture centred on the object: the camera-relative dust follows the
+// camera, so the frame is drawn in a copy of the run (a child process, its
+// log in the pictures' folder) and the run itself goes on untouched,
+// printing what it prints without pictures. False when no copy could be
+// made.
+bool centred_picture(i32 object) {
+  fflush(stdout);
+  const pid_t child = fork();
+  if (child < 0) return false;
+  if (child == 0) {
+    Data_Dir = Shot_Dir;
+    if (chdir(Shot_Dir.c_str()) != 0) _exit(1);
+    // Looking down at 45 degrees (the pitch of the map's start camera), as
+    // the map's centring key shows the object.
+    Scene_Camera_Pitch = 2048;
+    centre_map_on_object(object);
+    sim_step(write_shot);
+    _exit(Shot_Written ? 0 : 1);
+  }
+  int status = 0;
+  while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+  return true;
 }
 
 }  // namespace
@@ -216,7 +251,12 @@ int sim_main(int argc, char **argv) {
       Shot_Name = name;
       Shot_Written = false;
     }
-    sim_step(shot ? write_shot : nullptr);
+    const bool centred = shot && opt.centre_on >= 0 && static_cast<u32>(opt.centre_on) < Nof_Universe_Object &&
+                         Object_Active[opt.centre_on] == 1;
+    if (centred && centred_picture(static_cast<i32>(opt.centre_on)))
+      sim_step(nullptr);
+    else
+      sim_step(shot ? write_shot : nullptr);
     if (step % opt.every == 0) print_objects(step);
     if (MisLogicStg >= 8) break;
   }
