@@ -178,6 +178,11 @@ class Spot_Index {
     return true;
   }
 
+  // The count of refreshes so far, and whether the object's placing fields
+  // are still those of the refresh that count named (0 names none).
+  u64 version() const { return version_; }
+  bool unchanged_since(i32 o, u64 v) const { return v != 0 && changed_[o] <= v; }
+
  private:
   static constexpr i32 CELL_SHIFT = 15;
   static constexpr u32 NOF_BUCKET = 4096;
@@ -202,6 +207,8 @@ class Spot_Index {
   u64 mark_[MARK_WORDS] = {};
   u32 mark_lo_ = MARK_WORDS, mark_hi_ = 0;
   bool dirty_mark_[MAX_OBJECTS] = {};
+  u64 version_ = 0;
+  u64 changed_[MAX_OBJECTS] = {};   // the refresh that last placed the object anew
 
   static u32 bucket_of(i64 x, i64 y, i64 z) {
     const u64 h = (u64)x * 73856093u ^ (u64)y * 19349663u ^ (u64)z * 83492791u;
@@ -244,6 +251,7 @@ class Spot_Index {
   void refresh() {
     u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
     u32 first = First_System_Object < end ? First_System_Object : end;
+    ++version_;
     const bool in_run = Run.depth > 0 && Run.fresh;
     Run.fresh = Run.depth > 0;
     if (!built_ || first != first_ || end != end_ ||
@@ -286,6 +294,7 @@ class Spot_Index {
   void replace_dirty() {
     bool lists = false;
     for (i32 o : dirty_) {
+      changed_[o] = version_;
       lists |= kind_[o] == WIDE || kind_[o] == ODD || fixed(o);
       unplace(o);
       copy(o);
@@ -297,7 +306,7 @@ class Spot_Index {
 
   void rebuild(u32 first, u32 end) {
     for (auto &b : buckets_) b.clear();
-    for (u32 o = 0; o < (u32)MAX_OBJECTS; ++o) placed_[o].clear(), kind_[o] = NONE;
+    for (u32 o = 0; o < (u32)MAX_OBJECTS; ++o) placed_[o].clear(), kind_[o] = NONE, changed_[o] = version_;
     first_ = first, end_ = end;
     std::memcpy(occupies_, Object_Type.Occupies_Space, sizeof occupies_);
     for (u32 o = first_; o < end_; ++o) copy((i32)o), place((i32)o);
@@ -417,16 +426,19 @@ bool spot_taken(i32 o, const i32 *p, i64 s) {
 // lattice again and again, and a point taken before is mostly taken by the
 // same obstacle still: that one is tried first, and a ring found full that
 // way needs no other. The grid is the union over the obstacles either way.
+// A blocker whose fields are those of the index refresh the hints were
+// made at still takes its point: the exact test would say the same.
 struct Ring_Hints {
   i64 origin[3] = {0, 0, 0};
   i64 d = -1;
   i32 blocker[27];
+  u64 version = 0;   // of the index at the search that made them, 0 none
 };
 Ring_Hints Hints[3];
 
-bool spot_index_candidates(i32 searcher, const i64 *lo, const i64 *hi, i64 s, std::vector<i32> &out) {
+Spot_Index &spot_index() {
   static Spot_Index *index = new Spot_Index;
-  return index->candidates(searcher, lo, hi, s, out);
+  return *index;
 }
 
 }  // namespace
@@ -455,7 +467,10 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
   // crowded point fills its lattice with the first few of them.
   static std::vector<i32> near;
   near.clear();
-  if (!spot_index_candidates(object, lo, hi, s, near))
+  Spot_Index &index_ = spot_index();
+  const bool indexed = index_.candidates(object, lo, hi, s, near);
+  const u64 version = indexed ? index_.version() : 0;
+  if (!indexed)
     any_obstacle(object, [&](i32 o) {
       if (may_take_spot(o, lo, hi, s)) near.push_back(o);
       return false;
@@ -481,7 +496,8 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
     if (h.d == g.d && h.origin[0] == g.origin[0] && h.origin[1] == g.origin[1] && h.origin[2] == g.origin[2]) {
       for (i32 index = 0; index < 27; ++index) {
         const i32 b = h.blocker[index];
-        if (b >= 0 && member[b] == member_now && spot_taken(b, points[index], s))
+        if (b >= 0 && member[b] == member_now &&
+            ((version != 0 && index_.unchanged_since(b, h.version)) || spot_taken(b, points[index], s)))
           Free_Spot_Grid[index] = 1, --left;
         else
           h.blocker[index] = -1;
@@ -556,6 +572,7 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
         }
       }
     }
+    h.version = version;
     i32 chosen = -1;
     if (Free_Spot_Grid[13] == 0) {
       chosen = 13;

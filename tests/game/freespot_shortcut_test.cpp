@@ -79,6 +79,27 @@ void search_and_send(const i32 centre[3], i32 searcher, i32 world, i32 call) {
   for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
 }
 
+// One obstacle of a seeded world: a tenth are stations boxed around their
+// place, the rest ships; a tenth switched off; going_in_ten in ten on their
+// way to a point.
+i32 seeded_obstacle(std::mt19937 &rng, std::uniform_int_distribution<i32> &pos, std::uniform_int_distribution<i32> &rad,
+                    i32 going_in_ten) {
+  std::uniform_int_distribution<i32> pick(0, 9);
+  const bool fixed = pick(rng) == 0;
+  const i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
+  Object_Active[o] = pick(rng) != 0;
+  const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
+  Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
+  Object_Rayon[o] = r;
+  Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
+  Object_Box_Min_X[o] = x - r, Object_Box_Max_X[o] = x + r;
+  Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
+  Object_Box_Min_Z[o] = z - r, Object_Box_Max_Z[o] = z + r;
+  Object_Strategy[o] = pick(rng) < going_in_ten ? 29 : 0;
+  for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
+  return o;
+}
+
 TEST(FreeSpotShortcut, SameSpotsAsThePlainSearch) {
   init_object_types();
   std::mt19937 rng(12345);
@@ -87,20 +108,7 @@ TEST(FreeSpotShortcut, SameSpotsAsThePlainSearch) {
     First_System_Object = 2;
     const i32 spread = world % 3 == 0 ? 8000 : world % 3 == 1 ? 40000 : 2000000000;
     std::uniform_int_distribution<i32> pos(-spread, spread), rad(0, world == 5 ? 60000 : 3000), pick(0, 9);
-    for (i32 n = 0; n < 150; ++n) {
-      const bool fixed = pick(rng) == 0;
-      i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
-      Object_Active[o] = pick(rng) != 0;
-      const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
-      Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
-      Object_Rayon[o] = r;
-      Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
-      Object_Box_Min_X[o] = x - r, Object_Box_Max_X[o] = x + r;
-      Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
-      Object_Box_Min_Z[o] = z - r, Object_Box_Max_Z[o] = z + r;
-      Object_Strategy[o] = pick(rng) < 4 ? 29 : 0;
-      for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
-    }
+    for (i32 n = 0; n < 150; ++n) seeded_obstacle(rng, pos, rad, 4);
     for (i32 call = 0; call < 60; ++call) {
       const i32 searcher = 2 + call % 150;
       const i32 centre[3] = {pos(rng) / 8, pos(rng) / 8, pos(rng) / 8};
@@ -234,21 +242,7 @@ TEST(FreeSpotShortcut, ARunOfSendsSeesWhatThePlainSearchSees) {
     const i32 spread = world % 2 == 0 ? 30000 : 200000;
     std::uniform_int_distribution<i32> pos(-spread, spread), rad(0, 2500), pick(0, 9);
     std::vector<i32> objects;
-    for (i32 n = 0; n < 180; ++n) {
-      const bool fixed = pick(rng) == 0;
-      const i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
-      objects.push_back(o);
-      Object_Active[o] = pick(rng) != 0;
-      const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
-      Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
-      Object_Rayon[o] = r;
-      Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
-      Object_Box_Min_X[o] = x - r, Object_Box_Max_X[o] = x + r;
-      Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
-      Object_Box_Min_Z[o] = z - r, Object_Box_Max_Z[o] = z + r;
-      Object_Strategy[o] = pick(rng) < 3 ? 29 : 0;
-      for (i32 k = 0; k < 3; ++k) Object_Destination[o][k] = pos(rng) / 4;
-    }
+    for (i32 n = 0; n < 180; ++n) objects.push_back(seeded_obstacle(rng, pos, rad, 3));
     for (i32 run = 0; run < 12; ++run) {
       // Between runs: moves, orders and switching as play makes them.
       for (i32 n = 0; n < 15; ++n) {
