@@ -489,7 +489,15 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
     for (i32 &v : Free_Spot_Grid) v = 0;
     i32 points[27][3];
     i64 ring_lo[3], ring_hi[3];
-    for (i32 index = 0; index < 27; ++index) g.point(index, points[index]);
+    // The three coordinates of each axis, then their 27 combinations.
+    i32 steps_at[3][3];
+    for (i32 a = 0; a < 3; ++a)
+      for (i32 i = 0; i < 3; ++i) steps_at[a][i] = clamp_to_i32(g.origin[a] + i * g.d);
+    for (i32 index = 0; index < 27; ++index) {
+      points[index][0] = steps_at[0][index / 9];
+      points[index][1] = steps_at[1][index / 3 % 3];
+      points[index][2] = steps_at[2][index % 3];
+    }
     for (i32 a = 0; a < 3; ++a) ring_lo[a] = points[0][a], ring_hi[a] = points[26][a];
     i32 left = 27;
     Ring_Hints &h = Hints[k];
