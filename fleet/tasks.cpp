@@ -45,13 +45,21 @@ bool near_any_area(i32 object, i32 fleet) {
   return false;
 }
 
-bool beyond_on_an_axis(const i32 *p, const i32 *q, i32 gap) {
-  for (i32 k = 0; k < 3; ++k) {
-    const i64 d = static_cast<i64>(p[k]) - q[k];
-    if (d >= gap || -d >= gap) return true;
+// Per candidate of one source: whether the rule takes it and its gap to
+// the point. Within a source nothing they read changes (the counts are
+// settled after it, a sent unit leaves the candidates), so each is worked
+// out once however many units the source sends.
+struct Source_Cache {
+  u32 stamp[MAX_OBJECTS] = {};
+  i32 gap[MAX_OBJECTS] = {};   // -1: the rule refuses it
+  u32 now = 0;
+  void begin() {
+    if (++now != 0) return;
+    for (u32 &s : stamp) s = 0;
+    now = 1;
   }
-  return false;
-}
+};
+Source_Cache Source;
 
 // The idle candidate nearest to the point that the rule accepts, -1 none.
 template <typename Rule>
@@ -60,13 +68,13 @@ i32 nearest_idle_candidate(const i32 *point, Rule rule) {
   i32 best_gap = 0;
   for (i32 k = 0; k < Nof_Task_Candidate; ++k) {
     const i32 o = static_cast<i32>(Task_Candidate[k]);
-    if (!is_universe_object(o) || Object_Target[o] != 0) continue;
-    // The rule only decides for a unit nearer than the best so far; the
-    // gap is never below the largest coordinate difference.
-    if (best >= 0 && beyond_on_an_axis(Object_Position[o], point, best_gap)) continue;
-    const i32 gap = point_gap(Object_Position[o], point);
-    if (best >= 0 && gap >= best_gap) continue;
-    if (!rule(o)) continue;
+    if (!is_universe_object(o)) continue;
+    if (Source.stamp[o] != Source.now) {
+      Source.stamp[o] = Source.now;
+      Source.gap[o] = Object_Target[o] == 0 && rule(o) ? point_gap(Object_Position[o], point) : -1;
+    }
+    const i32 gap = Source.gap[o];
+    if (gap < 0 || (best >= 0 && gap >= best_gap)) continue;
     best = o;
     best_gap = gap;
   }
@@ -114,6 +122,7 @@ template <typename Rule>
 i32 take_from_source(const i32 *point, i32 fleet, i32 place, i32 count, i32 *moved, Rule rule) {
   // Between the searches only the units sent change.
   Spot_Search_Run run;
+  Source.begin();
   i32 taken = 0;
   while (taken < count && !Quit_Flag) {
     const i32 unit = nearest_idle_candidate(point, rule);
