@@ -9,6 +9,7 @@
 #include "game/neighbours.h"
 #include "game/effects.h"
 #include "game/freespot.h"
+#include "game/gamestart.h"
 #include "game/predicates.h"
 #include "game/response.h"
 #include "graphics/imagedraw.h"
@@ -487,8 +488,8 @@ void spawn_shock_wave(const i32 *point, i32 source, i32 energy, i32 first, i32 l
     random_orientation(x, source);
     clear_frame_cache(x);
     set_object_position(x, point);
-    Object_Scale_Time[x] = 0;
-    Object_Scale_Stage[x] = 1;
+    // From the first key's size: a wave used before is still fully grown.
+    reset_object_scale(x);
     return;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "combat_fixture.h"
 #include "core/fixed.h"
+#include "game/ai.h"
 #include "game/explosions.h"
 #include "world/pools.h"
 
@@ -245,6 +246,28 @@ TEST_F(ExplosionTest, ShockWaves) {
   for (i32 k = 0; k < 30; k++) spawn_shock_wave(at, 0, 5, 20, 40);
   for (u32 e = 20; e < 24; e++) EXPECT_EQ(Object_Active[Type_Object_List[156].Object[e]], 1);
   EXPECT_EQ(active_of(156), 5);
+}
+
+TEST_F(ExplosionTest, AWaveUsedBeforeStartsSmallAgain) {
+  make_pools(10);
+  // The last wave of the list ended fully grown; its keys grow it from 5 %.
+  const i32 w = (i32)Type_Object_List[156].Object[23];
+  const i16 first[3] = {5, 6, 7};
+  for (i32 a = 0; a < 3; a++) {
+    Object_Scale_Adsr_Value[w][0][a] = first[a];
+    Object_Scale[w][a] = 100;
+  }
+  Object_Scale_Time[w] = 400;
+  Object_Scale_Stage[w] = 4;
+  const i32 at[3] = {0, 0, 0};
+  spawn_shock_wave(at, 0, 5, 23, 23);
+  ASSERT_EQ(Object_Active[w], 1);
+  for (i32 a = 0; a < 3; a++) EXPECT_EQ(Object_Scale[w][a], first[a]);
+  EXPECT_EQ(Object_Scale_Time[w], 0);
+  EXPECT_EQ(Object_Scale_Stage[w], 1);
+  // Its own step ends a wave only once it is fully grown again.
+  execute_strategy(w);
+  EXPECT_EQ(Object_Active[w], 1);
 }
 
 TEST_F(ExplosionTest, FaceDebrisGeometry) {
