@@ -2,11 +2,17 @@
 // the shaking of a hit object.
 #include <gtest/gtest.h>
 
+#include <random>
+#include <vector>
+
 #include "combat_fixture.h"
 #include "core/fixed.h"
 #include "game/ai.h"
 #include "game/explosions.h"
+#include "sound/channels.h"
+#include "sound/slots.h"
 #include "world/pools.h"
+#include "world/trees.h"
 
 namespace {
 
@@ -15,6 +21,10 @@ class ExplosionTest : public CombatTest {
   void SetUp() override {
     CombatTest::SetUp();
     Weapon_Blast_Radius[2] = 0;
+    // A mission run before in this process leaves its listener and sounds.
+    for (i32 &v : View_Position) v = 0;
+    Sound_Hearing_Range = 75000;
+    stop_all_sounds();
   }
   // The pools of a system world: four race templates and free sprites, dot,
   // polygon and multi-polygon debris (with their templates), shock waves.
@@ -178,6 +188,67 @@ TEST_F(ExplosionTest, BlastsHurtEveryoneWithinTheirRadius) {
   explode_object(bomb);
   for (i32 k = 0; k < 5; k++) EXPECT_EQ(Object_Energy[victims[k]], 1000 - cases[k].loss) << k;
   EXPECT_EQ(Object_Energy[remote], 1000);
+}
+
+// Victims all around a blast, some at the ends of the coordinate range
+// (their differences saturate): each loses what its gap as object_gap
+// measures it gives, -E + E x g / B with g = gap - 250.
+TEST_F(ExplosionTest, BlastDamageFollowsTheObjectGapEverywhere) {
+  make_pools(10);
+  const i32 B = 2000, E = 777;
+  Weapon_Blast_Radius[2] = B;
+  std::mt19937 draw(17);
+  for (i32 round = 0; round < 4; round++) {
+    wb_reset_world();
+    make_pools(10);
+    const i32 edge = round == 3 ? INT32_MAX - 1000 : 0;
+    i32 bomb = add(61, 0, edge, -edge, 60);
+    Object_Energy[bomb] = E;
+    std::vector<i32> victims;
+    for (i32 k = 0; k < 300; k++) {
+      std::uniform_int_distribution<i32> near(-3000, 3000), radius(0, 400);
+      i32 v = add(16, 1, 0, 0, radius(draw));
+      for (i32 a = 0; a < 3; a++) Object_Position[v][a] = near(draw) + (a == 0 ? edge : a == 2 ? -edge : 0);
+      // A few across the whole range, and a few at its very ends.
+      if (k % 50 == 1) Object_Position[v][0] = -edge - 5000;
+      if (k % 50 == 2) Object_Position[v][2] = INT32_MAX;
+      Object_Max_Energy[v] = Object_Energy[v] = 5000;
+      victims.push_back(v);
+    }
+    std::vector<i32> want;
+    for (i32 v : victims) {
+      i64 g = (i64)object_gap(v, bomb) - 250;
+      if (g < 0) g = 0;
+      want.push_back(g < B ? 5000 - E + (i32)((i64)E * g / B) : 5000);
+    }
+    explode_object(bomb);
+    i32 hit = 0;
+    for (size_t k = 0; k < victims.size(); k++) {
+      EXPECT_EQ(Object_Energy[victims[k]], want[k]) << "round " << round << " victim " << k;
+      hit += want[k] < 5000;
+    }
+    EXPECT_GT(hit, 20) << round;
+  }
+}
+
+// The blast's quotient without a division: the integer quotient for every
+// 31-bit dividend.
+TEST(ExactDivider, GivesTheIntegerQuotient) {
+  const i32 divisors[] = {1, 2, 3, 7, 250, 1000, 2000, 2001, 3500, 65535, 65536, 1 << 30, (1 << 30) + 1, INT32_MAX - 1,
+                          INT32_MAX};
+  std::mt19937 draw(5);
+  for (i32 d : divisors) {
+    const Exact_Divider by(d);
+    std::vector<i32> n = {0, 1, d - 1, d, INT32_MAX, INT32_MAX - 1, INT32_MAX / d * d, INT32_MAX / d * d - 1};
+    if (d < INT32_MAX) n.push_back(d + 1);
+    for (i32 k = 0; k < 2000; k++) n.push_back((i32)(draw() & 0x7fffffff));
+    for (i32 k = 0; k < 200; k++) {
+      const i64 m = (i64)(draw() % (INT32_MAX / d + 1)) * d;   // multiples and their neighbours
+      for (i64 v : {m - 1, m, m + 1})
+        if (v >= 0 && v <= INT32_MAX) n.push_back((i32)v);
+    }
+    for (i32 v : n) ASSERT_EQ(by.divide(v), v / d) << v << " / " << d;
+  }
 }
 
 TEST_F(ExplosionTest, KamikazeBlast) {
