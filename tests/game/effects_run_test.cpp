@@ -18,6 +18,8 @@
 
 #include "core/bmp.h"
 #include "core/fixed.h"
+#include "fleet/groups.h"
+#include "fleet/team_orders.h"
 #include "game/bonuses.h"
 #include "game/effects.h"
 #include "game/fleetrec.h"
@@ -85,14 +87,6 @@ class EffectsRun : public Mission_Run {
   // map camera a little behind and above the subject.
   bool step() {
     if (++step_no % 10 != 0) return Mission_Run::step();
-    if (subject > 0) {
-      Current_View = 10;
-      Scene_Camera_Heading = 0;
-      Scene_Camera_Pitch = 0;
-      Scene_Camera_Position[0] = Object_Position[subject][0];
-      Scene_Camera_Position[1] = Object_Position[subject][1];
-      Scene_Camera_Position[2] = Object_Position[subject][2] - 1500;
-    }
     const char *dir = std::getenv("KV_EFFECTS_RUN_FRAMES");
     Frame_Dir = dir ? dir : "";
     Frame_Name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
@@ -104,6 +98,16 @@ class EffectsRun : public Mission_Run {
     }
     for (i32 steps = game_frame_prologue(); steps > 0; steps--)
       if (!game_step(steps == 1)) return false;
+    // Placed where the subject has just moved to, before the frame's camera
+    // is set up from it.
+    if (subject > 0) {
+      Current_View = 10;
+      Scene_Camera_Heading = 0;
+      Scene_Camera_Pitch = 0;
+      Scene_Camera_Position[0] = Object_Position[subject][0];
+      Scene_Camera_Position[1] = Object_Position[subject][1];
+      Scene_Camera_Position[2] = Object_Position[subject][2] - 1500;
+    }
     game_after_steps();
     Frame_Written = false;
     Frame_Shot_Hook = write_frame;
@@ -183,7 +187,15 @@ TEST_F(EffectsRun, CloakForceFieldDrainAndPickUp) {
   request_effect(blue, ELECTRIC, 0, 1);
   steps(1);
   EXPECT_EQ(Effect_State[blue][ELECTRIC], 5);
+  const auto traces = [] {
+    const std::string log = read_text("error.out");
+    i32 n = 0;
+    for (size_t at = log.find("Electric CE "); at != std::string::npos; at = log.find("Electric CE ", at + 1)) n++;
+    return n;
+  };
+  const i32 traced = traces();
   steps(30);
+  EXPECT_GT(traces(), traced) << "each drawn step on screen traces its spark points, the log being on";
 
   // Fleet 0's fighter collects the energy boost: the pick-up fades out.
   pick_up_bonus(blue, boost);
@@ -258,9 +270,9 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   subject = cruiser;
   steps(5);
 
-  // The mission pays fleet 0; its teleporter collects the energy boost once
-  // the boost has materialised, the energy goes to the fleet's storage, and
-  // the fleet pays 2 % of 2000.
+  // The mission pays fleet 0; its teleporter collects the energy boost (as
+  // a touch or its own pass would) once the boost has materialised: the
+  // energy goes to the fleet's storage, and the fleet pays 2 % of 2000.
   add_credits(0, 1000);
   EXPECT_EQ(blue.Cdt_Left, 1000);
   for (i32 k = 0; k < 400 && Effect_State[boost][DEMATERIALISE] != 1; k++) ASSERT_TRUE(step());
@@ -285,9 +297,9 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   EXPECT_EQ(Object_Energy[tele], tele_energy) << "the teleporter's own energy stays";
   steps(1);
 
-  // The cruiser leaves play (recycled): the fleet has one unit less, and
-  // the per-slot, class and type counts fall by one, never below 0 (the
-  // scene's units were placed, not built, so they may not be counted).
+  // The cruiser leaves play (recycled): the fleet's per-slot, class and
+  // type counts fall by one, never below 0 (the scene's units were placed,
+  // not built, so they may not be counted).
   const u32 slot = Object_Unit_No[cruiser], cls = Object_Class[cruiser];
   const i32 type = Object_Type_No[cruiser];
   const u32 by_slot = blue.Units_By_Slot[slot], by_class = blue.Units_By_Class[cls], by_type = blue.Units_By_Type[type];
@@ -312,6 +324,10 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   EXPECT_EQ(Object_Energy[cruiser], Object_Max_Energy[cruiser]);
   for (i32 k = 0; k < 3; k++) EXPECT_EQ(Object_Position[cruiser][k], blue.Gate_Position[k]);
   EXPECT_EQ(Object_Strategy[cruiser], GO_TO_POINT);
+  // The player orders it to stay by the gate, out of the fight.
+  Selected_Unit[0] = static_cast<u32>(cruiser);
+  Nof_Selected_Unit = 1;
+  order_team_stay();
   EXPECT_EQ(blue.Units_By_Slot[slot], less(by_slot) + 1);
   EXPECT_EQ(blue.Units_By_Class[cls], less(by_class) + 1);
   EXPECT_EQ(blue.Units_By_Type[type], less(by_type) + 1);
@@ -348,12 +364,14 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   EXPECT_TRUE(ambient_is_base(cruiser));
   EXPECT_TRUE(all_faces(cruiser, [](const Face &f) { return f.Type_In_Use == f.Type && f.Color == f.Base_Color; }));
 
-  // Booster and shift on together: the shift is engaged after 31 steps,
-  // the booster after 100, its glow on the shield.
+  // The player switches booster and shift on together (the cruiser's type
+  // is given both devices here): the shift is engaged after 31 steps, the
+  // booster after 100, its glow on the shield. The shift is held until the
+  // booster is up, so that the fight around the gate cannot end the run.
   arm(cruiser, BOOSTER);
   arm(cruiser, SHIFT);
-  request_effect(cruiser, BOOSTER, 0, 1);
-  request_effect(cruiser, SHIFT, 0, 1);
+  order_team_effect(BOOSTER);
+  order_team_effect(SHIFT);
   std::vector<u8> face_types;
   for (i32 k = 0; k < Object_Nof_Face[cruiser]; k++) face_types.push_back(Universe_Face[Object_First_Face[cruiser] + k].Type);
   i32 shifted = 0;
@@ -361,6 +379,7 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
     ASSERT_TRUE(step());
     if (is_effect_engaged(cruiser, SHIFT)) shifted = k;
   }
+  ASSERT_NE(shifted, 0);
   EXPECT_GE(shifted * 6, 31 * 23) << "31 steps of at least 23 ticks";
   EXPECT_TRUE(all_faces(cruiser, [](const Face &f) {
     const i32 drawn = f.Type == 0 || f.Type == FILTER ? FILTER : f.Type == IMAGE ? TRANSPARENT_IMAGE : f.Type;
@@ -369,13 +388,6 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   i32 e = Object_Energy[cruiser];
   change_energy(cruiser, -500);
   EXPECT_EQ(Object_Energy[cruiser], e) << "nothing reaches a shifted unit";
-  steps(10);
-  request_effect(cruiser, SHIFT, 0, 0);
-  for (i32 k = 0; k < 100 && Effect_State[cruiser][SHIFT] != 1; k++) ASSERT_TRUE(step());
-  EXPECT_EQ(Effect_State[cruiser][SHIFT], 1);
-  EXPECT_TRUE(ambient_is_base(cruiser));
-  for (i32 k = 0; k < Object_Nof_Face[cruiser]; k++)
-    EXPECT_EQ(Universe_Face[Object_First_Face[cruiser] + k].Type_In_Use, face_types[k]) << "face " << k;
 
   i32 boosted = 0;
   for (i32 k = 1; k <= 600 && !boosted; k++) {
@@ -383,8 +395,16 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
     if (is_effect_engaged(cruiser, BOOSTER)) boosted = k;
   }
   ASSERT_NE(boosted, 0);
+  EXPECT_GE((shifted + boosted) * 6, 100 * 23) << "100 steps of at least 23 ticks";
   EXPECT_EQ(Object_Active[shield], 1) << "the shield glows";
-  steps(10);
+  ASSERT_TRUE(is_effect_engaged(cruiser, SHIFT)) << "still shifted";
+  order_team_effect(SHIFT);   // engaged: the same order switches it off
+  for (i32 k = 0; k < 100 && Effect_State[cruiser][SHIFT] != 1; k++) ASSERT_TRUE(step());
+  EXPECT_EQ(Effect_State[cruiser][SHIFT], 1);
+  EXPECT_TRUE(ambient_is_base(cruiser));
+  for (i32 k = 0; k < Object_Nof_Face[cruiser]; k++)
+    EXPECT_EQ(Universe_Face[Object_First_Face[cruiser] + k].Type_In_Use, face_types[k]) << "face " << k;
+  ASSERT_EQ(Object_Active[cruiser], 1);
   e = Object_Energy[cruiser];
   change_energy(cruiser, -800);
   EXPECT_EQ(Object_Energy[cruiser], e - 100) << "the booster takes seven eighths of a hit";
