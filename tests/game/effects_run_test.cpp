@@ -91,13 +91,7 @@ class EffectsRun : public Mission_Run {
     Frame_Dir = dir ? dir : "";
     Frame_Name = std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" +
                  std::to_string(step_no) + ".bmp";
-    Pending_Steps = 0;
-    for (i32 t = 0; t < 6; t++) {
-      Game_Time.fetch_add(1);
-      timer_tick();
-    }
-    for (i32 steps = game_frame_prologue(); steps > 0; steps--)
-      if (!game_step(steps == 1)) return false;
+    if (!tick_and_simulate()) return false;
     // Placed where the subject has just moved to, before the frame's camera
     // is set up from it.
     if (subject > 0) {
