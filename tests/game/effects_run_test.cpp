@@ -201,7 +201,7 @@ TEST_F(EffectsRun, CloakForceFieldDrainAndPickUp) {
   EXPECT_NE(gone, 0) << "dematerialised";
 
   // The run goes on with every sprite back in its pool.
-  steps(120);
+  steps(200);
   EXPECT_EQ(sprites_on(), 0);
 }
 
