@@ -2,6 +2,7 @@
 // the shaking of a hit object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <vector>
 
@@ -9,8 +10,6 @@
 #include "core/fixed.h"
 #include "game/ai.h"
 #include "game/explosions.h"
-#include "sound/channels.h"
-#include "sound/slots.h"
 #include "world/pools.h"
 #include "world/trees.h"
 
@@ -21,10 +20,6 @@ class ExplosionTest : public CombatTest {
   void SetUp() override {
     CombatTest::SetUp();
     Weapon_Blast_Radius[2] = 0;
-    // A mission run before in this process leaves its listener and sounds.
-    for (i32 &v : View_Position) v = 0;
-    Sound_Hearing_Range = 75000;
-    stop_all_sounds();
   }
   // The pools of a system world: four race templates and free sprites, dot,
   // polygon and multi-polygon debris (with their templates), shock waves.
@@ -208,9 +203,12 @@ TEST_F(ExplosionTest, BlastDamageFollowsTheObjectGapEverywhere) {
     for (i32 k = 0; k < 300; k++) {
       std::uniform_int_distribution<i32> near(-3000, 3000), radius(0, 400);
       i32 v = add(16, 1, 0, 0, radius(draw));
-      for (i32 a = 0; a < 3; a++) Object_Position[v][a] = near(draw) + (a == 0 ? edge : a == 2 ? -edge : 0);
+      for (i32 a = 0; a < 3; a++) {
+        const i64 at = (i64)near(draw) + (a == 0 ? edge : a == 2 ? -edge : 0);
+        Object_Position[v][a] = (i32)std::clamp<i64>(at, INT32_MIN, INT32_MAX);
+      }
       // A few across the whole range, and a few at its very ends.
-      if (k % 50 == 1) Object_Position[v][0] = -edge - 5000;
+      if (k % 50 == 1) Object_Position[v][0] = edge == 0 ? -5000000 : INT32_MIN;
       if (k % 50 == 2) Object_Position[v][2] = INT32_MAX;
       Object_Max_Energy[v] = Object_Energy[v] = 5000;
       victims.push_back(v);
@@ -243,7 +241,7 @@ TEST(ExactDivider, GivesTheIntegerQuotient) {
     if (d < INT32_MAX) n.push_back(d + 1);
     for (i32 k = 0; k < 2000; k++) n.push_back((i32)(draw() & 0x7fffffff));
     for (i32 k = 0; k < 200; k++) {
-      const i64 m = (i64)(draw() % (INT32_MAX / d + 1)) * d;   // multiples and their neighbours
+      const i64 m = (i64)(draw() % ((i64)INT32_MAX / d + 1)) * d;   // multiples and their neighbours
       for (i64 v : {m - 1, m, m + 1})
         if (v >= 0 && v <= INT32_MAX) n.push_back((i32)v);
     }
