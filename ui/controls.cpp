@@ -1,6 +1,7 @@
 // The player's ship under the keyboard: steering positions, speed steps
 // and the in-game keys for views, speed and weapons.
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include "core/report.h"
@@ -795,8 +796,42 @@ void handle_game_key(i32 k) {
   }
 }
 
-// The map's Escape and F2..F8 rows: back to the player's ship.
+i32 Last_Cycled_Unit = 2;
+
+namespace {
+// The map's Space: the camera moves on to the next own unit (or unit gate)
+// in the playground, at most one full round from the last one.
+void centre_map_on_next_own_unit() {
+  const i32 n = static_cast<i32>(std::min<u32>(Nof_Universe_Object, MAX_OBJECTS));
+  if (n <= 2) return;
+  i32 o = Last_Cycled_Unit;
+  for (i32 tries = 0; tries < n; ++tries) {
+    o = (o + 1 >= n || o + 1 < 2) ? 2 : o + 1;
+    if (Object_Active[o] != 1 || Object_Fleet_No[o] != Player_Fleet) continue;
+    if (!is_root_unit(o) && Object_Type_No[o] != 135) continue;
+    if (object_outside_playground(o)) continue;
+    Last_Cycled_Unit = o;
+    const i64 distance = static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]) + 50000;
+    set_map_zoom_for_distance(static_cast<i32>(std::clamp<i64>(distance, INT32_MIN, INT32_MAX)));
+    for (int k = 0; k < 3; ++k) Scene_Camera_Target[k] = Object_Position[o][k];
+    change_view_coord(0, 0, 0);
+    return;
+  }
+}
+}  // namespace
+
+// The map's Escape and F2..F8 rows lead back to the player's ship; Space
+// steps through the own units on the map and leaves the binocular view.
 i32 handle_map_key(i32 key) {
+  if (key == 32) {
+    if (Current_View == 2) {
+      Fire_Counter.store(0);
+      SELECT_VIEW(static_cast<i32>(Pilot.Start_View));
+    } else if (Current_View == 10) {
+      centre_map_on_next_own_unit();
+    }
+    return 1;
+  }
   if (key != 27 && (key < 316 || key > 322)) return 0;
   u32 p = Player_Object;
   if (!player_ship_live() || p < First_System_Object) return 0;

@@ -39,6 +39,9 @@ void take_control_of_unit(i32 unit);
 // of its commands.
 i32 do_game_command(i32 code);
 
+// The unit the map's Space key centred last; the next Space goes on from it.
+extern i32 Last_Cycled_Unit;
+
 // The display detail preset 1..3 that { and } step through.
 extern i32 Detail_Preset;
 void cycle_detail_preset(i32 step);

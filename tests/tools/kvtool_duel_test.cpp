@@ -3,6 +3,7 @@
 // energy, a destroyed ship gives way to explosion sprites, debris and
 // shock waves, and the same script and seed give the same text.
 #include <cstdlib>
+#include <fstream>
 #include <map>
 #include <set>
 #include <vector>
@@ -14,10 +15,36 @@ namespace {
 
 constexpr long SPRITE = 1, DOTS = 2, PIECES = 3, WRECKS = 4, SHOCK_WAVE = 156, SHIP_TYPE = 151, WEAPON_LOW = 55, WEAPON_HIGH = 116;
 
+// The first ship of fleet 0 in the scene is the player's.
+constexpr long PLAYER_SHIP = 965;
+// A shot is seen at most five steps after it left; no weapon of the game
+// covers more than this in that time.
+constexpr long LAUNCH_REACH = 8000;
+
+// Fleet 0's weapon objects seen for the first time (absent five steps
+// before) within reach of the player's ship where it was at that step.
+long shots_from_player_ship(const std::vector<Sim_Line> &lines) {
+  std::map<long, std::set<long>> weapons_at;
+  std::map<long, Sim_Line> ship_at;
+  for (const Sim_Line &l : lines) {
+    if (l.type >= WEAPON_LOW && l.type <= WEAPON_HIGH && l.fleet == 0) weapons_at[l.step].insert(l.object);
+    if (l.object == PLAYER_SHIP && l.type == SHIP_TYPE) ship_at[l.step] = l;
+  }
+  long shots = 0;
+  for (const Sim_Line &l : lines) {
+    if (l.type < WEAPON_LOW || l.type > WEAPON_HIGH || l.fleet != 0) continue;
+    if (weapons_at[l.step - 5].count(l.object) || !ship_at.count(l.step)) continue;
+    const Sim_Line &ship = ship_at[l.step];
+    shots += std::labs(l.x - ship.x) < LAUNCH_REACH && std::labs(l.y - ship.y) < LAUNCH_REACH &&
+             std::labs(l.z - ship.z) < LAUNCH_REACH;
+  }
+  return shots;
+}
+
 struct Duel : Data_Copy_Test {
-  std::string run(const std::string &extra) {
-    std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL +
-                          "' sim DUEL.WOR --script DUEL.KEY --steps 1800 --seed 5 --every 5 " + extra +
+  std::string run(const std::string &extra, const std::string &script = "DUEL.KEY") {
+    std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL + "' sim DUEL.WOR --script " + script +
+                          " --steps 1800 --seed 5 --every 5 " + extra +
                           " > out.txt 2> err.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << read(dir / "err.txt");
     return read(dir / "out.txt");
@@ -101,6 +128,21 @@ TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
   EXPECT_GE(waves, 1) << "no shock wave in the battle";
   EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "step001800.bmp"));
   EXPECT_EQ(run(""), text) << "the same text without pictures";
+}
+
+// The script is what makes the player's ship fire: without keys the same
+// battle shows no shot leaving it.
+TEST_F(Duel, TheScriptFiresThePlayersShip) {
+  const std::string scripted = run("");
+  {
+    std::ofstream none(dir / "NONE.KEY");
+    none << "# no keys\n";
+  }
+  const std::string unscripted = run("", "NONE.KEY");
+  ASSERT_NE(unscripted.find("END 1800 "), std::string::npos);
+  EXPECT_NE(scripted, unscripted);
+  EXPECT_GE(shots_from_player_ship(sim_lines(scripted)), 2);
+  EXPECT_EQ(shots_from_player_ship(sim_lines(unscripted)), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fleet/command_fixture.h"
+#include "fleet/neighbours.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include <filesystem>
@@ -104,6 +105,45 @@ TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
   MisLogicStg = 7;
   handle_game_key(528);   // Alt+Q: nobody chooses to leave
   EXPECT_EQ(MisLogicStg, 7u);
+}
+
+// Space on the map steps the camera from own unit to own unit; in the
+// binocular view it drops the waiting shots and leads back to the
+// player's view.
+TEST_F(CommandKeys, MapSpaceCyclesOwnUnitsAndLeavesTheBinocularView) {
+  Object_Parent[ship] = Object_Parent[wing] = Object_Parent[enemy] = -32768;
+  Object_Rayon[ship] = 300;
+  Object_Rayon[wing] = 700;
+  Object_Position[wing][1] = -4000;
+  const i32 off = fighter(0, 9000, 0);   // switched off: passed over
+  Object_Parent[off] = -32768;
+  Object_Active[off] = 0;
+  const i32 far = fighter(0, 0, 150000);   // outside the playground
+  Object_Parent[far] = -32768;
+  const i32 size = Playground_Size;
+  Playground_Size = 100000;
+  ASSERT_LT(ship, wing);
+  Service_Recorder rec;
+  Current_View = 10;
+  Last_Cycled_Unit = ship;
+  for (i32 expected : {wing, ship, wing}) {
+    rec.clear();
+    EXPECT_EQ(handle_map_key(32), 1);
+    EXPECT_EQ(Last_Cycled_Unit, expected);
+    auto zoom = rec.calls_of("set_map_zoom_for_distance");
+    ASSERT_EQ(zoom.size(), 1u);
+    EXPECT_EQ(zoom[0].args, std::vector<i32>{Object_Position[expected][1] + 2 * Object_Rayon[expected] + 50000});
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(Scene_Camera_Target[k], Object_Position[expected][k]);
+    EXPECT_EQ(rec.count("change_view_coord"), 1);
+  }
+  EXPECT_EQ(Current_View, 10);
+
+  Current_View = 2;
+  Fire_Counter.store(2);
+  EXPECT_EQ(handle_map_key(32), 1);
+  EXPECT_EQ(Fire_Counter.load(), 0);
+  EXPECT_EQ(Current_View, 3);
+  Playground_Size = size;
 }
 
 }  // namespace
