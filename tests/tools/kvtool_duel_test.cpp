@@ -2,6 +2,7 @@
 // fighter: shots and missiles of fleet 0 appear and go, struck ships lose
 // energy, a destroyed ship gives way to explosion sprites, debris and
 // shock waves, and the same script and seed give the same text.
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <map>
@@ -53,7 +54,12 @@ struct Duel : Data_Copy_Test {
 
 TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
   const std::string text = run("--shots shots");
-  ASSERT_NE(text.find("END 1800 "), std::string::npos) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
+  // The run goes its full length unless the battle is decided first.
+  const size_t end = text.rfind("\nEND ");
+  ASSERT_NE(end, std::string::npos);
+  long end_step = 0, end_stage = 0;
+  ASSERT_EQ(std::sscanf(text.c_str() + end + 1, "END %ld %ld", &end_step, &end_stage), 2);
+  EXPECT_TRUE(end_step == 1800 || (end_stage == 8 && end_step < 1800)) << text.substr(end);
   std::map<long, long> ship_last_step, ship_first_energy, ship_last_energy;
   std::map<long, Sim_Line> ship_last_line;
   std::map<long, std::vector<Sim_Line>> wave_lines;   // object: its lines
@@ -126,7 +132,9 @@ TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
     }
   }
   EXPECT_GE(waves, 1) << "no shock wave in the battle";
-  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "step001800.bmp"));
+  char last_shot[32];
+  std::snprintf(last_shot, sizeof last_shot, "step%06ld.bmp", last_step);
+  EXPECT_TRUE(std::filesystem::exists(dir / "shots" / last_shot));
   EXPECT_EQ(run(""), text) << "the same text without pictures";
 }
 
