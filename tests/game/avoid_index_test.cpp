@@ -23,7 +23,6 @@
 #include "support/trig_tables.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
-#include "world/planes.h"
 #include "world/pools.h"
 #include "world/slots.h"
 
@@ -61,24 +60,8 @@ i32 add_hull(bool turning) {
   Object_Class[o] = 2;
   Object_Active[o] = 1;
   Object_Rayon[o] = 12000;
-  const i32 h = 8000;
   for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = rnd(-SPREAD, SPREAD);
-  const i32 *p = Object_Position[o];
-  for (i32 c = 0; c < 8; ++c) {
-    wb_set_coord(o, c, p[0] + ((c & 1) ? h : -h), p[1] + ((c & 2) ? h : -h), p[2] + ((c & 4) ? h : -h));
-    for (i32 k = 0; k < 3; ++k) Local_Coordinate[Object_First_Coord[o] + c][k] -= p[k];
-  }
-  const u32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (i32 q = 0; q < 6; ++q) {
-    Face &f = Universe_Face[Object_First_Face[o] + q];
-    f.Nof_Sides = 4;
-    for (i32 k = 0; k < 4; ++k) f.Coord[k] = static_cast<u32>(Object_First_Coord[o]) + quads[q][k];
-    init_face_plane(&f);
-    for (i32 a = 0; a < 3; ++a) {
-      f.Box[a] = p[a] - h;
-      f.Box[3 + a] = p[a] + h;
-    }
-  }
+  wb_make_cube(o, 8000);
   if (turning) {
     Object_Max_Turn_Angle[o] = 100;
     Object_Max_Speed[o] = 200;
