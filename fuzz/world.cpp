@@ -1,14 +1,10 @@
 // The world reader over arbitrary bytes, loaded in full as a mission start
-// does; then the per-step passes, two whole simulation steps of the game
-// frame (motion, the brain, collisions, effects), and every unit fires and
+// does; then thirty frames of the game frame, and every unit fires and
 // every object explodes once.
 #include <cstddef>
 #include <cstdint>
 
 #include "fuzz/fuzz_scratch.h"
-#include "game/effects.h"
-#include "game/frame_jobs.h"
-#include "game/unit_life.h"
 #include "game/explosions.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
@@ -36,24 +32,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   Quit_Flag = 0;
   load_world(Scratch.name, 0);
   load_world(Scratch.name, 1);
-  // Thirty steps of the per-step passes over what was loaded: its effect
-  // states, generator runs and scale keys come from the input.
+  // Thirty frames of the game frame over what was loaded, one simulation
+  // step each (motion, the brain, collisions, effects, scales, generators,
+  // removals): its effect states, generator runs and scale keys come from
+  // the input.
   if (Quit_Flag == 0 && Nof_Universe_Object <= static_cast<u32>(MAX_OBJECTS)) {
-    for (i32 step = 0; step < 30; ++step) {
+    for (i32 frame = 0; frame < 30 && Quit_Flag == 0; ++frame) {
       Game_Time += 6;
-      Nof_Active_Object = 0;
-      for (u32 o = 2; o < Nof_Universe_Object; ++o)
-        if (Object_Active[o]) Active_Object_List[Nof_Active_Object++] = o;
-      update_effects(step % 2);
-      animate_object_scales();
-      update_generators();
-      remove_destroyed_local_units();
-    }
-    // Two steps, one of them an AI step: the contact passes meet what
-    // the file holds.
-    for (i32 step = 0; step < 2; ++step) {
-      Game_Time += 6;
-      game_step(1);
+      Pending_Steps = 1;
+      bool quit = false;
+      for (i32 steps = game_frame_prologue(); steps > 0 && !quit; steps--) quit = !game_step(steps == 1);
+      if (quit) break;
+      game_after_steps();
+      draw_game_frame(0);
     }
   }
   // What a battle does to what was loaded: every unit fires once, then

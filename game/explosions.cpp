@@ -1,5 +1,8 @@
 #include "game/explosions.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "core/objtypes.h"
@@ -9,6 +12,7 @@
 #include "game/neighbours.h"
 #include "game/effects.h"
 #include "game/freespot.h"
+#include "game/gamestart.h"
 #include "game/predicates.h"
 #include "game/response.h"
 #include "graphics/imagedraw.h"
@@ -160,22 +164,39 @@ void play_blast_sound(i32 object, i32 sprite, i32 debris_kind, const i32 *point)
   }
 }
 
-// Everything that takes damage and is run here with a gap below reach.
+// Everything that takes damage and is run here with a gap below reach, in
+// ascending order, with its gap to the centre (object_gap's value).
 template <typename Hurt>
 void hurt_around(i32 centre, i64 reach, Hurt hurt) {
   u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
   const i32 *c = Object_Position[centre];
   for (u32 o = 2; o < end; o++) {
-    if (Object_Active[o] != 1 || Object_Player_No[o] != Local_Player || Object_Takes_Damage[o] != 1) continue;
+    // One test of the three (most objects of a crowd pass them all).
+    if ((Object_Active[o] != 1) | (Object_Player_No[o] != Local_Player) | (Object_Takes_Damage[o] != 1)) continue;
     // The gap is at least the largest axis distance less both radii: far
     // objects are passed over before the distance is taken.
     const i64 radii = (i64)Object_Rayon[o] + Object_Rayon[centre];
-    bool far = false;
-    for (i32 a = 0; a < 3 && !far; a++) {
-      i64 d = (i64)Object_Position[o][a] - c[a];
-      far = (d < 0 ? -d : d) - radii >= reach;
+    u64 d[3];
+    for (i32 a = 0; a < 3; a++) {
+      const i64 v = (i64)Object_Position[o][a] - c[a];
+      d[a] = (u64)(v < 0 ? -v : v);
     }
-    if (!far) hurt((i32)o, object_gap((i32)o, centre));
+    const u64 largest = std::max(d[0], std::max(d[1], d[2]));
+    if ((i64)largest - radii >= reach) continue;
+    if (d[0] > (u64)INT32_MAX || d[1] > (u64)INT32_MAX || d[2] > (u64)INT32_MAX) {
+      hurt((i32)o, object_gap((i32)o, centre));   // saturated differences
+      continue;
+    }
+    // object_gap's approximate length (largest + middle / 2 + smallest / 4)
+    // less both radii, taken here on the differences already at hand.
+    u64 hi = d[0], mid = d[1], lo = d[2];
+    if (hi < mid) std::swap(hi, mid);
+    if (mid < lo) std::swap(mid, lo);
+    if (hi < mid) std::swap(hi, mid);
+    u64 length = hi + (mid >> 1) + (lo >> 2);
+    if (length > (u64)INT32_MAX) length = INT32_MAX;
+    const i64 gap = (i64)length - radii;
+    hurt((i32)o, gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : (i32)gap);
   }
 }
 
@@ -359,13 +380,14 @@ void explode_object_at(i32 object, const i32 *blast_point) {
     if (blast_radius > 0) {
       const i64 e = Object_Energy[object];
       const i32 shooter = Object_Shooter[object];
+      const Exact_Divider by_radius(blast_radius);
       hurt_around(object, (i64)blast_radius + 250, [&](i32 o, i32 gap) {
         i64 g = (i64)gap - 250;
         if (g < 0) g = 0;
         if (g >= blast_radius) return;
-        // Most products fit 32 bits, where the division is much cheaper.
+        // Most products fit 31 bits, where the quotient needs no division.
         const i64 p = e * g;
-        const i64 q = p >= INT32_MIN && p <= INT32_MAX ? (i64)((i32)p / blast_radius) : p / blast_radius;
+        const i64 q = p >= 0 && p <= INT32_MAX ? (i64)by_radius.divide((i32)p) : p / blast_radius;
         change_energy(o, saturate(-e + q));
         react_to_hit(shooter, o);
       });
@@ -487,8 +509,8 @@ void spawn_shock_wave(const i32 *point, i32 source, i32 energy, i32 first, i32 l
     random_orientation(x, source);
     clear_frame_cache(x);
     set_object_position(x, point);
-    Object_Scale_Time[x] = 0;
-    Object_Scale_Stage[x] = 1;
+    // From the first key's size: a wave used before is still fully grown.
+    reset_object_scale(x);
     return;
   }
 }

@@ -17,3 +17,18 @@ i32 make_face_debris(i32 debris, i32 face);
 void shake_object(i32 object, i32 a, i32 s);
 // The short hit sound of a weapon kind.
 void play_explosion_sound(i32 kind, i32 volume);
+
+// n / d for 0 <= n < 2^31 and 1 <= d < 2^31 by a multiply and a shift,
+// exactly the integer quotient: a blast divides by one radius hundreds of
+// times.
+struct Exact_Divider {
+  u64 m;
+  i32 shift;
+  explicit Exact_Divider(i32 d) {
+    i32 l = 0;
+    while (l < 31 && (1u << l) < (u32)d) l++;
+    shift = 31 + l;
+    m = ((u64)1 << shift) / (u64)d + 1;
+  }
+  i32 divide(i32 n) const { return (i32)(((u64)n * m) >> shift); }
+};

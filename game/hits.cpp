@@ -31,8 +31,6 @@ i32 saturate(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_M
 i32 now() { return (i32)Game_Time.load(std::memory_order_relaxed); }
 bool coin() { return random_between(0, 1) == 1; }
 
-bool engaged(i32 object, i32 slot) { return is_effect_engaged(object, slot) != 0; }
-
 // A station stands while any module or cannon base of its fleet is on.
 bool station_protected(i32 station) {
   u8 fleet = Object_Fleet_No[station];
@@ -64,12 +62,16 @@ void change_energy(i32 object, i32 amount) {
     charge_gate(object, amount);
     return;
   }
-  if (engaged(object, 3)) return;
+  // The slots' states as is_effect_engaged tests them, the row read once
+  // (blasts call this for hundreds of objects).
+  const u8 *state = Effect_State[object];
+  auto on = [state](i32 slot) { return state[slot] >= 5 && state[slot] <= 7; };
+  if (on(3)) return;
   i64 a = amount;
-  if (engaged(object, 4)) a >>= 3;
-  if (engaged(object, 2)) a >>= 2;
-  if (engaged(object, 5)) a >>= 1;
-  if (engaged(object, 7)) a *= 2;
+  if (on(4)) a >>= 3;
+  if (on(2)) a >>= 2;
+  if (on(5)) a >>= 1;
+  if (on(7)) a *= 2;
   if (Object_Class[object] == WEAPON_CLASS) a >>= 2;
   i64 energy = (i64)Object_Energy[object] + a;
   if (energy > Object_Max_Energy[object]) energy = Object_Max_Energy[object];

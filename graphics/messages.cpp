@@ -1,10 +1,16 @@
 #include "graphics/messages.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <atomic>
 #include <mutex>
+#include <string>
 
 #include "graphics/dispatch.h"
 #include "graphics/library.h"
@@ -22,18 +28,81 @@ i32 Display_Init_Running = 0;
 
 static const char Log_Name[] = "error.out";
 
-void empty_log_file() {
-  FILE *f = fopen(Log_Name, "w");
-  if (f) fclose(f);
+// The log stays open between lines: opening and closing it for each one
+// cost more than everything else a sparking step does. Each line still
+// goes out in one unbuffered write(2) on an O_APPEND descriptor, so it is
+// in the file when the call returns and a crash loses nothing, and lines
+// of the main and timer threads never interleave. The name is looked up
+// again before each line, so a change of working folder, or a log removed
+// or replaced from outside, sends the line to the "error.out" there.
+namespace {
+std::mutex Log_Lock;
+int Log_Fd = -1;
+dev_t Log_Dev = 0;
+ino_t Log_Ino = 0;
+
+void close_log_locked() {
+  if (Log_Fd >= 0) close(Log_Fd);
+  Log_Fd = -1;
 }
 
-// Each line opens and closes the file, so the log is complete even when the
-// program dies, and the timer thread never shares an open stream.
+bool log_file_is_current_locked() {
+  if (Log_Fd < 0) return false;
+  struct stat named;
+  return stat(Log_Name, &named) == 0 && named.st_dev == Log_Dev && named.st_ino == Log_Ino;
+}
+
+bool open_log_locked(int extra_flags) {
+  close_log_locked();
+  int fd = open(Log_Name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | extra_flags, 0666);
+  if (fd < 0) return false;
+  struct stat opened;
+  if (fstat(fd, &opened) != 0) {
+    close(fd);
+    return false;
+  }
+  Log_Fd = fd;
+  Log_Dev = opened.st_dev;
+  Log_Ino = opened.st_ino;
+  return true;
+}
+}  // namespace
+
+void empty_log_file() {
+  std::lock_guard<std::mutex> guard(Log_Lock);
+  open_log_locked(O_TRUNC);
+}
+
 void append_log_line(const char *text) {
-  FILE *f = fopen(Log_Name, "a+");
-  if (!f) return;
-  fprintf(f, "%s\n", text);
-  fclose(f);
+  char line[512];
+  size_t n = strnlen(text, sizeof line - 1);
+  // Longer texts than a formatted message (at most 255) are rare: they get
+  // a buffer of their own so the line is still one write.
+  std::string long_line;
+  const char *out = line;
+  if (text[n] != 0) {
+    long_line = text;
+    long_line += '\n';
+    out = long_line.data();
+    n = long_line.size();
+  } else {
+    memcpy(line, text, n);
+    line[n++] = '\n';
+  }
+  std::lock_guard<std::mutex> guard(Log_Lock);
+  if (!log_file_is_current_locked() && !open_log_locked(0)) return;
+  while (n > 0) {
+    ssize_t w = write(Log_Fd, out, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      // A full disk or a bad descriptor loses the line; the next one opens
+      // the file again.
+      close_log_locked();
+      return;
+    }
+    out += w;
+    n -= static_cast<size_t>(w);
+  }
 }
 
 static void format_line(char *out, size_t size, const char *format, va_list args) {

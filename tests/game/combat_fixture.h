@@ -10,6 +10,8 @@
 #include "game/neighbours.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "sound/channels.h"
+#include "sound/slots.h"
 #include "support/random_script.h"
 #include "support/recorder.h"
 #include "support/world_builder.h"
@@ -45,6 +47,10 @@ class CombatTest : public testing::Test {
     Hit_Sound_First = 68;
     Explosion_Sound_First = 80;
     Camera_X = Camera_Y = Camera_Z = 0;
+    // A mission run before in this process leaves its listener and sounds.
+    for (i32 &v : View_Position) v = 0;
+    Sound_Hearing_Range = 75000;
+    stop_all_sounds();
     reset_attack_zones();
     clear_random_script();
   }

@@ -2,10 +2,16 @@
 // the shaking of a hit object.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
+#include <vector>
+
 #include "combat_fixture.h"
 #include "core/fixed.h"
+#include "game/ai.h"
 #include "game/explosions.h"
 #include "world/pools.h"
+#include "world/trees.h"
 
 namespace {
 
@@ -179,6 +185,70 @@ TEST_F(ExplosionTest, BlastsHurtEveryoneWithinTheirRadius) {
   EXPECT_EQ(Object_Energy[remote], 1000);
 }
 
+// Victims all around a blast, some at the ends of the coordinate range
+// (their differences saturate): each loses what its gap as object_gap
+// measures it gives, -E + E x g / B with g = gap - 250.
+TEST_F(ExplosionTest, BlastDamageFollowsTheObjectGapEverywhere) {
+  make_pools(10);
+  const i32 B = 2000, E = 777;
+  Weapon_Blast_Radius[2] = B;
+  std::mt19937 draw(17);
+  for (i32 round = 0; round < 4; round++) {
+    wb_reset_world();
+    make_pools(10);
+    const i32 edge = round == 3 ? INT32_MAX - 1000 : 0;
+    i32 bomb = add(61, 0, edge, -edge, 60);
+    Object_Energy[bomb] = E;
+    std::vector<i32> victims;
+    for (i32 k = 0; k < 300; k++) {
+      std::uniform_int_distribution<i32> near(-3000, 3000), radius(0, 400);
+      i32 v = add(16, 1, 0, 0, radius(draw));
+      for (i32 a = 0; a < 3; a++) {
+        const i64 at = (i64)near(draw) + (a == 0 ? edge : a == 2 ? -edge : 0);
+        Object_Position[v][a] = (i32)std::clamp<i64>(at, INT32_MIN, INT32_MAX);
+      }
+      // A few across the whole range, and a few at its very ends.
+      if (k % 50 == 1) Object_Position[v][0] = edge == 0 ? -5000000 : INT32_MIN;
+      if (k % 50 == 2) Object_Position[v][2] = INT32_MAX;
+      Object_Max_Energy[v] = Object_Energy[v] = 5000;
+      victims.push_back(v);
+    }
+    std::vector<i32> want;
+    for (i32 v : victims) {
+      i64 g = (i64)object_gap(v, bomb) - 250;
+      if (g < 0) g = 0;
+      want.push_back(g < B ? 5000 - E + (i32)((i64)E * g / B) : 5000);
+    }
+    explode_object(bomb);
+    i32 hit = 0;
+    for (size_t k = 0; k < victims.size(); k++) {
+      EXPECT_EQ(Object_Energy[victims[k]], want[k]) << "round " << round << " victim " << k;
+      hit += want[k] < 5000;
+    }
+    EXPECT_GT(hit, 20) << round;
+  }
+}
+
+// The blast's quotient without a division: the integer quotient for every
+// 31-bit dividend.
+TEST(ExactDivider, GivesTheIntegerQuotient) {
+  const i32 divisors[] = {1, 2, 3, 7, 250, 1000, 2000, 2001, 3500, 65535, 65536, 1 << 30, (1 << 30) + 1, INT32_MAX - 1,
+                          INT32_MAX};
+  std::mt19937 draw(5);
+  for (i32 d : divisors) {
+    const Exact_Divider by(d);
+    std::vector<i32> n = {0, 1, d - 1, d, INT32_MAX, INT32_MAX - 1, INT32_MAX / d * d, INT32_MAX / d * d - 1};
+    if (d < INT32_MAX) n.push_back(d + 1);
+    for (i32 k = 0; k < 2000; k++) n.push_back((i32)(draw() & 0x7fffffff));
+    for (i32 k = 0; k < 200; k++) {
+      const i64 m = (i64)(draw() % ((i64)INT32_MAX / d + 1)) * d;   // multiples and their neighbours
+      for (i64 v : {m - 1, m, m + 1})
+        if (v >= 0 && v <= INT32_MAX) n.push_back((i32)v);
+    }
+    for (i32 v : n) ASSERT_EQ(by.divide(v), v / d) << v << " / " << d;
+  }
+}
+
 TEST_F(ExplosionTest, KamikazeBlast) {
   make_pools(10);
   i32 kamikaze = add(141, 1, 0, 0, 0);
@@ -245,6 +315,28 @@ TEST_F(ExplosionTest, ShockWaves) {
   for (i32 k = 0; k < 30; k++) spawn_shock_wave(at, 0, 5, 20, 40);
   for (u32 e = 20; e < 24; e++) EXPECT_EQ(Object_Active[Type_Object_List[156].Object[e]], 1);
   EXPECT_EQ(active_of(156), 5);
+}
+
+TEST_F(ExplosionTest, AWaveUsedBeforeStartsSmallAgain) {
+  make_pools(10);
+  // The last wave of the list ended fully grown; its keys grow it from 5 %.
+  const i32 w = (i32)Type_Object_List[156].Object[23];
+  const i16 first[3] = {5, 6, 7};
+  for (i32 a = 0; a < 3; a++) {
+    Object_Scale_Adsr_Value[w][0][a] = first[a];
+    Object_Scale[w][a] = 100;
+  }
+  Object_Scale_Time[w] = 400;
+  Object_Scale_Stage[w] = 4;
+  const i32 at[3] = {0, 0, 0};
+  spawn_shock_wave(at, 0, 5, 23, 23);
+  ASSERT_EQ(Object_Active[w], 1);
+  for (i32 a = 0; a < 3; a++) EXPECT_EQ(Object_Scale[w][a], first[a]);
+  EXPECT_EQ(Object_Scale_Time[w], 0);
+  EXPECT_EQ(Object_Scale_Stage[w], 1);
+  // Its own step ends a wave only once it is fully grown again.
+  execute_strategy(w);
+  EXPECT_EQ(Object_Active[w], 1);
 }
 
 TEST_F(ExplosionTest, FaceDebrisGeometry) {

@@ -60,6 +60,15 @@ class Mission_Run : public ::testing::Test {
 
   // One simulation step as the sim runs it; false when the frame quit.
   bool step() {
+    if (!tick_and_simulate()) return false;
+    game_after_steps();
+    draw_game_frame(0);
+    return true;
+  }
+
+  // The first half of a step: six ticks, the frame's prologue and its
+  // simulation steps; false when the frame quit.
+  bool tick_and_simulate() {
     Pending_Steps = 0;
     for (i32 t = 0; t < 6; t++) {
       Game_Time.fetch_add(1);
@@ -67,8 +76,6 @@ class Mission_Run : public ::testing::Test {
     }
     for (i32 steps = game_frame_prologue(); steps > 0; steps--)
       if (!game_step(steps == 1)) return false;
-    game_after_steps();
-    draw_game_frame(0);
     return true;
   }
 

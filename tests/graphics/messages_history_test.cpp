@@ -8,6 +8,7 @@
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "graphics/dispatch.h"
@@ -34,6 +35,56 @@ TEST(Log, SwitchAndPercentSigns) {
   std::string long_text(400, 'x');
   debug_log("%s", long_text.c_str());
   EXPECT_EQ(read_log(), "always 3\nfile a%db%s\n" + std::string(255, 'x') + "\n");
+}
+
+// The log file is kept open between lines; each line must still be in the
+// file "error.out" of the working folder when the call returns, whatever
+// happened to the file or the folder since the last one.
+TEST(Log, EachLineGoesToTheFileOfTheWorkingFolderAtOnce) {
+  gfx_test::TestDir here;
+  empty_log_file();
+  log_message("one");
+  EXPECT_EQ(read_log(), "one\n");
+  {
+    gfx_test::TestDir inner;   // another working folder: a log of its own
+    log_message("two");
+    EXPECT_EQ(read_log(), "two\n");
+  }
+  log_message("three");
+  EXPECT_EQ(read_log(), "one\nthree\n") << "back in the first folder";
+  remove("error.out");
+  log_message("four");
+  EXPECT_EQ(read_log(), "four\n") << "a removed log is made again";
+  { std::ofstream("error.out") << "put in place\n"; }
+  log_message("five");
+  EXPECT_EQ(read_log(), "put in place\nfive\n") << "a log replaced from outside is appended to";
+  empty_log_file();
+  log_message("six");
+  EXPECT_EQ(read_log(), "six\n");
+}
+
+// Lines of the timer thread and the main thread come out whole.
+TEST(Log, LinesOfTwoThreadsNeverInterleave) {
+  gfx_test::TestDir here;
+  empty_log_file();
+  constexpr int N = 2000;
+  std::thread timer([] {
+    for (int i = 0; i < N; i++) log_message("timer %04d %s", i, std::string(60, 't').c_str());
+  });
+  for (int i = 0; i < N; i++) log_message("main %04d %s", i, std::string(90, 'm').c_str());
+  timer.join();
+  std::istringstream lines(read_log());
+  std::map<std::string, int> next;   // per thread: the next number expected
+  int count = 0;
+  for (std::string line; std::getline(lines, line); count++) {
+    const std::string who = line.substr(0, line.find(' '));
+    ASSERT_TRUE(who == "timer" || who == "main") << line;
+    char expected[160];
+    snprintf(expected, sizeof expected, "%s %04d %s", who.c_str(), next[who]++,
+             std::string(who == "timer" ? 60 : 90, who[0]).c_str());
+    ASSERT_EQ(line, expected);
+  }
+  EXPECT_EQ(count, 2 * N);
 }
 
 TEST(History, RingKeepsNinetyNine) {

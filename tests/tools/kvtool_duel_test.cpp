@@ -1,16 +1,18 @@
 // The battle run: kvtool sim over DUEL with our script firing the player's
 // fighter: shots and missiles of fleet 0 appear and go, struck ships lose
-// energy, a destroyed ship gives way to explosion sprites and debris, and
-// the same script and seed give the same text.
+// energy, a destroyed ship gives way to explosion sprites, debris and
+// shock waves, and the same script and seed give the same text.
+#include <cstdlib>
 #include <map>
 #include <set>
+#include <vector>
 #include <string>
 
 #include "data_copy_fixture.h"
 
 namespace {
 
-constexpr long SPRITE = 1, DOTS = 2, PIECES = 3, WRECKS = 4, SHIP_TYPE = 151, WEAPON_LOW = 55, WEAPON_HIGH = 116;
+constexpr long SPRITE = 1, DOTS = 2, PIECES = 3, WRECKS = 4, SHOCK_WAVE = 156, SHIP_TYPE = 151, WEAPON_LOW = 55, WEAPON_HIGH = 116;
 
 struct Duel : Data_Copy_Test {
   std::string run(const std::string &extra) {
@@ -26,6 +28,8 @@ TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
   const std::string text = run("--shots shots");
   ASSERT_NE(text.find("END 1800 "), std::string::npos) << text.substr(text.size() > 300 ? text.size() - 300 : 0);
   std::map<long, long> ship_last_step, ship_first_energy, ship_last_energy;
+  std::map<long, Sim_Line> ship_last_line;
+  std::map<long, std::vector<Sim_Line>> wave_lines;   // object: its lines
   std::map<long, std::set<long>> types_at;   // step: types on
   std::map<long, std::set<long>> fleet0_weapons_at;
   long last_step = 0;
@@ -37,7 +41,9 @@ TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
       if (!ship_first_energy.count(l.object)) ship_first_energy[l.object] = l.energy;
       ship_last_energy[l.object] = l.energy;
       ship_last_step[l.object] = l.step;
+      ship_last_line[l.object] = l;
     }
+    if (l.type == SHOCK_WAVE) wave_lines[l.object].push_back(l);
   }
   ASSERT_EQ(ship_first_energy.size(), 6u) << "three ships a side";
   // Fleet 0's weapons fly and end: some are in the air, and some that were
@@ -68,6 +74,31 @@ TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
   }
   EXPECT_GE(struck, 3);
   EXPECT_GE(destroyed, 2);
+  // Half the destroyed ships on average leave a shock wave where they
+  // burst. Each grows for 1.5 to 3.8 seconds (23 to 58 steps) and holds
+  // its full size 0.6 seconds more before it ends.
+  long waves = 0;
+  for (const auto &[object, lines] : wave_lines) {
+    for (size_t k = 0; k < lines.size();) {
+      size_t end = k;
+      while (end + 1 < lines.size() && lines[end + 1].step == lines[end].step + 5) ++end;
+      const Sim_Line &first = lines[k];
+      const long lived = lines[end].step - first.step;
+      ++waves;
+      SCOPED_TRACE("wave " + std::to_string(object) + " from step " + std::to_string(first.step));
+      EXPECT_GE(lived, 15);
+      EXPECT_LE(lived, 70);
+      bool at_a_wreck = false;
+      for (const auto &[ship, last] : ship_last_line) {
+        if (ship_last_step[ship] == last_step || last.step >= first.step || last.step < first.step - 10) continue;
+        at_a_wreck |= std::labs(last.x - first.x) < 3000 && std::labs(last.y - first.y) < 3000 &&
+                      std::labs(last.z - first.z) < 3000;
+      }
+      EXPECT_TRUE(at_a_wreck);
+      k = end + 1;
+    }
+  }
+  EXPECT_GE(waves, 1) << "no shock wave in the battle";
   EXPECT_TRUE(std::filesystem::exists(dir / "shots" / "step001800.bmp"));
   EXPECT_EQ(run(""), text) << "the same text without pictures";
 }
