@@ -18,6 +18,7 @@
 #include "game/gameloop.h"
 #include "game/zones.h"
 #include "platform/startup.h"
+#include "tests/support/trig_tables.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/planes.h"
@@ -92,6 +93,8 @@ void add_station() {
 
 void build_world() {
   init_object_types();
+  // Real angles: the ships' matrices and the look-ahead's angles need them.
+  build_real_trig_tables();
   random_seed(12345);
   for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = Camera_Matrix[k] = (k % 4 == 0) ? FIXED_ONE_2_30 : 0;
   reset_object_world();
@@ -182,9 +185,12 @@ void BM_CollisionStep(benchmark::State &state) {
   Collision_Broad_Phase = 1;
 }
 
+// Argument: 1 through the look-ahead's index of obstacles, 0 the plain
+// loops.
 void BM_LookAhead(benchmark::State &state) {
   build_world();
   prepare_collisions();
+  Look_Ahead_Index = (i32)state.range(0);
   Saved start = save();
   Frame_Times times;
   for (auto _ : state) {
@@ -197,9 +203,10 @@ void BM_LookAhead(benchmark::State &state) {
     times.add(std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - t0).count(), Screen);
   }
   times.report(state, Screen);
+  Look_Ahead_Index = 1;
 }
 
 }  // namespace
 
 BENCHMARK(BM_CollisionStep)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_LookAhead)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LookAhead)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);

@@ -2,6 +2,7 @@
 #include "game/ai.h"
 
 #include <algorithm>
+#include <cstring>
 #include <vector>
 
 #include "core/angles.h"
@@ -73,7 +74,219 @@ void object_point(i32 o, const i64 *v, i32 *out) {
   }
 }
 
+// Where the small obstacles stand, so that a look-ahead gathers those
+// within its reach instead of measuring every candidate: the list's
+// candidates of radius up to 5,000 in cells of 16,384 units, each with a
+// copy of its position and radius. Objects move between the look-aheads of
+// one step, so at every look-ahead the index is checked against the live
+// list, radii and positions: a copy is brought up to date, and a candidate
+// that left its cell is looked at by every search until the next rebuild.
+// A search then makes the plain loop's tests, in list order, on what it
+// gathered.
+class Obstacle_Index {
+ public:
+  // Brings the index up to the live values; false when it cannot serve
+  // (the list holds an object twice) and the plain loop must run.
+  bool refresh(bool positions) {
+    const u32 n = list_size();
+    if (!valid_ || n != list_.size() ||
+        std::memcmp(list_.data(), Collision_Candidate, n * sizeof(u32)) != 0 ||
+        (span_ > 0 && std::memcmp(radius_.data(), &Object_Rayon[lo_], span_ * sizeof(i32)) != 0))
+      rebuild();
+    else if (positions && !follow_moves())
+      rebuild();
+    return !plain_;
+  }
+  // The large candidates (radius above 5,000), in list order.
+  const std::vector<i32> &large() const { return large_; }
+  // The list positions, ascending, of the small candidates within
+  // look + twice their radius of p on every axis (and of those that left
+  // their cells); false when the box is too wide for the cells.
+  bool gather(const i32 *p, i64 look, std::vector<u32> &out) {
+    out.clear();
+    const i64 reach = look + reach_extra_;
+    i64 lo[3], hi[3], rows = 1;
+    for (i32 k = 0; k < 3; ++k) {
+      lo[k] = std::max<i64>((((i64)p[k] - reach) >> shift_) - origin_[k], 0);
+      hi[k] = std::min<i64>((((i64)p[k] + reach) >> shift_) - origin_[k], (i64)size_[k] - 1);
+      if (k < 2) rows *= std::max<i64>(hi[k] - lo[k] + 1, 0);
+    }
+    if (rows > MAX_QUERY_ROWS) return false;
+    const i64 px = p[0], py = p[1], pz = p[2];
+    bool any = !loose_list_.empty();
+    for (i64 x = lo[0]; x <= hi[0]; ++x)
+      for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
+        // A row of cells along z is one run of slots.
+        const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
+        for (u32 j = start_[row + lo[2]], end = start_[row + hi[2] + 1]; j < end; ++j) {
+          // Without branches: most slots of a row are out on some axis.
+          const Slot &s = slots_[j];
+          const i64 r = look + s.r2;
+          const u64 in = (u64)((abs64(s.x - px) <= r) & (abs64(s.y - py) <= r) & (abs64(s.z - pz) <= r));
+          marks_[s.item >> 6] |= in << (s.item & 63);
+          any |= in != 0;
+        }
+      }
+    if (!any) return true;
+    // A candidate that left its cell is marked wherever it was found.
+    for (u32 item : loose_list_) marks_[item >> 6] |= u64{1} << (item & 63);
+    for (size_t w = 0; w < marks_.size(); ++w)
+      for (u64 m = marks_[w]; m; m &= m - 1) out.push_back((u32)(w * 64 + __builtin_ctzll(m)));
+    std::fill(marks_.begin(), marks_.end(), 0);
+    return true;
+  }
+
+ private:
+  static constexpr i32 FIRST_SHIFT = 14;   // cells of 16,384 units, coarser for a wide spread
+  static constexpr i64 MAX_CELLS = 1 << 16;
+  static constexpr i64 MAX_QUERY_ROWS = 256;
+  static constexpr size_t MAX_LOOSE = 64;
+  static constexpr i32 BLOCK = 64;   // objects compared at once
+
+  struct Slot {
+    i32 x, y, z, r2;   // the copy of the position, twice the radius
+    u32 item;          // list position
+  };
+
+  static u32 list_size() {
+    return Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
+                                                                   : (u32)MAX_COLLISION_CANDIDATES;
+  }
+  static bool small(u32 c) { return c < (u32)MAX_OBJECTS && Object_Rayon[c] <= 5000; }
+  // The cell of a point, or -1 outside the grid.
+  i64 cell_at(const i32 *p) const {
+    i64 at = 0;
+    for (i32 k = 0; k < 3; ++k) {
+      const i64 v = ((i64)p[k] >> shift_) - origin_[k];
+      if (v < 0 || v >= (i64)size_[k]) return -1;
+      at = at * size_[k] + v;
+    }
+    return at;
+  }
+
+  void rebuild() {
+    const u32 n = list_size();
+    list_.assign(Collision_Candidate, Collision_Candidate + n);
+    lo_ = MAX_OBJECTS;
+    i32 hi = -1;
+    i64 box_lo[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, box_hi[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
+    for (u32 c : list_)
+      if (c < (u32)MAX_OBJECTS) {
+        lo_ = std::min(lo_, (i32)c);
+        hi = std::max(hi, (i32)c);
+        if (small(c))
+          for (i32 k = 0; k < 3; ++k) {
+            box_lo[k] = std::min<i64>(box_lo[k], Object_Position[c][k]);
+            box_hi[k] = std::max<i64>(box_hi[k], Object_Position[c][k]);
+          }
+      }
+    if (hi < 0) lo_ = 0;
+    if (box_lo[0] > box_hi[0])
+      for (i32 k = 0; k < 3; ++k) box_lo[k] = box_hi[k] = 0;
+    for (shift_ = FIRST_SHIFT;; ++shift_) {
+      i64 cells = 1;
+      for (i32 k = 0; k < 3; ++k) {
+        origin_[k] = box_lo[k] >> shift_;
+        size_[k] = (u32)((box_hi[k] >> shift_) - origin_[k] + 1);
+        cells *= size_[k];
+      }
+      if (cells <= MAX_CELLS) break;
+    }
+    span_ = (size_t)(hi - lo_ + 1);
+    radius_.assign(&Object_Rayon[lo_], &Object_Rayon[lo_] + span_);
+    position_.assign(&Object_Position[lo_][0], &Object_Position[lo_][0] + 3 * span_);
+    item_of_.assign(span_, -1);
+    cell_.assign(n, 0);
+    slot_of_.assign(n, 0);
+    loose_.assign(n, 0);
+    marks_.assign((n + 63) / 64, 0);
+    loose_list_.clear();
+    large_.clear();
+    plain_ = false;
+    i64 largest = 0;
+    const size_t cells = (size_t)size_[0] * size_[1] * size_[2];
+    std::vector<u32> count(cells + 1, 0);
+    for (u32 i = 0; i < n; ++i) {
+      const u32 c = list_[i];
+      if (c >= (u32)MAX_OBJECTS) continue;
+      if (!small(c)) {
+        large_.push_back((i32)c);
+        continue;
+      }
+      if (item_of_[c - lo_] >= 0) plain_ = true;
+      item_of_[c - lo_] = (i32)i;
+      largest = std::max<i64>(largest, Object_Rayon[c]);
+      cell_[i] = (u32)cell_at(Object_Position[c]);
+      ++count[cell_[i] + 1];
+    }
+    reach_extra_ = 2 * largest;
+    for (size_t b = 0; b < cells; ++b) count[b + 1] += count[b];
+    start_ = count;
+    slots_.resize(count[cells]);
+    for (u32 i = 0; i < n; ++i) {
+      const u32 c = list_[i];
+      if (!small(c)) continue;
+      slot_of_[i] = count[cell_[i]]++;
+      const i32 *p = Object_Position[c];
+      // Held up to the i32 range: the gathering need only take too many.
+      slots_[slot_of_[i]] = {p[0], p[1], p[2], clamp_to_i32(2 * (i64)Object_Rayon[c]), i};
+    }
+    valid_ = true;
+  }
+
+  // Takes the positions that changed since the last look; false when so
+  // many candidates left their cells that a rebuild is cheaper.
+  bool follow_moves() {
+    const i32 *live = &Object_Position[lo_][0];
+    i32 *kept = position_.data();
+    for (size_t at = 0; at < span_; at += BLOCK) {
+      const size_t len = std::min<size_t>(BLOCK, span_ - at);
+      if (std::memcmp(live + 3 * at, kept + 3 * at, 3 * len * sizeof(i32)) == 0) continue;
+      for (size_t j = at; j < at + len; ++j) {
+        const i32 *now = live + 3 * j;
+        i32 *was = kept + 3 * j;
+        if (now[0] == was[0] && now[1] == was[1] && now[2] == was[2]) continue;
+        was[0] = now[0];
+        was[1] = now[1];
+        was[2] = now[2];
+        const i32 item = item_of_[j];
+        if (item < 0 || loose_[item]) continue;
+        if (cell_at(now) != (i64)cell_[item]) {
+          loose_[item] = 1;
+          loose_list_.push_back((u32)item);
+        } else {
+          Slot &s = slots_[slot_of_[item]];
+          s.x = now[0];
+          s.y = now[1];
+          s.z = now[2];
+        }
+      }
+    }
+    return loose_list_.size() <= MAX_LOOSE;
+  }
+
+  bool valid_ = false, plain_ = false;
+  std::vector<u32> list_;
+  i32 lo_ = 0;
+  size_t span_ = 0;
+  std::vector<i32> radius_, position_, item_of_;
+  std::vector<u32> cell_, slot_of_, start_, loose_list_;
+  std::vector<Slot> slots_;
+  std::vector<u8> loose_;
+  std::vector<u64> marks_;
+  std::vector<i32> large_;
+  i64 reach_extra_ = 0;
+  i32 shift_ = FIRST_SHIFT;
+  i64 origin_[3] = {0, 0, 0};
+  u32 size_[3] = {1, 1, 1};
+};
+
+Obstacle_Index Index;
+std::vector<u32> Gathered;
+
 }  // namespace
+
+i32 Look_Ahead_Index = 1;
 
 i32 avoid_grid_cell(i32 angle) {
   i32 cell = angle / CELL + 3;
@@ -99,61 +312,97 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   Look lk{o, all_obstacles, ignore, ignore >= 2 && (u32)ignore < Nof_Universe_Object};
   u32 n = Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
                                                                   : (u32)MAX_COLLISION_CANDIDATES;
+  const bool pass_a = Setup[8] == 1, pass_b = Setup[9] == 1;
+  const bool indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh(pass_a);
+  const i32 *at = Object_Position[o];
 
-  if (Setup[8] == 1) {
-    for (u32 i = 0; i < n; ++i) {
-      i32 c = static_cast<i32>(Collision_Candidate[i]);
-      if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) continue;
-      // A distance is at least its largest component: beyond reach on one
-      // axis is beyond reach.
-      i64 reach = look + 2 * (i64)Object_Rayon[c];
-      if (abs64((i64)Object_Position[c][0] - Object_Position[o][0]) > reach ||
-          abs64((i64)Object_Position[c][1] - Object_Position[o][1]) > reach ||
-          abs64((i64)Object_Position[c][2] - Object_Position[o][2]) > reach)
-        continue;
-      if (lk.family_or_own_shield(c)) continue;
-      i64 gap = (i64)distance_to(Object_Position[o], Object_Position[c]) - 2 * (i64)Object_Rayon[c];
-      if (gap < 0) gap = 0;
-      if (gap > look || lk.left_out(c)) continue;
-      ++count;
-      if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-      angles_to_point(o, Object_Position[c], 1);
-      i32 w = mul_2_30(angle_of_vector(clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)), factor);
-      i32 c0 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, -w), Object_Yaw[o]));
-      i32 c1 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, w), Object_Yaw[o]));
-      i32 r0 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, -w), Object_Pitch[o]));
-      i32 r1 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, w), Object_Pitch[o]));
-      block(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+  auto small_obstacle = [&](i32 c) {
+    if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) return;
+    // A distance is at least its largest component: beyond reach on one
+    // axis is beyond reach.
+    i64 reach = look + 2 * (i64)Object_Rayon[c];
+    if (abs64((i64)Object_Position[c][0] - at[0]) > reach || abs64((i64)Object_Position[c][1] - at[1]) > reach ||
+        abs64((i64)Object_Position[c][2] - at[2]) > reach)
+      return;
+    if (lk.family_or_own_shield(c)) return;
+    i64 gap = (i64)distance_to(at, Object_Position[c]) - 2 * (i64)Object_Rayon[c];
+    if (gap < 0) gap = 0;
+    if (gap > look || lk.left_out(c)) return;
+    ++count;
+    if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
+    angles_to_point(o, Object_Position[c], 1);
+    i32 w = mul_2_30(angle_of_vector(clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)), factor);
+    i32 c0 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, -w), Object_Yaw[o]));
+    i32 c1 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, w), Object_Yaw[o]));
+    i32 r0 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, -w), Object_Pitch[o]));
+    i32 r1 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, w), Object_Pitch[o]));
+    block(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+  };
+
+  if (pass_a) {
+    if (indexed && Index.gather(at, look, Gathered)) {
+      for (u32 i : Gathered) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
+    } else {
+      for (u32 i = 0; i < n; ++i) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
     }
   }
 
-  if (Setup[9] == 1) {
+  if (pass_b) {
     // Only large obstacles meet the probes; found once for the five.
-    std::vector<i32> &large = Large_Candidates;
-    large.clear();
-    for (u32 i = 0; i < n; ++i) {
-      i32 c = static_cast<i32>(Collision_Candidate[i]);
-      if (c < MAX_OBJECTS && Object_Rayon[c] > 5000) large.push_back(c);
+    const std::vector<i32> *large = &Index.large();
+    if (!indexed) {
+      Large_Candidates.clear();
+      for (u32 i = 0; i < n; ++i) {
+        i32 c = static_cast<i32>(Collision_Candidate[i]);
+        if (c < MAX_OBJECTS && Object_Rayon[c] > 5000) Large_Candidates.push_back(c);
+      }
+      large = &Large_Candidates;
     }
     Object_Rayon[PROBE] = static_cast<i32>(r);
+    // The box around all five paths: when no large candidate meets it, no
+    // probe can find one, and only what the last probe leaves is made.
+    bool near = Look_Ahead_Index != 1;
+    if (!near) {
+      const i32 *m = Object_Matrix[o];
+      const i64 across = abs64(r), along = std::max(across, abs64(look));
+      for (i32 ci = 0; ci < (i32)large->size() && !near; ++ci) {
+        const i32 c = (*large)[ci];
+        bool meets = true;
+        for (i32 k = 0; k < 3 && meets; ++k) {
+          const i64 ext = ((abs64(m[3 * k]) * across) >> 30) + ((abs64(m[3 * k + 1]) * across) >> 30) +
+                          ((abs64(m[3 * k + 2]) * along) >> 30) + 3;
+          meets = (i64)Object_Position[c][k] + Object_Rayon[c] >= (i64)at[k] - ext &&
+                  (i64)Object_Position[c][k] - Object_Rayon[c] <= (i64)at[k] + ext;
+        }
+        near = meets;
+      }
+    }
     for (const Probe &p : PROBES) {
+      if (!near && &p != &PROBES[4]) continue;
       i64 back[3] = {p.x * r, p.y * r, -r}, ahead[3] = {p.x * r, p.y * r, look};
       object_point(o, back, Object_Previous_Position[PROBE]);
       object_point(o, ahead, Object_Position[PROBE]);
-      set_up_object_path(PROBE);
+      // The path vectors are only read by the face tests: set up before the
+      // first one, and always for the last probe, whose they stay.
+      bool path_ready = Look_Ahead_Index != 1;
+      if (path_ready) set_up_object_path(PROBE);
       i32 lo[3], hi[3];
       for (i32 k = 0; k < 3; ++k) {
         lo[k] = std::min(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
         hi[k] = std::max(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
       }
       Nearest_Hit_Distance = NO_HIT_DISTANCE;
-      for (i32 c : large) {
+      for (i32 c : *large) {
         if (lk.family_or_own_shield(c)) continue;
         bool meets = true;
         for (i32 k = 0; k < 3 && meets; ++k)
           meets = (i64)Object_Position[c][k] + Object_Rayon[c] >= lo[k] &&
                   (i64)Object_Position[c][k] - Object_Rayon[c] <= hi[k];
         if (!meets || lk.left_out(c)) continue;
+        if (!path_ready) {
+          set_up_object_path(PROBE);
+          path_ready = true;
+        }
         i32 hit = Object_Max_Turn_Angle[c] > 0 ? segment_hits_turning_faces(PROBE, c, 0)
                                                : segment_hits_static_faces(PROBE, c, 0);
         if (!hit) continue;
@@ -162,6 +411,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
         block(p.col_lo, p.col_hi, p.row_lo, p.row_hi);
         break;
       }
+      if (!path_ready && &p == &PROBES[4]) set_up_object_path(PROBE);
     }
   }
 

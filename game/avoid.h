@@ -2,6 +2,11 @@
 #pragma once
 #include "core/types.h"
 
+// 1: the look-ahead gathers its small obstacles from an index of cells,
+// checked against the live objects at every call; 0: it measures every
+// candidate. Both find the same obstacles in the same order.
+extern i32 Look_Ahead_Index;
+
 // The 7-cell index of an angle offset; 3 is straight ahead.
 i32 avoid_grid_cell(i32 angle);
 // Marks the blocked directions ahead of computer ship o and turns its

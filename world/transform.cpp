@@ -14,9 +14,10 @@
 #include "world/objects.h"
 #include "world/pools.h"
 
-// In the game a fixed scale is already in the object-space coordinates;
-// the tools keep them unscaled and scale on every transform.
-static bool scale_applies(i32 object) { return Program_Is_Game == 0 || Object_Scale_Vary[object] == 1; }
+// A fixed scale is already in the object-space coordinates (the object
+// set-up puts it there, in the tools as in the game): only a varying scale
+// is applied on each transform.
+static bool scale_applies(i32 object) { return Object_Scale_Vary[object] == 1; }
 
 static i32 scale_axis(i32 v, i32 scale) { return static_cast<i32>(static_cast<i64>(v) * scale) / 100; }
 

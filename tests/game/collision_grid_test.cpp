@@ -19,7 +19,6 @@
 #include "support/world_builder.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
-#include "world/planes.h"
 #include "world/pools.h"
 #include "world/slots.h"
 
@@ -37,37 +36,6 @@ i32 place(i32 type, u8 klass, i32 r, const i32 *at, i32 spread) {
   return o;
 }
 
-// The object's run of 8 coordinates becomes a cube of half-side h around
-// its position, its six faces the cube's sides with their world planes.
-void make_cube(i32 o, i32 h) {
-  const i32 *p = Object_Position[o];
-  for (i32 c = 0; c < 8; ++c)
-    wb_set_coord(o, c, p[0] + ((c & 1) ? h : -h), p[1] + ((c & 2) ? h : -h), p[2] + ((c & 4) ? h : -h));
-  for (i32 c = 0; c < 8; ++c)
-    for (i32 k = 0; k < 3; ++k) Local_Coordinate[Object_First_Coord[o] + c][k] -= p[k];
-  const u32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (i32 q = 0; q < 6; ++q) {
-    Face &f = Universe_Face[Object_First_Face[o] + q];
-    f.Nof_Sides = 4;
-    for (i32 k = 0; k < 4; ++k) f.Coord[k] = static_cast<u32>(Object_First_Coord[o]) + quads[q][k];
-    init_face_plane(&f);
-    for (i32 a = 0; a < 3; ++a) {
-      f.Box[a] = INT32_MAX;
-      f.Box[3 + a] = INT32_MIN;
-      for (i32 k = 0; k < 4; ++k) {
-        f.Box[a] = std::min(f.Box[a], Universe_Coordinate[f.Coord[k]][a]);
-        f.Box[3 + a] = std::max(f.Box[3 + a], Universe_Coordinate[f.Coord[k]][a]);
-      }
-    }
-  }
-  Object_Box_Min_X[o] = p[0] - h;
-  Object_Box_Max_X[o] = p[0] + h;
-  Object_Box_Min_Y[o] = p[1] - h;
-  Object_Box_Max_Y[o] = p[1] + h;
-  Object_Box_Min_Z[o] = p[2] - h;
-  Object_Box_Max_Z[o] = p[2] + h;
-}
-
 // A moving ship of r_lo .. r_hi around at.
 i32 place_ship(const i32 *at, i32 r_lo, i32 r_hi, i32 spread, u8 fleet, i32 max_speed) {
   i32 r = random_between_generator(r_lo, r_hi);
@@ -83,7 +51,7 @@ i32 place_ship(const i32 *at, i32 r_lo, i32 r_hi, i32 spread, u8 fleet, i32 max_
 
 // A turning hull: a cube of half-side h, its box its sphere's.
 void make_turning(i32 o, i32 h) {
-  make_cube(o, h);
+  wb_make_cube(o, h);
   Object_Max_Turn_Angle[o] = 100;
   for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = Identity_Matrix[k];
 }
@@ -130,7 +98,7 @@ void build(u32 seed, bool dense) {
   }
   const i32 clusters[4][3] = {{0, 0, 0}, {30000, 0, 0}, {0, 20000, 40000}, {-50000, -8000, 10000}};
   // Large fixed stations and one large turning object among the clusters.
-  for (i32 s = 0; s < 3; ++s) make_cube(place(32, 2, 14000, clusters[s], 4000), 10000);
+  for (i32 s = 0; s < 3; ++s) wb_make_cube(place(32, 2, 14000, clusters[s], 4000), 10000);
   make_turning(place(20, 2, 9000, clusters[3], 0), 6000);
   for (i32 f = 0; f < 2; ++f) Object_Fleet_No[place(161, 10, 9000, clusters[f], 3000)] = static_cast<u8>(f);
   place(157, 2, 3000, clusters[1], 2000);   // a warp field

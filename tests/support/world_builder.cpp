@@ -2,6 +2,7 @@
 #include "core/fixed.h"
 #include "graphics/draw2d.h"
 #include "world/objects.h"
+#include "world/planes.h"
 #include "world/pools.h"
 #include "world/slots.h"
 #include "world/trees.h"
@@ -66,3 +67,32 @@ void wb_link(i32 parent, i32 child) {
   Object_Parent[child] = static_cast<i16>(parent);
 }
 
+
+void wb_make_cube(i32 o, i32 h) {
+  const i32 *p = Object_Position[o];
+  for (i32 c = 0; c < 8; ++c)
+    wb_set_coord(o, c, p[0] + ((c & 1) ? h : -h), p[1] + ((c & 2) ? h : -h), p[2] + ((c & 4) ? h : -h));
+  for (i32 c = 0; c < 8; ++c)
+    for (i32 k = 0; k < 3; ++k) Local_Coordinate[Object_First_Coord[o] + c][k] -= p[k];
+  const u32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
+  for (i32 q = 0; q < 6; ++q) {
+    Face &f = Universe_Face[Object_First_Face[o] + q];
+    f.Nof_Sides = 4;
+    for (i32 k = 0; k < 4; ++k) f.Coord[k] = static_cast<u32>(Object_First_Coord[o]) + quads[q][k];
+    init_face_plane(&f);
+    for (i32 a = 0; a < 3; ++a) {
+      f.Box[a] = INT32_MAX;
+      f.Box[3 + a] = INT32_MIN;
+      for (i32 k = 0; k < 4; ++k) {
+        f.Box[a] = f.Box[a] < Universe_Coordinate[f.Coord[k]][a] ? f.Box[a] : Universe_Coordinate[f.Coord[k]][a];
+        f.Box[3 + a] = f.Box[3 + a] > Universe_Coordinate[f.Coord[k]][a] ? f.Box[3 + a] : Universe_Coordinate[f.Coord[k]][a];
+      }
+    }
+  }
+  Object_Box_Min_X[o] = p[0] - h;
+  Object_Box_Max_X[o] = p[0] + h;
+  Object_Box_Min_Y[o] = p[1] - h;
+  Object_Box_Max_Y[o] = p[1] + h;
+  Object_Box_Min_Z[o] = p[2] - h;
+  Object_Box_Max_Z[o] = p[2] + h;
+}

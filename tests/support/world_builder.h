@@ -17,3 +17,7 @@ i32 wb_add_object(i32 nof_coords, i32 nof_faces, i32 type = 10);
 void wb_set_coord(i32 object, i32 k, i32 x, i32 y, i32 z);
 // Links child under parent without touching positions.
 void wb_link(i32 parent, i32 child);
+// The object's run of 8 coordinates becomes a cube of half-side h around
+// its position, its first six faces the cube's sides with their world
+// planes and boxes, the object's box the cube's.
+void wb_make_cube(i32 object, i32 h);

@@ -118,6 +118,29 @@ TEST_F(Setup, StaticObjectIsScaledTurnedAndPlaced) {
   EXPECT_EQ(Object_Point_Size[2], (i32)(4.0 * r / e + 1.0));
 }
 
+// The tools (a world being compiled) scale a fixed object once, as the
+// game does: its world coordinates, box and radius are the file's times
+// the scale, whatever program runs.
+TEST_F(Setup, AFixedScaleIsAppliedOnceInTheToolsAsInTheGame) {
+  const std::vector<std::array<i32, 3>> file = {{-100, -100, -100}, {100, 100, 100}, {100, -100, 100}};
+  for (u32 game : {1u, 0u}) {
+    const i32 o = game == 1 ? 2 : 3;
+    place(o, file, {{0, 1, 2}});
+    for (i32 k = 0; k < 3; ++k) Object_Scale[o][k] = 2000;
+    Object_Position[o][0] = 40000;
+    Program_Is_Game = game;
+    const u32 c0 = Nof_Universe_Coordinate;
+    setup_object_geometry(o, "field");
+    Program_Is_Game = 0;
+    for (size_t i = 0; i < file.size(); ++i)
+      for (i32 k = 0; k < 3; ++k)
+        EXPECT_EQ(Universe_Coordinate[c0 + i][k], file[i][k] * 20 + (k == 0 ? 40000 : 0)) << "game " << game;
+    EXPECT_EQ(Object_Box_Min_X[o], 40000 - 2000) << "game " << game;
+    EXPECT_EQ(Object_Box_Max_Z[o], 2000) << "game " << game;
+    EXPECT_EQ(Object_Rayon[o], length3(2000, 2000, 2000)) << "game " << game;
+  }
+}
+
 TEST_F(Setup, TurningObjectKeepsItsOriginAndPosition) {
   for (u32 game : {0u, 1u}) {
     wb_reset_world();
@@ -136,11 +159,9 @@ TEST_F(Setup, TurningObjectKeepsItsOriginAndPosition) {
     EXPECT_EQ(Local_Coordinate[c0][0], 30);
     EXPECT_EQ(Local_Coordinate[c0][1], -60);
     EXPECT_EQ(Object_Box_Max_Z[2], 90);
-    // In the game the scale is in the local coordinates already; the tools
-    // scale again on every transform.
-    i32 factor = game ? 1 : 3;
-    EXPECT_EQ(Universe_Coordinate[c0][0], 5 + 30 * factor);
-    EXPECT_EQ(Universe_Coordinate[c0][2], -7 + 90 * factor);
+    // The scale is in the local coordinates already: no second one.
+    EXPECT_EQ(Universe_Coordinate[c0][0], 5 + 30);
+    EXPECT_EQ(Universe_Coordinate[c0][2], -7 + 90);
     EXPECT_EQ(Object_Transformed[2], 1);
   }
   Program_Is_Game = 0;
