@@ -30,6 +30,14 @@ i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 std::vector<i32> Large_Candidates;
 
+// approx_length3 of an offset between two i32 points from the magnitudes
+// of its components, without the call: a component beyond the i32 range,
+// which approx_length3 would see clamped, saturates the sum either way.
+i64 approx_length_of(i64 d0, i64 d1, i64 d2) {
+  const i64 hi = std::max({d0, d1, d2}), lo = std::min({d0, d1, d2});
+  return std::min<i64>(hi + ((d0 + d1 + d2 - hi - lo) >> 1) + (lo >> 2), INT32_MAX);
+}
+
 i32 distance_to(const i32 *p, const i32 *q) {
   return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
 }
@@ -99,9 +107,9 @@ class Obstacle_Index {
   }
   // The large candidates (radius above 5,000), in list order.
   const std::vector<i32> &large() const { return large_; }
-  // The list positions, ascending, of the small candidates within
-  // look + twice their radius of p on every axis (and of those that left
-  // their cells); false when the box is too wide for the cells.
+  // The list positions, ascending, of the small candidates whose distance
+  // from p, less twice their radius, is within look (and of those that
+  // left their cells); false when the box is too wide for the cells.
   bool gather(const i32 *p, i64 look, std::vector<u32> &out) {
     out.clear();
     const i64 reach = look + reach_extra_;
@@ -113,6 +121,8 @@ class Obstacle_Index {
     }
     if (rows > MAX_QUERY_ROWS) return false;
     const i64 px = p[0], py = p[1], pz = p[2];
+    // The copies of the candidates that kept their cells are the live
+    // values: the look-ahead's own distance test leaves out those too far.
     bool any = !loose_list_.empty();
     for (i64 x = lo[0]; x <= hi[0]; ++x)
       for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
@@ -122,7 +132,9 @@ class Obstacle_Index {
           // Without branches: most slots of a row are out on some axis.
           const Slot &s = slots_[j];
           const i64 r = look + s.r2;
-          const u64 in = (u64)((abs64(s.x - px) <= r) & (abs64(s.y - py) <= r) & (abs64(s.z - pz) <= r));
+          const i64 dx = abs64(s.x - px), dy = abs64(s.y - py), dz = abs64(s.z - pz);
+          u64 in = (u64)((dx <= r) & (dy <= r) & (dz <= r));
+          in &= (u64)(std::max<i64>(approx_length_of(dx, dy, dz) - s.r2, 0) <= look);
           marks_[s.item >> 6] |= in << (s.item & 63);
           any |= in != 0;
         }
@@ -320,14 +332,13 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) return;
     // A distance is at least its largest component: beyond reach on one
     // axis is beyond reach.
-    i64 reach = look + 2 * (i64)Object_Rayon[c];
-    if (abs64((i64)Object_Position[c][0] - at[0]) > reach || abs64((i64)Object_Position[c][1] - at[1]) > reach ||
-        abs64((i64)Object_Position[c][2] - at[2]) > reach)
-      return;
-    if (lk.family_or_own_shield(c)) return;
-    i64 gap = (i64)distance_to(at, Object_Position[c]) - 2 * (i64)Object_Rayon[c];
+    const i32 *q = Object_Position[c];
+    const i64 reach = look + 2 * (i64)Object_Rayon[c];
+    const i64 d0 = abs64((i64)q[0] - at[0]), d1 = abs64((i64)q[1] - at[1]), d2 = abs64((i64)q[2] - at[2]);
+    if (d0 > reach || d1 > reach || d2 > reach) return;
+    i64 gap = approx_length_of(d0, d1, d2) - 2 * (i64)Object_Rayon[c];
     if (gap < 0) gap = 0;
-    if (gap > look || lk.left_out(c)) return;
+    if (gap > look || lk.family_or_own_shield(c) || lk.left_out(c)) return;
     ++count;
     if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
     angles_to_point(o, Object_Position[c], 1);
