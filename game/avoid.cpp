@@ -33,8 +33,8 @@ std::vector<i32> Large_Candidates;
 // approx_length3 of an offset between two i32 points from the magnitudes
 // of its components, without the call: a component beyond the i32 range,
 // which approx_length3 would see clamped, saturates the sum either way.
-i64 approx_length_of(i64 d0, i64 d1, i64 d2) {
-  const i64 hi = std::max({d0, d1, d2}), lo = std::min({d0, d1, d2});
+inline __attribute__((always_inline)) i64 approx_length_of(i64 d0, i64 d1, i64 d2) {
+  const i64 hi = std::max(d0, std::max(d1, d2)), lo = std::min(d0, std::min(d1, d2));
   return std::min<i64>(hi + ((d0 + d1 + d2 - hi - lo) >> 1) + (lo >> 2), INT32_MAX);
 }
 

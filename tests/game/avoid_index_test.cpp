@@ -192,4 +192,45 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
   }
 }
 
+// Offsets beyond the i32 range: the distance is approx_length3's of the
+// clamped components, which saturates, so a ship whose look-ahead reaches
+// that far finds the obstacle, through the index and without it.
+TEST(AvoidIndex, OffsetsBeyondTheI32RangeMeasuredAsClamped) {
+  init_object_types();
+  build_real_trig_tables();
+  wb_reset_world();
+  random_seed(3);
+  Player_Object = 0;
+  Nof_Collision_Candidate = 0;
+  ::Setup[8] = 1;
+  ::Setup[9] = 0;
+  const i32 o = add_ship(500), c = add_ship(500);
+  Object_Type_No[o] = Object_Type_No[c] = 16;
+  Object_Fleet_No[o] = 0;
+  Object_Fleet_No[c] = 1;
+  Object_Max_Speed[c] = 1500;
+  Object_Max_Turn_Angle[c] = 100;
+  Object_Speed[c] = 1;
+  Object_Speed[o] = 145000000;   // looks 4.35e9 ahead
+  const i32 from[3] = {INT32_MIN + 100, -1000000000, 0}, to[3] = {INT32_MAX - 100, 1000000000, 0};
+  for (i32 k = 0; k < 3; ++k) {
+    Object_Position[o][k] = from[k];
+    Object_Position[c][k] = to[k];
+  }
+  Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(o);
+  Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(c);
+  const i64 look = 30 * (i64)Object_Speed[o] + 2 * 500;
+  const i64 dx = (i64)to[0] - from[0], dy = (i64)to[1] - from[1];
+  ASSERT_LE(dx, look);   // within reach on every axis
+  const i64 measured = approx_length3(clamp_to_i32(dx), clamp_to_i32(dy), 0);
+  ASSERT_LE(measured - 1000, look);   // found as measured ...
+  ASSERT_GT(dx + dy / 2 - 1000, look);   // ... not as the unclamped offset would be
+  for (i32 index : {0, 1}) {
+    Look_Ahead_Index = index;
+    find_free_direction(o, 1, -1);
+    EXPECT_EQ(Avoid_Moving_Count, 1) << "index " << index;
+  }
+  Look_Ahead_Index = 1;
+}
+
 }  // namespace
