@@ -19,6 +19,7 @@
 #include "game/zones.h"
 #include "platform/startup.h"
 #include "tests/support/trig_tables.h"
+#include "tests/support/world_builder.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/planes.h"
@@ -54,41 +55,15 @@ i32 add(i32 type, u8 klass, i32 r) {
 void add_station() {
   i32 r = 20000;
   i32 o = add(32, 2, r);
-  i32 h = r / 2, *p = Object_Position[o];
-  i32 first = (i32)Nof_Universe_Coordinate;
-  for (i32 c = 0; c < 8; ++c) {
-    i32 *u = Universe_Coordinate[first + c];
-    u[0] = p[0] + ((c & 1) ? h : -h);
-    u[1] = p[1] + ((c & 2) ? h : -h);
-    u[2] = p[2] + ((c & 4) ? h : -h);
-    for (i32 k = 0; k < 3; ++k) Local_Coordinate[first + c][k] = u[k] - p[k];
-  }
   Object_Nof_Coord[o] = 8;
   Nof_Universe_Coordinate += 8;
-  const u32 quads[6][4] = {{0, 2, 3, 1}, {4, 5, 7, 6}, {0, 1, 5, 4}, {2, 6, 7, 3}, {0, 4, 6, 2}, {1, 3, 7, 5}};
-  for (const auto &q : quads) {
+  for (i32 q = 0; q < 6; ++q) {
     Face &f = Universe_Face[Nof_Universe_Face++];
     init_polygon(&f);
-    f.Nof_Sides = 4;
     f.Owner = (i16)o;
-    for (i32 k = 0; k < 4; ++k) f.Coord[k] = (u32)first + q[k];
-    init_face_plane(&f);
-    for (i32 a = 0; a < 3; ++a) {
-      f.Box[a] = INT32_MAX;
-      f.Box[3 + a] = INT32_MIN;
-      for (i32 k = 0; k < 4; ++k) {
-        f.Box[a] = std::min(f.Box[a], Universe_Coordinate[f.Coord[k]][a]);
-        f.Box[3 + a] = std::max(f.Box[3 + a], Universe_Coordinate[f.Coord[k]][a]);
-      }
-    }
   }
   Object_Nof_Face[o] = 6;
-  Object_Box_Min_X[o] = p[0] - h;
-  Object_Box_Max_X[o] = p[0] + h;
-  Object_Box_Min_Y[o] = p[1] - h;
-  Object_Box_Max_Y[o] = p[1] + h;
-  Object_Box_Min_Z[o] = p[2] - h;
-  Object_Box_Max_Z[o] = p[2] + h;
+  wb_make_cube(o, r / 2);
 }
 
 void build_world() {
