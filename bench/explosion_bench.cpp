@@ -12,6 +12,7 @@
 #include "game/explosions.h"
 #include "game/fleetrec.h"
 #include "game/neighbours.h"
+#include "game/update.h"
 #include "platform/startup.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -105,6 +106,8 @@ void BM_Explosions(benchmark::State &state) {
       Object_Energy[b] = 800;
     }
     for (i32 w : s.wrecks) Object_Active[w] = 1;
+    // The blast shading walks the step's active list, as in the game.
+    build_active_object_list();
     auto t0 = std::chrono::steady_clock::now();
     for (i32 b : s.bombs) explode_object(b);
     for (i32 w : s.wrecks) explode_object(w);
