@@ -3,7 +3,9 @@
 // cockpit message is given (after the object updates, before the bounce):
 // rammed and rammer each lose (|s1| + |s2| + 100) >> 2, the station's face
 // takes a tenth of the ship's speed; in RING the fighter flown into the cube
-// the same.
+// the same. The two enemy fighters on the touching orbits meet head on and
+// both lose (|s1| + |s2| + 100) >> 2; the slower one later flies through
+// the energy boost once it is ready and collects it.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,6 +15,8 @@
 #include <vector>
 
 #include "core/report.h"
+#include "game/fleetrec.h"
+#include "game/neighbours.h"
 #include "game/gameloop.h"
 #include "host/host.h"
 #include "platform/startup.h"
@@ -108,6 +112,100 @@ TEST_F(CrashContacts, RammedAndRammerLoseTheSameTheFaceATenthOfTheSpeed) {
   }
   EXPECT_GE(rams, 1);
   EXPECT_GE(faces, 1);
+}
+
+// Far off, two enemy fighters fly orbits that touch at one point, toward
+// each other; no look-ahead bends an orbit, so they meet there. Later the
+// slower one, short of energy, flies through the energy boost after its
+// materialise fade has ended.
+TEST_F(CrashContacts, OrbitersMeetHeadOnAndTheSlowerCollectsTheBoost) {
+  fs::current_path(dir);
+  ASSERT_TRUE(host_script_open("none.key"));
+  Sim_Setup setup;
+  setup.world = "CRASH";
+  setup.no_fleet_ai = true;
+  setup.scripted = true;
+  ASSERT_TRUE(sim_start(setup));
+  i32 orbiter[2] = {0, 0}, boost = 0;
+  for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
+    if (Object_Strategy[o] == 49 && Object_Type_No[o] == 151) orbiter[Object_Fleet_No[o] == 1 ? 0 : 1] = static_cast<i32>(o);
+    if (Object_Type_No[o] == 42) boost = static_cast<i32>(o);
+  }
+  ASSERT_GT(orbiter[0], 1);
+  ASSERT_GT(orbiter[1], 1);
+  ASSERT_GT(boost, 1);
+  ASSERT_NE(Object_Fleet_No[orbiter[0]], Object_Fleet_No[orbiter[1]]);
+
+  // Speeds and energies after each step; an orbiter's speed is steady, so
+  // the speed after the step before a contact is its speed at the contact.
+  struct Row {
+    i32 speed[2], energy[2], boost_slot9;
+  };
+  std::vector<Row> rows;
+  auto row = [&] {
+    Row r{};
+    for (i32 k = 0; k < 2; ++k) {
+      r.speed[k] = Object_Speed[orbiter[k]];
+      r.energy[k] = Object_Energy[orbiter[k]];
+    }
+    r.boost_slot9 = Effect_State[boost][9];
+    return r;
+  };
+  rows.push_back(row());
+  const i32 fleet = Object_Fleet_No[orbiter[1]];
+  i64 credits_before = Fleet[fleet].Cdt_Left, credits_after = 0;
+  long collected = 0;
+  for (long step = 1; step <= 240; ++step) {
+    if (!collected) credits_before = Fleet[fleet].Cdt_Left;
+    ASSERT_TRUE(sim_step(nullptr));
+    rows.push_back(row());
+    if (!collected && rows[step].boost_slot9 != 1 && rows[step - 1].boost_slot9 == 1) {
+      collected = step;
+      credits_after = Fleet[fleet].Cdt_Left;
+    }
+  }
+
+  long contacts = 0;
+  for (size_t step = 2; step < rows.size(); ++step) {
+    const Row &before = rows[step - 1], &now = rows[step];
+    if (now.energy[0] == before.energy[0] && now.energy[1] == before.energy[1]) continue;
+    if (static_cast<long>(step) == collected) continue;
+    ++contacts;
+    ASSERT_EQ(rows[step - 2].speed[0], before.speed[0]) << "steady before step " << step;
+    ASSERT_EQ(rows[step - 2].speed[1], before.speed[1]) << "steady before step " << step;
+    // Each fighter runs its own pass, so one step may hold two contacts of
+    // the pair: the first at the steady speeds; its response stops the one
+    // that had the other ahead, and the second then meets at the other's
+    // speed and 0.
+    const i32 d = (std::abs(before.speed[0]) + std::abs(before.speed[1]) + 100) >> 2;
+    const i32 lost = before.energy[0] - now.energy[0];
+    EXPECT_EQ(before.energy[1] - now.energy[1], lost) << "both lose the same, step " << step;
+    const i32 second[2] = {(std::abs(before.speed[0]) + 100) >> 2, (std::abs(before.speed[1]) + 100) >> 2};
+    EXPECT_TRUE(lost == d || lost == d + second[0] || lost == d + second[1])
+        << "step " << step << ": lost " << lost << ", speeds " << before.speed[0] << " " << before.speed[1];
+  }
+  EXPECT_GE(contacts, 1) << "the orbiters met";
+
+  // The boost: ready (slot 9 state 1) before the slower fighter reaches it;
+  // then it gives 1,000 energy, at most what the fighter lacks, costs its
+  // fleet 2 percent in credits and starts to dematerialise.
+  ASSERT_NE(collected, 0) << "the boost was collected";
+  const Row &before = rows[collected - 1], &now = rows[collected];
+  const i32 lacks = Object_Max_Energy[orbiter[1]] - before.energy[1];
+  ASSERT_GT(lacks, 0);
+  EXPECT_EQ(now.energy[1] - before.energy[1], lacks < 1000 ? lacks : 1000);
+  EXPECT_EQ(now.energy[0], before.energy[0]) << "the faster one never touches it";
+  i64 pays = credits_before - 20;
+  if (pays < 0 && Pilot_Unlim != 1) pays = 0;
+  EXPECT_EQ(credits_after, pays);
+  EXPECT_EQ(now.boost_slot9, 2) << "switched on to fade out";
+  for (size_t step = collected + 1; step < rows.size(); ++step) {
+    EXPECT_EQ(rows[step].boost_slot9, 8) << "step " << step << ": still fading, collected once";
+    if (step > static_cast<size_t>(collected)) {
+      EXPECT_EQ(rows[step].energy[1], rows[step - 1].energy[1]);
+    }
+  }
+  EXPECT_EQ(Object_Active[boost], 1) << "a fade of 46 slow steps";
 }
 
 // RING: the script stops the fighter (End), turns it left and up toward the

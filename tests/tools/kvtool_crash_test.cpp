@@ -2,7 +2,11 @@
 // rams an enemy fighter (both lose the same), then hits the station's face,
 // stops short of it and loses a tenth of its speed; a fighter in the warp
 // field loses 500 of its speed; a cruiser that runs into a shot takes the
-// hit and the shot is gone. The same script gives the same text.
+// hit and the shot is gone. Far off, two enemy fighters on touching orbits
+// meet head on and lose the same; later the slower one flies through the
+// energy boost, gains what it lacks (at most 1,000) and the boost fades.
+// The same script gives the same text.
+#include <algorithm>
 #include <map>
 #include <string>
 
@@ -17,10 +21,10 @@ struct Row {
 using Trace = std::map<long, std::map<long, Row>>;
 
 struct CrashWorld : Data_Copy_Test {
-  std::string run() {
+  std::string run(int steps = 60) {
     write("none.key", "# no keys: the player's ship stays the player's\n");
     std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL +
-                          "' sim CRASH.WOR --script none.key --steps 60 --every 1 --no-fleet-ai > out.txt 2> err.txt";
+                          "' sim CRASH.WOR --script none.key --steps " + std::to_string(steps) + " --every 1 --no-fleet-ai > out.txt 2> err.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << read(dir / "err.txt");
     return read(dir / "out.txt");
   }
@@ -104,6 +108,51 @@ TEST_F(CrashWorld, ContactsStopSlowAndStrike) {
   EXPECT_EQ(t[shot].count(struck), 0u) << "the shot stops at its contact";
 
   EXPECT_EQ(run(), text);
+}
+
+TEST_F(CrashWorld, OrbitersMeetAndTheBoostIsCollectedOnce) {
+  const std::string text = run(240);
+  ASSERT_NE(text.find("END 240 "), std::string::npos) << text.substr(0, 400);
+  Trace t = parse(text);
+  long orbiter[2] = {0, 0}, boost = 0;
+  for (const Sim_Line &l : sim_lines(text)) {
+    if (l.step == 1 && l.strategy == 49 && l.type == 151) orbiter[l.fleet == 1 ? 0 : 1] = l.object;
+    if (l.step == 1 && l.type == 42) boost = l.object;
+  }
+  ASSERT_TRUE(orbiter[0] && orbiter[1] && boost);
+  const long full = t[orbiter[1]][1].energy;
+
+  // The pair meets: both lose the same in the same step, and nothing else
+  // touches the faster one.
+  long met = 0;
+  for (long step = 2; step <= 240; ++step) {
+    const long lost0 = t[orbiter[0]][step - 1].energy - t[orbiter[0]][step].energy;
+    const long lost1 = t[orbiter[1]][step - 1].energy - t[orbiter[1]][step].energy;
+    if (lost0 == 0 && lost1 == 0) continue;
+    if (lost1 < 0) continue;   // the boost
+    if (!met) met = step;
+    EXPECT_EQ(lost0, lost1) << "step " << step;
+    EXPECT_GE(lost0, 25) << "at least (0 + 0 + 100) >> 2";
+  }
+  ASSERT_NE(met, 0) << "the orbiters met";
+
+  // Later the slower one gains at the boost: 1,000, at most what it lacks;
+  // only once, and the boost still shows, fading, for the rest of the run.
+  long gained = 0;
+  for (long step = met + 1; step <= 240; ++step) {
+    const long before = t[orbiter[1]][step - 1].energy, now = t[orbiter[1]][step].energy;
+    if (now <= before) continue;
+    EXPECT_EQ(gained, 0) << "a second gain at step " << step;
+    if (!gained) gained = step;
+    EXPECT_EQ(now - before, std::min(1000L, full - before)) << "step " << step;
+  }
+  ASSERT_NE(gained, 0) << "the boost was collected";
+  // The fade runs 46 animation steps of at least 23 ticks: in steps of six
+  // ticks, at least 4 each.
+  EXPECT_GE(gained, 46 * 4) << "not before its materialise fade ends";
+  EXPECT_EQ(t[boost].count(240), 1u) << "a slow fade, still in play";
+
+  EXPECT_EQ(run(240), text);
 }
 
 }  // namespace
