@@ -16,6 +16,7 @@
 #include "game/gameloop.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "host/host.h"
 #include "platform/display.h"
 #include "platform/startup.h"
@@ -48,6 +49,9 @@ struct GameStartup : ::testing::Test {
   // With quit_on_report, the quit also comes once the log names that file
   // (its report waits for a key).
   static i32 run_game(const char *quit_on_report = nullptr) {
+    // A report left by an earlier run must not post this run's quit before
+    // the program has emptied the log itself.
+    empty_log_file();
     std::atomic<bool> done{false};
     std::thread timer([&done, quit_on_report] {
       bool posted = false;
