@@ -46,6 +46,10 @@ inline i32 sat_mul(i32 a, i32 b) {
   if (p > INT32_MAX || p < INT32_MIN) return (a < 0) == (b < 0) ? FIXED_SAT_MAX : FIXED_SAT_MIN;
   return static_cast<i32>(p);
 }
+// Larger and smaller of two without a branch, for loops over many objects
+// where which one wins changes from one to the next.
+inline i64 branchless_max(i64 a, i64 b) { return a ^ ((a ^ b) & -static_cast<i64>(a < b)); }
+inline i64 branchless_min(i64 a, i64 b) { return b ^ ((a ^ b) & -static_cast<i64>(a < b)); }
 i32 approx_length3(i32 x, i32 y, i32 z);
 i32 length3(i32 x, i32 y, i32 z);
 void rotate_vector(const i32 *m);   // Work_Vector = m x Work_Vector

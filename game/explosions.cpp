@@ -176,26 +176,27 @@ void hurt_around(i32 centre, i64 reach, Hurt hurt) {
     // The gap is at least the largest axis distance less both radii: far
     // objects are passed over before the distance is taken.
     const i64 radii = (i64)Object_Rayon[o] + Object_Rayon[centre];
-    u64 d[3];
+    // Differences of 32-bit values fit 33 bits: their magnitudes are exact.
+    // Out of reach on the first axis is out of reach (most of a crowd).
+    i64 d[3];
     for (i32 a = 0; a < 3; a++) {
       const i64 v = (i64)Object_Position[o][a] - c[a];
-      d[a] = (u64)(v < 0 ? -v : v);
+      d[a] = v < 0 ? -v : v;
     }
-    const u64 largest = std::max(d[0], std::max(d[1], d[2]));
-    if ((i64)largest - radii >= reach) continue;
-    if (d[0] > (u64)INT32_MAX || d[1] > (u64)INT32_MAX || d[2] > (u64)INT32_MAX) {
+    if (d[0] - radii >= reach) continue;
+    const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
+    if (hi - radii >= reach) continue;
+    if (hi > INT32_MAX) {
       hurt((i32)o, object_gap((i32)o, centre));   // saturated differences
       continue;
     }
     // object_gap's approximate length (largest + middle / 2 + smallest / 4)
     // less both radii, taken here on the differences already at hand.
-    u64 hi = d[0], mid = d[1], lo = d[2];
-    if (hi < mid) std::swap(hi, mid);
-    if (mid < lo) std::swap(mid, lo);
-    if (hi < mid) std::swap(hi, mid);
-    u64 length = hi + (mid >> 1) + (lo >> 2);
-    if (length > (u64)INT32_MAX) length = INT32_MAX;
-    const i64 gap = (i64)length - radii;
+    const i64 lo = branchless_min(d[0], branchless_min(d[1], d[2]));
+    const i64 mid = d[0] + d[1] + d[2] - hi - lo;
+    i64 length = hi + (mid >> 1) + (lo >> 2);
+    if (length > INT32_MAX) length = INT32_MAX;
+    const i64 gap = length - radii;
     hurt((i32)o, gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : (i32)gap);
   }
 }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 #include <cmath>
 
@@ -49,6 +50,146 @@ i32 light_floor(i32 o) {
   u32 t = Object_Unit_Type[o];
   if (t >= (u32)NOF_UNIT_TYPES) return PLAIN_LIGHT_FLOOR;
   return Unit_Light_Limit[t][0] & 0xFFFF;
+}
+
+// approx_length3 of the saturated differences below r, inline: the blast
+// shading tests every corner of every object in reach, thousands a blast.
+// The length is at least the largest difference, so a difference of r or
+// more is out; the rest fit 32 bits and need no saturation.
+inline bool within_reach(const i32 *c, i64 px, i64 py, i64 pz, i64 r) {
+  const i64 s0 = c[0] - px, s1 = c[1] - py, s2 = c[2] - pz;
+  const i64 a0 = s0 < 0 ? -s0 : s0, a1 = s1 < 0 ? -s1 : s1, a2 = s2 < 0 ? -s2 : s2;
+  if ((a0 >= r) | (a1 >= r) | (a2 >= r)) return false;
+  // Branch-free: which axis is longest changes from corner to corner.
+  const i64 hi = branchless_max(a0, branchless_max(a1, a2));
+  const i64 lo = branchless_min(a0, branchless_min(a1, a2));
+  const i64 mid = a0 + a1 + a2 - hi - lo;
+  return hi + (mid >> 1) + (lo >> 2) < r;
+}
+
+// approx_length3 without saturation, for differences below 2^31.
+inline i64 plain_length(i64 a0, i64 a1, i64 a2) {
+  a0 = a0 < 0 ? -a0 : a0, a1 = a1 < 0 ? -a1 : a1, a2 = a2 < 0 ? -a2 : a2;
+  const i64 hi = branchless_max(a0, branchless_max(a1, a2));
+  const i64 lo = branchless_min(a0, branchless_min(a1, a2));
+  return hi + ((a0 + a1 + a2 - hi - lo) >> 1) + (lo >> 2);
+}
+
+// What the last blast learnt of an object's corners: a centre and the
+// largest approximate length from it to a corner, with a copy of the
+// corners (and whose they were) that tells whether they have moved since.
+// approx_length3 is within 5/4 of a norm, so with G the length from the
+// centre to the blast, every corner is in reach when E + G + 3 <= r and
+// none when G - E - 3 >= r; only objects across the edge are walked
+// corner by corner, and most objects meet one blast after another
+// unmoved.
+struct Corner_Extent {
+  i64 first = -1, last = -1;
+  i32 centre[3] = {0, 0, 0};
+  i64 extent = -1;   // -1: corners too far out to bound
+};
+Corner_Extent Extents[MAX_OBJECTS];
+i32 Corner_Copy[MAX_COORDINATES][3];
+i32 Corner_Owner[MAX_COORDINATES];
+
+// The object's extent, measured again (and the copy taken) when its corners
+// are not those measured last.
+const Corner_Extent &corner_extent(i32 o, i64 first, i64 last) {
+  Corner_Extent &x = Extents[o];
+  if (x.first == first && x.last == last) {
+    u32 differ = std::memcmp(Corner_Copy[first], Universe_Coordinate[first], (size_t)(last - first) * 12) != 0;
+    for (i64 v = first; v < last; v++) differ |= (u32)(Corner_Owner[v] ^ o);
+    if (differ == 0) return x;
+  }
+  x.first = first;
+  x.last = last;
+  // The centre of the corners' box keeps the bound tight whatever the
+  // object's own position.
+  i64 lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
+  for (i64 v = first; v < last; v++) {
+    const i32 *c = Universe_Coordinate[v];
+    for (i32 k = 0; k < 3; k++) lo[k] = branchless_min(lo[k], c[k]), hi[k] = branchless_max(hi[k], c[k]);
+    for (i32 k = 0; k < 3; k++) Corner_Copy[v][k] = c[k];
+    Corner_Owner[v] = o;
+  }
+  for (i32 k = 0; k < 3; k++) x.centre[k] = (i32)((lo[k] + hi[k]) >> 1);
+  i64 extent = 0;
+  constexpr i64 FAR_OUT = i64{1} << 30;
+  for (i64 v = first; v < last; v++) {
+    const i32 *c = Universe_Coordinate[v];
+    const i64 a0 = (i64)c[0] - x.centre[0], a1 = (i64)c[1] - x.centre[1], a2 = (i64)c[2] - x.centre[2];
+    if (a0 >= FAR_OUT || a0 <= -FAR_OUT || a1 >= FAR_OUT || a1 <= -FAR_OUT || a2 >= FAR_OUT || a2 <= -FAR_OUT) {
+      extent = -1;
+      break;
+    }
+    extent = branchless_max(extent, plain_length(a0, a1, a2));
+  }
+  x.extent = extent;
+  return x;
+}
+
+// One entry of the active list: the exact reach tests, then every corner
+// in reach darkened.
+void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 strength) {
+  if (uo >= (u32)MAX_OBJECTS) return;
+  const i32 o = (i32)uo;
+  // The length is at least the largest component (as far as it fits):
+  // an object out of reach on one axis is out of reach.
+  const i32 *q = Object_Position[o];
+  const i64 e0 = q[0] - px, e1 = q[1] - py, e2 = q[2] - pz;
+  const i64 widest =
+      branchless_min(branchless_max(e0 < 0 ? -e0 : e0, branchless_max(e1 < 0 ? -e1 : e1, e2 < 0 ? -e2 : e2)), INT32_MAX);
+  if (widest - Object_Rayon[o] >= r) return;
+  if (Object_Type_No[o] == FAKE_BACKGROUND_TYPE || Object_Type_No[o] == FAKE_FOREGROUND_TYPE) return;
+  const i32 gap = approx_length3(sat_sub(q[0], p32[0]), sat_sub(q[1], p32[1]), sat_sub(q[2], p32[2]));
+  if ((i64)gap - Object_Rayon[o] >= r) return;
+
+  i32 d;
+  if (Object_Takes_Damage[o] == 0) {
+    d = strength >> 1;
+    if (d > 31) d = 31;
+  } else {
+    d = strength < 10 ? 10 : strength > 63 ? 63 : strength;
+  }
+  const i32 floor = light_floor(o);
+  i64 first = Object_First_Coord[o];
+  i64 last = first + Object_Nof_Coord[o];
+  if (first < 0) first = 0;
+  if (last > MAX_COORDINATES) last = MAX_COORDINATES;
+  if (first >= last) return;
+  const Corner_Extent &x = corner_extent(o, first, last);
+  if (x.extent >= 0) {
+    constexpr i64 FAR_OUT = i64{1} << 30;
+    const i64 g0 = x.centre[0] - px, g1 = x.centre[1] - py, g2 = x.centre[2] - pz;
+    if (g0 < FAR_OUT && g0 > -FAR_OUT && g1 < FAR_OUT && g1 > -FAR_OUT && g2 < FAR_OUT && g2 > -FAR_OUT) {
+      const i64 g = plain_length(g0, g1, g2);
+      if (g - x.extent - 3 >= r) return;
+      if (x.extent + g + 3 <= r) {
+        u16 *light = Coordinate_Light[first];
+        for (i64 k = 0; k < 3 * (last - first); k++) {
+          i32 l = (i32)light[k] - d;
+          l = l < floor ? floor : l;
+          light[k] = (u16)(l > MAX_VERTEX_LIGHT ? MAX_VERTEX_LIGHT : l);
+        }
+        Object_Static_Update[o] = 0;
+        return;
+      }
+    }
+  }
+  bool touched = false;
+  auto darken = [&](i64 v) {
+    u16 *light = Coordinate_Light[v];
+    for (i32 k = 0; k < 3; k++) {
+      i32 l = (i32)light[k] - d;
+      if (l < floor) l = floor;
+      if (l > MAX_VERTEX_LIGHT) l = MAX_VERTEX_LIGHT;
+      light[k] = (u16)l;
+    }
+    touched = true;
+  };
+  for (i64 v = first; v < last; v++)
+    if (within_reach(Universe_Coordinate[v], px, py, pz, r)) darken(v);
+  if (touched) Object_Static_Update[o] = 0;
 }
 
 }  // namespace
@@ -123,44 +264,33 @@ void place_lens_flares() {
 void shade_near_lights(const i32 *point, i32 radius) {
   i32 strength = radius >> 3;
   if (strength <= 10) return;
+  // Copies: the flag stores below would otherwise make every read again.
+  const i64 px = point[0], py = point[1], pz = point[2], r = radius;
+  const i32 p32[3] = {point[0], point[1], point[2]};
   u32 n = Nof_Active_Object > (u32)MAX_OBJECTS ? (u32)MAX_OBJECTS : Nof_Active_Object;
-  for (u32 i = 0; i < n; i++) {
-    u32 uo = Active_Object_List[i];
-    if (uo >= (u32)MAX_OBJECTS) continue;
-    i32 o = (i32)uo;
-    if (Object_Type_No[o] == FAKE_BACKGROUND_TYPE || Object_Type_No[o] == FAKE_FOREGROUND_TYPE) continue;
-    const i32 dx = sat_sub(Object_Position[o][0], point[0]), dy = sat_sub(Object_Position[o][1], point[1]),
-              dz = sat_sub(Object_Position[o][2], point[2]);
-    // The length is at least the largest component (as far as it fits):
-    // an object out of reach on one axis is out of reach.
-    const i64 widest = std::min<i64>(std::max({std::llabs(dx), std::llabs(dy), std::llabs(dz)}), INT32_MAX);
-    if (widest - Object_Rayon[o] >= radius) continue;
-    i32 gap = approx_length3(dx, dy, dz);
-    if ((i64)gap - Object_Rayon[o] >= radius) continue;
-
-    i32 d;
-    if (Object_Takes_Damage[o] == 0) {
-      d = strength >> 1;
-      if (d > 31) d = 31;
-    } else {
-      d = strength < 10 ? 10 : strength > 63 ? 63 : strength;
+  // Each block of the list is first sifted in floating point, a loop the
+  // compiler runs several lanes at a time, with a margin above its rounding
+  // (16 units in 2^24 of the values compared): only what may be in
+  // reach meets the exact tests.
+  constexpr u32 BLOCK = 64;
+  i32 keep[BLOCK];
+  const float fx = (float)point[0], fy = (float)point[1], fz = (float)point[2], fr = (float)radius;
+  const float cap = 2147483648.0f, ulps = 1.0f / 1048576.0f;
+  const float slack = 1.0f + ulps * (std::fabs(fx) + std::fabs(fy) + std::fabs(fz) + fr);
+  for (u32 block = 0; block < n; block += BLOCK) {
+    const u32 m = std::min(BLOCK, n - block);
+    for (u32 j = 0; j < m; j++) {
+      u32 o = Active_Object_List[block + j];
+      if (o >= (u32)MAX_OBJECTS) o = 0;   // passed over below
+      const float q0 = (float)Object_Position[o][0], q1 = (float)Object_Position[o][1],
+                  q2 = (float)Object_Position[o][2], fo = (float)Object_Rayon[o];
+      const float lim = fr + fo + slack + ulps * (std::fabs(q0) + std::fabs(q1) + std::fabs(q2) + std::fabs(fo));
+      const float a0 = std::fabs(q0 - fx), a1 = std::fabs(q1 - fy), a2 = std::fabs(q2 - fz);
+      // Capped as the exact test caps the widest distance.
+      keep[j] = ((a0 < cap ? a0 : cap) < lim) & ((a1 < cap ? a1 : cap) < lim) & ((a2 < cap ? a2 : cap) < lim);
     }
-    i32 floor = light_floor(o);
-    i64 first = Object_First_Coord[o];
-    i64 last = first + Object_Nof_Coord[o];
-    if (first < 0) first = 0;
-    if (last > MAX_COORDINATES) last = MAX_COORDINATES;
-    for (i64 v = first; v < last; v++) {
-      const i32 *c = Universe_Coordinate[v];
-      if (approx_length3(sat_sub(c[0], point[0]), sat_sub(c[1], point[1]), sat_sub(c[2], point[2])) >= radius)
-        continue;
-      for (i32 k = 0; k < 3; k++) {
-        i32 l = (i32)Coordinate_Light[v][k] - d;
-        if (l < floor) l = floor;
-        if (l > MAX_VERTEX_LIGHT) l = MAX_VERTEX_LIGHT;
-        Coordinate_Light[v][k] = (u16)l;
-      }
-      Object_Static_Update[o] = 0;
+    for (u32 j = 0; j < m; j++) {
+      if (keep[j]) shade_entry(Active_Object_List[block + j], px, py, pz, r, p32, strength);
     }
   }
 }

@@ -3,6 +3,7 @@
 // its floors and ceiling, and the map grid switch.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -340,6 +341,102 @@ TEST_F(BlastShading, OnlyActiveObjectsWithinReachAreShaded) {
   EXPECT_EQ(light(big, 0), 400 - 31);
   EXPECT_EQ(light(idle, 0), 400);
   EXPECT_EQ(Object_Static_Update[far], 1);
+}
+
+// The shading keeps what it learnt of each object's corners between blasts.
+// Whatever changes between them (corners moved or shifted a little, a run
+// taken over by another object, a run moved, lists with repeats and bad
+// entries, far-out points and corners), every light and mark must equal a
+// plain walk of every corner of every listed object.
+TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
+  constexpr i32 OBJECTS = 60, ROUNDS = 400;
+  u32 seed = 12345;
+  auto draw = [&seed](i32 lo, i32 hi) {
+    seed = seed * 1103515245u + 12345u;
+    return lo + (i32)((seed >> 8) % (u32)(hi - lo + 1));
+  };
+  std::vector<i32> objects;
+  for (i32 k = 0; k < OBJECTS; k++) {
+    i32 o = wb_add_object(draw(1, 12), 1, 10);
+    Object_Class[o] = 0;
+    Object_Takes_Damage[o] = (u8)draw(0, 1);
+    objects.push_back(o);
+  }
+  auto scatter = [&](i32 o) {
+    const i32 spread = draw(0, 9) == 0 ? 400000000 : 3000;
+    for (i32 k = 0; k < 3; k++) Object_Position[o][k] = draw(-20000, 20000);
+    Object_Rayon[o] = draw(0, 5) == 0 ? draw(-50, 50) : draw(50, 3000);
+    for (i32 v = 0; v < Object_Nof_Coord[o]; v++)
+      for (i32 k = 0; k < 3; k++)
+        Universe_Coordinate[Object_First_Coord[o] + v][k] = Object_Position[o][k] + draw(-spread, spread);
+  };
+  for (i32 o : objects) scatter(o);
+  for (i32 v = 0; v < (i32)Nof_Universe_Coordinate; v++)
+    for (i32 k = 0; k < 3; k++) Coordinate_Light[v][k] = (u16)draw(0, 600);
+
+  auto plain = [](const i32 *point, i32 radius, std::vector<u16> &lights, std::vector<u8> &marks) {
+    const i32 strength = radius >> 3;
+    if (strength <= 10) return;
+    for (u32 i = 0; i < Nof_Active_Object; i++) {
+      const u32 o = Active_Object_List[i];
+      if (o >= (u32)MAX_OBJECTS) continue;
+      const i32 gap = approx_length3(sat_sub(Object_Position[o][0], point[0]), sat_sub(Object_Position[o][1], point[1]),
+                                     sat_sub(Object_Position[o][2], point[2]));
+      if ((i64)gap - Object_Rayon[o] >= radius) continue;
+      i32 d = Object_Takes_Damage[o] == 0 ? std::min(strength >> 1, 31) : std::clamp(strength, 10, 63);
+      for (i32 v = Object_First_Coord[o]; v < Object_First_Coord[o] + Object_Nof_Coord[o]; v++) {
+        const i32 *c = Universe_Coordinate[v];
+        if (approx_length3(sat_sub(c[0], point[0]), sat_sub(c[1], point[1]), sat_sub(c[2], point[2])) >= radius)
+          continue;
+        for (i32 k = 0; k < 3; k++) lights[3 * v + k] = (u16)std::clamp((i32)lights[3 * v + k] - d, 128, 511);
+        marks[o] = 0;
+      }
+    }
+  };
+
+  for (i32 round = 0; round < ROUNDS; round++) {
+    SCOPED_TRACE(testing::Message() << "round " << round);
+    switch (draw(0, 5)) {
+      case 0: scatter(objects[draw(0, OBJECTS - 1)]); break;
+      case 1: {   // one corner nudged by a unit
+        i32 o = objects[draw(0, OBJECTS - 1)];
+        Universe_Coordinate[Object_First_Coord[o] + draw(0, Object_Nof_Coord[o] - 1)][draw(0, 2)] += draw(0, 1) ? 1 : -1;
+        break;
+      }
+      case 2: {   // another object's run, or part of it, is taken over
+        i32 a = objects[draw(0, OBJECTS - 1)], b = objects[draw(0, OBJECTS - 1)];
+        Object_First_Coord[a] = Object_First_Coord[b] + draw(0, Object_Nof_Coord[b] - 1);
+        Object_Nof_Coord[a] = draw(1, Object_First_Coord[b] + Object_Nof_Coord[b] - Object_First_Coord[a]);
+        break;
+      }
+      case 3: {   // the whole object moves, corners and all
+        i32 o = objects[draw(0, OBJECTS - 1)], dx = draw(-5000, 5000);
+        Object_Position[o][0] += dx;
+        for (i32 v = 0; v < Object_Nof_Coord[o]; v++) Universe_Coordinate[Object_First_Coord[o] + v][0] += dx;
+        break;
+      }
+      default: break;   // nothing moves: what was learnt holds
+    }
+    Nof_Active_Object = 0;
+    for (i32 o : objects)
+      if (draw(0, 4) != 0) Active_Object_List[Nof_Active_Object++] = (u32)o;
+    Active_Object_List[Nof_Active_Object++] = (u32)objects[draw(0, OBJECTS - 1)];   // listed twice
+    Active_Object_List[Nof_Active_Object++] = (u32)MAX_OBJECTS + 7;                  // a bad entry
+    i32 point[3];
+    for (i32 k = 0; k < 3; k++) point[k] = draw(0, 19) == 0 ? draw(-2000000000, 2000000000) : draw(-20000, 20000);
+    const i32 radius = draw(0, 3) == 0 ? draw(80, 400) : draw(400, 12000);
+
+    std::vector<u16> lights(3 * Nof_Universe_Coordinate);
+    for (u32 v = 0; v < Nof_Universe_Coordinate; v++)
+      for (i32 k = 0; k < 3; k++) lights[3 * v + k] = Coordinate_Light[v][k];
+    std::vector<u8> marks(MAX_OBJECTS, 1);
+    for (i32 o : objects) Object_Static_Update[o] = 1;
+    plain(point, radius, lights, marks);
+    shade_near_lights(point, radius);
+    for (u32 v = 0; v < Nof_Universe_Coordinate; v++)
+      for (i32 k = 0; k < 3; k++) ASSERT_EQ(Coordinate_Light[v][k], lights[3 * v + k]) << "corner " << v;
+    for (i32 o : objects) ASSERT_EQ(Object_Static_Update[o], marks[o]) << "object " << o;
+  }
 }
 
 TEST(MapGrid, TheLastGridIsSwitched) {
