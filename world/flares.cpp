@@ -92,14 +92,30 @@ Corner_Extent Extents[MAX_OBJECTS];
 i32 Corner_Copy[MAX_COORDINATES][3];
 i32 Corner_Owner[MAX_COORDINATES];
 
+// Whether n corners equal their copies and are still the object's, eight
+// bytes at a time (a run of corners is a few dozen bytes).
+inline bool same_corners(const i32 *copy, const i32 *now, const i32 *owner, u32 n, i32 o) {
+  u64 differ = 0;
+  const u32 words = 3 * n;
+  u32 k = 0;
+  for (; k + 2 <= words; k += 2) {
+    u64 x, y;
+    std::memcpy(&x, copy + k, 8);
+    std::memcpy(&y, now + k, 8);
+    differ |= x ^ y;
+  }
+  if (k < words) differ |= (u32)(copy[k] ^ now[k]);
+  for (u32 v = 0; v < n; v++) differ |= (u32)(owner[v] ^ o);
+  return differ == 0;
+}
+
 // The object's extent, measured again (and the copy taken) when its corners
 // are not those measured last.
 const Corner_Extent &corner_extent(i32 o, i64 first, i64 last) {
   Corner_Extent &x = Extents[o];
   if (x.first == first && x.last == last) {
-    u32 differ = std::memcmp(Corner_Copy[first], Universe_Coordinate[first], (size_t)(last - first) * 12) != 0;
-    for (i64 v = first; v < last; v++) differ |= (u32)(Corner_Owner[v] ^ o);
-    if (differ == 0) return x;
+    if (same_corners(&Corner_Copy[first][0], &Universe_Coordinate[first][0], &Corner_Owner[first], (u32)(last - first), o))
+      return x;
   }
   x.first = first;
   x.last = last;
@@ -141,8 +157,11 @@ void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 stre
       branchless_min(branchless_max(e0 < 0 ? -e0 : e0, branchless_max(e1 < 0 ? -e1 : e1, e2 < 0 ? -e2 : e2)), INT32_MAX);
   if (widest - Object_Rayon[o] >= r) return;
   if (Object_Type_No[o] == FAKE_BACKGROUND_TYPE || Object_Type_No[o] == FAKE_FOREGROUND_TYPE) return;
-  const i32 gap = approx_length3(sat_sub(q[0], p32[0]), sat_sub(q[1], p32[1]), sat_sub(q[2], p32[2]));
-  if ((i64)gap - Object_Rayon[o] >= r) return;
+  // approx_length3 of the saturated differences; below 2^31 none saturates.
+  const i64 gap = widest < INT32_MAX
+                      ? branchless_min(plain_length(e0, e1, e2), INT32_MAX)
+                      : approx_length3(sat_sub(q[0], p32[0]), sat_sub(q[1], p32[1]), sat_sub(q[2], p32[2]));
+  if (gap - Object_Rayon[o] >= r) return;
 
   i32 d;
   if (Object_Takes_Damage[o] == 0) {
@@ -268,30 +287,14 @@ void shade_near_lights(const i32 *point, i32 radius) {
   const i64 px = point[0], py = point[1], pz = point[2], r = radius;
   const i32 p32[3] = {point[0], point[1], point[2]};
   u32 n = Nof_Active_Object > (u32)MAX_OBJECTS ? (u32)MAX_OBJECTS : Nof_Active_Object;
-  // Each block of the list is first sifted in floating point, a loop the
-  // compiler runs several lanes at a time, with a margin above its rounding
-  // (16 units in 2^24 of the values compared): only what may be in
-  // reach meets the exact tests.
-  constexpr u32 BLOCK = 64;
-  i32 keep[BLOCK];
-  const float fx = (float)point[0], fy = (float)point[1], fz = (float)point[2], fr = (float)radius;
-  const float cap = 2147483648.0f, ulps = 1.0f / 1048576.0f;
-  const float slack = 1.0f + ulps * (std::fabs(fx) + std::fabs(fy) + std::fabs(fz) + fr);
-  for (u32 block = 0; block < n; block += BLOCK) {
-    const u32 m = std::min(BLOCK, n - block);
-    for (u32 j = 0; j < m; j++) {
-      u32 o = Active_Object_List[block + j];
-      if (o >= (u32)MAX_OBJECTS) o = 0;   // passed over below
-      const float q0 = (float)Object_Position[o][0], q1 = (float)Object_Position[o][1],
-                  q2 = (float)Object_Position[o][2], fo = (float)Object_Rayon[o];
-      const float lim = fr + fo + slack + ulps * (std::fabs(q0) + std::fabs(q1) + std::fabs(q2) + std::fabs(fo));
-      const float a0 = std::fabs(q0 - fx), a1 = std::fabs(q1 - fy), a2 = std::fabs(q2 - fz);
-      // Capped as the exact test caps the widest distance.
-      keep[j] = ((a0 < cap ? a0 : cap) < lim) & ((a1 < cap ? a1 : cap) < lim) & ((a2 < cap ? a2 : cap) < lim);
-    }
-    for (u32 j = 0; j < m; j++) {
-      if (keep[j]) shade_entry(Active_Object_List[block + j], px, py, pz, r, p32, strength);
-    }
+  for (u32 i = 0; i < n; i++) {
+    const u32 o = Active_Object_List[i];
+    if (o >= (u32)MAX_OBJECTS) continue;
+    // Out of reach on the first axis is out of reach (as shade_entry caps
+    // the widest distance, so is this one): most of a crowd goes here.
+    const i64 e0 = Object_Position[o][0] - px;
+    if (branchless_min(e0 < 0 ? -e0 : e0, INT32_MAX) - Object_Rayon[o] >= r) continue;
+    shade_entry(o, px, py, pz, r, p32, strength);
   }
 }
 
