@@ -347,6 +347,8 @@ class Obstacle_Index {
   bool follow_moves() {
     const i32 *live = &Object_Position[lo_][0];
     i32 *kept = position_.data();
+    // Nothing moved: one comparison of the whole span.
+    if (std::memcmp(live, kept, 3 * span_ * sizeof(i32)) == 0) return loose_list_.size() <= MAX_LOOSE;
     for (size_t at = 0; at < span_; at += BLOCK) {
       const size_t len = std::min<size_t>(BLOCK, span_ - at);
       if (std::memcmp(live + 3 * at, kept + 3 * at, 3 * len * sizeof(i32)) == 0) continue;
@@ -473,16 +475,25 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
     u64 blocked = 0;   // bit 7 x row + column
     i32 yaw = 0, pitch = 0;
-    for (const Sighting &s : Seen) {
+    auto cells = [&](const Sighting &s, i32 &yaw, i32 &pitch) {
       direction_angles(s.dx, s.dy, s.dz, yaw, pitch);
       const i32 w = mul_2_30(angle_of_vector(s.size, s.gap), factor);
       const i32 c0 = avoid_grid_cell(angle_difference(add_angles(yaw, -w), heading_yaw));
       const i32 c1 = avoid_grid_cell(angle_difference(add_angles(yaw, w), heading_yaw));
       const i32 r0 = avoid_grid_cell(angle_difference(add_angles(pitch, -w), heading_pitch));
       const i32 r1 = avoid_grid_cell(angle_difference(add_angles(pitch, w), heading_pitch));
-      blocked |= cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+      return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+    };
+    // Two at a time: each is a long chain of latencies (two divisions and
+    // a table look-up), which the processor can then overlap.
+    const size_t seen = Seen.size();
+    size_t k = 0;
+    for (; k + 1 < seen; k += 2) {
+      i32 y0, p0;
+      blocked |= cells(Seen[k], y0, p0) | cells(Seen[k + 1], yaw, pitch);
     }
-    if (Seen.empty()) return;
+    if (k < seen) blocked |= cells(Seen[k], yaw, pitch);
+    if (seen == 0) return;
     Point_Yaw = yaw;
     Point_Pitch = pitch;
     for (i32 r = 0; r < 7; ++r) std::memcpy(Avoid_Grid[r], FREE_CELLS[(blocked >> (7 * r)) & 127].data(), 7);
