@@ -71,12 +71,14 @@ void block(i32 col_lo, i32 col_hi, i32 row_lo, i32 row_hi) {
     for (i32 k = col_lo; k <= col_hi; ++k) Avoid_Grid[r][k] = 0;
 }
 
+// One bit at the start of each of the rows below k: bit 7 x row.
+constexpr u64 ROWS_BELOW[8] = {0, 1, 0x81, 0x4081, 0x204081, 0x10204081, 0x810204081, 0x40810204081};
+
 // The bits of the cells of rows r0..r1 and columns c0..c1, bit 7 x row +
 // column: the row's bits times one bit at the start of each row.
 u64 cells_mask(i32 c0, i32 c1, i32 r0, i32 r1) {
   const u64 columns = ((u64{2} << c1) - 1) & ~((u64{1} << c0) - 1);
-  const u64 rows = ((u64{1} << (7 * (r1 + 1))) - 1) / 127 - ((u64{1} << (7 * r0)) - 1) / 127;
-  return rows * columns;
+  return (ROWS_BELOW[r1 + 1] - ROWS_BELOW[r0]) * columns;
 }
 
 // The seven cells of a grid row for each pattern of blocked bits: 0 where
