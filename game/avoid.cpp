@@ -98,6 +98,106 @@ struct Sighting {
 };
 std::vector<Sighting> Seen;
 
+// Eight at a time, for offsets within 2^29 (no scaling before the angles)
+// and headings within 2^30 (the differences stay within 32 bits): the
+// directions' yaw and pitch and the cells of each sighting's rectangle, as
+// the scalar loop works them out.
+__attribute__((target("avx2"))) inline __m256d u32_to_double(__m128i v) {
+  return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(v, _mm_set1_epi32(INT32_MIN))), _mm256_set1_pd(2147483648.0));
+}
+
+// floor(num x 2048 / den) for num <= den, den > 0, four lanes.
+__attribute__((target("avx2"))) inline __m128i table_index(__m256d num, __m256d den) {
+  const __m256d scaled = _mm256_mul_pd(num, _mm256_set1_pd(2048.0));
+  __m256d q = _mm256_round_pd(_mm256_div_pd(scaled, den), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256d over = _mm256_cmp_pd(_mm256_mul_pd(q, den), scaled, _CMP_GT_OQ);
+  q = _mm256_sub_pd(q, _mm256_and_pd(over, _mm256_set1_pd(1.0)));
+  return _mm256_cvttpd_epi32(q);
+}
+
+// angle_of_vector of eight (x, y).
+__attribute__((target("avx2"))) inline __m256i vector_angles(__m256i x, __m256i y) {
+  const __m256i ax = _mm256_abs_epi32(x), ay = _mm256_abs_epi32(y);   // unsigned: 2^31 for INT32_MIN
+  const __m256i num = _mm256_min_epu32(ax, ay), den = _mm256_max_epu32(ax, ay);
+  const __m256i zero = _mm256_cmpeq_epi32(den, _mm256_setzero_si256());
+  const __m256i den1 = _mm256_blendv_epi8(den, _mm256_set1_epi32(1), zero);
+  const __m128i lo = table_index(u32_to_double(_mm256_castsi256_si128(num)), u32_to_double(_mm256_castsi256_si128(den1)));
+  const __m128i hi =
+      table_index(u32_to_double(_mm256_extracti128_si256(num, 1)), u32_to_double(_mm256_extracti128_si256(den1, 1)));
+  alignas(32) i32 index[8], entry[8];
+  _mm256_store_si256((__m256i *)index, _mm256_set_m128i(hi, lo));
+  for (i32 k = 0; k < 8; ++k) entry[k] = Atan_Table[index[k]];
+  const __m256i e = _mm256_load_si256((const __m256i *)entry);
+  // The ratio is negative when the signs differ and it does not truncate
+  // to 0: num x 2^30 >= den.
+  const __m256i num_ge2 = _mm256_cmpeq_epi32(_mm256_max_epu32(num, _mm256_set1_epi32(2)), num);
+  const __m256i num_is1 = _mm256_cmpeq_epi32(num, _mm256_set1_epi32(1));
+  const __m256i den_small = _mm256_cmpeq_epi32(_mm256_min_epu32(den, _mm256_set1_epi32(1 << 30)), den);
+  const __m256i nonzero = _mm256_or_si256(num_ge2, _mm256_and_si256(num_is1, den_small));
+  const __m256i neg = _mm256_and_si256(_mm256_srai_epi32(_mm256_xor_si256(x, y), 31), nonzero);
+  const __m256i a = _mm256_sub_epi32(_mm256_xor_si256(e, neg), neg);
+  const __m256i sx = _mm256_srai_epi32(x, 31), sy = _mm256_srai_epi32(y, 31);
+  const __m256i steep = _mm256_cmpeq_epi32(den, ay);   // |y| >= |x|
+  const __m256i steep_base = _mm256_add_epi32(_mm256_and_si256(sy, _mm256_set1_epi32(8192)),
+                                              _mm256_and_si256(_mm256_andnot_si256(sy, sx), _mm256_set1_epi32(16384)));
+  const __m256i flat_base = _mm256_add_epi32(_mm256_set1_epi32(4096), _mm256_and_si256(sx, _mm256_set1_epi32(8192)));
+  const __m256i base = _mm256_blendv_epi8(flat_base, steep_base, steep);
+  const __m256i flip = _mm256_xor_si256(steep, _mm256_set1_epi32(-1));   // all ones when flat
+  __m256i r = _mm256_add_epi32(base, _mm256_sub_epi32(_mm256_xor_si256(a, flip), flip));
+  r = _mm256_sub_epi32(r, _mm256_and_si256(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(16383)), _mm256_set1_epi32(16384)));
+  return _mm256_andnot_si256(zero, r);
+}
+
+// avoid_grid_cell(angle_difference(add_angles(a, b), heading)) of eight.
+__attribute__((target("avx2"))) inline __m256i vector_cells(__m256i a, __m256i b, __m256i heading) {
+  const __m256i turn = _mm256_set1_epi32(ANGLE_TURN);
+  __m256i s = _mm256_add_epi32(a, b);
+  s = _mm256_sub_epi32(s, _mm256_and_si256(_mm256_cmpgt_epi32(s, _mm256_set1_epi32(ANGLE_TURN - 1)), turn));
+  s = _mm256_add_epi32(s, _mm256_and_si256(_mm256_srai_epi32(s, 31), turn));
+  __m256i d = _mm256_sub_epi32(s, heading);
+  d = _mm256_sub_epi32(d, _mm256_and_si256(_mm256_cmpgt_epi32(d, _mm256_set1_epi32(ANGLE_HALF_TURN)), turn));
+  d = _mm256_add_epi32(d, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(-ANGLE_HALF_TURN), d), turn));
+  // 3 plus the whole cells of 1,137 on either side, at most three.
+  __m256i cell = _mm256_set1_epi32(3);
+  for (i32 k = 1; k <= 3; ++k) {
+    cell = _mm256_sub_epi32(cell, _mm256_cmpgt_epi32(d, _mm256_set1_epi32(k * 1137 - 1)));
+    cell = _mm256_add_epi32(cell, _mm256_cmpgt_epi32(_mm256_set1_epi32(1 - k * 1137), d));
+  }
+  return cell;
+}
+
+struct Eight {
+  alignas(32) i32 x[8], y[8], z[8], size[8], gap[8];
+  alignas(32) i32 yaw[8], pitch[8], col_lo[8], col_hi[8], row_lo[8], row_hi[8];
+};
+
+__attribute__((target("avx2"))) void sight_eight(Eight &e, i32 factor, i32 heading_yaw, i32 heading_pitch) {
+  const __m256i x = _mm256_load_si256((const __m256i *)e.x), y = _mm256_load_si256((const __m256i *)e.y);
+  const __m256i z = _mm256_load_si256((const __m256i *)e.z);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ax = _mm256_abs_epi32(x), az = _mm256_abs_epi32(z);
+  // approx_distance_2d(x, z): the larger plus half the smaller.
+  const __m256i flat = _mm256_add_epi32(_mm256_max_epi32(ax, az), _mm256_srli_epi32(_mm256_min_epi32(ax, az), 1));
+  const __m256i yaw = vector_angles(_mm256_sub_epi32(zero, x), z);
+  const __m256i pitch = vector_angles(_mm256_sub_epi32(zero, y), flat);
+  const __m256i a = vector_angles(_mm256_load_si256((const __m256i *)e.size), _mm256_load_si256((const __m256i *)e.gap));
+  // mul_2_30(a, factor), a and factor not negative: even and odd lanes.
+  const __m256i f = _mm256_set1_epi32(factor);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(a, f), 30);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), f), 30);
+  const __m256i w = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+  const __m256i minus_w = _mm256_sub_epi32(zero, w);
+  const __m256i hy = _mm256_set1_epi32(heading_yaw), hp = _mm256_set1_epi32(heading_pitch);
+  const __m256i c0 = vector_cells(yaw, minus_w, hy), c1 = vector_cells(yaw, w, hy);
+  const __m256i r0 = vector_cells(pitch, minus_w, hp), r1 = vector_cells(pitch, w, hp);
+  _mm256_store_si256((__m256i *)e.yaw, yaw);
+  _mm256_store_si256((__m256i *)e.pitch, pitch);
+  _mm256_store_si256((__m256i *)e.col_lo, _mm256_min_epi32(c0, c1));
+  _mm256_store_si256((__m256i *)e.col_hi, _mm256_max_epi32(c0, c1));
+  _mm256_store_si256((__m256i *)e.row_lo, _mm256_min_epi32(r0, r1));
+  _mm256_store_si256((__m256i *)e.row_hi, _mm256_max_epi32(r0, r1));
+}
+
 struct Probe {
   i32 x, y;   // lateral offset in units of the radius
   i32 col_lo, col_hi, row_lo, row_hi;
@@ -486,10 +586,33 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       const i32 r1 = avoid_grid_cell(angle_difference(add_angles(pitch, w), heading_pitch));
       return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
     };
-    // Two at a time: each is a long chain of latencies (two divisions and
-    // a table look-up), which the processor can then overlap.
     const size_t seen = Seen.size();
     size_t k = 0;
+    if (Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30)) {
+      // Eight at a time while the offsets need no scaling; the lanes past
+      // the last sighting look at a point ahead and are left out.
+      static Eight e;
+      for (; k < seen; k += 8) {
+        const size_t lanes = std::min<size_t>(8, seen - k);
+        bool near = true;
+        for (size_t j = 0; j < 8; ++j) {
+          const Sighting &t = j < lanes ? Seen[k + j] : Sighting{0, 0, 1, 0, 1};
+          near &= std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) < (i64{1} << 29);
+          e.x[j] = (i32)t.dx;
+          e.y[j] = (i32)t.dy;
+          e.z[j] = (i32)t.dz;
+          e.size[j] = t.size;
+          e.gap[j] = t.gap;
+        }
+        if (!near) break;
+        sight_eight(e, factor, heading_yaw, heading_pitch);
+        for (size_t j = 0; j < lanes; ++j) blocked |= cells_mask(e.col_lo[j], e.col_hi[j], e.row_lo[j], e.row_hi[j]);
+        yaw = e.yaw[lanes - 1];
+        pitch = e.pitch[lanes - 1];
+      }
+    }
+    // Two at a time: each is a long chain of latencies (two divisions and
+    // a table look-up), which the processor can then overlap.
     for (; k + 1 < seen; k += 2) {
       i32 y0, p0;
       blocked |= cells(Seen[k], y0, p0) | cells(Seen[k + 1], yaw, pitch);
