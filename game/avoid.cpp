@@ -711,7 +711,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     return 0;
   }
   if (GamLogic == 7 && Player_Object < (u32)MAX_OBJECTS && Object_Target[Player_Object] == o) pick_intro_target();
-  // A cell's cost is its row's part plus its column's part.
+  // A cell's cost is a term of its row plus a term of its column.
   i32 row_cost[7], col_cost[7];
   for (i32 k = 0; k < 7; ++k) {
     row_cost[k] = 2 * iabs(k - dy) + 2 * iabs(k - 3);
