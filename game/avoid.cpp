@@ -259,14 +259,14 @@ class Obstacle_Index {
     // so the scan may take more than it needs, never fewer.
     bool any = !loose_list_.empty();
     const bool narrow = !wide_ && look <= NARROW && std::max({abs64(p[0]), abs64(p[1]), abs64(p[2])}) <= NARROW;
-    for (i64 x = lo[0]; x <= hi[0]; ++x)
-      for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
-        // A row of cells along z is one run of slots.
-        const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
-        const u32 from = start_[row + lo[2]], to = start_[row + hi[2] + 1];
-        if (from == to) continue;
-        any |= narrow && Has_Avx2 ? scan_narrow(from, to, p, look) : scan(from, to, p, look);
-      }
+    if (narrow && Has_Avx2) any |= scan_rows_narrow(lo, hi, p, look);
+    else
+      for (i64 x = lo[0]; x <= hi[0]; ++x)
+        for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
+          // A row of cells along z is one run of slots.
+          const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
+          any |= scan(start_[row + lo[2]], start_[row + hi[2] + 1], p, look);
+        }
     if (!any) return true;
     // A candidate that left its cell is marked wherever it was found.
     for (u32 item : loose_list_) mark(item);
@@ -315,6 +315,19 @@ class Obstacle_Index {
       found |= in;
     }
     return found != 0;
+  }
+
+  // The rows of the box lo..hi through scan_narrow, in one function of
+  // the same target, so that the scan is inlined.
+  __attribute__((target("avx2"))) bool scan_rows_narrow(const i64 *lo, const i64 *hi, const i32 *p, i64 look) {
+    bool found = false;
+    for (i64 x = lo[0]; x <= hi[0]; ++x)
+      for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
+        const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
+        const u32 from = start_[row + lo[2]], to = start_[row + hi[2] + 1];
+        if (from != to) found |= scan_narrow(from, to, p, look);
+      }
+    return found;
   }
 
   // The same eight slots at a time in 32 bits, for coordinates and a
