@@ -26,7 +26,6 @@ namespace {
 
 inline i32 low32(i64 v) { return static_cast<i32>(static_cast<u32>(static_cast<u64>(v))); }
 inline i32 negate(i32 v) { return static_cast<i32>(0u - static_cast<u32>(v)); }
-inline i64 magnitude(i32 v) { return v < 0 ? -static_cast<i64>(v) : v; }
 
 // Reads "cos6.bin" into quadrant (4,096 entries); 0 or -1. The file is
 // the first quadrant of the cosine in 2.30 and nothing more: it starts at
@@ -69,12 +68,6 @@ i32 read_atan_file(i16 *atan) {
   }
   fclose(f);
   return 0;
-}
-
-// The table angle of a 2.30 ratio t in -1.0..1.0: t >> 19 maps 0..1.0 onto
-// 0..2048.
-inline i32 table_angle(i32 t) {
-  return t >= 0 ? Atan_Table[t >> 19] : -static_cast<i32>(Atan_Table[negate(t) >> 19]);
 }
 
 // Rows are (row[0], row[1], row[2]) of m; a step replaces rows p and q by
@@ -134,25 +127,6 @@ i32 read_trig_tables() {
   return 0;
 }
 
-i32 add_angles(i32 a, i32 b) {
-  i64 s = static_cast<i64>(a) + b;
-  if (s >= ANGLE_TURN) s -= ANGLE_TURN;
-  else if (s < 0) s += ANGLE_TURN;
-  return low32(s);
-}
-
-i32 angle_difference(i32 a, i32 b) {
-  i64 d;
-  if (a >= b) {
-    d = static_cast<i64>(a) - b;
-    if (d > ANGLE_HALF_TURN) d -= ANGLE_TURN;
-  } else {
-    d = static_cast<i64>(b) - a;
-    d = d > ANGLE_HALF_TURN ? ANGLE_TURN - d : -d;
-  }
-  return low32(d);
-}
-
 i32 fold_angle_difference(i32 a, i32 b) {
   i32 d = angle_difference(a, b);
   if (d > ANGLE_HALF_TURN) d = low32(static_cast<i64>(d) - ANGLE_TURN);
@@ -168,27 +142,6 @@ f32 angle_to_signed_degrees(i32 a) {
   return angle_to_degrees(a);
 }
 
-i32 approx_distance_2d(i32 x, i32 y) {
-  i64 ax = magnitude(x), ay = magnitude(y);
-  return low32(ax > ay ? ax + (ay >> 1) : ay + (ax >> 1));
-}
-
-i32 angle_of_vector(i32 x, i32 y) {
-  i64 ax = magnitude(x), ay = magnitude(y);
-  i32 result;
-  if (ay >= ax) {
-    if (y == 0) return 0;   // the zero vector
-    i32 a = table_angle(ratio_2_30(x, y));
-    if (y < 0) result = a + 8192;
-    else if (x < 0) result = a + 16384;
-    else result = a;
-  } else {
-    i32 a = table_angle(ratio_2_30(y, x));
-    result = x >= 0 ? 4096 - a : 12288 - a;
-  }
-  if (result > 16383) result -= 16384;
-  return result;
-}
 
 void negate_matrix(i32 *m) {
   for (int k = 0; k < 9; k++) m[k] = negate(m[k]);

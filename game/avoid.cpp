@@ -1,7 +1,10 @@
 #include "game/avoid.h"
 #include "game/ai.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <vector>
 
@@ -29,6 +32,10 @@ i32 iabs(i32 v) { return v < 0 ? -v : v; }
 i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 std::vector<i32> Large_Candidates;
+const bool Has_Avx2 = [] {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx2") != 0;
+}();
 
 // approx_length3 of an offset between two i32 points from the magnitudes
 // of its components, without the call: a component beyond the i32 range,
@@ -62,6 +69,133 @@ struct Look {
 void block(i32 col_lo, i32 col_hi, i32 row_lo, i32 row_hi) {
   for (i32 r = row_lo; r <= row_hi; ++r)
     for (i32 k = col_lo; k <= col_hi; ++k) Avoid_Grid[r][k] = 0;
+}
+
+// One bit at the start of each of the rows below k: bit 7 x row.
+constexpr u64 ROWS_BELOW[8] = {0, 1, 0x81, 0x4081, 0x204081, 0x10204081, 0x810204081, 0x40810204081};
+
+// The bits of the cells of rows r0..r1 and columns c0..c1, bit 7 x row +
+// column: the row's bits times one bit at the start of each row.
+u64 cells_mask(i32 c0, i32 c1, i32 r0, i32 r1) {
+  const u64 columns = ((u64{2} << c1) - 1) & ~((u64{1} << c0) - 1);
+  return (ROWS_BELOW[r1 + 1] - ROWS_BELOW[r0]) * columns;
+}
+
+// The seven cells of a grid row for each pattern of blocked bits: 0 where
+// the bit is set, else 1.
+constexpr std::array<std::array<u8, 7>, 128> FREE_CELLS = [] {
+  std::array<std::array<u8, 7>, 128> t{};
+  for (u32 bits = 0; bits < 128; ++bits)
+    for (u32 k = 0; k < 7; ++k) t[bits][k] = (u8)(((bits >> k) & 1) ^ 1);
+  return t;
+}();
+
+// A small obstacle that counts, as the indexed pass keeps it: the offset
+// to it, twice its radius, the gap.
+struct Sighting {
+  i64 dx, dy, dz;
+  i32 size, gap;
+};
+std::vector<Sighting> Seen;
+
+// Eight at a time, for offsets within 2^29 (no scaling before the angles)
+// and headings within 2^30 (the differences stay within 32 bits): the
+// directions' yaw and pitch and the cells of each sighting's rectangle, as
+// the scalar loop works them out.
+__attribute__((target("avx2"))) inline __m256d u32_to_double(__m128i v) {
+  return _mm256_add_pd(_mm256_cvtepi32_pd(_mm_xor_si128(v, _mm_set1_epi32(INT32_MIN))), _mm256_set1_pd(2147483648.0));
+}
+
+// floor(num x 2048 / den) for num <= den, den > 0, four lanes.
+__attribute__((target("avx2"))) inline __m128i table_index(__m256d num, __m256d den) {
+  const __m256d scaled = _mm256_mul_pd(num, _mm256_set1_pd(2048.0));
+  __m256d q = _mm256_round_pd(_mm256_div_pd(scaled, den), _MM_FROUND_TO_ZERO | _MM_FROUND_NO_EXC);
+  const __m256d over = _mm256_cmp_pd(_mm256_mul_pd(q, den), scaled, _CMP_GT_OQ);
+  q = _mm256_sub_pd(q, _mm256_and_pd(over, _mm256_set1_pd(1.0)));
+  return _mm256_cvttpd_epi32(q);
+}
+
+// angle_of_vector of eight (x, y).
+__attribute__((target("avx2"))) inline __m256i vector_angles(__m256i x, __m256i y) {
+  const __m256i ax = _mm256_abs_epi32(x), ay = _mm256_abs_epi32(y);   // unsigned: 2^31 for INT32_MIN
+  const __m256i num = _mm256_min_epu32(ax, ay), den = _mm256_max_epu32(ax, ay);
+  const __m256i zero = _mm256_cmpeq_epi32(den, _mm256_setzero_si256());
+  const __m256i den1 = _mm256_blendv_epi8(den, _mm256_set1_epi32(1), zero);
+  const __m128i lo = table_index(u32_to_double(_mm256_castsi256_si128(num)), u32_to_double(_mm256_castsi256_si128(den1)));
+  const __m128i hi =
+      table_index(u32_to_double(_mm256_extracti128_si256(num, 1)), u32_to_double(_mm256_extracti128_si256(den1, 1)));
+  alignas(32) i32 index[8], entry[8];
+  _mm256_store_si256((__m256i *)index, _mm256_set_m128i(hi, lo));
+  for (i32 k = 0; k < 8; ++k) entry[k] = Atan_Table[index[k]];
+  const __m256i e = _mm256_load_si256((const __m256i *)entry);
+  // The ratio is negative when the signs differ and it does not truncate
+  // to 0: num x 2^30 >= den.
+  const __m256i num_ge2 = _mm256_cmpeq_epi32(_mm256_max_epu32(num, _mm256_set1_epi32(2)), num);
+  const __m256i num_is1 = _mm256_cmpeq_epi32(num, _mm256_set1_epi32(1));
+  const __m256i den_small = _mm256_cmpeq_epi32(_mm256_min_epu32(den, _mm256_set1_epi32(1 << 30)), den);
+  const __m256i nonzero = _mm256_or_si256(num_ge2, _mm256_and_si256(num_is1, den_small));
+  const __m256i neg = _mm256_and_si256(_mm256_srai_epi32(_mm256_xor_si256(x, y), 31), nonzero);
+  const __m256i a = _mm256_sub_epi32(_mm256_xor_si256(e, neg), neg);
+  const __m256i sx = _mm256_srai_epi32(x, 31), sy = _mm256_srai_epi32(y, 31);
+  const __m256i steep = _mm256_cmpeq_epi32(den, ay);   // |y| >= |x|
+  const __m256i steep_base = _mm256_add_epi32(_mm256_and_si256(sy, _mm256_set1_epi32(8192)),
+                                              _mm256_and_si256(_mm256_andnot_si256(sy, sx), _mm256_set1_epi32(16384)));
+  const __m256i flat_base = _mm256_add_epi32(_mm256_set1_epi32(4096), _mm256_and_si256(sx, _mm256_set1_epi32(8192)));
+  const __m256i base = _mm256_blendv_epi8(flat_base, steep_base, steep);
+  const __m256i flip = _mm256_xor_si256(steep, _mm256_set1_epi32(-1));   // all ones when flat
+  __m256i r = _mm256_add_epi32(base, _mm256_sub_epi32(_mm256_xor_si256(a, flip), flip));
+  r = _mm256_sub_epi32(r, _mm256_and_si256(_mm256_cmpgt_epi32(r, _mm256_set1_epi32(16383)), _mm256_set1_epi32(16384)));
+  return _mm256_andnot_si256(zero, r);
+}
+
+// avoid_grid_cell(angle_difference(add_angles(a, b), heading)) of eight.
+__attribute__((target("avx2"))) inline __m256i vector_cells(__m256i a, __m256i b, __m256i heading) {
+  const __m256i turn = _mm256_set1_epi32(ANGLE_TURN);
+  __m256i s = _mm256_add_epi32(a, b);
+  s = _mm256_sub_epi32(s, _mm256_and_si256(_mm256_cmpgt_epi32(s, _mm256_set1_epi32(ANGLE_TURN - 1)), turn));
+  s = _mm256_add_epi32(s, _mm256_and_si256(_mm256_srai_epi32(s, 31), turn));
+  __m256i d = _mm256_sub_epi32(s, heading);
+  d = _mm256_sub_epi32(d, _mm256_and_si256(_mm256_cmpgt_epi32(d, _mm256_set1_epi32(ANGLE_HALF_TURN)), turn));
+  d = _mm256_add_epi32(d, _mm256_and_si256(_mm256_cmpgt_epi32(_mm256_set1_epi32(-ANGLE_HALF_TURN), d), turn));
+  // 3 plus the whole cells of 1,137 on either side, at most three.
+  __m256i cell = _mm256_set1_epi32(3);
+  for (i32 k = 1; k <= 3; ++k) {
+    cell = _mm256_sub_epi32(cell, _mm256_cmpgt_epi32(d, _mm256_set1_epi32(k * 1137 - 1)));
+    cell = _mm256_add_epi32(cell, _mm256_cmpgt_epi32(_mm256_set1_epi32(1 - k * 1137), d));
+  }
+  return cell;
+}
+
+struct Eight {
+  alignas(32) i32 x[8], y[8], z[8], size[8], gap[8];
+  alignas(32) i32 yaw[8], pitch[8], col_lo[8], col_hi[8], row_lo[8], row_hi[8];
+};
+
+__attribute__((target("avx2"))) void sight_eight(Eight &e, i32 factor, i32 heading_yaw, i32 heading_pitch) {
+  const __m256i x = _mm256_load_si256((const __m256i *)e.x), y = _mm256_load_si256((const __m256i *)e.y);
+  const __m256i z = _mm256_load_si256((const __m256i *)e.z);
+  const __m256i zero = _mm256_setzero_si256();
+  const __m256i ax = _mm256_abs_epi32(x), az = _mm256_abs_epi32(z);
+  // approx_distance_2d(x, z): the larger plus half the smaller.
+  const __m256i flat = _mm256_add_epi32(_mm256_max_epi32(ax, az), _mm256_srli_epi32(_mm256_min_epi32(ax, az), 1));
+  const __m256i yaw = vector_angles(_mm256_sub_epi32(zero, x), z);
+  const __m256i pitch = vector_angles(_mm256_sub_epi32(zero, y), flat);
+  const __m256i a = vector_angles(_mm256_load_si256((const __m256i *)e.size), _mm256_load_si256((const __m256i *)e.gap));
+  // mul_2_30(a, factor), a and factor not negative: even and odd lanes.
+  const __m256i f = _mm256_set1_epi32(factor);
+  const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(a, f), 30);
+  const __m256i odd = _mm256_srli_epi64(_mm256_mul_epu32(_mm256_srli_epi64(a, 32), f), 30);
+  const __m256i w = _mm256_blend_epi32(even, _mm256_slli_epi64(odd, 32), 0xAA);
+  const __m256i minus_w = _mm256_sub_epi32(zero, w);
+  const __m256i hy = _mm256_set1_epi32(heading_yaw), hp = _mm256_set1_epi32(heading_pitch);
+  const __m256i c0 = vector_cells(yaw, minus_w, hy), c1 = vector_cells(yaw, w, hy);
+  const __m256i r0 = vector_cells(pitch, minus_w, hp), r1 = vector_cells(pitch, w, hp);
+  _mm256_store_si256((__m256i *)e.yaw, yaw);
+  _mm256_store_si256((__m256i *)e.pitch, pitch);
+  _mm256_store_si256((__m256i *)e.col_lo, _mm256_min_epi32(c0, c1));
+  _mm256_store_si256((__m256i *)e.col_hi, _mm256_max_epi32(c0, c1));
+  _mm256_store_si256((__m256i *)e.row_lo, _mm256_min_epi32(r0, r1));
+  _mm256_store_si256((__m256i *)e.row_hi, _mm256_max_epi32(r0, r1));
 }
 
 struct Probe {
@@ -120,31 +254,31 @@ class Obstacle_Index {
       if (k < 2) rows *= std::max<i64>(hi[k] - lo[k] + 1, 0);
     }
     if (rows > MAX_QUERY_ROWS) return false;
-    const i64 px = p[0], py = p[1], pz = p[2];
     // The copies of the candidates that kept their cells are the live
-    // values: the look-ahead's own distance test leaves out those too far.
+    // values: the look-ahead's own distance test leaves out those too far,
+    // so the scan may take more than it needs, never fewer.
     bool any = !loose_list_.empty();
-    for (i64 x = lo[0]; x <= hi[0]; ++x)
-      for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
-        // A row of cells along z is one run of slots.
-        const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
-        for (u32 j = start_[row + lo[2]], end = start_[row + hi[2] + 1]; j < end; ++j) {
-          // Without branches: most slots of a row are out on some axis.
-          const Slot &s = slots_[j];
-          const i64 r = look + s.r2;
-          const i64 dx = abs64(s.x - px), dy = abs64(s.y - py), dz = abs64(s.z - pz);
-          u64 in = (u64)((dx <= r) & (dy <= r) & (dz <= r));
-          in &= (u64)(std::max<i64>(approx_length_of(dx, dy, dz) - s.r2, 0) <= look);
-          marks_[s.item >> 6] |= in << (s.item & 63);
-          any |= in != 0;
+    const bool narrow = !wide_ && look <= NARROW && std::max({abs64(p[0]), abs64(p[1]), abs64(p[2])}) <= NARROW;
+    if (narrow && Has_Avx2) any |= scan_rows_narrow(lo, hi, p, look);
+    else
+      for (i64 x = lo[0]; x <= hi[0]; ++x)
+        for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
+          // A row of cells along z is one run of slots.
+          const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
+          any |= scan(start_[row + lo[2]], start_[row + hi[2] + 1], p, look);
         }
-      }
     if (!any) return true;
     // A candidate that left its cell is marked wherever it was found.
-    for (u32 item : loose_list_) marks_[item >> 6] |= u64{1} << (item & 63);
-    for (size_t w = 0; w < marks_.size(); ++w)
-      for (u64 m = marks_[w]; m; m &= m - 1) out.push_back((u32)(w * 64 + __builtin_ctzll(m)));
-    std::fill(marks_.begin(), marks_.end(), 0);
+    for (u32 item : loose_list_) mark(item);
+    // Only the words that hold a mark, through their summary bits.
+    for (size_t g = 0; g < groups_.size(); ++g) {
+      for (u64 words = groups_[g]; words; words &= words - 1) {
+        const size_t w = g * 64 + __builtin_ctzll(words);
+        for (u64 m = marks_[w]; m; m &= m - 1) out.push_back((u32)(w * 64 + __builtin_ctzll(m)));
+        marks_[w] = 0;
+      }
+      groups_[g] = 0;
+    }
     return true;
   }
 
@@ -155,10 +289,74 @@ class Obstacle_Index {
   static constexpr size_t MAX_LOOSE = 64;
   static constexpr i32 BLOCK = 64;   // objects compared at once
 
-  struct Slot {
-    i32 x, y, z, r2;   // the copy of the position, twice the radius
-    u32 item;          // list position
-  };
+  // Coordinates and look-ahead distances up to this size keep the scan's
+  // sums within 32 bits.
+  static constexpr i64 NARROW = i64{1} << 29;
+  static constexpr u32 LANES = 8;
+
+  // A bit per list position, and a bit per word of those that are marked.
+  void mark(u32 item) {
+    marks_[item >> 6] |= u64{1} << (item & 63);
+    groups_[item >> 12] |= u64{1} << ((item >> 6) & 63);
+  }
+
+  // Marks the slots from..to-1 within reach of p: their distance, as the
+  // look-ahead measures it, less twice their radius, within look.
+  bool scan(u32 from, u32 to, const i32 *p, i64 look) {
+    const i64 px = p[0], py = p[1], pz = p[2];
+    u64 found = 0;
+    for (u32 j = from; j < to; ++j) {
+      // Without branches: most slots of a row are out on some axis.
+      const i64 dx = abs64(xs_[j] - px), dy = abs64(ys_[j] - py), dz = abs64(zs_[j] - pz);
+      const u64 in = (u64)(approx_length_of(dx, dy, dz) - r2s_[j] <= look);
+      const u32 item = items_[j];
+      marks_[item >> 6] |= in << (item & 63);
+      groups_[item >> 12] |= in << ((item >> 6) & 63);
+      found |= in;
+    }
+    return found != 0;
+  }
+
+  // The rows of the box lo..hi through scan_narrow, in one function of
+  // the same target, so that the scan is inlined.
+  __attribute__((target("avx2"))) bool scan_rows_narrow(const i64 *lo, const i64 *hi, const i32 *p, i64 look) {
+    bool found = false;
+    for (i64 x = lo[0]; x <= hi[0]; ++x)
+      for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
+        const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
+        const u32 from = start_[row + lo[2]], to = start_[row + hi[2] + 1];
+        if (from != to) found |= scan_narrow(from, to, p, look);
+      }
+    return found;
+  }
+
+  // The same eight slots at a time in 32 bits, for coordinates and a
+  // distance within NARROW (the sum of the distance's terms stays below
+  // 2^31). Lanes past the run read the padding or the next run's slots and
+  // are masked off.
+  __attribute__((target("avx2"))) bool scan_narrow(u32 from, u32 to, const i32 *p, i64 look) {
+    const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
+    const __m256i lk = _mm256_set1_epi32((i32)std::max<i64>(look, -NARROW * 2));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    bool found = false;
+    for (u32 j = from; j < to; j += LANES) {
+      const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)&xs_[j]), px));
+      const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)&ys_[j]), py));
+      const __m256i dz = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)&zs_[j]), pz));
+      const __m256i hi = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz));
+      const __m256i lo = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
+      const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(hi, lo));
+      const __m256i len = _mm256_add_epi32(hi, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(lo, 2)));
+      const __m256i reach = _mm256_add_epi32(lk, _mm256_loadu_si256((const __m256i *)&r2n_[j]));
+      const __m256i left = _mm256_set1_epi32((i32)(to - j));
+      const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(len, reach), _mm256_cmpgt_epi32(left, lane));
+      for (u32 m = (u32)_mm256_movemask_ps(_mm256_castsi256_ps(in)); m; m &= m - 1) {
+        mark(items_[j + __builtin_ctz(m)]);
+        found = true;
+      }
+    }
+    return found;
+  }
 
   static u32 list_size() {
     return Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
@@ -212,6 +410,7 @@ class Obstacle_Index {
     slot_of_.assign(n, 0);
     loose_.assign(n, 0);
     marks_.assign((n + 63) / 64, 0);
+    groups_.assign((n + 4095) / 4096, 0);
     loose_list_.clear();
     large_.clear();
     plain_ = false;
@@ -234,16 +433,28 @@ class Obstacle_Index {
     reach_extra_ = 2 * largest;
     for (size_t b = 0; b < cells; ++b) count[b + 1] += count[b];
     start_ = count;
-    slots_.resize(count[cells]);
+    const size_t slots = count[cells] + LANES;
+    for (auto *v : {&xs_, &ys_, &zs_, &r2s_, &r2n_}) v->assign(slots, 0);
+    items_.assign(slots, 0);
+    wide_ = false;
     for (u32 i = 0; i < n; ++i) {
       const u32 c = list_[i];
       if (!small(c)) continue;
-      slot_of_[i] = count[cell_[i]]++;
-      const i32 *p = Object_Position[c];
+      const u32 j = slot_of_[i] = count[cell_[i]]++;
+      place(j, Object_Position[c]);
       // Held up to the i32 range: the gathering need only take too many.
-      slots_[slot_of_[i]] = {p[0], p[1], p[2], clamp_to_i32(2 * (i64)Object_Rayon[c]), i};
+      r2s_[j] = clamp_to_i32(2 * (i64)Object_Rayon[c]);
+      r2n_[j] = std::max<i32>(r2s_[j], -(i32)(NARROW * 2));
+      items_[j] = i;
     }
     valid_ = true;
+  }
+
+  void place(u32 j, const i32 *p) {
+    xs_[j] = p[0];
+    ys_[j] = p[1];
+    zs_[j] = p[2];
+    wide_ |= std::max({abs64(p[0]), abs64(p[1]), abs64(p[2])}) > NARROW;
   }
 
   // Takes the positions that changed since the last look; false when so
@@ -251,6 +462,8 @@ class Obstacle_Index {
   bool follow_moves() {
     const i32 *live = &Object_Position[lo_][0];
     i32 *kept = position_.data();
+    // Nothing moved: one comparison of the whole span.
+    if (std::memcmp(live, kept, 3 * span_ * sizeof(i32)) == 0) return loose_list_.size() <= MAX_LOOSE;
     for (size_t at = 0; at < span_; at += BLOCK) {
       const size_t len = std::min<size_t>(BLOCK, span_ - at);
       if (std::memcmp(live + 3 * at, kept + 3 * at, 3 * len * sizeof(i32)) == 0) continue;
@@ -267,10 +480,7 @@ class Obstacle_Index {
           loose_[item] = 1;
           loose_list_.push_back((u32)item);
         } else {
-          Slot &s = slots_[slot_of_[item]];
-          s.x = now[0];
-          s.y = now[1];
-          s.z = now[2];
+          place(slot_of_[item], now);
         }
       }
     }
@@ -283,9 +493,13 @@ class Obstacle_Index {
   size_t span_ = 0;
   std::vector<i32> radius_, position_, item_of_;
   std::vector<u32> cell_, slot_of_, start_, loose_list_;
-  std::vector<Slot> slots_;
+  // The slots, cell by cell: copies of the positions, twice the radius
+  // (held to -2^30 for the narrow scan), list positions; LANES of padding.
+  std::vector<i32> xs_, ys_, zs_, r2s_, r2n_;
+  std::vector<u32> items_;
+  bool wide_ = false;   // a copy beyond NARROW: the 64-bit scan only
   std::vector<u8> loose_;
-  std::vector<u64> marks_;
+  std::vector<u64> marks_, groups_;
   std::vector<i32> large_;
   i64 reach_extra_ = 0;
   i32 shift_ = FIRST_SHIFT;
@@ -328,6 +542,8 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   const bool indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh(pass_a);
   const i32 *at = Object_Position[o];
 
+  // The plain pass: each candidate measured and, when it counts, its
+  // cells blocked at once.
   auto small_obstacle = [&](i32 c) {
     if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) return;
     // A distance is at least its largest component: beyond reach on one
@@ -350,9 +566,80 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     block(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
   };
 
+  // The indexed pass: the same tests on what the index gathered, in list
+  // order, then the angles of all that count in one loop without branches,
+  // their cells as bits; the direction left in Point_Yaw and Point_Pitch is
+  // the last one's, as the plain pass leaves it.
+  auto small_obstacles = [&](const std::vector<u32> &items) {
+    Seen.clear();
+    for (u32 i : items) {
+      const i32 c = static_cast<i32>(Collision_Candidate[i]);
+      if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) continue;
+      const i32 *q = Object_Position[c];
+      const i64 reach = look + 2 * (i64)Object_Rayon[c];
+      const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
+      const i64 d0 = abs64(e0), d1 = abs64(e1), d2 = abs64(e2);
+      if (d0 > reach || d1 > reach || d2 > reach) continue;
+      i64 gap = approx_length_of(d0, d1, d2) - 2 * (i64)Object_Rayon[c];
+      if (gap < 0) gap = 0;
+      if (gap > look || lk.family_or_own_shield(c) || lk.left_out(c)) continue;
+      ++count;
+      if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
+      Seen.push_back({e0, e1, e2, clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)});
+    }
+    const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
+    u64 blocked = 0;   // bit 7 x row + column
+    i32 yaw = 0, pitch = 0;
+    auto cells = [&](const Sighting &s, i32 &yaw, i32 &pitch) {
+      direction_angles(s.dx, s.dy, s.dz, yaw, pitch);
+      const i32 w = mul_2_30(angle_of_vector(s.size, s.gap), factor);
+      const i32 c0 = avoid_grid_cell(angle_difference(add_angles(yaw, -w), heading_yaw));
+      const i32 c1 = avoid_grid_cell(angle_difference(add_angles(yaw, w), heading_yaw));
+      const i32 r0 = avoid_grid_cell(angle_difference(add_angles(pitch, -w), heading_pitch));
+      const i32 r1 = avoid_grid_cell(angle_difference(add_angles(pitch, w), heading_pitch));
+      return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+    };
+    const size_t seen = Seen.size();
+    size_t k = 0;
+    if (Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30)) {
+      // Eight at a time while the offsets need no scaling; the lanes past
+      // the last sighting look at a point ahead and are left out.
+      static Eight e;
+      for (; k < seen; k += 8) {
+        const size_t lanes = std::min<size_t>(8, seen - k);
+        bool near = true;
+        for (size_t j = 0; j < 8; ++j) {
+          const Sighting &t = j < lanes ? Seen[k + j] : Sighting{0, 0, 1, 0, 1};
+          near &= std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) < (i64{1} << 29);
+          e.x[j] = (i32)t.dx;
+          e.y[j] = (i32)t.dy;
+          e.z[j] = (i32)t.dz;
+          e.size[j] = t.size;
+          e.gap[j] = t.gap;
+        }
+        if (!near) break;
+        sight_eight(e, factor, heading_yaw, heading_pitch);
+        for (size_t j = 0; j < lanes; ++j) blocked |= cells_mask(e.col_lo[j], e.col_hi[j], e.row_lo[j], e.row_hi[j]);
+        yaw = e.yaw[lanes - 1];
+        pitch = e.pitch[lanes - 1];
+      }
+    }
+    // Two at a time: each is a long chain of latencies (two divisions and
+    // a table look-up), which the processor can then overlap.
+    for (; k + 1 < seen; k += 2) {
+      i32 y0, p0;
+      blocked |= cells(Seen[k], y0, p0) | cells(Seen[k + 1], yaw, pitch);
+    }
+    if (k < seen) blocked |= cells(Seen[k], yaw, pitch);
+    if (seen == 0) return;
+    Point_Yaw = yaw;
+    Point_Pitch = pitch;
+    for (i32 r = 0; r < 7; ++r) std::memcpy(Avoid_Grid[r], FREE_CELLS[(blocked >> (7 * r)) & 127].data(), 7);
+  };
+
   if (pass_a) {
     if (indexed && Index.gather(at, look, Gathered)) {
-      for (u32 i : Gathered) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
+      small_obstacles(Gathered);
     } else {
       for (u32 i = 0; i < n; ++i) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
     }
@@ -437,19 +724,24 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     return 0;
   }
   if (GamLogic == 7 && Player_Object < (u32)MAX_OBJECTS && Object_Target[Player_Object] == o) pick_intro_target();
-  auto cost = [&](i32 row, i32 col) {
-    return 2 * iabs(row - dy) + 2 * iabs(col - dx) + 2 * iabs(row - 3) + 2 * iabs(col - 3);
-  };
+  // A cell's cost is a term of its row plus a term of its column.
+  i32 row_cost[7], col_cost[7];
+  for (i32 k = 0; k < 7; ++k) {
+    row_cost[k] = 2 * iabs(k - dy) + 2 * iabs(k - 3);
+    col_cost[k] = 2 * iabs(k - dx) + 2 * iabs(k - 3);
+  }
   i32 row = stored_cell(Object_Avoid_A[o]), col = stored_cell(Object_Avoid_B[o]);
-  i32 best = Avoid_Grid[row][col] ? cost(row, col) : NO_HIT_DISTANCE;
+  i32 best = Avoid_Grid[row][col] ? row_cost[row] + col_cost[col] : NO_HIT_DISTANCE;
   i32 kept = best, best_row = row, best_col = col;
+  // Selects, not branches: which cells are free is anyone's guess.
   for (i32 k = 0; k <= 6; ++k)
-    for (i32 rr = 6; rr >= 0; --rr)
-      if (Avoid_Grid[rr][k] && cost(rr, k) < best) {
-        best = cost(rr, k);
-        best_row = rr;
-        best_col = k;
-      }
+    for (i32 rr = 6; rr >= 0; --rr) {
+      const i32 c = Avoid_Grid[rr][k] ? row_cost[rr] + col_cost[k] : NO_HIT_DISTANCE;
+      const bool cheaper = c < best;
+      best = cheaper ? c : best;
+      best_row = cheaper ? rr : best_row;
+      best_col = cheaper ? k : best_col;
+    }
   if (best < kept) {
     row = best_row;
     col = best_col;

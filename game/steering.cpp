@@ -18,20 +18,6 @@ i32 Lead_Yaw_Error = 0, Lead_Pitch_Error = 0;
 
 namespace {
 
-// Below this every component, its negation, a rotation of the vector and
-// the 2D distance of two components fit in 32 bits.
-constexpr i64 SAFE_COMPONENT = i64{1} << 29;
-
-i64 largest_component(i64 x, i64 y, i64 z) { return std::max({std::llabs(x), std::llabs(y), std::llabs(z)}); }
-
-void scale_to_fit(i64 &x, i64 &y, i64 &z) {
-  while (largest_component(x, y, z) >= SAFE_COMPONENT) {
-    x /= 2;
-    y /= 2;
-    z /= 2;
-  }
-}
-
 i32 offset_of(i32 a, i32 heading) {
   i32 d = angle_difference(a, heading);
   return d < 0 ? d + 16384 : d;
@@ -40,13 +26,6 @@ i32 offset_of(i32 a, i32 heading) {
 i32 saturate(i64 v) { return static_cast<i32>(std::clamp<i64>(v, FIXED_SAT_MIN, FIXED_SAT_MAX)); }
 
 }  // namespace
-
-void direction_angles(i64 dx, i64 dy, i64 dz, i32 &yaw, i32 &pitch) {
-  scale_to_fit(dx, dy, dz);
-  i32 x = static_cast<i32>(dx), y = static_cast<i32>(dy), z = static_cast<i32>(dz);
-  yaw = angle_of_vector(-x, z);
-  pitch = angle_of_vector(-y, approx_distance_2d(x, z));
-}
 
 void player_forward_angles() {
   i32 ship = static_cast<i32>(Player_Object);

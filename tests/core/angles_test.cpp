@@ -4,6 +4,8 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <vector>
 
 #include "core/angles.h"
@@ -49,6 +51,25 @@ TEST(AnglesArithmetic, AddAndDifference) {
   EXPECT_EQ(angle_difference(0, -20000), 3616);
   EXPECT_EQ(angle_difference(30000, 100), 13516);
   EXPECT_EQ(fold_angle_difference(30000, 100), -2868);
+}
+
+// The sum and the difference against their definitions, over a grid of
+// angles in and out of a turn and the i32 ends.
+TEST(AnglesArithmetic, AddAndDifferenceOverAGrid) {
+  std::vector<i32> v = {INT32_MIN, INT32_MIN + 1, -40000, -16385, -16384, -8193, -8192, -8191, -1, 0, 1,
+                        8191,      8192,          8193,   16383,  16384,  16385, 40000, INT32_MAX - 1, INT32_MAX};
+  for (i32 k = 0; k < 16384 + 64; k += 61) v.push_back(k);
+  for (i32 a : v)
+    for (i32 b : v) {
+      i64 s = i64{a} + b;
+      if (s >= 16384) s -= 16384;
+      else if (s < 0) s += 16384;
+      ASSERT_EQ(add_angles(a, b), static_cast<i32>(static_cast<u32>(s))) << a << " " << b;
+      i64 d = a >= b ? i64{a} - b : i64{b} - a;
+      if (a >= b) d = d > 8192 ? d - 16384 : d;
+      else d = d > 8192 ? 16384 - d : -d;
+      ASSERT_EQ(angle_difference(a, b), static_cast<i32>(static_cast<u32>(d))) << a << " " << b;
+    }
 }
 
 // The scene camera's three angles each take their increment within one
@@ -129,6 +150,60 @@ TEST_F(AnglesTables, AngleOfVectorLooksUpEntryTimesTwoPow19) {
   EXPECT_EQ(Atan_Table[2], 3);
   EXPECT_EQ(angle_of_vector(1000, 1000000), 3);
   EXPECT_EQ(angle_of_vector(-1000, 1000000), 16381);
+}
+
+// The angle worked out the long way: the ratio of the two components in
+// 2.30 (a / b truncated, +-1.0 when |b| <= |a|), its entry at t >> 19 with
+// t's sign, then the quadrant.
+i32 reference_angle(i32 x, i32 y) {
+  auto ratio = [](i64 a, i64 b) -> i64 {
+    if (a == 0) return 0;
+    if (std::llabs(b) > std::llabs(a)) return a * (i64{1} << 30) / b;
+    return ((a < 0) == (b < 0)) ? ONE : -ONE;
+  };
+  auto entry = [](i64 t) -> i64 { return t >= 0 ? Atan_Table[t >> 19] : -Atan_Table[(-t) >> 19]; };
+  const i64 ax = std::llabs(i64{x}), ay = std::llabs(i64{y});
+  i64 r;
+  if (ay >= ax) {
+    if (y == 0) return 0;
+    const i64 a = entry(ratio(x, y));
+    r = y < 0 ? a + 8192 : x < 0 ? a + 16384 : a;
+  } else {
+    r = (x >= 0 ? 4096 : 12288) - entry(ratio(y, x));
+  }
+  return static_cast<i32>(r > 16383 ? r - 16384 : r);
+}
+
+// A table whose entries all differ, so a neighbouring entry or a lost sign
+// shows: every octant, both axes, equal magnitudes, the i32 ends, ratios
+// just below and on an entry's boundary, and random vectors.
+TEST(AnglesVectors, AngleOfVectorMatchesTheRatioIn2_30) {
+  i16 atan[ATAN_ENTRIES];
+  for (int k = 0; k < ATAN_ENTRIES; k++) atan[k] = static_cast<i16>((k * 37 + 5) % 2049);
+  static i32 quadrant[COS_FILE_ENTRIES];
+  build_trig_tables(quadrant, atan);
+  std::vector<std::pair<i32, i32>> v;
+  const i32 edges[] = {0, 1, -1, 2, -2, 2047, 2048, 2049, 1000000, -1000000, INT32_MAX, INT32_MIN, INT32_MIN + 1, INT32_MAX - 1};
+  for (i32 a : edges)
+    for (i32 b : edges) v.push_back({a, b});
+  // n / d just below and at k / 2048.
+  for (i32 d : {3, 2047, 2049, 99991, 1 << 20, INT32_MAX}) {
+    for (i64 k : {1, 5, 1023, 1024, 2047}) {
+      const i64 n = k * d / 2048;
+      for (i64 m : {n - 1, n, n + 1})
+        if (m >= 0 && m <= d) {
+          v.push_back({static_cast<i32>(m), d});
+          v.push_back({-d, static_cast<i32>(-m)});
+        }
+    }
+  }
+  random_seed(99);
+  for (int i = 0; i < 20000; i++) {
+    const i32 shift = random_between_generator(0, 30);
+    v.push_back({random_between_generator(INT32_MIN, INT32_MAX) >> shift, random_between_generator(INT32_MIN, INT32_MAX) >> shift});
+  }
+  for (auto [x, y] : v) ASSERT_EQ(angle_of_vector(x, y), reference_angle(x, y)) << x << " " << y;
+  build_reference_tables();
 }
 
 // Rows of a matrix as written in the Part's terms, in units of 1.0.

@@ -29,6 +29,10 @@
 namespace {
 
 constexpr i32 SPREAD = 60000;
+// Where the world is centred on x: at 0, or across 2^29, beyond which the
+// index scans its cells in 64 bits, so ships and queries pass between the
+// two scans as they move.
+i32 Centre_X = 0;
 
 i32 rnd(i32 lo, i32 hi) { return random_between_generator(lo, hi); }
 
@@ -43,6 +47,7 @@ i32 add_ship(i32 r) {
   Object_Speed[o] = rnd(0, 9) == 0 ? rnd(-300, 0) : rnd(50, 2200);
   Object_Type_No[o] = rnd(0, 9) == 0 ? 27 : (rnd(0, 19) == 0 ? 29 : 16);
   for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Object_Previous_Position[o][k] = rnd(-SPREAD, SPREAD);
+  Object_Position[o][0] = Object_Previous_Position[o][0] += Centre_X;
   Object_Yaw[o] = rnd(0, 16383);
   Object_Pitch[o] = rnd(0, 16383);
   Object_Desired_Yaw[o] = add_angles(Object_Yaw[o], rnd(-3000, 3000));
@@ -61,6 +66,7 @@ i32 add_hull(bool turning) {
   Object_Active[o] = 1;
   Object_Rayon[o] = 12000;
   for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = rnd(-SPREAD, SPREAD);
+  Object_Position[o][0] += Centre_X;
   wb_make_cube(o, 8000);
   if (turning) {
     Object_Max_Turn_Angle[o] = 100;
@@ -142,7 +148,12 @@ void change(std::vector<i32> &ships, u32 round) {
 TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
   init_object_types();
   build_real_trig_tables();
-  for (u32 seed : {1u, 7u, 42u}) {
+  const struct {
+    u32 seed;
+    i32 centre_x;
+  } runs[] = {{1, 0}, {7, 0}, {42, 0}, {5, 1 << 29}, {11, -(1 << 29)}};
+  for (auto [seed, centre_x] : runs) {
+    Centre_X = centre_x;
     wb_reset_world();
     clear_random_script();
     random_seed(seed);
@@ -159,7 +170,7 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
     }
     // Clusters straddling cell borders: most look-aheads find obstacles.
     for (i32 s = 0; s < 100; ++s)
-      for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = 16384 + rnd(-4000, 4000);
+      for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = (k == 0 && Centre_X ? Centre_X : 16384) + rnd(-4000, 4000);
     // Ships heading for a hull from beyond its radius: the probes find it
     // far ahead.
     for (i32 s = 100; s < 160; ++s) {

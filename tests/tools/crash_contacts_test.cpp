@@ -8,6 +8,7 @@
 // the energy boost once it is ready and collects it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -206,6 +207,56 @@ TEST_F(CrashContacts, OrbitersMeetHeadOnAndTheSlowerCollectsTheBoost) {
     }
   }
   EXPECT_EQ(Object_Active[boost], 1) << "a fade of 46 slow steps";
+}
+
+// The fighter whose route runs through the warp field flies along +z, so
+// the distance it flies in a step is the speed the step's motion gave it;
+// while it is in the field, the field then takes 500 off that speed, down
+// to 10 and no further; before and after, nothing changes the speed after
+// the motion. It enters at its top speed of 440 (slowed to 10 at once) and
+// crawls at 10 plus a step's acceleration; a few steps in, the test sends
+// it on at 2,400, and the field takes off 500 a step while the motion
+// brakes by its own rule.
+TEST_F(CrashContacts, TheWarpFieldTakes500AStepOffTheSpeedDownTo10) {
+  fs::current_path(dir);
+  ASSERT_TRUE(host_script_open("none.key"));
+  Sim_Setup setup;
+  setup.world = "CRASH";
+  setup.no_fleet_ai = true;
+  setup.scripted = true;
+  ASSERT_TRUE(sim_start(setup));
+  i32 ship = 0, field = 0;
+  for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
+    if (Object_Type_No[o] == 157) field = static_cast<i32>(o);
+    if (Object_Position[o][0] == 40000 && Object_Type_No[o] != 157) ship = static_cast<i32>(o);
+  }
+  ASSERT_GT(ship, 1);
+  ASSERT_GT(field, 1);
+  long entered = 0, left = 0, full_drops = 0;
+  for (long step = 1; step <= 80; ++step) {
+    if (entered && step == entered + 4) Object_Speed[ship] = 2400;
+    const i32 before[3] = {Object_Position[ship][0], Object_Position[ship][1], Object_Position[ship][2]};
+    ASSERT_TRUE(sim_step(nullptr));
+    ASSERT_EQ(Object_Position[ship][0], before[0]) << "step " << step;
+    ASSERT_EQ(Object_Position[ship][1], before[1]) << "step " << step;
+    const i32 flown = Object_Position[ship][2] - before[2], speed = Object_Speed[ship];
+    if (speed == flown) {
+      if (entered && !left) left = step;
+      continue;
+    }
+    if (!entered) {
+      entered = step;
+      EXPECT_EQ(flown, 440) << "entered at its top speed";
+    }
+    EXPECT_EQ(left, 0) << "slowed again after leaving the field, step " << step;
+    ASSERT_GE(flown, 10) << "step " << step;
+    EXPECT_EQ(speed, std::max(10, flown - 500)) << "step " << step << ", flown " << flown;
+    full_drops += flown - speed == 500;
+  }
+  ASSERT_NE(entered, 0) << "the fighter reached the field";
+  EXPECT_GT(left, entered + 10) << "it crawls through and out";
+  EXPECT_GE(full_drops, 3);
+  EXPECT_EQ(Object_Max_Speed[field], 10) << "the field's own top speed";
 }
 
 // RING: the script stops the fighter (End), turns it left and up toward the
