@@ -364,11 +364,13 @@ TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
   }
   auto scatter = [&](i32 o) {
     const i32 spread = draw(0, 9) == 0 ? 400000000 : 3000;
-    for (i32 k = 0; k < 3; k++) Object_Position[o][k] = draw(-20000, 20000);
-    Object_Rayon[o] = draw(0, 5) == 0 ? draw(-50, 50) : draw(50, 3000);
+    for (i32 k = 0; k < 3; k++)
+      Object_Position[o][k] = draw(0, 15) == 0 ? draw(-2000000000, 2000000000) : draw(-20000, 20000);
+    Object_Rayon[o] = draw(0, 5) == 0 ? draw(-50, 50) : draw(0, 15) == 0 ? draw(600000000, 2100000000) : draw(50, 3000);
     for (i32 v = 0; v < Object_Nof_Coord[o]; v++)
       for (i32 k = 0; k < 3; k++)
-        Universe_Coordinate[Object_First_Coord[o] + v][k] = Object_Position[o][k] + draw(-spread, spread);
+        Universe_Coordinate[Object_First_Coord[o] + v][k] =
+            (i32)std::clamp<i64>((i64)Object_Position[o][k] + draw(-spread, spread), INT32_MIN, INT32_MAX);
   };
   for (i32 o : objects) scatter(o);
   for (i32 v = 0; v < (i32)Nof_Universe_Coordinate; v++)
@@ -411,8 +413,9 @@ TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
       }
       case 3: {   // the whole object moves, corners and all
         i32 o = objects[draw(0, OBJECTS - 1)], dx = draw(-5000, 5000);
-        Object_Position[o][0] += dx;
-        for (i32 v = 0; v < Object_Nof_Coord[o]; v++) Universe_Coordinate[Object_First_Coord[o] + v][0] += dx;
+        auto shift = [dx](i32 &c) { c = (i32)std::clamp<i64>((i64)c + dx, INT32_MIN, INT32_MAX); };
+        shift(Object_Position[o][0]);
+        for (i32 v = 0; v < Object_Nof_Coord[o]; v++) shift(Universe_Coordinate[Object_First_Coord[o] + v][0]);
         break;
       }
       default: break;   // nothing moves: what was learnt holds
