@@ -65,6 +65,17 @@ struct CrashContacts : ::testing::Test {
     saved = fs::current_path();
     hook = Service_Report_Hook;
   }
+  // The crash world as the sim starts it, in the copy of the data, the
+  // computer fleets left out and no keys pressed.
+  bool start_crash_world() {
+    fs::current_path(dir);
+    if (!host_script_open("none.key")) return false;
+    Sim_Setup setup;
+    setup.world = "CRASH";
+    setup.no_fleet_ai = true;
+    setup.scripted = true;
+    return sim_start(setup);
+  }
   void TearDown() override {
     Service_Report_Hook = hook;
     fs::current_path(saved);
@@ -74,13 +85,7 @@ struct CrashContacts : ::testing::Test {
 };
 
 TEST_F(CrashContacts, RammedAndRammerLoseTheSameTheFaceATenthOfTheSpeed) {
-  fs::current_path(dir);
-  ASSERT_TRUE(host_script_open("none.key"));
-  Sim_Setup setup;
-  setup.world = "CRASH";
-  setup.no_fleet_ai = true;
-  setup.scripted = true;
-  ASSERT_TRUE(sim_start(setup));
+  ASSERT_TRUE(start_crash_world());
   Ship[0] = static_cast<i32>(Player_Object);
   Ship[1] = 0;
   for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o)
@@ -120,13 +125,7 @@ TEST_F(CrashContacts, RammedAndRammerLoseTheSameTheFaceATenthOfTheSpeed) {
 // slower one, short of energy, flies through the energy boost after its
 // materialise fade has ended.
 TEST_F(CrashContacts, OrbitersMeetHeadOnAndTheSlowerCollectsTheBoost) {
-  fs::current_path(dir);
-  ASSERT_TRUE(host_script_open("none.key"));
-  Sim_Setup setup;
-  setup.world = "CRASH";
-  setup.no_fleet_ai = true;
-  setup.scripted = true;
-  ASSERT_TRUE(sim_start(setup));
+  ASSERT_TRUE(start_crash_world());
   i32 orbiter[2] = {0, 0}, boost = 0;
   for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
     if (Object_Strategy[o] == 49 && Object_Type_No[o] == 151) orbiter[Object_Fleet_No[o] == 1 ? 0 : 1] = static_cast<i32>(o);
@@ -218,13 +217,7 @@ TEST_F(CrashContacts, OrbitersMeetHeadOnAndTheSlowerCollectsTheBoost) {
 // it on at 2,400, and the field takes off 500 a step while the motion
 // brakes by its own rule.
 TEST_F(CrashContacts, TheWarpFieldTakes500AStepOffTheSpeedDownTo10) {
-  fs::current_path(dir);
-  ASSERT_TRUE(host_script_open("none.key"));
-  Sim_Setup setup;
-  setup.world = "CRASH";
-  setup.no_fleet_ai = true;
-  setup.scripted = true;
-  ASSERT_TRUE(sim_start(setup));
+  ASSERT_TRUE(start_crash_world());
   i32 ship = 0, field = 0;
   for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
     if (Object_Type_No[o] == 157) field = static_cast<i32>(o);
