@@ -350,10 +350,10 @@ TEST_F(BlastShading, OnlyActiveObjectsWithinReachAreShaded) {
 // plain walk of every corner of every listed object.
 TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
   constexpr i32 OBJECTS = 60, ROUNDS = 400;
-  u32 seed = 12345;
+  u64 seed = 12345;
   auto draw = [&seed](i32 lo, i32 hi) {
-    seed = seed * 1103515245u + 12345u;
-    return lo + (i32)((seed >> 8) % (u32)(hi - lo + 1));
+    seed = seed * 6364136223846793005u + 1442695040888963407u;
+    return (i32)(lo + (i64)((seed >> 16) % (u64)((i64)hi - lo + 1)));
   };
   std::vector<i32> objects;
   for (i32 k = 0; k < OBJECTS; k++) {
@@ -402,7 +402,8 @@ TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
       case 0: scatter(objects[draw(0, OBJECTS - 1)]); break;
       case 1: {   // one corner nudged by a unit
         i32 o = objects[draw(0, OBJECTS - 1)];
-        Universe_Coordinate[Object_First_Coord[o] + draw(0, Object_Nof_Coord[o] - 1)][draw(0, 2)] += draw(0, 1) ? 1 : -1;
+        i32 &c = Universe_Coordinate[Object_First_Coord[o] + draw(0, Object_Nof_Coord[o] - 1)][draw(0, 2)];
+        c = c == INT32_MAX ? c - 1 : c == INT32_MIN ? c + 1 : c + (draw(0, 1) ? 1 : -1);
         break;
       }
       case 2: {   // another object's run, or part of it, is taken over
