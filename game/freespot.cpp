@@ -32,10 +32,22 @@ bool any_obstacle(i32 searcher, Visit visit) {
   return false;
 }
 
+// Whether q may be closer than reach to p: distance_to is never below
+// its largest (clamped) coordinate difference, so one at reach or beyond
+// rules the point out without the length.
+bool may_be_near(const i32 *p, const i32 *q, i64 reach) {
+  for (i32 k = 0; k < 3; ++k) {
+    const i64 v = (i64)p[k] - q[k];
+    if (std::min<i64>(v < 0 ? -v : v, INT32_MAX) >= reach) return false;
+  }
+  return true;
+}
+
 // Closer than reach to the obstacle, or to the point it is heading for.
 bool near_obstacle(const i32 *p, i32 o, i64 reach) {
-  if (distance_to(p, Object_Position[o]) < reach) return true;
-  return Object_Strategy[o] == GOING_TO_POINT && distance_to(p, Object_Destination[o]) < reach;
+  if (may_be_near(p, Object_Position[o], reach) && distance_to(p, Object_Position[o]) < reach) return true;
+  return Object_Strategy[o] == GOING_TO_POINT && may_be_near(p, Object_Destination[o], reach) &&
+         distance_to(p, Object_Destination[o]) < reach;
 }
 
 i32 rayon(i32 o) { return (o >= 0 && o < MAX_OBJECTS) ? Object_Rayon[o] : 0; }
