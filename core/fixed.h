@@ -50,6 +50,14 @@ inline i32 sat_mul(i32 a, i32 b) {
 // where which one wins changes from one to the next.
 inline i64 branchless_max(i64 a, i64 b) { return a ^ ((a ^ b) & -static_cast<i64>(a < b)); }
 inline i64 branchless_min(i64 a, i64 b) { return b ^ ((a ^ b) & -static_cast<i64>(a < b)); }
+// approx_length3 from the magnitudes of an offset's components (each at
+// most 2^32), inline and without a branch: a component beyond the i32
+// range, which approx_length3 would see clamped, saturates the sum either
+// way.
+inline i64 approx_length_of(i64 d0, i64 d1, i64 d2) {
+  const i64 hi = branchless_max(d0, branchless_max(d1, d2)), lo = branchless_min(d0, branchless_min(d1, d2));
+  return branchless_min(hi + ((d0 + d1 + d2 - hi - lo) >> 1) + (lo >> 2), INT32_MAX);
+}
 i32 approx_length3(i32 x, i32 y, i32 z);
 i32 length3(i32 x, i32 y, i32 z);
 void rotate_vector(const i32 *m);   // Work_Vector = m x Work_Vector

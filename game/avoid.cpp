@@ -37,14 +37,6 @@ const bool Has_Avx2 = [] {
   return __builtin_cpu_supports("avx2") != 0;
 }();
 
-// approx_length3 of an offset between two i32 points from the magnitudes
-// of its components, without the call: a component beyond the i32 range,
-// which approx_length3 would see clamped, saturates the sum either way.
-inline __attribute__((always_inline)) i64 approx_length_of(i64 d0, i64 d1, i64 d2) {
-  const i64 hi = std::max(d0, std::max(d1, d2)), lo = std::min(d0, std::min(d1, d2));
-  return std::min<i64>(hi + ((d0 + d1 + d2 - hi - lo) >> 1) + (lo >> 2), INT32_MAX);
-}
-
 i32 distance_to(const i32 *p, const i32 *q) {
   return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
 }

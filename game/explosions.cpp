@@ -190,13 +190,9 @@ void hurt_around(i32 centre, i64 reach, Hurt hurt) {
       hurt((i32)o, object_gap((i32)o, centre));   // saturated differences
       continue;
     }
-    // object_gap's approximate length (largest + middle / 2 + smallest / 4)
-    // less both radii, taken here on the differences already at hand.
-    const i64 lo = branchless_min(d[0], branchless_min(d[1], d[2]));
-    const i64 mid = d[0] + d[1] + d[2] - hi - lo;
-    i64 length = hi + (mid >> 1) + (lo >> 2);
-    if (length > INT32_MAX) length = INT32_MAX;
-    const i64 gap = length - radii;
+    // object_gap's approximate length less both radii, taken here on the
+    // differences already at hand.
+    const i64 gap = approx_length_of(d[0], d[1], d[2]) - radii;
     hurt((i32)o, gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : (i32)gap);
   }
 }

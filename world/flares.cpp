@@ -52,6 +52,14 @@ i32 light_floor(i32 o) {
   return Unit_Light_Limit[t][0] & 0xFFFF;
 }
 
+constexpr i64 FAR_OUT = i64{1} << 30;
+
+// Magnitudes of a difference, none of them FAR_OUT or more (else false).
+inline bool near_magnitudes(i64 s0, i64 s1, i64 s2, i64 *a) {
+  a[0] = s0 < 0 ? -s0 : s0, a[1] = s1 < 0 ? -s1 : s1, a[2] = s2 < 0 ? -s2 : s2;
+  return (a[0] < FAR_OUT) & (a[1] < FAR_OUT) & (a[2] < FAR_OUT);
+}
+
 // approx_length3 of the saturated differences below r, inline: the blast
 // shading tests every corner of every object in reach, thousands a blast.
 // The length is at least the largest difference, so a difference of r or
@@ -60,19 +68,13 @@ inline bool within_reach(const i32 *c, i64 px, i64 py, i64 pz, i64 r) {
   const i64 s0 = c[0] - px, s1 = c[1] - py, s2 = c[2] - pz;
   const i64 a0 = s0 < 0 ? -s0 : s0, a1 = s1 < 0 ? -s1 : s1, a2 = s2 < 0 ? -s2 : s2;
   if ((a0 >= r) | (a1 >= r) | (a2 >= r)) return false;
-  // Branch-free: which axis is longest changes from corner to corner.
-  const i64 hi = branchless_max(a0, branchless_max(a1, a2));
-  const i64 lo = branchless_min(a0, branchless_min(a1, a2));
-  const i64 mid = a0 + a1 + a2 - hi - lo;
-  return hi + (mid >> 1) + (lo >> 2) < r;
+  return approx_length_of(a0, a1, a2) < r;
 }
 
-// approx_length3 without saturation, for differences below 2^31.
-inline i64 plain_length(i64 a0, i64 a1, i64 a2) {
-  a0 = a0 < 0 ? -a0 : a0, a1 = a1 < 0 ? -a1 : a1, a2 = a2 < 0 ? -a2 : a2;
-  const i64 hi = branchless_max(a0, branchless_max(a1, a2));
-  const i64 lo = branchless_min(a0, branchless_min(a1, a2));
-  return hi + ((a0 + a1 + a2 - hi - lo) >> 1) + (lo >> 2);
+// A vertex light lowered by d, held between the floor and the ceiling.
+inline u16 darkened(u16 light, i32 d, i32 floor) {
+  const i32 l = std::max((i32)light - d, floor);
+  return (u16)(l > MAX_VERTEX_LIGHT ? MAX_VERTEX_LIGHT : l);
 }
 
 // What the last blast learnt of an object's corners: a centre and the
@@ -130,15 +132,14 @@ const Corner_Extent &corner_extent(i32 o, i64 first, i64 last) {
   }
   for (i32 k = 0; k < 3; k++) x.centre[k] = (i32)((lo[k] + hi[k]) >> 1);
   i64 extent = 0;
-  constexpr i64 FAR_OUT = i64{1} << 30;
   for (i64 v = first; v < last; v++) {
     const i32 *c = Universe_Coordinate[v];
-    const i64 a0 = (i64)c[0] - x.centre[0], a1 = (i64)c[1] - x.centre[1], a2 = (i64)c[2] - x.centre[2];
-    if (a0 >= FAR_OUT || a0 <= -FAR_OUT || a1 >= FAR_OUT || a1 <= -FAR_OUT || a2 >= FAR_OUT || a2 <= -FAR_OUT) {
+    i64 a[3];
+    if (!near_magnitudes((i64)c[0] - x.centre[0], (i64)c[1] - x.centre[1], (i64)c[2] - x.centre[2], a)) {
       extent = -1;
       break;
     }
-    extent = branchless_max(extent, plain_length(a0, a1, a2));
+    extent = branchless_max(extent, approx_length_of(a[0], a[1], a[2]));
   }
   x.extent = extent;
   return x;
@@ -153,13 +154,13 @@ void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 stre
   // an object out of reach on one axis is out of reach.
   const i32 *q = Object_Position[o];
   const i64 e0 = q[0] - px, e1 = q[1] - py, e2 = q[2] - pz;
-  const i64 widest =
-      branchless_min(branchless_max(e0 < 0 ? -e0 : e0, branchless_max(e1 < 0 ? -e1 : e1, e2 < 0 ? -e2 : e2)), INT32_MAX);
+  const i64 a0 = e0 < 0 ? -e0 : e0, a1 = e1 < 0 ? -e1 : e1, a2 = e2 < 0 ? -e2 : e2;
+  const i64 widest = branchless_min(branchless_max(a0, branchless_max(a1, a2)), INT32_MAX);
   if (widest - Object_Rayon[o] >= r) return;
   if (Object_Type_No[o] == FAKE_BACKGROUND_TYPE || Object_Type_No[o] == FAKE_FOREGROUND_TYPE) return;
   // approx_length3 of the saturated differences; below 2^31 none saturates.
   const i64 gap = widest < INT32_MAX
-                      ? branchless_min(plain_length(e0, e1, e2), INT32_MAX)
+                      ? approx_length_of(a0, a1, a2)
                       : approx_length3(sat_sub(q[0], p32[0]), sat_sub(q[1], p32[1]), sat_sub(q[2], p32[2]));
   if (gap - Object_Rayon[o] >= r) return;
 
@@ -177,37 +178,23 @@ void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 stre
   if (last > MAX_COORDINATES) last = MAX_COORDINATES;
   if (first >= last) return;
   const Corner_Extent &x = corner_extent(o, first, last);
-  if (x.extent >= 0) {
-    constexpr i64 FAR_OUT = i64{1} << 30;
-    const i64 g0 = x.centre[0] - px, g1 = x.centre[1] - py, g2 = x.centre[2] - pz;
-    if (g0 < FAR_OUT && g0 > -FAR_OUT && g1 < FAR_OUT && g1 > -FAR_OUT && g2 < FAR_OUT && g2 > -FAR_OUT) {
-      const i64 g = plain_length(g0, g1, g2);
-      if (g - x.extent - 3 >= r) return;
-      if (x.extent + g + 3 <= r) {
-        u16 *light = Coordinate_Light[first];
-        for (i64 k = 0; k < 3 * (last - first); k++) {
-          i32 l = (i32)light[k] - d;
-          l = l < floor ? floor : l;
-          light[k] = (u16)(l > MAX_VERTEX_LIGHT ? MAX_VERTEX_LIGHT : l);
-        }
-        Object_Static_Update[o] = 0;
-        return;
-      }
+  i64 g[3];
+  if (x.extent >= 0 && near_magnitudes(x.centre[0] - px, x.centre[1] - py, x.centre[2] - pz, g)) {
+    const i64 length = approx_length_of(g[0], g[1], g[2]);
+    if (length - x.extent - 3 >= r) return;
+    if (x.extent + length + 3 <= r) {
+      u16 *light = Coordinate_Light[first];
+      for (i64 k = 0; k < 3 * (last - first); k++) light[k] = darkened(light[k], d, floor);
+      Object_Static_Update[o] = 0;
+      return;
     }
   }
   bool touched = false;
-  auto darken = [&](i64 v) {
-    u16 *light = Coordinate_Light[v];
-    for (i32 k = 0; k < 3; k++) {
-      i32 l = (i32)light[k] - d;
-      if (l < floor) l = floor;
-      if (l > MAX_VERTEX_LIGHT) l = MAX_VERTEX_LIGHT;
-      light[k] = (u16)l;
-    }
+  for (i64 v = first; v < last; v++) {
+    if (!within_reach(Universe_Coordinate[v], px, py, pz, r)) continue;
+    for (i32 k = 0; k < 3; k++) Coordinate_Light[v][k] = darkened(Coordinate_Light[v][k], d, floor);
     touched = true;
-  };
-  for (i64 v = first; v < last; v++)
-    if (within_reach(Universe_Coordinate[v], px, py, pz, r)) darken(v);
+  }
   if (touched) Object_Static_Update[o] = 0;
 }
 
