@@ -5,6 +5,7 @@
 
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "core/nearby.h"
 #include "core/objtypes.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
@@ -170,30 +171,44 @@ template <typename Hurt>
 void hurt_around(i32 centre, i64 reach, Hurt hurt) {
   u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : (u32)MAX_OBJECTS;
   const i32 *c = Object_Position[centre];
-  for (u32 o = 2; o < end; o++) {
-    // One test of the three (most objects of a crowd pass them all).
-    if ((Object_Active[o] != 1) | (Object_Player_No[o] != Local_Player) | (Object_Takes_Damage[o] != 1)) continue;
-    // The gap is at least the largest axis distance less both radii: far
-    // objects are passed over before the distance is taken.
-    const i64 radii = (i64)Object_Rayon[o] + Object_Rayon[centre];
-    // Differences of 32-bit values fit 33 bits: their magnitudes are exact.
-    // Out of reach on the first axis is out of reach (most of a crowd).
-    i64 d[3];
-    for (i32 a = 0; a < 3; a++) {
-      const i64 v = (i64)Object_Position[o][a] - c[a];
-      d[a] = v < 0 ? -v : v;
+  // The far ones are passed over a few at a time (the hurts move nothing,
+  // so what is kept is all that can be in reach); the gap is clamped to
+  // 0..2^31 - 1, which for a reach beyond that range only the walk honours.
+  const bool filtered = reach <= INT32_MAX;
+  const Near_Filter near(Object_Position, Object_Rayon, c, reach + Object_Rayon[centre]);
+  u32 kept[64 + 8];
+  for (u32 from = 2; from < end; from += 64) {
+    const u32 to = end - from < 64 ? end : from + 64;
+    u32 m = to - from;
+    if (filtered) {
+      m = near.in_run(from, to, kept);
+    } else {
+      for (u32 k = 0; k < m; k++) kept[k] = from + k;
     }
-    if (d[0] - radii >= reach) continue;
-    const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
-    if (hi - radii >= reach) continue;
-    if (hi > INT32_MAX) {
-      hurt((i32)o, object_gap((i32)o, centre));   // saturated differences
-      continue;
+    for (u32 k = 0; k < m; k++) {
+      const u32 o = kept[k];
+      if ((Object_Active[o] != 1) | (Object_Player_No[o] != Local_Player) | (Object_Takes_Damage[o] != 1)) continue;
+      // The gap is at least the largest axis distance less both radii.
+      // Differences of 32-bit values fit 33 bits: their magnitudes are exact.
+      const i64 radii = (i64)Object_Rayon[o] + Object_Rayon[centre];
+      i64 d[3];
+      for (i32 a = 0; a < 3; a++) {
+        const i64 v = (i64)Object_Position[o][a] - c[a];
+        d[a] = v < 0 ? -v : v;
+      }
+      const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
+      if (hi - radii >= reach) continue;
+      i64 gap;
+      if (hi > INT32_MAX) {
+        gap = object_gap((i32)o, centre);   // saturated differences
+      } else {
+        // object_gap's approximate length less both radii, taken here on
+        // the differences already at hand.
+        gap = approx_length_of(d[0], d[1], d[2]) - radii;
+        gap = gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : gap;
+      }
+      if (gap < reach) hurt((i32)o, (i32)gap);
     }
-    // object_gap's approximate length less both radii, taken here on the
-    // differences already at hand.
-    const i64 gap = approx_length_of(d[0], d[1], d[2]) - radii;
-    hurt((i32)o, gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : (i32)gap);
   }
 }
 

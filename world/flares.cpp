@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "core/fixed.h"
+#include "core/nearby.h"
 #include "graphics/update.h"
 #include "world/frame.h"
 #include "world/neighbours.h"
@@ -274,14 +275,14 @@ void shade_near_lights(const i32 *point, i32 radius) {
   const i64 px = point[0], py = point[1], pz = point[2], r = radius;
   const i32 p32[3] = {point[0], point[1], point[2]};
   u32 n = Nof_Active_Object > (u32)MAX_OBJECTS ? (u32)MAX_OBJECTS : Nof_Active_Object;
-  for (u32 i = 0; i < n; i++) {
-    const u32 o = Active_Object_List[i];
-    if (o >= (u32)MAX_OBJECTS) continue;
-    // Out of reach on the first axis is out of reach (as shade_entry caps
-    // the widest distance, so is this one): most of a crowd goes here.
-    const i64 e0 = Object_Position[o][0] - px;
-    if (branchless_min(e0 < 0 ? -e0 : e0, INT32_MAX) - Object_Rayon[o] >= r) continue;
-    shade_entry(o, px, py, pz, r, p32, strength);
+  // Most of a crowd is far: the filter passes over it a few objects at a
+  // time; the shading changes no position or radius, so what it keeps is
+  // all the walk would reach.
+  const Near_Filter near(Object_Position, Object_Rayon, p32, r);
+  u32 kept[64 + 8];
+  for (u32 i = 0; i < n; i += 64) {
+    const u32 m = near.in_list(Active_Object_List + i, n - i < 64 ? n - i : 64, (u32)MAX_OBJECTS, kept);
+    for (u32 k = 0; k < m; k++) shade_entry(kept[k], px, py, pz, r, p32, strength);
   }
 }
 

@@ -1,0 +1,25 @@
+// A quick pass over objects for the area effects (blast damage, blast
+// shading): it drops the ones certainly out of reach so that the exact
+// tests run only on the rest.
+#pragma once
+#include "core/types.h"
+
+// An object is certainly out of reach when approx_length_of, taken on the
+// exact differences of its position to the point, is at least its radius
+// plus extra. Everything else is kept (some far ones too): the caller's own
+// tests decide. Positions are read as they stand when called.
+struct Near_Filter {
+  Near_Filter(const i32 (*position)[3], const i32 *radius, const i32 *point, i64 extra);
+  // Objects first..end-1 that may be in reach, ascending; out has room for
+  // end - first + 8 entries (the last eight are scratch).
+  u32 in_run(u32 first, u32 end, u32 *out) const;
+  // Entries of list[0..n) below limit that may be in reach, in list order;
+  // out has room for n + 8.
+  u32 in_list(const u32 *list, u32 n, u32 limit, u32 *out) const;
+
+ private:
+  const i32 (*position)[3];
+  const i32 *radius;
+  i32 point[3], extra;
+  bool vector;
+};
