@@ -22,6 +22,7 @@ constexpr u32 LANE_OBJECT[8] = {0, 3, 6, 1, 4, 7, 2, 5};
 struct Offsets {
   u8 at[256][8];
   u8 count[256];
+  u8 objects[256];   // the lanes' objects as bits 0..7
 };
 constexpr Offsets make_offsets() {
   Offsets t{};
@@ -33,6 +34,7 @@ constexpr Offsets make_offsets() {
     for (u32 k = 0; k < 8; k++)
       if (objects >> k & 1) t.at[m][n++] = (u8)k;
     t.count[m] = (u8)n;
+    t.objects[m] = (u8)objects;
   }
   return t;
 }
@@ -42,8 +44,12 @@ struct Lanes {
   __m256i px, py, pz, extra;
 };
 
-// Objects o..o+7 as a mask of lanes.
-__attribute__((target("avx2"))) inline u32 eight(const i32 *p, const i32 *r, const Lanes &l) {
+// Objects o..o+7: the lanes kept and the lanes whose values are all in the
+// fast range. Without radii (r null) every radius is 0.
+struct Eight {
+  u32 kept, tame;
+};
+__attribute__((target("avx2"))) inline Eight eight(const i32 *p, const i32 *r, const Lanes &l) {
   const __m256i v0 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p));        // x0 y0 z0 x1 y1 z1 x2 y2
   const __m256i v1 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 8));    // z2 x3 y3 z3 x4 y4 z4 x5
   const __m256i v2 = _mm256_loadu_si256(reinterpret_cast<const __m256i *>(p + 16));   // y5 z5 x6 y6 z6 x7 y7 z7
@@ -53,11 +59,12 @@ __attribute__((target("avx2"))) inline u32 eight(const i32 *p, const i32 *r, con
                                                 _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0));
   const __m256i z = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92),
                                                 _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1));
-  const __m256i rad = _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(r)),
-                                                  _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5));
+  const __m256i rad = r ? _mm256_permutevar8x32_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i *>(r)),
+                                                      _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5))
+                        : _mm256_setzero_si256();
   const __m256i big = _mm256_or_si256(_mm256_or_si256(_mm256_abs_epi32(x), _mm256_abs_epi32(y)),
                                       _mm256_or_si256(_mm256_abs_epi32(z), _mm256_abs_epi32(rad)));
-  const __m256i wild = _mm256_cmpeq_epi32(_mm256_srli_epi32(big, 29), _mm256_setzero_si256());   // all ones: tame
+  const __m256i tame = _mm256_cmpeq_epi32(_mm256_srli_epi32(big, 29), _mm256_setzero_si256());
   const __m256i ax = _mm256_abs_epi32(_mm256_sub_epi32(x, l.px));
   const __m256i ay = _mm256_abs_epi32(_mm256_sub_epi32(y, l.py));
   const __m256i az = _mm256_abs_epi32(_mm256_sub_epi32(z, l.pz));
@@ -66,8 +73,8 @@ __attribute__((target("avx2"))) inline u32 eight(const i32 *p, const i32 *r, con
   const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(ax, _mm256_add_epi32(ay, az)), _mm256_add_epi32(hi, lo));
   const __m256i length =
       _mm256_add_epi32(hi, _mm256_add_epi32(_mm256_srli_epi32(mid, 1), _mm256_srli_epi32(lo, 2)));
-  const __m256i out = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_add_epi32(rad, l.extra), length), wild);
-  return (u32)_mm256_movemask_ps(_mm256_castsi256_ps(out)) ^ 0xFF;
+  const __m256i out = _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_add_epi32(rad, l.extra), length), tame);
+  return {(u32)_mm256_movemask_ps(_mm256_castsi256_ps(out)) ^ 0xFF, (u32)_mm256_movemask_ps(_mm256_castsi256_ps(tame))};
 }
 
 __attribute__((target("avx2"))) inline Lanes lanes_of(const i32 *point, i32 extra) {
@@ -87,7 +94,7 @@ __attribute__((target("avx2"))) u32 run_avx2(const i32 (*pos)[3], const i32 *rad
                                              u32 end, u32 *out) {
   const Lanes l = lanes_of(point, extra);
   u32 n = 0;
-  for (; o + 8 <= end; o += 8) n = put(eight(pos[o], rad + o, l), o, out, n);
+  for (; o + 8 <= end; o += 8) n = put(eight(pos[o], rad ? rad + o : nullptr, l).kept, o, out, n);
   for (; o < end; o++) out[n++] = o;
   return n;
 }
@@ -103,13 +110,24 @@ __attribute__((target("avx2"))) u32 list_avx2(const i32 (*pos)[3], const i32 *ra
     // Eight entries in a row of objects (the common case) go together.
     const bool row = _mm256_movemask_epi8(_mm256_cmpeq_epi32(e, _mm256_add_epi32(_mm256_set1_epi32((i32)o), step))) == -1;
     if (row && o < limit && limit - o >= 8) {
-      n = put(eight(pos[o], rad + o, l), o, out, n);
+      n = put(eight(pos[o], rad ? rad + o : nullptr, l).kept, o, out, n);
     } else {
       for (u32 k = 0; k < 8; k++) out[n] = list[i + k], n += list[i + k] < limit;
     }
   }
   for (; i < count; i++) out[n] = list[i], n += list[i] < limit;
   return n;
+}
+
+__attribute__((target("avx2"))) void masks_avx2(const i32 (*pos)[3], const i32 *rad, const i32 *point, i32 extra,
+                                                const u32 *first, const u32 *count, u32 n, u32 *mask, u32 *exact) {
+  const Lanes l = lanes_of(point, extra);
+  for (u32 k = 0; k < n; k++) {
+    const Eight e = eight(pos[first[k]], rad ? rad + first[k] : nullptr, l);
+    const u32 window = (1u << count[k]) - 1;
+    mask[k] = OFFSETS.objects[e.kept] & window;
+    exact[k] = (OFFSETS.objects[e.tame] & window) == window;
+  }
 }
 
 }  // namespace
@@ -125,6 +143,17 @@ u32 Near_Filter::in_run(u32 first, u32 end, u32 *out) const {
   if (vector) return run_avx2(position, radius, point, extra, first, end, out);
   for (u32 o = first; o < end; o++) out[o - first] = o;
   return end - first;
+}
+
+void Near_Filter::masks_of(const u32 *first, const u32 *count, u32 n, u32 limit, u32 *mask, u32 *exact) const {
+  bool fast = vector;
+  for (u32 k = 0; k < n && fast; k++) fast = count[k] >= 1 && count[k] <= 8 && first[k] < limit && limit - first[k] >= 8;
+  if (fast) return masks_avx2(position, radius, point, extra, first, count, n, mask, exact);
+  for (u32 k = 0; k < n; k++) {
+    const u32 c = count[k] > 8 ? 8 : count[k];
+    mask[k] = (1u << c) - 1;
+    exact[k] = 0;
+  }
 }
 
 u32 Near_Filter::in_list(const u32 *list, u32 n, u32 limit, u32 *out) const {

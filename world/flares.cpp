@@ -53,14 +53,6 @@ i32 light_floor(i32 o) {
   return Unit_Light_Limit[t][0] & 0xFFFF;
 }
 
-constexpr i64 FAR_OUT = i64{1} << 30;
-
-// Magnitudes of a difference, none of them FAR_OUT or more (else false).
-inline bool near_magnitudes(i64 s0, i64 s1, i64 s2, i64 *a) {
-  a[0] = s0 < 0 ? -s0 : s0, a[1] = s1 < 0 ? -s1 : s1, a[2] = s2 < 0 ? -s2 : s2;
-  return (a[0] < FAR_OUT) & (a[1] < FAR_OUT) & (a[2] < FAR_OUT);
-}
-
 // approx_length3 of the saturated differences below r, inline: the blast
 // shading tests every corner of every object in reach, thousands a blast.
 // The length is at least the largest difference, so a difference of r or
@@ -78,77 +70,46 @@ inline u16 darkened(u16 light, i32 d, i32 floor) {
   return (u16)(l > MAX_VERTEX_LIGHT ? MAX_VERTEX_LIGHT : l);
 }
 
-// What the last blast learnt of an object's corners: a centre and the
-// largest approximate length from it to a corner, with a copy of the
-// corners (and whose they were) that tells whether they have moved since.
-// approx_length3 is within 5/4 of a norm, so with G the length from the
-// centre to the blast, every corner is in reach when E + G + 3 <= r and
-// none when G - E - 3 >= r; only objects across the edge are walked
-// corner by corner, and most objects meet one blast after another
-// unmoved.
-struct Corner_Extent {
-  i64 first = -1, last = -1;
-  i32 centre[3] = {0, 0, 0};
-  i64 extent = -1;   // -1: corners too far out to bound
+// The corners of the objects in reach go eight at a time; a batch's tests
+// come first (they read no light), then its darkening in order.
+constexpr u32 BATCH = 128;
+struct Corner_Batch {
+  u32 first[BATCH], count[BATCH], mask[BATCH], exact[BATCH];
+  i32 object[BATCH], d[BATCH];
+  u32 n = 0;
 };
-Corner_Extent Extents[MAX_OBJECTS];
-i32 Corner_Copy[MAX_COORDINATES][3];
-i32 Corner_Owner[MAX_COORDINATES];
 
-// Whether n corners equal their copies and are still the object's, eight
-// bytes at a time (a run of corners is a few dozen bytes).
-inline bool same_corners(const i32 *copy, const i32 *now, const i32 *owner, u32 n, i32 o) {
-  u64 differ = 0;
-  const u32 words = 3 * n;
-  u32 k = 0;
-  for (; k + 2 <= words; k += 2) {
-    u64 x, y;
-    std::memcpy(&x, copy + k, 8);
-    std::memcpy(&y, now + k, 8);
-    differ |= x ^ y;
-  }
-  if (k < words) differ |= (u32)(copy[k] ^ now[k]);
-  for (u32 v = 0; v < n; v++) differ |= (u32)(owner[v] ^ o);
-  return differ == 0;
-}
-
-// The object's extent, measured again (and the copy taken) when its corners
-// are not those measured last.
-const Corner_Extent &corner_extent(i32 o, i64 first, i64 last) {
-  Corner_Extent &x = Extents[o];
-  if (x.first == first && x.last == last) {
-    if (same_corners(&Corner_Copy[first][0], &Universe_Coordinate[first][0], &Corner_Owner[first], (u32)(last - first), o))
-      return x;
-  }
-  x.first = first;
-  x.last = last;
-  // The centre of the corners' box keeps the bound tight whatever the
-  // object's own position.
-  i64 lo[3] = {INT32_MAX, INT32_MAX, INT32_MAX}, hi[3] = {INT32_MIN, INT32_MIN, INT32_MIN};
-  for (i64 v = first; v < last; v++) {
-    const i32 *c = Universe_Coordinate[v];
-    for (i32 k = 0; k < 3; k++) lo[k] = branchless_min(lo[k], c[k]), hi[k] = branchless_max(hi[k], c[k]);
-    for (i32 k = 0; k < 3; k++) Corner_Copy[v][k] = c[k];
-    Corner_Owner[v] = o;
-  }
-  for (i32 k = 0; k < 3; k++) x.centre[k] = (i32)((lo[k] + hi[k]) >> 1);
-  i64 extent = 0;
-  for (i64 v = first; v < last; v++) {
-    const i32 *c = Universe_Coordinate[v];
-    i64 a[3];
-    if (!near_magnitudes((i64)c[0] - x.centre[0], (i64)c[1] - x.centre[1], (i64)c[2] - x.centre[2], a)) {
-      extent = -1;
-      break;
+void darken_batch(Corner_Batch &b, const Near_Filter &corners, i64 px, i64 py, i64 pz, i64 r) {
+  corners.masks_of(b.first, b.count, b.n, (u32)MAX_COORDINATES, b.mask, b.exact);
+  i32 floor_of = -1, floor = 0;
+  for (u32 k = 0; k < b.n; k++) {
+    u32 m = b.mask[k];
+    const u32 w = b.first[k], n = b.count[k];
+    // Beyond the moderate range the filter only keeps: test those again.
+    if (!b.exact[k]) {
+      for (u32 c = 0; c < n; c++)
+        if ((m >> c & 1) && !within_reach(Universe_Coordinate[w + c], px, py, pz, r)) m &= ~(1u << c);
     }
-    extent = branchless_max(extent, approx_length_of(a[0], a[1], a[2]));
+    if (m == 0) continue;
+    const i32 o = b.object[k], d = b.d[k];
+    if (floor_of != o) floor_of = o, floor = light_floor(o);
+    u16 *light = Coordinate_Light[w];
+    if (m == (1u << n) - 1) {
+      for (u32 c = 0; c < 3 * n; c++) light[c] = darkened(light[c], d, floor);
+    } else {
+      for (u32 c = 0; c < n; c++)
+        if (m >> c & 1)
+          for (u32 j = 0; j < 3; j++) light[3 * c + j] = darkened(light[3 * c + j], d, floor);
+    }
+    Object_Static_Update[o] = 0;
   }
-  x.extent = extent;
-  return x;
+  b.n = 0;
 }
 
-// One entry of the active list: the exact reach tests, then every corner
-// in reach darkened.
-void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 strength) {
+// One entry of the active list: the exact reach tests, then its corners
+// into the batch.
+void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 strength, Corner_Batch &b,
+                 const Near_Filter &corners) {
   if (uo >= (u32)MAX_OBJECTS) return;
   const i32 o = (i32)uo;
   // The length is at least the largest component (as far as it fits):
@@ -172,31 +133,17 @@ void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 stre
   } else {
     d = strength < 10 ? 10 : strength > 63 ? 63 : strength;
   }
-  const i32 floor = light_floor(o);
   i64 first = Object_First_Coord[o];
   i64 last = first + Object_Nof_Coord[o];
   if (first < 0) first = 0;
   if (last > MAX_COORDINATES) last = MAX_COORDINATES;
-  if (first >= last) return;
-  const Corner_Extent &x = corner_extent(o, first, last);
-  i64 g[3];
-  if (x.extent >= 0 && near_magnitudes(x.centre[0] - px, x.centre[1] - py, x.centre[2] - pz, g)) {
-    const i64 length = approx_length_of(g[0], g[1], g[2]);
-    if (length - x.extent - 3 >= r) return;
-    if (x.extent + length + 3 <= r) {
-      u16 *light = Coordinate_Light[first];
-      for (i64 k = 0; k < 3 * (last - first); k++) light[k] = darkened(light[k], d, floor);
-      Object_Static_Update[o] = 0;
-      return;
-    }
+  for (i64 w = first; w < last; w += 8) {
+    if (b.n == BATCH) darken_batch(b, corners, px, py, pz, r);
+    b.first[b.n] = (u32)w;
+    b.count[b.n] = last - w < 8 ? (u32)(last - w) : 8;
+    b.object[b.n] = o;
+    b.d[b.n++] = d;
   }
-  bool touched = false;
-  for (i64 v = first; v < last; v++) {
-    if (!within_reach(Universe_Coordinate[v], px, py, pz, r)) continue;
-    for (i32 k = 0; k < 3; k++) Coordinate_Light[v][k] = darkened(Coordinate_Light[v][k], d, floor);
-    touched = true;
-  }
-  if (touched) Object_Static_Update[o] = 0;
 }
 
 }  // namespace
@@ -278,12 +225,14 @@ void shade_near_lights(const i32 *point, i32 radius) {
   // Most of a crowd is far: the filter passes over it a few objects at a
   // time; the shading changes no position or radius, so what it keeps is
   // all the walk would reach.
-  const Near_Filter near(Object_Position, Object_Rayon, p32, r);
+  const Near_Filter near(Object_Position, Object_Rayon, p32, r), corners(Universe_Coordinate, nullptr, p32, r);
   u32 kept[64 + 8];
+  Corner_Batch batch;
   for (u32 i = 0; i < n; i += 64) {
     const u32 m = near.in_list(Active_Object_List + i, n - i < 64 ? n - i : 64, (u32)MAX_OBJECTS, kept);
-    for (u32 k = 0; k < m; k++) shade_entry(kept[k], px, py, pz, r, p32, strength);
+    for (u32 k = 0; k < m; k++) shade_entry(kept[k], px, py, pz, r, p32, strength, batch, corners);
   }
+  darken_batch(batch, corners, px, py, pz, r);
 }
 
 void show_map_grid(i32 on) {

@@ -77,6 +77,26 @@ TEST(NearFilter, KeepsEveryObjectInReachOfSeededCrowds) {
     std::vector<u32> listed(list.size() + 8);
     listed.resize(near.in_list(list.data(), (u32)list.size(), N, listed.data()));
     check(list, listed, p, extra, N);
+
+    // Runs of up to eight: the bits hold every object in reach, exactly so
+    // when flagged exact; a run too near the end is kept whole.
+    u32 first_of[20], count_of[20], mask[20], exact[20];
+    for (u32 k = 0; k < 20; k++) {
+      count_of[k] = 1 + draw(s) % 8;
+      first_of[k] = draw(s) % (N - 7);
+    }
+    if (world % 5 == 4) first_of[19] = N - 3, count_of[19] = 3;
+    near.masks_of(first_of, count_of, 20, N, mask, exact);
+    for (u32 k = 0; k < 20; k++) {
+      for (u32 c = 0; c < count_of[k]; c++) {
+        const bool reach = in_reach(first_of[k] + c, p, extra), bit = mask[k] >> c & 1;
+        if (reach || exact[k]) {
+          EXPECT_EQ(bit, reach) << "run " << first_of[k] << " object " << c;
+        }
+      }
+      EXPECT_EQ(mask[k] >> count_of[k], 0u);
+      if (vector_here() && world % 5 != 4 && mask[k] == 0) dropped++;
+    }
   }
   if (vector_here()) {
     EXPECT_GT(dropped, 300u * N / 2);
