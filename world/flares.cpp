@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 
 #include <cmath>
 
@@ -70,6 +71,18 @@ inline u16 darkened(u16 light, i32 d, i32 floor) {
   return (u16)(l > MAX_VERTEX_LIGHT ? MAX_VERTEX_LIGHT : l);
 }
 
+// darkened for the 24 lights of eight corners, in 16-bit lanes: below 0
+// the difference stops at 0, which the floor (at least 0) then lifts.
+inline void darken_eight(u16 *light, i32 d, i32 floor) {
+  const __m128i by = _mm_set1_epi16((i16)d), low = _mm_set1_epi16((i16)floor), high = _mm_set1_epi16(MAX_VERTEX_LIGHT);
+  for (i32 k = 0; k < 3; k++) {
+    __m128i *at = reinterpret_cast<__m128i *>(light) + k;
+    const __m128i l = _mm_subs_epu16(_mm_loadu_si128(at), by);
+    const __m128i lifted = _mm_add_epi16(_mm_subs_epu16(l, low), low);   // max(l, floor)
+    _mm_storeu_si128(at, _mm_sub_epi16(lifted, _mm_subs_epu16(lifted, high)));   // min(., 511)
+  }
+}
+
 // The corners of the objects in reach go eight at a time; a batch's tests
 // come first (they read no light), then its darkening in order.
 constexpr u32 BATCH = 128;
@@ -94,7 +107,9 @@ void darken_batch(Corner_Batch &b, const Near_Filter &corners, i64 px, i64 py, i
     const i32 o = b.object[k], d = b.d[k];
     if (floor_of != o) floor_of = o, floor = light_floor(o);
     u16 *light = Coordinate_Light[w];
-    if (m == (1u << n) - 1) {
+    if (m == 0xFF) {
+      darken_eight(light, d, floor);
+    } else if (m == (1u << n) - 1) {
       for (u32 c = 0; c < 3 * n; c++) light[c] = darkened(light[c], d, floor);
     } else {
       for (u32 c = 0; c < n; c++)
