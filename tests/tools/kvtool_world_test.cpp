@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "data_copy_fixture.h"
+#include "platform/startup.h"
+#include "world/objects.h"
+#include "world/worldload.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -123,6 +126,35 @@ TEST_F(WorldTool, AnUntexturedSceneFromAnyFolderCompilesListsAndDraws) {
     ASSERT_FALSE(r->out.empty());
     EXPECT_EQ(r->out[0], "objects 3");
   }
+}
+
+// A scene's orbit angles turn the orbit plane with the game's turn tables,
+// which the builder installs itself: a quarter turn of pitch swaps the
+// plane's second and third rows.
+TEST_F(WorldTool, OrbitAnglesTurnTheOrbitPlane) {
+  {
+    std::ofstream scene(dir / "orbits.3d");
+    scene << "9610\n"
+             "OBJECT=cube\n   TRANSLATE=0 0 3000\n"
+             "OBJECT=cube\n   TRANSLATE=500 0 3000\n   ORBIT=4096 0 0 200\n";
+  }
+  Run build = kvtool("world build orbits.3d ORBITS");
+  ASSERT_EQ(build.status, 0) << build.err;
+
+  const fs::path back = fs::current_path();
+  fs::current_path(dir);
+  load_system_world();
+  ASSERT_EQ(Quit_Flag, 0);
+  load_mission_world("ORBITS");
+  fs::current_path(back);
+  ASSERT_EQ(World_Loaded, 1);
+  i32 orbiting = -1;
+  for (u32 o = First_System_Object; o < Nof_Universe_Object; o++)
+    if (Object_Strategy[o] == 49) orbiting = (i32)o;
+  ASSERT_GE(orbiting, 0);
+  const i32 one = 1 << 30;
+  const std::vector<i32> turned = {one, 0, 0, 0, 0, -one, 0, one, 0};
+  EXPECT_EQ(std::vector<i32>(Object_Orbit_Matrix[orbiting], Object_Orbit_Matrix[orbiting] + 9), turned);
 }
 
 // Paths on the command line are the user's: one that cannot be opened is

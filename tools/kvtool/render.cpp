@@ -157,24 +157,13 @@ void default_camera(i32 target, i32 *eye) {
   eye[2] = (i32)std::clamp<i64>(centre[2] - back, INT32_MIN + 1, INT32_MAX);
 }
 
-// The turn tables the camera's angles need, computed here as "kvtool trig"
-// writes them, so no table file has to lie beside the input.
-void build_camera_trig_tables() {
-  static i32 cosines[4096];
-  static i16 arctangents[2049];
-  const long double turn = 2.0L * 3.14159265358979323846264338327950288L;
-  for (i32 k = 0; k < 4096; ++k) cosines[k] = (i32)std::lround(std::cos(k * turn / 16384.0L) * 1073741824.0L);
-  for (i32 k = 0; k <= 2048; ++k) arctangents[k] = (i16)std::lround(std::atan(k / 2048.0L) * 16384.0L / turn);
-  build_trig_tables(cosines, arctangents);
-}
-
 void place_camera(const Options &o, i32 target) {
   i32 eye[3];
   for (i32 k = 0; k < 9; ++k) Camera_Matrix[k] = k % 4 == 0 ? 0x40000000 : 0;
   if (o.camera) {
     for (i32 k = 0; k < 3; ++k) eye[k] = (i32)std::clamp<long>(o.cam[k], -2000000000L, 2000000000L);
     if (o.cam[3] || o.cam[4] || o.cam[5]) {
-      build_camera_trig_tables();
+      build_turn_tables();
       build_rotation_matrix(Camera_Matrix, (i32)o.cam[4], (i32)o.cam[3], (i32)o.cam[5]);
       transpose_matrix(Camera_Matrix);
     }

@@ -5,6 +5,9 @@
 #include <string>
 #include <vector>
 
+// Installs the game's turn tables, the values "kvtool trig" writes, so no
+// table file has to lie beside the input (scene angles and camera turns).
+void build_turn_tables();
 // Copies "error.out" of dir to stderr (the loaders' messages).
 void print_log(const std::string &dir);
 // The length of the working folder's "error.out" now; print_log_since

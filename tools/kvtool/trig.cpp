@@ -9,8 +9,10 @@
 #include <cstdio>
 #include <string>
 
+#include "core/angles.h"
 #include "core/lefile.h"
 #include "kvtool.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -51,5 +53,13 @@ int trig_main(int argc, char **argv) {
 }
 
 }  // namespace
+
+void build_turn_tables() {
+  static i32 cosines[4096];
+  static i16 arctangents[2049];
+  for (i32 k = 0; k < 4096; ++k) cosines[k] = (i32)cos_entry(k);
+  for (i32 k = 0; k <= 2048; ++k) arctangents[k] = (i16)atan_entry(k);
+  build_trig_tables(cosines, arctangents);
+}
 
 static KvtoolCommand cmd("trig", "OUTDIR", trig_main);

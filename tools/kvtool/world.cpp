@@ -82,6 +82,8 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
     first_image = Nof_Img;
   }
   Weap_Img = first_image;
+  // Orbit planes and waypoint rings are turned by the scene's angles.
+  build_turn_tables();
   u32 reports = Nof_Error_Reports;
   load_scene(scene, 1);
   if (Nof_Error_Reports != reports) print_log_since(mark);
