@@ -82,20 +82,26 @@ __attribute__((target("avx2"))) inline Lanes lanes_of(const i32 *point, i32 extr
           _mm256_set1_epi32(extra)};
 }
 
-// Writes the kept offsets of o..o+7 (plus o) at out + n, eight entries
-// whatever the count: out has room for them.
-__attribute__((target("avx2"))) inline u32 put(u32 m, u32 o, u32 *out, u32 n) {
-  const __m128i at = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(OFFSETS.at[m]));
-  _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + n), _mm256_add_epi32(_mm256_cvtepu8_epi32(at), _mm256_set1_epi32((i32)o)));
-  return n + OFFSETS.count[m];
+// Writes the kept objects of o..o+7 at out + n (those not in the fast
+// range marked UNSURE), eight entries whatever the count: out has room.
+__attribute__((target("avx2"))) inline u32 put(const Eight &e, u32 o, u32 *out, u32 n) {
+  const __m128i at = _mm_loadl_epi64(reinterpret_cast<const __m128i *>(OFFSETS.at[e.kept]));
+  const __m256i offsets = _mm256_cvtepu8_epi32(at);
+  __m256i kept = _mm256_add_epi32(offsets, _mm256_set1_epi32((i32)o));
+  if (e.tame != 0xFF) {
+    const __m256i wild = _mm256_srlv_epi32(_mm256_set1_epi32((i32)(~OFFSETS.objects[e.tame] & 0xFF)), offsets);
+    kept = _mm256_or_si256(kept, _mm256_slli_epi32(wild, 31));
+  }
+  _mm256_storeu_si256(reinterpret_cast<__m256i *>(out + n), kept);
+  return n + OFFSETS.count[e.kept];
 }
 
 __attribute__((target("avx2"))) u32 run_avx2(const i32 (*pos)[3], const i32 *rad, const i32 *point, i32 extra, u32 o,
                                              u32 end, u32 *out) {
   const Lanes l = lanes_of(point, extra);
   u32 n = 0;
-  for (; o + 8 <= end; o += 8) n = put(eight(pos[o], rad ? rad + o : nullptr, l).kept, o, out, n);
-  for (; o < end; o++) out[n++] = o;
+  for (; o + 8 <= end; o += 8) n = put(eight(pos[o], rad ? rad + o : nullptr, l), o, out, n);
+  for (; o < end; o++) out[n++] = o | Near_Filter::UNSURE;
   return n;
 }
 
@@ -110,12 +116,12 @@ __attribute__((target("avx2"))) u32 list_avx2(const i32 (*pos)[3], const i32 *ra
     // Eight entries in a row of objects (the common case) go together.
     const bool row = _mm256_movemask_epi8(_mm256_cmpeq_epi32(e, _mm256_add_epi32(_mm256_set1_epi32((i32)o), step))) == -1;
     if (row && o < limit && limit - o >= 8) {
-      n = put(eight(pos[o], rad ? rad + o : nullptr, l).kept, o, out, n);
+      n = put(eight(pos[o], rad ? rad + o : nullptr, l), o, out, n);
     } else {
-      for (u32 k = 0; k < 8; k++) out[n] = list[i + k], n += list[i + k] < limit;
+      for (u32 k = 0; k < 8; k++) out[n] = list[i + k] | Near_Filter::UNSURE, n += list[i + k] < limit;
     }
   }
-  for (; i < count; i++) out[n] = list[i], n += list[i] < limit;
+  for (; i < count; i++) out[n] = list[i] | Near_Filter::UNSURE, n += list[i] < limit;
   return n;
 }
 
@@ -141,7 +147,7 @@ Near_Filter::Near_Filter(const i32 (*position)[3], const i32 *radius, const i32 
 u32 Near_Filter::in_run(u32 first, u32 end, u32 *out) const {
   if (first >= end) return 0;
   if (vector) return run_avx2(position, radius, point, extra, first, end, out);
-  for (u32 o = first; o < end; o++) out[o - first] = o;
+  for (u32 o = first; o < end; o++) out[o - first] = o | UNSURE;
   return end - first;
 }
 
@@ -159,6 +165,6 @@ void Near_Filter::masks_of(const u32 *first, const u32 *count, u32 n, u32 limit,
 u32 Near_Filter::in_list(const u32 *list, u32 n, u32 limit, u32 *out) const {
   if (vector) return list_avx2(position, radius, point, extra, list, n, limit, out);
   u32 m = 0;
-  for (u32 i = 0; i < n; i++) out[m] = list[i], m += list[i] < limit;
+  for (u32 i = 0; i < n; i++) out[m] = list[i] | UNSURE, m += list[i] < limit;
   return m;
 }

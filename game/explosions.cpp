@@ -183,12 +183,11 @@ void hurt_around(i32 centre, i64 reach, Hurt hurt) {
     if (filtered) {
       m = near.in_run(from, to, kept);
     } else {
-      for (u32 k = 0; k < m; k++) kept[k] = from + k;
+      for (u32 k = 0; k < m; k++) kept[k] = (from + k) | Near_Filter::UNSURE;
     }
     for (u32 k = 0; k < m; k++) {
-      const u32 o = kept[k];
+      const u32 o = kept[k] & ~Near_Filter::UNSURE;
       if ((Object_Active[o] != 1) | (Object_Player_No[o] != Local_Player) | (Object_Takes_Damage[o] != 1)) continue;
-      // The gap is at least the largest axis distance less both radii.
       // Differences of 32-bit values fit 33 bits: their magnitudes are exact.
       const i64 radii = (i64)Object_Rayon[o] + Object_Rayon[centre];
       i64 d[3];
@@ -196,16 +195,22 @@ void hurt_around(i32 centre, i64 reach, Hurt hurt) {
         const i64 v = (i64)Object_Position[o][a] - c[a];
         d[a] = v < 0 ? -v : v;
       }
-      const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
-      if (hi - radii >= reach) continue;
       i64 gap;
-      if (hi > INT32_MAX) {
-        gap = object_gap((i32)o, centre);   // saturated differences
+      if (kept[k] & Near_Filter::UNSURE) {
+        // The gap is at least the largest axis distance less both radii.
+        const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
+        if (hi - radii >= reach) continue;
+        if (hi > INT32_MAX) {
+          gap = object_gap((i32)o, centre);   // saturated differences
+        } else {
+          gap = approx_length_of(d[0], d[1], d[2]) - radii;
+          gap = gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : gap;
+        }
       } else {
-        // object_gap's approximate length less both radii, taken here on
-        // the differences already at hand.
+        // In reach and within 2^30 of the centre: object_gap's approximate
+        // length less both radii, on the differences at hand.
         gap = approx_length_of(d[0], d[1], d[2]) - radii;
-        gap = gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : gap;
+        gap = gap < 0 ? 0 : gap;
       }
       if (gap < reach) hurt((i32)o, (i32)gap);
     }

@@ -121,25 +121,28 @@ void darken_batch(Corner_Batch &b, const Near_Filter &corners, i64 px, i64 py, i
   b.n = 0;
 }
 
-// One entry of the active list: the exact reach tests, then its corners
-// into the batch.
-void shade_entry(u32 uo, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 strength, Corner_Batch &b,
+// One entry of the active list: the exact reach tests where the quick pass
+// was unsure, then its corners into the batch.
+void shade_entry(u32 entry, i64 px, i64 py, i64 pz, i64 r, const i32 *p32, i32 strength, Corner_Batch &b,
                  const Near_Filter &corners) {
+  const u32 uo = entry & ~Near_Filter::UNSURE;
   if (uo >= (u32)MAX_OBJECTS) return;
   const i32 o = (i32)uo;
-  // The length is at least the largest component (as far as it fits):
-  // an object out of reach on one axis is out of reach.
-  const i32 *q = Object_Position[o];
-  const i64 e0 = q[0] - px, e1 = q[1] - py, e2 = q[2] - pz;
-  const i64 a0 = e0 < 0 ? -e0 : e0, a1 = e1 < 0 ? -e1 : e1, a2 = e2 < 0 ? -e2 : e2;
-  const i64 widest = branchless_min(branchless_max(a0, branchless_max(a1, a2)), INT32_MAX);
-  if (widest - Object_Rayon[o] >= r) return;
   if (Object_Type_No[o] == FAKE_BACKGROUND_TYPE || Object_Type_No[o] == FAKE_FOREGROUND_TYPE) return;
-  // approx_length3 of the saturated differences; below 2^31 none saturates.
-  const i64 gap = widest < INT32_MAX
-                      ? approx_length_of(a0, a1, a2)
-                      : approx_length3(sat_sub(q[0], p32[0]), sat_sub(q[1], p32[1]), sat_sub(q[2], p32[2]));
-  if (gap - Object_Rayon[o] >= r) return;
+  if (entry & Near_Filter::UNSURE) {
+    // The length is at least the largest component (as far as it fits):
+    // an object out of reach on one axis is out of reach.
+    const i32 *q = Object_Position[o];
+    const i64 e0 = q[0] - px, e1 = q[1] - py, e2 = q[2] - pz;
+    const i64 a0 = e0 < 0 ? -e0 : e0, a1 = e1 < 0 ? -e1 : e1, a2 = e2 < 0 ? -e2 : e2;
+    const i64 widest = branchless_min(branchless_max(a0, branchless_max(a1, a2)), INT32_MAX);
+    if (widest - Object_Rayon[o] >= r) return;
+    // approx_length3 of the saturated differences; below 2^31 none saturates.
+    const i64 gap = widest < INT32_MAX
+                        ? approx_length_of(a0, a1, a2)
+                        : approx_length3(sat_sub(q[0], p32[0]), sat_sub(q[1], p32[1]), sat_sub(q[2], p32[2]));
+    if (gap - Object_Rayon[o] >= r) return;
+  }
 
   i32 d;
   if (Object_Takes_Damage[o] == 0) {

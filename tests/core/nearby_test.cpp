@@ -25,14 +25,17 @@ bool vector_here() {
   return __builtin_cpu_supports("avx2") != 0;
 }
 
-// Every object in reach is kept, nothing twice, in the given order.
+// Every object in reach is kept, nothing twice, in the given order, and
+// what is not marked unsure is in reach.
 void check(const std::vector<u32> &order, const std::vector<u32> &kept, const i32 *p, i64 extra, u32 limit) {
   size_t at = 0;
   for (u32 o : order) {
     if (o >= limit) continue;
-    const bool here = at < kept.size() && kept[at] == o;
+    const bool here = at < kept.size() && (kept[at] & ~Near_Filter::UNSURE) == o;
     if (in_reach(o, p, extra)) {
       EXPECT_TRUE(here) << "object " << o << " dropped";
+    } else if (here) {
+      EXPECT_TRUE(kept[at] & Near_Filter::UNSURE) << "object " << o << " out of reach but sure";
     }
     if (here) at++;
   }
@@ -128,8 +131,12 @@ TEST(NearFilter, TheEdgeOfReachIsTheExactLength) {
     const i32 origin[3] = {0, 0, 0};
     u32 kept[16];
     const u32 n = Near_Filter(Pos, Radius, origin, c.extra).in_run(0, 8, kept);
-    EXPECT_EQ(n == 1 && kept[0] == o, c.kept) << c.x << " " << c.y << " " << c.z << " " << c.radius << " " << c.extra;
+    EXPECT_EQ(n == 1 && (kept[0] & ~Near_Filter::UNSURE) == o, c.kept) << c.x << " " << c.y << " " << c.z << " " << c.radius << " " << c.extra;
     EXPECT_LE(n, 1u);
+    const auto tame = [](i64 v) { return v > -(1 << 29) && v < (1 << 29); };
+    if (n == 1) {
+      EXPECT_EQ((kept[0] & Near_Filter::UNSURE) == 0, tame(c.x) && tame(c.y) && tame(c.z) && tame(c.radius)) << c.x;
+    }
   }
 }
 
