@@ -32,9 +32,10 @@ i32 iabs(i32 v) { return v < 0 ? -v : v; }
 i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 std::vector<i32> Large_Candidates;
+const std::vector<i32> No_Candidates;
 const bool Has_Avx2 = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }();
 
 i32 distance_to(const i32 *p, const i32 *q) {
@@ -222,8 +223,7 @@ class Obstacle_Index {
   // holds an object twice) and the plain loops must run.
   bool refresh() {
     const u32 n = list_size();
-    if (!valid_ || n != list_.size() || std::memcmp(list_.data(), Collision_Candidate, n * sizeof(u32)) != 0)
-      rebuild();
+    if (!valid_ || n != list_.size() || !same_list()) rebuild();
     large_checked_ = false;
     return !plain_;
   }
@@ -235,18 +235,19 @@ class Obstacle_Index {
   }
 
   // The objects of the list within look plus twice the largest small
-  // radius of p on every axis, small candidates among them, in list order;
-  // false when that reach is beyond the 32-bit test.
-  bool gather(const i32 *p, i64 look, std::vector<i32> &out) {
-    out.clear();
+  // radius of p on every axis, small candidates among them, in list order,
+  // as a count of found(); false when that reach is beyond the 32-bit test.
+  bool gather(const i32 *p, i64 look, size_t &count) {
     const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
     if (reach > INT32_MAX) return false;
-    if (Has_Avx2) scan_avx2(p, (u32)reach, look, out);
-    else scan(p, reach, out);
+    found_.resize(groups_.size() * 8 + 8);
+    count = Has_Avx2 ? scan_avx2(p, (u32)reach, look) : scan(p, reach);
     if (!ascending_)
-      std::sort(out.begin(), out.end(), [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
+      std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
+                [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
     return true;
   }
+  const i32 *found() const { return found_.data(); }
 
  private:
   static constexpr i32 SMALL = 5000;
@@ -274,15 +275,53 @@ class Obstacle_Index {
       for (i32 l = 0; l < 8; ++l) t[m] |= (u8)(((m >> l) & 1) << LANE_OBJECT[l]);
     return t;
   }();
+  // The positions of the set bits of a byte, lowest first.
+  static constexpr std::array<std::array<u8, 8>, 256> BIT_POSITIONS = [] {
+    std::array<std::array<u8, 8>, 256> t{};
+    for (u32 m = 0; m < 256; ++m)
+      for (u32 k = 0, at = 0; k < 8; ++k)
+        if ((m >> k) & 1) t[m][at++] = (u8)k;
+    return t;
+  }();
 
   static u32 list_size() {
     return Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
                                                                    : (u32)MAX_COLLISION_CANDIDATES;
   }
 
+  // A list of few runs of consecutive objects (the usual one: the active
+  // objects that collide, in order) is compared with the runs, reading only
+  // the live list; any other with the copy.
+  bool same_list() const {
+    if (!Has_Avx2 || runs_.size() > list_.size() / 16 + 2)
+      return std::memcmp(list_.data(), Collision_Candidate, list_.size() * sizeof(u32)) == 0;
+    return same_runs_avx2();
+  }
+
+  __attribute__((target("avx2"))) bool same_runs_avx2() const {
+    const __m256i step = _mm256_set1_epi32(8);
+    __m256i differ = _mm256_setzero_si256();
+    for (const Run &run : runs_) {
+      u32 i = run.from;
+      const u32 end = run.from + run.length;
+      __m256i want = _mm256_add_epi32(_mm256_set1_epi32((i32)run.object), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      for (; i + 8 <= end; i += 8, want = _mm256_add_epi32(want, step))
+        differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)&Collision_Candidate[i]), want));
+      for (; i < end; ++i)
+        if (Collision_Candidate[i] != run.object + (i - run.from)) return false;
+    }
+    return _mm256_testz_si256(differ, differ) != 0;
+  }
+
   void rebuild() {
     const u32 n = list_size();
     list_.assign(Collision_Candidate, Collision_Candidate + n);
+    runs_.clear();
+    for (u32 i = 0; i < n; ++i)
+      if (!runs_.empty() && list_[i] == runs_.back().object + runs_.back().length && list_[i] != 0)
+        ++runs_.back().length;
+      else
+        runs_.push_back({i, 1, list_[i]});
     lo_ = MAX_OBJECTS;
     i32 hi = -1;
     for (u32 c : list_)
@@ -336,7 +375,8 @@ class Obstacle_Index {
   }
 
   // Without AVX2: the same box test, in 64 bits.
-  void scan(const i32 *p, i64 reach, std::vector<i32> &out) const {
+  size_t scan(const i32 *p, i64 reach) {
+    size_t count = 0;
     for (size_t gi = 0; gi < groups_.size(); ++gi) {
       const i32 base = (first_ + (i32)gi) * 8;
       const u8 members = OBJECT_BITS[groups_[gi].members];
@@ -344,9 +384,10 @@ class Obstacle_Index {
         const i32 *q = Object_Position[base + k];
         if (((members >> k) & 1) && abs64((i64)q[0] - p[0]) <= reach && abs64((i64)q[1] - p[1]) <= reach &&
             abs64((i64)q[2] - p[2]) <= reach)
-          out.push_back(base + k);
+          found_[count++] = base + k;
       }
     }
+    return count;
   }
 
   // Eight objects a step: their 24 coordinates in three loads, each offset
@@ -356,7 +397,7 @@ class Obstacle_Index {
   // below 2^32; wrapped ones only add to what the look-ahead tests. Blends
   // then put each axis's results of the eight in one register, in an order
   // that turns by one lane from x to y to z.
-  __attribute__((target("avx2"))) void scan_avx2(const i32 *p, u32 reach, i64 look, std::vector<i32> &out) {
+  __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look) {
     const u32 half = 0x80000000u;
     const i32 a0 = (i32)(reach - (u32)p[0] + half), a1 = (i32)(reach - (u32)p[1] + half),
               a2 = (i32)(reach - (u32)p[2] + half);
@@ -366,10 +407,13 @@ class Obstacle_Index {
     const __m256i limit = _mm256_set1_epi32((i32)(2 * reach ^ half));
     const __m256i turn1 = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0), turn2 = _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1);
     const size_t n = groups_.size();
-    hits_.resize(n + 32);
+    hit_group_.resize(n);
+    hit_lanes_.resize(n);
     const i32 *q = &Object_Position[first_ * 8][0];
     const Group *g = groups_.data();
-    u8 *hit = hits_.data();
+    u32 *hit_group = hit_group_.data();
+    u8 *hit_lanes = hit_lanes_.data();
+    size_t hits = 0;
 #pragma GCC unroll 2
     for (size_t gi = 0; gi < n; ++gi, q += 24) {
       const __m256i o0 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)q), off0), limit);
@@ -381,42 +425,50 @@ class Obstacle_Index {
       const __m256i oz = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x49), o2, 0x92);
       const __m256i outside = _mm256_or_si256(
           ox, _mm256_or_si256(_mm256_permutevar8x32_epi32(oy, turn1), _mm256_permutevar8x32_epi32(oz, turn2)));
-      hit[gi] = (u8)(g[gi].members & ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(outside)));
+      // The groups with a member inside (about one in seven), noted
+      // without a branch.
+      const u32 lanes = g[gi].members & ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(outside));
+      hit_group[hits] = (u32)gi;
+      hit_lanes[hits] = (u8)lanes;
+      hits += lanes != 0;
     }
-    // The groups with a member inside (about one in seven), 32 at a time.
     // Within NARROW, the look-ahead's distance of each, less twice its
     // radius, is measured in 32 bits as well: exact for every object truly
-    // within reach, so only others are left out.
+    // within reach, so only others are left out. The objects that stay
+    // are written eight at a time, in order, from a table of bit positions.
     const bool narrow = reach <= NARROW;
     const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
     const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
     const __m256i lane_object = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
-    std::memset(hit + n, 0, 32);
-    for (size_t gi = 0; gi < n; gi += 32) {
-      const __m256i h = _mm256_loadu_si256((const __m256i *)(hit + gi));
-      for (u32 m = ~(u32)_mm256_movemask_epi8(_mm256_cmpeq_epi8(h, _mm256_setzero_si256())); m; m &= m - 1) {
-        const size_t at = gi + __builtin_ctz(m);
-        const i32 base = (first_ + (i32)at) * 8;
-        u32 lanes = hit[at];
-        if (narrow) {
-          const i32 *g0 = &Object_Position[base][0];
-          const __m256i v0 = _mm256_loadu_si256((const __m256i *)g0), v1 = _mm256_loadu_si256((const __m256i *)(g0 + 8)),
-                        v2 = _mm256_loadu_si256((const __m256i *)(g0 + 16));
-          const __m256i x = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x92), v2, 0x24);
-          const __m256i y = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49), turn1);
-          const __m256i z = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92), turn2);
-          const __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)&Object_Rayon[base]), lane_object);
-          const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, px)), dy = _mm256_abs_epi32(_mm256_sub_epi32(y, py)),
-                        dz = _mm256_abs_epi32(_mm256_sub_epi32(z, pz));
-          const __m256i top = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz)), low = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
-          const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(top, low));
-          const __m256i len = _mm256_add_epi32(top, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(low, 2)));
-          const __m256i within = _mm256_add_epi32(lk, _mm256_add_epi32(r, r));
-          lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(len, within)));
-        }
-        for (u32 b = OBJECT_BITS[lanes]; b; b &= b - 1) out.push_back(base + __builtin_ctz(b));
+    i32 *out = found_.data();
+    size_t count = 0;
+    for (size_t h = 0; h < hits; ++h) {
+      const i32 base = (first_ + (i32)hit_group[h]) * 8;
+      u32 lanes = hit_lanes[h];
+      if (narrow) {
+        const i32 *g0 = &Object_Position[base][0];
+        const __m256i v0 = _mm256_loadu_si256((const __m256i *)g0), v1 = _mm256_loadu_si256((const __m256i *)(g0 + 8)),
+                      v2 = _mm256_loadu_si256((const __m256i *)(g0 + 16));
+        const __m256i x = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x92), v2, 0x24);
+        const __m256i y = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49), turn1);
+        const __m256i z = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92), turn2);
+        const __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)&Object_Rayon[base]), lane_object);
+        const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, px)), dy = _mm256_abs_epi32(_mm256_sub_epi32(y, py)),
+                      dz = _mm256_abs_epi32(_mm256_sub_epi32(z, pz));
+        const __m256i top = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz)), low = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
+        const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(top, low));
+        const __m256i len = _mm256_add_epi32(top, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(low, 2)));
+        const __m256i within = _mm256_add_epi32(lk, _mm256_add_epi32(r, r));
+        lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(len, within)));
       }
+      const u32 bits = OBJECT_BITS[lanes];
+      u64 order;
+      std::memcpy(&order, BIT_POSITIONS[bits].data(), 8);
+      const __m256i at = _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order)), _mm256_set1_epi32(base));
+      _mm256_storeu_si256((__m256i *)(out + count), at);
+      count += (size_t)__builtin_popcount(bits);
     }
+    return count;
   }
 
   // The largest small radius of the groups' objects, from the live radii;
@@ -468,17 +520,22 @@ class Obstacle_Index {
 
   bool valid_ = false, plain_ = false, ascending_ = true, large_checked_ = false;
   std::vector<u32> list_;
+  struct Run {
+    u32 from, length, object;   // list positions from.., objects object..
+  };
+  std::vector<Run> runs_;
   i32 lo_ = 0, first_ = 0;
   std::vector<i32> item_of_;   // list position of each object of the span
   std::vector<Group> groups_;
-  std::vector<u8> hits_;
+  std::vector<u32> hit_group_;
+  std::vector<u8> hit_lanes_;
+  std::vector<i32> found_;   // what a gathering found, eight past its count
   std::vector<u32> special_;   // the groups holding a large object
   std::vector<std::pair<u32, u32>> plain_runs_;   // runs of the others
   std::vector<i32> large_;
 };
 
 Obstacle_Index Index;
-std::vector<i32> Gathered;
 
 }  // namespace
 
@@ -540,12 +597,13 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   // order, then the angles of all that count in one loop without branches,
   // their cells as bits; the direction left in Point_Yaw and Point_Pitch is
   // the last one's, as the plain pass leaves it.
-  auto small_obstacles = [&](const std::vector<i32> &objects) {
+  auto small_obstacles = [&](const i32 *objects, size_t found) {
     // The distance tests without branches, on all that were gathered
     // (objects of the table): which pass is anyone's guess.
-    if (Seen.size() < objects.size()) Seen.resize(objects.size());
+    if (Seen.size() < found) Seen.resize(found);
     size_t near = 0;
-    for (const i32 c : objects) {
+    for (size_t f = 0; f < found; ++f) {
+      const i32 c = objects[f];
       const i32 *q = Object_Position[c];
       const i64 size = 2 * (i64)Object_Rayon[c], reach = look + size;
       const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
@@ -613,8 +671,9 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   };
 
   if (pass_a) {
-    if (indexed && Index.gather(at, look, Gathered)) {
-      small_obstacles(Gathered);
+    size_t found = 0;
+    if (indexed && Index.gather(at, look, found)) {
+      small_obstacles(Index.found(), found);
     } else {
       for (u32 i = 0; i < n; ++i) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
     }
@@ -667,7 +726,8 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
         hi[k] = std::max(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
       }
       Nearest_Hit_Distance = NO_HIT_DISTANCE;
-      for (i32 c : *large) {
+      // Away from every large candidate, the last probe meets none either.
+      for (i32 c : near ? *large : No_Candidates) {
         if (lk.family_or_own_shield(c)) continue;
         bool meets = true;
         for (i32 k = 0; k < 3 && meets; ++k)
