@@ -238,10 +238,28 @@ class Obstacle_Index {
   // radius of p on every axis, small candidates among them, in list order,
   // as a count of found(); false when that reach is beyond the 32-bit test.
   bool gather(const i32 *p, i64 look, size_t &count) {
-    const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
-    if (reach > INT32_MAX) return false;
     found_.resize(groups_.size() * 8 + 8);
-    count = Has_Avx2 ? scan_avx2(p, (u32)reach, look) : scan(p, reach);
+    if (!Has_Avx2) {
+      const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
+      if (reach > INT32_MAX) return false;
+      count = scan(p, reach);
+    } else {
+      // The radii are read in the same pass: the box is drawn for the
+      // largest small radius of the last pass, and drawn again in the rare
+      // case that the live one is larger.
+      for (;;) {
+        const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
+        if (reach > INT32_MAX) return false;
+        i32 live = 0;
+        bool changed = false;
+        count = scan_avx2(p, (u32)reach, look, live, changed);
+        if (changed) live = check_radii();
+        large_checked_ = true;
+        const bool again = live > largest_;
+        largest_ = live;
+        if (!again) break;
+      }
+    }
     if (!ascending_)
       std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
                 [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
@@ -397,7 +415,7 @@ class Obstacle_Index {
   // below 2^32; wrapped ones only add to what the look-ahead tests. Blends
   // then put each axis's results of the eight in one register, in an order
   // that turns by one lane from x to y to z.
-  __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look) {
+  __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look, i32 &live, bool &changed) {
     const u32 half = 0x80000000u;
     const i32 a0 = (i32)(reach - (u32)p[0] + half), a1 = (i32)(reach - (u32)p[1] + half),
               a2 = (i32)(reach - (u32)p[2] + half);
@@ -414,8 +432,21 @@ class Obstacle_Index {
     u32 *hit_group = hit_group_.data();
     u8 *hit_lanes = hit_lanes_.data();
     size_t hits = 0;
+    const i32 *rad = &Object_Rayon[first_ * 8];
+    const __m256i small = _mm256_set1_epi32(SMALL);
+    __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
+    u32 turned = 0;
 #pragma GCC unroll 2
-    for (size_t gi = 0; gi < n; ++gi, q += 24) {
+    for (size_t gi = 0; gi < n; ++gi, q += 24, rad += 8) {
+      // Radii as in radii_avx2.
+      const __m256i r = _mm256_loadu_si256((const __m256i *)rad);
+      if (g[gi].big) {
+        const __m256i big = _mm256_cmpgt_epi32(r, small);
+        special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
+        turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ g[gi].big;
+      } else {
+        plain = _mm256_max_epi32(plain, r);
+      }
       const __m256i o0 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)q), off0), limit);
       const __m256i o1 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 8)), off1), limit);
       const __m256i o2 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 16)), off2), limit);
@@ -432,6 +463,9 @@ class Obstacle_Index {
       hit_lanes[hits] = (u8)lanes;
       hits += lanes != 0;
     }
+    const i32 plain_largest = largest_lane(plain);
+    live = std::max(plain_largest, largest_lane(special));
+    changed = turned != 0 || plain_largest > SMALL;
     // Within NARROW, the look-ahead's distance of each, less twice its
     // radius, is measured in 32 bits as well: exact for every object truly
     // within reach, so only others are left out. The objects that stay
@@ -496,6 +530,13 @@ class Obstacle_Index {
     }
   }
 
+  __attribute__((target("avx2"))) static i32 largest_lane(__m256i v) {
+    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1));
+    return _mm_cvtsi128_si32(m);
+  }
+
   __attribute__((target("avx2"))) bool radii_avx2(i32 &largest) const {
     const i32 *rad = &Object_Rayon[first_ * 8];
     __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
@@ -509,11 +550,7 @@ class Obstacle_Index {
       special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
       changed |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ groups_[gi].big;
     }
-    const __m256i both = _mm256_max_epi32(plain, special);
-    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(both), _mm256_extracti128_si256(both, 1));
-    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
-    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1));
-    largest = _mm_cvtsi128_si32(m);
+    largest = largest_lane(_mm256_max_epi32(plain, special));
     // The plain groups' largest above 5,000: one of them became large.
     return changed != 0 || largest > SMALL;
   }
@@ -533,6 +570,7 @@ class Obstacle_Index {
   std::vector<u32> special_;   // the groups holding a large object
   std::vector<std::pair<u32, u32>> plain_runs_;   // runs of the others
   std::vector<i32> large_;
+  i32 largest_ = 0;   // the largest small radius at the last pass
 };
 
 Obstacle_Index Index;
