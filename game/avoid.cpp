@@ -239,6 +239,8 @@ class Obstacle_Index {
   // as a count of found(); false when that reach is beyond the 32-bit test.
   bool gather(const i32 *p, i64 look, size_t &count) {
     found_.resize(groups_.size() * 8 + 8);
+    gaps_.resize(found_.size());
+    exact_ = false;
     if (!Has_Avx2) {
       const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
       if (reach > INT32_MAX) return false;
@@ -260,12 +262,18 @@ class Obstacle_Index {
         if (!again) break;
       }
     }
-    if (!ascending_)
+    if (!ascending_) {
       std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
                 [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
+      exact_ = false;   // the gaps stay in object order
+    }
     return true;
   }
   const i32 *found() const { return found_.data(); }
+  // True when the objects found are exactly those the look-ahead's
+  // distance test takes, with their gaps in gaps().
+  bool exact() const { return exact_; }
+  const i32 *gaps() const { return gaps_.data(); }
 
  private:
   static constexpr i32 SMALL = 5000;
@@ -299,6 +307,17 @@ class Obstacle_Index {
     for (u32 m = 0; m < 256; ++m)
       for (u32 k = 0, at = 0; k < 8; ++k)
         if ((m >> k) & 1) t[m][at++] = (u8)k;
+    return t;
+  }();
+
+  // The lanes of the objects of each byte of object bits, lowest first.
+  static constexpr std::array<std::array<u8, 8>, 256> GAP_LANES = [] {
+    std::array<std::array<u8, 8>, 256> t{};
+    for (u32 m = 0; m < 256; ++m)
+      for (u32 k = 0, at = 0; k < 8; ++k)
+        if ((m >> k) & 1)
+          for (u32 l = 0; l < 8; ++l)
+            if (LANE_OBJECT[l] == (i32)k) t[m][at++] = (u8)l;
     return t;
   }();
 
@@ -474,11 +493,13 @@ class Obstacle_Index {
     const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
     const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
     const __m256i lane_object = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
-    i32 *out = found_.data();
+    i32 *out = found_.data(), *gaps = gaps_.data();
     size_t count = 0;
+    exact_ = narrow && look >= 0;
     for (size_t h = 0; h < hits; ++h) {
       const i32 base = (first_ + (i32)hit_group[h]) * 8;
       u32 lanes = hit_lanes[h];
+      __m256i gap = _mm256_setzero_si256();
       if (narrow) {
         const i32 *g0 = &Object_Position[base][0];
         const __m256i v0 = _mm256_loadu_si256((const __m256i *)g0), v1 = _mm256_loadu_si256((const __m256i *)(g0 + 8)),
@@ -487,19 +508,33 @@ class Obstacle_Index {
         const __m256i y = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49), turn1);
         const __m256i z = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92), turn2);
         const __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)&Object_Rayon[base]), lane_object);
-        const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(x, px)), dy = _mm256_abs_epi32(_mm256_sub_epi32(y, py)),
-                      dz = _mm256_abs_epi32(_mm256_sub_epi32(z, pz));
+        const __m256i ex = _mm256_sub_epi32(x, px), ey = _mm256_sub_epi32(y, py), ez = _mm256_sub_epi32(z, pz);
+        const __m256i dx = _mm256_abs_epi32(ex), dy = _mm256_abs_epi32(ey), dz = _mm256_abs_epi32(ez);
         const __m256i top = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz)), low = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
         const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(top, low));
         const __m256i len = _mm256_add_epi32(top, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(low, 2)));
-        const __m256i within = _mm256_add_epi32(lk, _mm256_add_epi32(r, r));
-        lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(len, within)));
+        const __m256i size = _mm256_add_epi32(r, r);
+        lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_or_si256(_mm256_cmpgt_epi32(len, _mm256_add_epi32(lk, size)), _mm256_cmpgt_epi32(r, small))));
+        // What stays is the look-ahead's own answer, its gap this one's,
+        // unless an offset overflowed (a wrapped coordinate) or a radius is
+        // so negative that twice it did: then the look-ahead tests all.
+        const __m256i over = _mm256_or_si256(
+            _mm256_and_si256(_mm256_xor_si256(x, px), _mm256_xor_si256(x, ex)),
+            _mm256_or_si256(_mm256_and_si256(_mm256_xor_si256(y, py), _mm256_xor_si256(y, ey)),
+                            _mm256_and_si256(_mm256_xor_si256(z, pz), _mm256_xor_si256(z, ez))));
+        const __m256i doubt = _mm256_or_si256(over, _mm256_cmpgt_epi32(_mm256_set1_epi32(-(1 << 28)), r));
+        exact_ &= (lanes & (u32)_mm256_movemask_ps(_mm256_castsi256_ps(doubt))) == 0;
+        gap = _mm256_max_epi32(_mm256_sub_epi32(len, size), _mm256_setzero_si256());
       }
       const u32 bits = OBJECT_BITS[lanes];
-      u64 order;
+      u64 order, pick;
       std::memcpy(&order, BIT_POSITIONS[bits].data(), 8);
+      std::memcpy(&pick, GAP_LANES[bits].data(), 8);
       const __m256i at = _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order)), _mm256_set1_epi32(base));
       _mm256_storeu_si256((__m256i *)(out + count), at);
+      _mm256_storeu_si256((__m256i *)(gaps + count),
+                          _mm256_permutevar8x32_epi32(gap, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)pick))));
       count += (size_t)__builtin_popcount(bits);
     }
     return count;
@@ -566,7 +601,8 @@ class Obstacle_Index {
   std::vector<Group> groups_;
   std::vector<u32> hit_group_;
   std::vector<u8> hit_lanes_;
-  std::vector<i32> found_;   // what a gathering found, eight past its count
+  std::vector<i32> found_, gaps_;   // what a gathering found, eight past its count
+  bool exact_ = false;
   std::vector<u32> special_;   // the groups holding a large object
   std::vector<std::pair<u32, u32>> plain_runs_;   // runs of the others
   std::vector<i32> large_;
@@ -640,7 +676,15 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     // (objects of the table): which pass is anyone's guess.
     if (Seen.size() < found) Seen.resize(found);
     size_t near = 0;
-    for (size_t f = 0; f < found; ++f) {
+    if (Index.exact()) {
+      const i32 *gaps = Index.gaps();
+      for (size_t f = 0; f < found; ++f) {
+        const i32 c = objects[f], *q = Object_Position[c];
+        Seen[f] = {(i64)q[0] - at[0], (i64)q[1] - at[1], (i64)q[2] - at[2], 2 * Object_Rayon[c], gaps[f], c};
+      }
+      near = found;
+    }
+    for (size_t f = near; f < found; ++f) {
       const i32 c = objects[f];
       const i32 *q = Object_Position[c];
       const i64 size = 2 * (i64)Object_Rayon[c], reach = look + size;

@@ -257,6 +257,44 @@ TEST(AvoidIndex, ListEditedInPlaceIsFollowed) {
   }
 }
 
+// Positions at the two ends of the i32 range are 2^32 apart less a little,
+// which 32-bit arithmetic would wrap to a little: a ship there with an
+// ordinary look-ahead finds nothing on the far side, through the index as
+// without it, and still finds the obstacle on its own side.
+TEST(AvoidIndex, OppositeEndsOfTheRangeAreFarApart) {
+  init_object_types();
+  build_real_trig_tables();
+  wb_reset_world();
+  random_seed(6);
+  Player_Object = 0;
+  Nof_Collision_Candidate = 0;
+  ::Setup[8] = 1;
+  ::Setup[9] = 1;
+  Centre_X = 0;
+  const i32 o = add_ship(500), wrapped = add_ship(500), beside = add_ship(500);
+  for (i32 s : {o, wrapped, beside}) {
+    Object_Type_No[s] = 16;
+    Object_Max_Speed[s] = 1500;
+    Object_Max_Turn_Angle[s] = 100;
+    Object_Speed[s] = 1000;
+    Object_Parent[s] = -1;
+    Object_Fleet_No[s] = static_cast<u8>(s == o ? 0 : 1);
+    Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(s);
+  }
+  const i32 place[3][3] = {{INT32_MIN + 1000, INT32_MIN + 1000, INT32_MIN + 1000},
+                           {INT32_MAX - 1000, INT32_MAX - 1000, INT32_MAX - 1000},
+                           {INT32_MIN + 1000, INT32_MIN + 1000, INT32_MIN + 5000}};
+  const i32 ships[3] = {o, wrapped, beside};
+  for (i32 s = 0; s < 3; ++s)
+    for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = place[s][k];
+  for (bool with_beside : {false, true}) {
+    Nof_Collision_Candidate = with_beside ? 3 : 2;
+    const Outcome plain = look(o, 1, -1, 0, 3), fast = look(o, 1, -1, 1, 3);
+    EXPECT_TRUE(plain == fast) << "beside " << with_beside;
+    EXPECT_EQ(plain.moving, with_beside ? 1 : 0);
+  }
+}
+
 // Offsets beyond the i32 range: the distance is approx_length3's of the
 // clamped components, which saturates, so a ship whose look-ahead reaches
 // that far finds the obstacle, through the index and without it.
