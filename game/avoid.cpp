@@ -32,9 +32,10 @@ i32 iabs(i32 v) { return v < 0 ? -v : v; }
 i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 std::vector<i32> Large_Candidates;
+const std::vector<i32> No_Candidates;
 const bool Has_Avx2 = [] {
   __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") != 0;
+  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
 }();
 
 i32 distance_to(const i32 *p, const i32 *q) {
@@ -86,7 +87,7 @@ constexpr std::array<std::array<u8, 7>, 128> FREE_CELLS = [] {
 // to it, twice its radius, the gap.
 struct Sighting {
   i64 dx, dy, dz;
-  i32 size, gap;
+  i32 size, gap, object;
 };
 std::vector<Sighting> Seen;
 
@@ -208,299 +209,407 @@ void object_point(i32 o, const i64 *v, i32 *out) {
   }
 }
 
-// Where the small obstacles stand, so that a look-ahead gathers those
-// within its reach instead of measuring every candidate: the list's
-// candidates of radius up to 5,000 in cells of 16,384 units, each with a
-// copy of its position and radius. Objects move between the look-aheads of
-// one step, so at every look-ahead the index is checked against the live
-// list, radii and positions: a copy is brought up to date, and a candidate
-// that left its cell is looked at by every search until the next rebuild.
-// A search then makes the plain loop's tests, in list order, on what it
-// gathered.
+// The small obstacles within a look-ahead's reach, found in one pass over
+// the live positions and radii of the span of objects the list holds: any
+// of them may change between two look-aheads, so only the list is kept and
+// compared. The pass reads the position table as it stands, eight objects
+// at a time, and makes a box test in 32-bit modular arithmetic, which may
+// take too many but never too few; the look-ahead then makes its own tests,
+// in list order, on what was taken. The same pass checks the large
+// candidates (radius above 5,000) against the live radii.
 class Obstacle_Index {
  public:
-  // Brings the index up to the live values; false when it cannot serve
-  // (the list holds an object twice) and the plain loop must run.
-  bool refresh(bool positions) {
+  // Takes the live list; false when the index cannot serve it (the list
+  // holds an object twice) and the plain loops must run.
+  bool refresh() {
     const u32 n = list_size();
-    if (!valid_ || n != list_.size() ||
-        std::memcmp(list_.data(), Collision_Candidate, n * sizeof(u32)) != 0 ||
-        (span_ > 0 && std::memcmp(radius_.data(), &Object_Rayon[lo_], span_ * sizeof(i32)) != 0))
-      rebuild();
-    else if (positions && !follow_moves())
-      rebuild();
+    if (!valid_ || n != list_.size() || !same_list()) rebuild();
+    large_checked_ = false;
     return !plain_;
   }
-  // The large candidates (radius above 5,000), in list order.
-  const std::vector<i32> &large() const { return large_; }
-  // The list positions, ascending, of the small candidates whose distance
-  // from p, less twice their radius, is within look (and of those that
-  // left their cells); false when the box is too wide for the cells.
-  bool gather(const i32 *p, i64 look, std::vector<u32> &out) {
-    out.clear();
-    const i64 reach = look + reach_extra_;
-    i64 lo[3], hi[3], rows = 1;
-    for (i32 k = 0; k < 3; ++k) {
-      lo[k] = std::max<i64>((((i64)p[k] - reach) >> shift_) - origin_[k], 0);
-      hi[k] = std::min<i64>((((i64)p[k] + reach) >> shift_) - origin_[k], (i64)size_[k] - 1);
-      if (k < 2) rows *= std::max<i64>(hi[k] - lo[k] + 1, 0);
-    }
-    if (rows > MAX_QUERY_ROWS) return false;
-    // The copies of the candidates that kept their cells are the live
-    // values: the look-ahead's own distance test leaves out those too far,
-    // so the scan may take more than it needs, never fewer.
-    bool any = !loose_list_.empty();
-    const bool narrow = !wide_ && look <= NARROW && std::max({abs64(p[0]), abs64(p[1]), abs64(p[2])}) <= NARROW;
-    if (narrow && Has_Avx2) any |= scan_rows_narrow(lo, hi, p, look);
-    else
-      for (i64 x = lo[0]; x <= hi[0]; ++x)
-        for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
-          // A row of cells along z is one run of slots.
-          const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
-          any |= scan(start_[row + lo[2]], start_[row + hi[2] + 1], p, look);
-        }
-    if (!any) return true;
-    // A candidate that left its cell is marked wherever it was found.
-    for (u32 item : loose_list_) mark(item);
-    // Only the words that hold a mark, through their summary bits.
-    for (size_t g = 0; g < groups_.size(); ++g) {
-      for (u64 words = groups_[g]; words; words &= words - 1) {
-        const size_t w = g * 64 + __builtin_ctzll(words);
-        for (u64 m = marks_[w]; m; m &= m - 1) out.push_back((u32)(w * 64 + __builtin_ctzll(m)));
-        marks_[w] = 0;
+
+  // The large candidates, in list order.
+  const std::vector<i32> &large() {
+    if (!large_checked_) check_radii();
+    return large_;
+  }
+
+  // The objects of the list within look plus twice the largest small
+  // radius of p on every axis, small candidates among them, in list order,
+  // as a count of found(); false when that reach is beyond the 32-bit test.
+  bool gather(const i32 *p, i64 look, size_t &count) {
+    found_.resize(groups_.size() * 8 + 8);
+    gaps_.resize(found_.size());
+    exact_ = false;
+    if (!Has_Avx2) {
+      const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
+      if (reach > INT32_MAX) return false;
+      count = scan(p, reach);
+    } else {
+      // The radii are read in the same pass: the box is drawn for the
+      // largest small radius of the last pass, and drawn again in the rare
+      // case that the live one is larger.
+      for (;;) {
+        const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
+        if (reach > INT32_MAX) return false;
+        i32 live = 0;
+        bool changed = false;
+        count = scan_avx2(p, (u32)reach, look, live, changed);
+        if (changed) live = check_radii();
+        large_checked_ = true;
+        const bool again = live > largest_;
+        largest_ = live;
+        if (!again) break;
       }
-      groups_[g] = 0;
+    }
+    if (!ascending_) {
+      std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
+                [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
+      exact_ = false;   // the gaps stay in object order
     }
     return true;
   }
+  const i32 *found() const { return found_.data(); }
+  // True when the objects found are exactly those the look-ahead's
+  // distance test takes, with their gaps in gaps().
+  bool exact() const { return exact_; }
+  const i32 *gaps() const { return gaps_.data(); }
 
  private:
-  static constexpr i32 FIRST_SHIFT = 14;   // cells of 16,384 units, coarser for a wide spread
-  static constexpr i64 MAX_CELLS = 1 << 16;
-  static constexpr i64 MAX_QUERY_ROWS = 256;
-  static constexpr size_t MAX_LOOSE = 64;
-  static constexpr i32 BLOCK = 64;   // objects compared at once
-
-  // Coordinates and look-ahead distances up to this size keep the scan's
-  // sums within 32 bits.
+  static constexpr i32 SMALL = 5000;
+  // Reaches up to this keep the 32-bit distance's sums below 2^31.
   static constexpr i64 NARROW = i64{1} << 29;
-  static constexpr u32 LANES = 8;
+  static_assert(MAX_OBJECTS % 8 == 0, "the pass reads whole groups of eight");
 
-  // A bit per list position, and a bit per word of those that are marked.
-  void mark(u32 item) {
-    marks_[item >> 6] |= u64{1} << (item & 63);
-    groups_[item >> 12] |= u64{1} << ((item >> 6) & 63);
+  // A group of eight objects from a multiple of 8: the list's objects
+  // among them, as bits in the order of the pass's lanes, and those of the
+  // eight whose radius was large at the last check, as bits k.
+  struct Group {
+    u8 members = 0, big = 0;
+  };
+  // The pass's lanes hold objects 0 3 6 1 4 7 2 5 of a group.
+  static constexpr i32 LANE_OBJECT[8] = {0, 3, 6, 1, 4, 7, 2, 5};
+  static constexpr u8 lane_bit(i32 k) {
+    u8 b = 0;
+    for (i32 l = 0; l < 8; ++l) b |= (u8)((LANE_OBJECT[l] == k) << l);
+    return b;
   }
+  // Lane bits to object bits.
+  static constexpr std::array<u8, 256> OBJECT_BITS = [] {
+    std::array<u8, 256> t{};
+    for (u32 m = 0; m < 256; ++m)
+      for (i32 l = 0; l < 8; ++l) t[m] |= (u8)(((m >> l) & 1) << LANE_OBJECT[l]);
+    return t;
+  }();
+  // The positions of the set bits of a byte, lowest first.
+  static constexpr std::array<std::array<u8, 8>, 256> BIT_POSITIONS = [] {
+    std::array<std::array<u8, 8>, 256> t{};
+    for (u32 m = 0; m < 256; ++m)
+      for (u32 k = 0, at = 0; k < 8; ++k)
+        if ((m >> k) & 1) t[m][at++] = (u8)k;
+    return t;
+  }();
 
-  // Marks the slots from..to-1 within reach of p: their distance, as the
-  // look-ahead measures it, less twice their radius, within look.
-  bool scan(u32 from, u32 to, const i32 *p, i64 look) {
-    const i64 px = p[0], py = p[1], pz = p[2];
-    u64 found = 0;
-    for (u32 j = from; j < to; ++j) {
-      // Without branches: most slots of a row are out on some axis.
-      const i64 dx = abs64(xs_[j] - px), dy = abs64(ys_[j] - py), dz = abs64(zs_[j] - pz);
-      const u64 in = (u64)(approx_length_of(dx, dy, dz) - r2s_[j] <= look);
-      const u32 item = items_[j];
-      marks_[item >> 6] |= in << (item & 63);
-      groups_[item >> 12] |= in << ((item >> 6) & 63);
-      found |= in;
-    }
-    return found != 0;
-  }
-
-  // The rows of the box lo..hi through scan_narrow, in one function of
-  // the same target, so that the scan is inlined.
-  __attribute__((target("avx2"))) bool scan_rows_narrow(const i64 *lo, const i64 *hi, const i32 *p, i64 look) {
-    bool found = false;
-    for (i64 x = lo[0]; x <= hi[0]; ++x)
-      for (i64 y = lo[1]; y <= hi[1] && lo[2] <= hi[2]; ++y) {
-        const u64 row = ((u64)x * size_[1] + (u64)y) * size_[2];
-        const u32 from = start_[row + lo[2]], to = start_[row + hi[2] + 1];
-        if (from != to) found |= scan_narrow(from, to, p, look);
-      }
-    return found;
-  }
-
-  // The same eight slots at a time in 32 bits, for coordinates and a
-  // distance within NARROW (the sum of the distance's terms stays below
-  // 2^31). Lanes past the run read the padding or the next run's slots and
-  // are masked off.
-  __attribute__((target("avx2"))) bool scan_narrow(u32 from, u32 to, const i32 *p, i64 look) {
-    const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
-    const __m256i lk = _mm256_set1_epi32((i32)std::max<i64>(look, -NARROW * 2));
-    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-    bool found = false;
-    for (u32 j = from; j < to; j += LANES) {
-      const __m256i dx = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)&xs_[j]), px));
-      const __m256i dy = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)&ys_[j]), py));
-      const __m256i dz = _mm256_abs_epi32(_mm256_sub_epi32(_mm256_loadu_si256((const __m256i *)&zs_[j]), pz));
-      const __m256i hi = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz));
-      const __m256i lo = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
-      const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(hi, lo));
-      const __m256i len = _mm256_add_epi32(hi, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(lo, 2)));
-      const __m256i reach = _mm256_add_epi32(lk, _mm256_loadu_si256((const __m256i *)&r2n_[j]));
-      const __m256i left = _mm256_set1_epi32((i32)(to - j));
-      const __m256i in = _mm256_andnot_si256(_mm256_cmpgt_epi32(len, reach), _mm256_cmpgt_epi32(left, lane));
-      for (u32 m = (u32)_mm256_movemask_ps(_mm256_castsi256_ps(in)); m; m &= m - 1) {
-        mark(items_[j + __builtin_ctz(m)]);
-        found = true;
-      }
-    }
-    return found;
-  }
+  // The lanes of the objects of each byte of object bits, lowest first.
+  static constexpr std::array<std::array<u8, 8>, 256> GAP_LANES = [] {
+    std::array<std::array<u8, 8>, 256> t{};
+    for (u32 m = 0; m < 256; ++m)
+      for (u32 k = 0, at = 0; k < 8; ++k)
+        if ((m >> k) & 1)
+          for (u32 l = 0; l < 8; ++l)
+            if (LANE_OBJECT[l] == (i32)k) t[m][at++] = (u8)l;
+    return t;
+  }();
 
   static u32 list_size() {
     return Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
                                                                    : (u32)MAX_COLLISION_CANDIDATES;
   }
-  static bool small(u32 c) { return c < (u32)MAX_OBJECTS && Object_Rayon[c] <= 5000; }
-  // The cell of a point, or -1 outside the grid.
-  i64 cell_at(const i32 *p) const {
-    i64 at = 0;
-    for (i32 k = 0; k < 3; ++k) {
-      const i64 v = ((i64)p[k] >> shift_) - origin_[k];
-      if (v < 0 || v >= (i64)size_[k]) return -1;
-      at = at * size_[k] + v;
+
+  // A list of few runs of consecutive objects (the usual one: the active
+  // objects that collide, in order) is compared with the runs, reading only
+  // the live list; any other with the copy.
+  bool same_list() const {
+    if (!Has_Avx2 || runs_.size() > list_.size() / 16 + 2)
+      return std::memcmp(list_.data(), Collision_Candidate, list_.size() * sizeof(u32)) == 0;
+    return same_runs_avx2();
+  }
+
+  __attribute__((target("avx2"))) bool same_runs_avx2() const {
+    const __m256i step = _mm256_set1_epi32(8);
+    __m256i differ = _mm256_setzero_si256();
+    for (const Run &run : runs_) {
+      u32 i = run.from;
+      const u32 end = run.from + run.length;
+      __m256i want = _mm256_add_epi32(_mm256_set1_epi32((i32)run.object), _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7));
+      for (; i + 8 <= end; i += 8, want = _mm256_add_epi32(want, step))
+        differ = _mm256_or_si256(differ, _mm256_xor_si256(_mm256_loadu_si256((const __m256i *)&Collision_Candidate[i]), want));
+      for (; i < end; ++i)
+        if (Collision_Candidate[i] != run.object + (i - run.from)) return false;
     }
-    return at;
+    return _mm256_testz_si256(differ, differ) != 0;
   }
 
   void rebuild() {
     const u32 n = list_size();
     list_.assign(Collision_Candidate, Collision_Candidate + n);
+    runs_.clear();
+    for (u32 i = 0; i < n; ++i)
+      if (!runs_.empty() && list_[i] == runs_.back().object + runs_.back().length && list_[i] != 0)
+        ++runs_.back().length;
+      else
+        runs_.push_back({i, 1, list_[i]});
     lo_ = MAX_OBJECTS;
     i32 hi = -1;
-    i64 box_lo[3] = {INT64_MAX, INT64_MAX, INT64_MAX}, box_hi[3] = {INT64_MIN, INT64_MIN, INT64_MIN};
     for (u32 c : list_)
       if (c < (u32)MAX_OBJECTS) {
         lo_ = std::min(lo_, (i32)c);
         hi = std::max(hi, (i32)c);
-        if (small(c))
-          for (i32 k = 0; k < 3; ++k) {
-            box_lo[k] = std::min<i64>(box_lo[k], Object_Position[c][k]);
-            box_hi[k] = std::max<i64>(box_hi[k], Object_Position[c][k]);
-          }
       }
     if (hi < 0) lo_ = 0;
-    if (box_lo[0] > box_hi[0])
-      for (i32 k = 0; k < 3; ++k) box_lo[k] = box_hi[k] = 0;
-    for (shift_ = FIRST_SHIFT;; ++shift_) {
-      i64 cells = 1;
-      for (i32 k = 0; k < 3; ++k) {
-        origin_[k] = box_lo[k] >> shift_;
-        size_[k] = (u32)((box_hi[k] >> shift_) - origin_[k] + 1);
-        cells *= size_[k];
-      }
-      if (cells <= MAX_CELLS) break;
-    }
-    span_ = (size_t)(hi - lo_ + 1);
-    radius_.assign(&Object_Rayon[lo_], &Object_Rayon[lo_] + span_);
-    position_.assign(&Object_Position[lo_][0], &Object_Position[lo_][0] + 3 * span_);
-    item_of_.assign(span_, -1);
-    cell_.assign(n, 0);
-    slot_of_.assign(n, 0);
-    loose_.assign(n, 0);
-    marks_.assign((n + 63) / 64, 0);
-    groups_.assign((n + 4095) / 4096, 0);
-    loose_list_.clear();
-    large_.clear();
+    first_ = lo_ / 8;
+    groups_.assign(hi < 0 ? 0 : (size_t)(hi / 8 - first_ + 1), Group{});
+    item_of_.assign(hi < 0 ? 0 : (size_t)(hi - lo_ + 1), -1);
     plain_ = false;
-    i64 largest = 0;
-    const size_t cells = (size_t)size_[0] * size_[1] * size_[2];
-    std::vector<u32> count(cells + 1, 0);
+    ascending_ = true;
+    i32 last = -1;
     for (u32 i = 0; i < n; ++i) {
       const u32 c = list_[i];
       if (c >= (u32)MAX_OBJECTS) continue;
-      if (!small(c)) {
-        large_.push_back((i32)c);
-        continue;
-      }
       if (item_of_[c - lo_] >= 0) plain_ = true;
       item_of_[c - lo_] = (i32)i;
-      largest = std::max<i64>(largest, Object_Rayon[c]);
-      cell_[i] = (u32)cell_at(Object_Position[c]);
-      ++count[cell_[i] + 1];
+      ascending_ &= (i32)c > last;
+      last = (i32)c;
+      groups_[c / 8 - first_].members |= lane_bit((i32)(c % 8));
     }
-    reach_extra_ = 2 * largest;
-    for (size_t b = 0; b < cells; ++b) count[b + 1] += count[b];
-    start_ = count;
-    const size_t slots = count[cells] + LANES;
-    for (auto *v : {&xs_, &ys_, &zs_, &r2s_, &r2n_}) v->assign(slots, 0);
-    items_.assign(slots, 0);
-    wide_ = false;
-    for (u32 i = 0; i < n; ++i) {
-      const u32 c = list_[i];
-      if (!small(c)) continue;
-      const u32 j = slot_of_[i] = count[cell_[i]]++;
-      place(j, Object_Position[c]);
-      // Held up to the i32 range: the gathering need only take too many.
-      r2s_[j] = clamp_to_i32(2 * (i64)Object_Rayon[c]);
-      r2n_[j] = std::max<i32>(r2s_[j], -(i32)(NARROW * 2));
-      items_[j] = i;
-    }
+    update_large();
     valid_ = true;
   }
 
-  void place(u32 j, const i32 *p) {
-    xs_[j] = p[0];
-    ys_[j] = p[1];
-    zs_[j] = p[2];
-    wide_ |= std::max({abs64(p[0]), abs64(p[1]), abs64(p[2])}) > NARROW;
-  }
-
-  // Takes the positions that changed since the last look; false when so
-  // many candidates left their cells that a rebuild is cheaper.
-  bool follow_moves() {
-    const i32 *live = &Object_Position[lo_][0];
-    i32 *kept = position_.data();
-    // Nothing moved: one comparison of the whole span.
-    if (std::memcmp(live, kept, 3 * span_ * sizeof(i32)) == 0) return loose_list_.size() <= MAX_LOOSE;
-    for (size_t at = 0; at < span_; at += BLOCK) {
-      const size_t len = std::min<size_t>(BLOCK, span_ - at);
-      if (std::memcmp(live + 3 * at, kept + 3 * at, 3 * len * sizeof(i32)) == 0) continue;
-      for (size_t j = at; j < at + len; ++j) {
-        const i32 *now = live + 3 * j;
-        i32 *was = kept + 3 * j;
-        if (now[0] == was[0] && now[1] == was[1] && now[2] == was[2]) continue;
-        was[0] = now[0];
-        was[1] = now[1];
-        was[2] = now[2];
-        const i32 item = item_of_[j];
-        if (item < 0 || loose_[item]) continue;
-        if (cell_at(now) != (i64)cell_[item]) {
-          loose_[item] = 1;
-          loose_list_.push_back((u32)item);
-        } else {
-          place(slot_of_[item], now);
-        }
+  // The large candidates and the groups' large bits from the live radii.
+  void update_large() {
+    special_.clear();
+    plain_runs_.clear();
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+      groups_[gi].big = big_bits(gi);
+      if (groups_[gi].big) {
+        special_.push_back((u32)gi);
+      } else if (plain_runs_.empty() || plain_runs_.back().second != gi) {
+        plain_runs_.push_back({(u32)gi, (u32)gi + 1});
+      } else {
+        ++plain_runs_.back().second;
       }
     }
-    return loose_list_.size() <= MAX_LOOSE;
+    large_.clear();
+    for (u32 c : list_)
+      if (c < (u32)MAX_OBJECTS && Object_Rayon[c] > SMALL) large_.push_back((i32)c);
   }
 
-  bool valid_ = false, plain_ = false;
+  u8 big_bits(size_t gi) const {
+    u8 big = 0;
+    for (i32 k = 0; k < 8; ++k) big |= (u8)((Object_Rayon[(first_ + (i32)gi) * 8 + k] > SMALL) << k);
+    return big;
+  }
+
+  // Without AVX2: the same box test, in 64 bits.
+  size_t scan(const i32 *p, i64 reach) {
+    size_t count = 0;
+    for (size_t gi = 0; gi < groups_.size(); ++gi) {
+      const i32 base = (first_ + (i32)gi) * 8;
+      const u8 members = OBJECT_BITS[groups_[gi].members];
+      for (i32 k = 0; k < 8; ++k) {
+        const i32 *q = Object_Position[base + k];
+        if (((members >> k) & 1) && abs64((i64)q[0] - p[0]) <= reach && abs64((i64)q[1] - p[1]) <= reach &&
+            abs64((i64)q[2] - p[2]) <= reach)
+          found_[count++] = base + k;
+      }
+    }
+    return count;
+  }
+
+  // Eight objects a step: their 24 coordinates in three loads, each offset
+  // by its axis's (reach - p + 2^31), so that a signed comparison with
+  // 2 reach - 2^31 is the unsigned test of the offset plus reach against
+  // 2 reach: a coordinate within reach always passes, since 2 reach stays
+  // below 2^32; wrapped ones only add to what the look-ahead tests. Blends
+  // then put each axis's results of the eight in one register, in an order
+  // that turns by one lane from x to y to z.
+  __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look, i32 &live, bool &changed) {
+    const u32 half = 0x80000000u;
+    const i32 a0 = (i32)(reach - (u32)p[0] + half), a1 = (i32)(reach - (u32)p[1] + half),
+              a2 = (i32)(reach - (u32)p[2] + half);
+    const __m256i off0 = _mm256_setr_epi32(a0, a1, a2, a0, a1, a2, a0, a1);
+    const __m256i off1 = _mm256_setr_epi32(a2, a0, a1, a2, a0, a1, a2, a0);
+    const __m256i off2 = _mm256_setr_epi32(a1, a2, a0, a1, a2, a0, a1, a2);
+    const __m256i limit = _mm256_set1_epi32((i32)(2 * reach ^ half));
+    const __m256i turn1 = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0), turn2 = _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1);
+    const size_t n = groups_.size();
+    hit_group_.resize(n);
+    hit_lanes_.resize(n);
+    const i32 *q = &Object_Position[first_ * 8][0];
+    const Group *g = groups_.data();
+    u32 *hit_group = hit_group_.data();
+    u8 *hit_lanes = hit_lanes_.data();
+    size_t hits = 0;
+    const i32 *rad = &Object_Rayon[first_ * 8];
+    const __m256i small = _mm256_set1_epi32(SMALL);
+    __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
+    u32 turned = 0;
+#pragma GCC unroll 2
+    for (size_t gi = 0; gi < n; ++gi, q += 24, rad += 8) {
+      // Radii as in radii_avx2.
+      const __m256i r = _mm256_loadu_si256((const __m256i *)rad);
+      if (g[gi].big) {
+        const __m256i big = _mm256_cmpgt_epi32(r, small);
+        special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
+        turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ g[gi].big;
+      } else {
+        plain = _mm256_max_epi32(plain, r);
+      }
+      const __m256i o0 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)q), off0), limit);
+      const __m256i o1 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 8)), off1), limit);
+      const __m256i o2 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 16)), off2), limit);
+      // x of objects 0 3 6 1 4 7 2 5, y of 5 0 3 6 1 4 7 2, z of 2 5 0 3 6 1 4 7.
+      const __m256i ox = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x92), o2, 0x24);
+      const __m256i oy = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x24), o2, 0x49);
+      const __m256i oz = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x49), o2, 0x92);
+      const __m256i outside = _mm256_or_si256(
+          ox, _mm256_or_si256(_mm256_permutevar8x32_epi32(oy, turn1), _mm256_permutevar8x32_epi32(oz, turn2)));
+      // The groups with a member inside (about one in seven), noted
+      // without a branch.
+      const u32 lanes = g[gi].members & ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(outside));
+      hit_group[hits] = (u32)gi;
+      hit_lanes[hits] = (u8)lanes;
+      hits += lanes != 0;
+    }
+    const i32 plain_largest = largest_lane(plain);
+    live = std::max(plain_largest, largest_lane(special));
+    changed = turned != 0 || plain_largest > SMALL;
+    // Within NARROW, the look-ahead's distance of each, less twice its
+    // radius, is measured in 32 bits as well: exact for every object truly
+    // within reach, so only others are left out. The objects that stay
+    // are written eight at a time, in order, from a table of bit positions.
+    const bool narrow = reach <= NARROW;
+    const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
+    const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
+    const __m256i lane_object = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
+    i32 *out = found_.data(), *gaps = gaps_.data();
+    size_t count = 0;
+    exact_ = narrow && look >= 0;
+    for (size_t h = 0; h < hits; ++h) {
+      const i32 base = (first_ + (i32)hit_group[h]) * 8;
+      u32 lanes = hit_lanes[h];
+      __m256i gap = _mm256_setzero_si256();
+      if (narrow) {
+        const i32 *g0 = &Object_Position[base][0];
+        const __m256i v0 = _mm256_loadu_si256((const __m256i *)g0), v1 = _mm256_loadu_si256((const __m256i *)(g0 + 8)),
+                      v2 = _mm256_loadu_si256((const __m256i *)(g0 + 16));
+        const __m256i x = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x92), v2, 0x24);
+        const __m256i y = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49), turn1);
+        const __m256i z = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92), turn2);
+        const __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)&Object_Rayon[base]), lane_object);
+        const __m256i ex = _mm256_sub_epi32(x, px), ey = _mm256_sub_epi32(y, py), ez = _mm256_sub_epi32(z, pz);
+        const __m256i dx = _mm256_abs_epi32(ex), dy = _mm256_abs_epi32(ey), dz = _mm256_abs_epi32(ez);
+        const __m256i top = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz)), low = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
+        const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(top, low));
+        const __m256i len = _mm256_add_epi32(top, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(low, 2)));
+        const __m256i size = _mm256_add_epi32(r, r);
+        lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(
+            _mm256_or_si256(_mm256_cmpgt_epi32(len, _mm256_add_epi32(lk, size)), _mm256_cmpgt_epi32(r, small))));
+        // What stays is the look-ahead's own answer, its gap this one's,
+        // unless an offset overflowed (a wrapped coordinate) or a radius is
+        // so negative that twice it did: then the look-ahead tests all.
+        const __m256i over = _mm256_or_si256(
+            _mm256_and_si256(_mm256_xor_si256(x, px), _mm256_xor_si256(x, ex)),
+            _mm256_or_si256(_mm256_and_si256(_mm256_xor_si256(y, py), _mm256_xor_si256(y, ey)),
+                            _mm256_and_si256(_mm256_xor_si256(z, pz), _mm256_xor_si256(z, ez))));
+        const __m256i doubt = _mm256_or_si256(over, _mm256_cmpgt_epi32(_mm256_set1_epi32(-(1 << 28)), r));
+        exact_ &= (lanes & (u32)_mm256_movemask_ps(_mm256_castsi256_ps(doubt))) == 0;
+        gap = _mm256_max_epi32(_mm256_sub_epi32(len, size), _mm256_setzero_si256());
+      }
+      const u32 bits = OBJECT_BITS[lanes];
+      u64 order, pick;
+      std::memcpy(&order, BIT_POSITIONS[bits].data(), 8);
+      std::memcpy(&pick, GAP_LANES[bits].data(), 8);
+      const __m256i at = _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order)), _mm256_set1_epi32(base));
+      _mm256_storeu_si256((__m256i *)(out + count), at);
+      _mm256_storeu_si256((__m256i *)(gaps + count),
+                          _mm256_permutevar8x32_epi32(gap, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)pick))));
+      count += (size_t)__builtin_popcount(bits);
+    }
+    return count;
+  }
+
+  // The largest small radius of the groups' objects, from the live radii;
+  // the large candidates brought up to date first if an object of the
+  // groups became large or small. Groups that held no large object need
+  // only their largest radius: above 5,000, one became large.
+  i32 check_radii() {
+    for (;;) {
+      i32 largest = 0;
+      bool changed = false;
+      if (Has_Avx2) {
+        changed = radii_avx2(largest);
+      } else {
+        for (size_t gi = 0; gi < groups_.size(); ++gi) {
+          changed |= big_bits(gi) != groups_[gi].big;
+          for (i32 k = 0; k < 8; ++k) {
+            const i32 r = Object_Rayon[(first_ + (i32)gi) * 8 + k];
+            if (r <= SMALL) largest = std::max(largest, r);
+          }
+        }
+      }
+      large_checked_ = true;
+      if (!changed) return largest;
+      update_large();
+    }
+  }
+
+  __attribute__((target("avx2"))) static i32 largest_lane(__m256i v) {
+    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
+    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1));
+    return _mm_cvtsi128_si32(m);
+  }
+
+  __attribute__((target("avx2"))) bool radii_avx2(i32 &largest) const {
+    const i32 *rad = &Object_Rayon[first_ * 8];
+    __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
+    for (auto [from, to] : plain_runs_)
+      for (u32 gi = from; gi < to; ++gi) plain = _mm256_max_epi32(plain, _mm256_loadu_si256((const __m256i *)(rad + 8 * gi)));
+    const __m256i small = _mm256_set1_epi32(SMALL);
+    u32 changed = 0;
+    for (u32 gi : special_) {
+      const __m256i r = _mm256_loadu_si256((const __m256i *)(rad + 8 * gi));
+      const __m256i big = _mm256_cmpgt_epi32(r, small);
+      special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
+      changed |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ groups_[gi].big;
+    }
+    largest = largest_lane(_mm256_max_epi32(plain, special));
+    // The plain groups' largest above 5,000: one of them became large.
+    return changed != 0 || largest > SMALL;
+  }
+
+  bool valid_ = false, plain_ = false, ascending_ = true, large_checked_ = false;
   std::vector<u32> list_;
-  i32 lo_ = 0;
-  size_t span_ = 0;
-  std::vector<i32> radius_, position_, item_of_;
-  std::vector<u32> cell_, slot_of_, start_, loose_list_;
-  // The slots, cell by cell: copies of the positions, twice the radius
-  // (held to -2^30 for the narrow scan), list positions; LANES of padding.
-  std::vector<i32> xs_, ys_, zs_, r2s_, r2n_;
-  std::vector<u32> items_;
-  bool wide_ = false;   // a copy beyond NARROW: the 64-bit scan only
-  std::vector<u8> loose_;
-  std::vector<u64> marks_, groups_;
+  struct Run {
+    u32 from, length, object;   // list positions from.., objects object..
+  };
+  std::vector<Run> runs_;
+  i32 lo_ = 0, first_ = 0;
+  std::vector<i32> item_of_;   // list position of each object of the span
+  std::vector<Group> groups_;
+  std::vector<u32> hit_group_;
+  std::vector<u8> hit_lanes_;
+  std::vector<i32> found_, gaps_;   // what a gathering found, eight past its count
+  bool exact_ = false;
+  std::vector<u32> special_;   // the groups holding a large object
+  std::vector<std::pair<u32, u32>> plain_runs_;   // runs of the others
   std::vector<i32> large_;
-  i64 reach_extra_ = 0;
-  i32 shift_ = FIRST_SHIFT;
-  i64 origin_[3] = {0, 0, 0};
-  u32 size_[3] = {1, 1, 1};
+  i32 largest_ = 0;   // the largest small radius at the last pass
 };
 
 Obstacle_Index Index;
-std::vector<u32> Gathered;
 
 }  // namespace
 
@@ -531,7 +640,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   u32 n = Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
                                                                   : (u32)MAX_COLLISION_CANDIDATES;
   const bool pass_a = Setup[8] == 1, pass_b = Setup[9] == 1;
-  const bool indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh(pass_a);
+  const bool indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh();
   const i32 *at = Object_Position[o];
 
   // The plain pass: each candidate measured and, when it counts, its
@@ -562,22 +671,37 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   // order, then the angles of all that count in one loop without branches,
   // their cells as bits; the direction left in Point_Yaw and Point_Pitch is
   // the last one's, as the plain pass leaves it.
-  auto small_obstacles = [&](const std::vector<u32> &items) {
-    Seen.clear();
-    for (u32 i : items) {
-      const i32 c = static_cast<i32>(Collision_Candidate[i]);
-      if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) continue;
+  auto small_obstacles = [&](const i32 *objects, size_t found) {
+    // The distance tests without branches, on all that were gathered
+    // (objects of the table): which pass is anyone's guess.
+    if (Seen.size() < found) Seen.resize(found);
+    size_t near = 0;
+    if (Index.exact()) {
+      const i32 *gaps = Index.gaps();
+      for (size_t f = 0; f < found; ++f) {
+        const i32 c = objects[f], *q = Object_Position[c];
+        Seen[f] = {(i64)q[0] - at[0], (i64)q[1] - at[1], (i64)q[2] - at[2], 2 * Object_Rayon[c], gaps[f], c};
+      }
+      near = found;
+    }
+    for (size_t f = near; f < found; ++f) {
+      const i32 c = objects[f];
       const i32 *q = Object_Position[c];
-      const i64 reach = look + 2 * (i64)Object_Rayon[c];
+      const i64 size = 2 * (i64)Object_Rayon[c], reach = look + size;
       const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
       const i64 d0 = abs64(e0), d1 = abs64(e1), d2 = abs64(e2);
-      if (d0 > reach || d1 > reach || d2 > reach) continue;
-      i64 gap = approx_length_of(d0, d1, d2) - 2 * (i64)Object_Rayon[c];
-      if (gap < 0) gap = 0;
-      if (gap > look || lk.family_or_own_shield(c) || lk.left_out(c)) continue;
+      const i64 gap = std::max<i64>(approx_length_of(d0, d1, d2) - size, 0);
+      const bool in = (Object_Rayon[c] <= 5000) & (d0 <= reach) & (d1 <= reach) & (d2 <= reach) & (gap <= look);
+      Seen[near] = {e0, e1, e2, clamp_to_i32(size), static_cast<i32>(gap), c};
+      near += in;
+    }
+    size_t seen = 0;
+    for (size_t k = 0; k < near; ++k) {
+      const i32 c = Seen[k].object;
+      if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
       ++count;
       if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-      Seen.push_back({e0, e1, e2, clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)});
+      Seen[seen++] = Seen[k];
     }
     const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
     u64 blocked = 0;   // bit 7 x row + column
@@ -591,7 +715,6 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       const i32 r1 = avoid_grid_cell(angle_difference(add_angles(pitch, w), heading_pitch));
       return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
     };
-    const size_t seen = Seen.size();
     size_t k = 0;
     if (Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30)) {
       // Eight at a time while the offsets need no scaling; the lanes past
@@ -601,7 +724,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
         const size_t lanes = std::min<size_t>(8, seen - k);
         bool near = true;
         for (size_t j = 0; j < 8; ++j) {
-          const Sighting &t = j < lanes ? Seen[k + j] : Sighting{0, 0, 1, 0, 1};
+          const Sighting &t = j < lanes ? Seen[k + j] : Sighting{0, 0, 1, 0, 1, 0};
           near &= std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) < (i64{1} << 29);
           e.x[j] = (i32)t.dx;
           e.y[j] = (i32)t.dy;
@@ -630,8 +753,9 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   };
 
   if (pass_a) {
-    if (indexed && Index.gather(at, look, Gathered)) {
-      small_obstacles(Gathered);
+    size_t found = 0;
+    if (indexed && Index.gather(at, look, found)) {
+      small_obstacles(Index.found(), found);
     } else {
       for (u32 i = 0; i < n; ++i) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
     }
@@ -655,16 +779,18 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     if (!near) {
       const i32 *m = Object_Matrix[o];
       const i64 across = abs64(r), along = std::max(across, abs64(look));
-      for (i32 ci = 0; ci < (i32)large->size() && !near; ++ci) {
-        const i32 c = (*large)[ci];
-        bool meets = true;
-        for (i32 k = 0; k < 3 && meets; ++k) {
-          const i64 ext = ((abs64(m[3 * k]) * across) >> 30) + ((abs64(m[3 * k + 1]) * across) >> 30) +
-                          ((abs64(m[3 * k + 2]) * along) >> 30) + 3;
-          meets = (i64)Object_Position[c][k] + Object_Rayon[c] >= (i64)at[k] - ext &&
-                  (i64)Object_Position[c][k] - Object_Rayon[c] <= (i64)at[k] + ext;
-        }
-        near = meets;
+      i64 box_lo[3], box_hi[3];
+      for (i32 k = 0; k < 3; ++k) {
+        const i64 ext = ((abs64(m[3 * k]) * across) >> 30) + ((abs64(m[3 * k + 1]) * across) >> 30) +
+                        ((abs64(m[3 * k + 2]) * along) >> 30) + 3;
+        box_lo[k] = (i64)at[k] - ext;
+        box_hi[k] = (i64)at[k] + ext;
+      }
+      for (const i32 c : *large) {
+        const i64 cr = Object_Rayon[c];
+        const i32 *q = Object_Position[c];
+        near |= ((i64)q[0] + cr >= box_lo[0]) & ((i64)q[0] - cr <= box_hi[0]) & ((i64)q[1] + cr >= box_lo[1]) &
+                ((i64)q[1] - cr <= box_hi[1]) & ((i64)q[2] + cr >= box_lo[2]) & ((i64)q[2] - cr <= box_hi[2]);
       }
     }
     for (const Probe &p : PROBES) {
@@ -682,7 +808,8 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
         hi[k] = std::max(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
       }
       Nearest_Hit_Distance = NO_HIT_DISTANCE;
-      for (i32 c : *large) {
+      // Away from every large candidate, the last probe meets none either.
+      for (i32 c : near ? *large : No_Candidates) {
         if (lk.family_or_own_shield(c)) continue;
         bool meets = true;
         for (i32 k = 0; k < 3 && meets; ++k)

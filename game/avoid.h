@@ -2,9 +2,10 @@
 #pragma once
 #include "core/types.h"
 
-// 1: the look-ahead gathers its small obstacles from an index of cells,
-// checked against the live objects at every call; 0: it measures every
-// candidate. Both find the same obstacles in the same order.
+// 1: the look-ahead gathers its small obstacles in one vectorised pass over
+// the live positions and radii of the list's objects, then measures those;
+// 0: it measures every candidate. Both find the same obstacles in the same
+// order.
 extern i32 Look_Ahead_Index;
 
 // The 7-cell index of an angle offset; 3 is straight ahead.

@@ -148,11 +148,14 @@ void change(std::vector<i32> &ships, u32 round) {
 TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
   init_object_types();
   build_real_trig_tables();
+  // every: every ship is listed, so the list is one run of consecutive
+  // objects, which the index compares without a copy.
   const struct {
     u32 seed;
     i32 centre_x;
-  } runs[] = {{1, 0}, {7, 0}, {42, 0}, {5, 1 << 29}, {11, -(1 << 29)}};
-  for (auto [seed, centre_x] : runs) {
+    bool every;
+  } runs[] = {{1, 0, false}, {7, 0, false}, {42, 0, false}, {5, 1 << 29, false}, {11, -(1 << 29), false}, {9, 0, true}};
+  for (auto [seed, centre_x, every] : runs) {
     Centre_X = centre_x;
     wb_reset_world();
     clear_random_script();
@@ -166,7 +169,7 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
       i32 o = add_ship(rnd(0, 9) == 0 ? 4900 : rnd(150, 1800));
       ships.push_back(o);
       if (s % 40 == 7) wb_link(ships[s - 1], o);   // a child of the ship before
-      if (rnd(0, 9) != 0) Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(o);
+      if (every || rnd(0, 9) != 0) Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(o);
     }
     // Clusters straddling cell borders: most look-aheads find obstacles.
     for (i32 s = 0; s < 100; ++s)
@@ -200,6 +203,95 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
     EXPECT_EQ(compared, 3600);
     EXPECT_GT(probed, 100) << "seed " << seed << ": too few probes met a hull";
     EXPECT_GT(found, 300) << "seed " << seed << ": too few look-aheads found obstacles to show anything";
+  }
+}
+
+// The list edited in place, its length kept: a ship's only obstacle, ahead
+// of it in a list of consecutive objects, replaced by a far ship, by a
+// number beyond the objects or by a copy of another entry; and a far ship
+// listed again in its place. Each look-ahead is made through the index
+// right after the edit and must find what the plain loops find.
+TEST(AvoidIndex, ListEditedInPlaceIsFollowed) {
+  init_object_types();
+  build_real_trig_tables();
+  wb_reset_world();
+  random_seed(4);
+  Player_Object = 0;
+  GamLogic = 1;
+  ::Setup[8] = 1;
+  ::Setup[9] = 1;
+  Centre_X = 0;
+  std::vector<i32> ships;
+  for (i32 s = 0; s < 64; ++s) ships.push_back(add_ship(500));
+  for (i32 s : ships) {
+    Object_Type_No[s] = 16;
+    Object_Max_Speed[s] = 1500;
+    Object_Max_Turn_Angle[s] = 100;
+    Object_Speed[s] = 500;
+    Object_Parent[s] = -1;
+    for (i32 k = 0; k < 3; ++k) Object_Position[s][k] = 100000 + 40000 * s * (k + 1);   // far apart
+  }
+  const i32 o = ships[10], near = ships[20], far = ships[40];
+  Object_Speed[o] = 1000;
+  Object_Yaw[o] = Object_Pitch[o] = 0;
+  build_rotation_matrix(Object_Matrix[o], 0, 0, 0);
+  for (i32 k = 0; k < 3; ++k) Object_Position[near][k] = Object_Position[o][k];
+  Object_Position[near][2] += 4000;   // straight ahead
+  const struct {
+    const char *edit;
+    u32 put;
+  } edits[] = {{"a far ship", static_cast<u32>(far)},
+               {"a number beyond the objects", static_cast<u32>(MAX_OBJECTS + 7)},
+               {"another entry again", static_cast<u32>(ships[3])},
+               {"the obstacle back", static_cast<u32>(near)}};
+  Nof_Collision_Candidate = 0;
+  for (i32 s : ships) Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(s);
+  const u32 slot = 20;
+  ASSERT_EQ(Collision_Candidate[slot], static_cast<u32>(near));
+  EXPECT_EQ(look(o, 1, -1, 1, 1).moving, 1);   // the index sees the obstacle
+  for (auto [edit, put] : edits) {
+    Collision_Candidate[slot] = put;
+    const Outcome fast = look(o, 1, -1, 1, 2), plain = look(o, 1, -1, 0, 2);
+    EXPECT_TRUE(plain == fast) << edit << ": moving " << plain.moving << " / " << fast.moving;
+    EXPECT_EQ(plain.moving, put == static_cast<u32>(near) ? 1 : 0) << edit;
+  }
+}
+
+// Positions at the two ends of the i32 range are 2^32 apart less a little,
+// which 32-bit arithmetic would wrap to a little: a ship there with an
+// ordinary look-ahead finds nothing on the far side, through the index as
+// without it, and still finds the obstacle on its own side.
+TEST(AvoidIndex, OppositeEndsOfTheRangeAreFarApart) {
+  init_object_types();
+  build_real_trig_tables();
+  wb_reset_world();
+  random_seed(6);
+  Player_Object = 0;
+  Nof_Collision_Candidate = 0;
+  ::Setup[8] = 1;
+  ::Setup[9] = 1;
+  Centre_X = 0;
+  const i32 o = add_ship(500), wrapped = add_ship(500), beside = add_ship(500);
+  for (i32 s : {o, wrapped, beside}) {
+    Object_Type_No[s] = 16;
+    Object_Max_Speed[s] = 1500;
+    Object_Max_Turn_Angle[s] = 100;
+    Object_Speed[s] = 1000;
+    Object_Parent[s] = -1;
+    Object_Fleet_No[s] = static_cast<u8>(s == o ? 0 : 1);
+    Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(s);
+  }
+  const i32 place[3][3] = {{INT32_MIN + 1000, INT32_MIN + 1000, INT32_MIN + 1000},
+                           {INT32_MAX - 1000, INT32_MAX - 1000, INT32_MAX - 1000},
+                           {INT32_MIN + 1000, INT32_MIN + 1000, INT32_MIN + 5000}};
+  const i32 ships[3] = {o, wrapped, beside};
+  for (i32 s = 0; s < 3; ++s)
+    for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = place[s][k];
+  for (bool with_beside : {false, true}) {
+    Nof_Collision_Candidate = with_beside ? 3 : 2;
+    const Outcome plain = look(o, 1, -1, 0, 3), fast = look(o, 1, -1, 1, 3);
+    EXPECT_TRUE(plain == fast) << "beside " << with_beside;
+    EXPECT_EQ(plain.moving, with_beside ? 1 : 0);
   }
 }
 
