@@ -145,6 +145,20 @@ void change(std::vector<i32> &ships, u32 round) {
   ::Setup[9] = round % 31 == 15 ? 0 : 1;
 }
 
+// An empty world with the real turn tables, the generator seeded, no
+// player's ship and no candidate; set-up entry 9 (the look-ahead's probes)
+// as given.
+void start_look_world(u32 seed, i32 probes) {
+  init_object_types();
+  build_real_trig_tables();
+  wb_reset_world();
+  random_seed(seed);
+  Player_Object = 0;
+  Nof_Collision_Candidate = 0;
+  ::Setup[8] = 1;
+  ::Setup[9] = probes;
+}
+
 TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
   init_object_types();
   build_real_trig_tables();
@@ -212,14 +226,8 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
 // listed again in its place. Each look-ahead is made through the index
 // right after the edit and must find what the plain loops find.
 TEST(AvoidIndex, ListEditedInPlaceIsFollowed) {
-  init_object_types();
-  build_real_trig_tables();
-  wb_reset_world();
-  random_seed(4);
-  Player_Object = 0;
+  start_look_world(4, 1);
   GamLogic = 1;
-  ::Setup[8] = 1;
-  ::Setup[9] = 1;
   Centre_X = 0;
   std::vector<i32> ships;
   for (i32 s = 0; s < 64; ++s) ships.push_back(add_ship(500));
@@ -262,14 +270,7 @@ TEST(AvoidIndex, ListEditedInPlaceIsFollowed) {
 // ordinary look-ahead finds nothing on the far side, through the index as
 // without it, and still finds the obstacle on its own side.
 TEST(AvoidIndex, OppositeEndsOfTheRangeAreFarApart) {
-  init_object_types();
-  build_real_trig_tables();
-  wb_reset_world();
-  random_seed(6);
-  Player_Object = 0;
-  Nof_Collision_Candidate = 0;
-  ::Setup[8] = 1;
-  ::Setup[9] = 1;
+  start_look_world(6, 1);
   Centre_X = 0;
   const i32 o = add_ship(500), wrapped = add_ship(500), beside = add_ship(500);
   for (i32 s : {o, wrapped, beside}) {
@@ -299,14 +300,7 @@ TEST(AvoidIndex, OppositeEndsOfTheRangeAreFarApart) {
 // clamped components, which saturates, so a ship whose look-ahead reaches
 // that far finds the obstacle, through the index and without it.
 TEST(AvoidIndex, OffsetsBeyondTheI32RangeMeasuredAsClamped) {
-  init_object_types();
-  build_real_trig_tables();
-  wb_reset_world();
-  random_seed(3);
-  Player_Object = 0;
-  Nof_Collision_Candidate = 0;
-  ::Setup[8] = 1;
-  ::Setup[9] = 0;
+  start_look_world(3, 0);
   const i32 o = add_ship(500), c = add_ship(500);
   Object_Type_No[o] = Object_Type_No[c] = 16;
   Object_Fleet_No[o] = 0;
