@@ -10,6 +10,7 @@
 
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "core/lanes8.h"
 #include "game/collisions.h"
 #include "game/gameloop.h"
 #include "game/intersect.h"
@@ -33,10 +34,6 @@ i64 abs64(i64 v) { return v < 0 ? -v : v; }
 
 std::vector<i32> Large_Candidates;
 const std::vector<i32> No_Candidates;
-const bool Has_Avx2 = [] {
-  __builtin_cpu_init();
-  return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
-}();
 
 i32 distance_to(const i32 *p, const i32 *q) {
   return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
@@ -287,28 +284,12 @@ class Obstacle_Index {
   struct Group {
     u8 members = 0, big = 0;
   };
-  // The pass's lanes hold objects 0 3 6 1 4 7 2 5 of a group.
-  static constexpr i32 LANE_OBJECT[8] = {0, 3, 6, 1, 4, 7, 2, 5};
+  // The pass's lanes hold objects LANE_OBJECT of a group.
   static constexpr u8 lane_bit(i32 k) {
     u8 b = 0;
     for (i32 l = 0; l < 8; ++l) b |= (u8)((LANE_OBJECT[l] == k) << l);
     return b;
   }
-  // Lane bits to object bits.
-  static constexpr std::array<u8, 256> OBJECT_BITS = [] {
-    std::array<u8, 256> t{};
-    for (u32 m = 0; m < 256; ++m)
-      for (i32 l = 0; l < 8; ++l) t[m] |= (u8)(((m >> l) & 1) << LANE_OBJECT[l]);
-    return t;
-  }();
-  // The positions of the set bits of a byte, lowest first.
-  static constexpr std::array<std::array<u8, 8>, 256> BIT_POSITIONS = [] {
-    std::array<std::array<u8, 8>, 256> t{};
-    for (u32 m = 0; m < 256; ++m)
-      for (u32 k = 0, at = 0; k < 8; ++k)
-        if ((m >> k) & 1) t[m][at++] = (u8)k;
-    return t;
-  }();
 
   // The lanes of the objects of each byte of object bits, lowest first.
   static constexpr std::array<std::array<u8, 8>, 256> GAP_LANES = [] {
@@ -416,7 +397,7 @@ class Obstacle_Index {
     size_t count = 0;
     for (size_t gi = 0; gi < groups_.size(); ++gi) {
       const i32 base = (first_ + (i32)gi) * 8;
-      const u8 members = OBJECT_BITS[groups_[gi].members];
+      const u8 members = LANE_TO_OBJECT_BITS[groups_[gi].members];
       for (i32 k = 0; k < 8; ++k) {
         const i32 *q = Object_Position[base + k];
         if (((members >> k) & 1) && abs64((i64)q[0] - p[0]) <= reach && abs64((i64)q[1] - p[1]) <= reach &&
@@ -492,7 +473,6 @@ class Obstacle_Index {
     const bool narrow = reach <= NARROW;
     const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
     const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
-    const __m256i lane_object = _mm256_setr_epi32(0, 3, 6, 1, 4, 7, 2, 5);
     i32 *out = found_.data(), *gaps = gaps_.data();
     size_t count = 0;
     exact_ = narrow && look >= 0;
@@ -501,18 +481,13 @@ class Obstacle_Index {
       u32 lanes = hit_lanes[h];
       __m256i gap = _mm256_setzero_si256();
       if (narrow) {
-        const i32 *g0 = &Object_Position[base][0];
-        const __m256i v0 = _mm256_loadu_si256((const __m256i *)g0), v1 = _mm256_loadu_si256((const __m256i *)(g0 + 8)),
-                      v2 = _mm256_loadu_si256((const __m256i *)(g0 + 16));
-        const __m256i x = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x92), v2, 0x24);
-        const __m256i y = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49), turn1);
-        const __m256i z = _mm256_permutevar8x32_epi32(_mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92), turn2);
-        const __m256i r = _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)&Object_Rayon[base]), lane_object);
+        const Xyz8 c = load_xyz8(&Object_Position[base][0]);
+        const __m256i &x = c.x, &y = c.y, &z = c.z;
+        const __m256i r = load_in_lane_order(&Object_Rayon[base]);
         const __m256i ex = _mm256_sub_epi32(x, px), ey = _mm256_sub_epi32(y, py), ez = _mm256_sub_epi32(z, pz);
-        const __m256i dx = _mm256_abs_epi32(ex), dy = _mm256_abs_epi32(ey), dz = _mm256_abs_epi32(ez);
-        const __m256i top = _mm256_max_epi32(dx, _mm256_max_epi32(dy, dz)), low = _mm256_min_epi32(dx, _mm256_min_epi32(dy, dz));
-        const __m256i mid = _mm256_sub_epi32(_mm256_add_epi32(dx, _mm256_add_epi32(dy, dz)), _mm256_add_epi32(top, low));
-        const __m256i len = _mm256_add_epi32(top, _mm256_add_epi32(_mm256_srai_epi32(mid, 1), _mm256_srai_epi32(low, 2)));
+        // Within the box the offsets are at most NARROW: their magnitudes
+        // and the length fit.
+        const __m256i len = approx_length8(_mm256_abs_epi32(ex), _mm256_abs_epi32(ey), _mm256_abs_epi32(ez));
         const __m256i size = _mm256_add_epi32(r, r);
         lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(
             _mm256_or_si256(_mm256_cmpgt_epi32(len, _mm256_add_epi32(lk, size)), _mm256_cmpgt_epi32(r, small))));
@@ -527,7 +502,7 @@ class Obstacle_Index {
         exact_ &= (lanes & (u32)_mm256_movemask_ps(_mm256_castsi256_ps(doubt))) == 0;
         gap = _mm256_max_epi32(_mm256_sub_epi32(len, size), _mm256_setzero_si256());
       }
-      const u32 bits = OBJECT_BITS[lanes];
+      const u32 bits = LANE_TO_OBJECT_BITS[lanes];
       u64 order, pick;
       std::memcpy(&order, BIT_POSITIONS[bits].data(), 8);
       std::memcpy(&pick, GAP_LANES[bits].data(), 8);

@@ -3,8 +3,6 @@
 #include "world/flares.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <cstring>
 #include <emmintrin.h>
 
 #include <cmath>
@@ -109,8 +107,6 @@ void darken_batch(Corner_Batch &b, const Near_Filter &corners, i64 px, i64 py, i
     u16 *light = Coordinate_Light[w];
     if (m == 0xFF) {
       darken_eight(light, d, floor);
-    } else if (m == (1u << n) - 1) {
-      for (u32 c = 0; c < 3 * n; c++) light[c] = darkened(light[c], d, floor);
     } else {
       for (u32 c = 0; c < n; c++)
         if (m >> c & 1)
