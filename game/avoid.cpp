@@ -218,6 +218,8 @@ class Obstacle_Index {
  public:
   // Takes the live list; false when the index cannot serve it (the list
   // holds an object twice) and the plain loops must run.
+  // Takes the live list; false when the index cannot serve it (the list
+  // holds an object twice) and the plain loops must run.
   bool refresh() {
     const u32 n = list_size();
     if (!valid_ || n != list_.size() || !same_list()) rebuild();
@@ -235,20 +237,16 @@ class Obstacle_Index {
   // radius of p on every axis, small candidates among them, in list order,
   // as a count of found(); false when that reach is beyond the 32-bit test.
   bool gather(const i32 *p, i64 look, size_t &count) {
-    found_.resize(groups_.size() * 8 + 8);
+    found_.resize(groups_.size() * 8 + 16);
     gaps_.resize(found_.size());
     exact_ = false;
-    if (!Has_Avx2) {
-      const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
-      if (reach > INT32_MAX) return false;
-      count = scan(p, reach);
-    } else {
+    if (Has_Avx2) {
       // The radii are read in the same pass: the box is drawn for the
       // largest small radius of the last pass, and drawn again in the rare
       // case that the live one is larger.
       for (;;) {
         const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
-        if (reach > INT32_MAX) return false;
+        if (reach > INT32_MAX) break;
         i32 live = 0;
         bool changed = false;
         count = scan_avx2(p, (u32)reach, look, live, changed);
@@ -256,15 +254,25 @@ class Obstacle_Index {
         large_checked_ = true;
         const bool again = live > largest_;
         largest_ = live;
-        if (!again) break;
+        if (!again) {
+          sort_found(count);
+          return true;
+        }
       }
     }
+    const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
+    if (reach > INT32_MAX) return false;
+    count = scan(p, reach);
+    sort_found(count);
+    return true;
+  }
+
+  void sort_found(size_t count) {
     if (!ascending_) {
       std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
                 [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
       exact_ = false;   // the gaps stay in object order
     }
-    return true;
   }
   const i32 *found() const { return found_.data(); }
   // True when the objects found are exactly those the look-ahead's
@@ -290,17 +298,6 @@ class Obstacle_Index {
     for (i32 l = 0; l < 8; ++l) b |= (u8)((LANE_OBJECT[l] == k) << l);
     return b;
   }
-
-  // The lanes of the objects of each byte of object bits, lowest first.
-  static constexpr std::array<std::array<u8, 8>, 256> GAP_LANES = [] {
-    std::array<std::array<u8, 8>, 256> t{};
-    for (u32 m = 0; m < 256; ++m)
-      for (u32 k = 0, at = 0; k < 8; ++k)
-        if ((m >> k) & 1)
-          for (u32 l = 0; l < 8; ++l)
-            if (LANE_OBJECT[l] == (i32)k) t[m][at++] = (u8)l;
-    return t;
-  }();
 
   static u32 list_size() {
     return Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
@@ -414,105 +411,129 @@ class Obstacle_Index {
   // 2 reach: a coordinate within reach always passes, since 2 reach stays
   // below 2^32; wrapped ones only add to what the look-ahead tests. Blends
   // then put each axis's results of the eight in one register, in an order
-  // that turns by one lane from x to y to z.
+  // that turns by one lane from x to y to z. The members inside, as lane
+  // bits.
+  struct Box8 {
+    __m256i off0, off1, off2, limit, turn1, turn2;
+  };
+  __attribute__((target("avx2"))) static u32 inside8(const i32 *q, const Box8 &b, u32 members) {
+    const __m256i v0 = _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)q), b.off0);
+    const __m256i v1 = _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 8)), b.off1);
+    const __m256i v2 = _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 16)), b.off2);
+    // x of objects 0 3 6 1 4 7 2 5, y of 5 0 3 6 1 4 7 2, z of 2 5 0 3 6 1 4 7;
+    // an object is outside when the largest of its three is.
+    const __m256i x = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x92), v2, 0x24);
+    const __m256i y = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x24), v2, 0x49);
+    const __m256i z = _mm256_blend_epi32(_mm256_blend_epi32(v0, v1, 0x49), v2, 0x92);
+    const __m256i most = _mm256_max_epi32(
+        x, _mm256_max_epi32(_mm256_permutevar8x32_epi32(y, b.turn1), _mm256_permutevar8x32_epi32(z, b.turn2)));
+    return members & ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(most, b.limit)));
+  }
+
   __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look, i32 &live, bool &changed) {
     const u32 half = 0x80000000u;
     const i32 a0 = (i32)(reach - (u32)p[0] + half), a1 = (i32)(reach - (u32)p[1] + half),
               a2 = (i32)(reach - (u32)p[2] + half);
-    const __m256i off0 = _mm256_setr_epi32(a0, a1, a2, a0, a1, a2, a0, a1);
-    const __m256i off1 = _mm256_setr_epi32(a2, a0, a1, a2, a0, a1, a2, a0);
-    const __m256i off2 = _mm256_setr_epi32(a1, a2, a0, a1, a2, a0, a1, a2);
-    const __m256i limit = _mm256_set1_epi32((i32)(2 * reach ^ half));
-    const __m256i turn1 = _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0), turn2 = _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1);
+    const Box8 box{_mm256_setr_epi32(a0, a1, a2, a0, a1, a2, a0, a1),
+                   _mm256_setr_epi32(a2, a0, a1, a2, a0, a1, a2, a0),
+                   _mm256_setr_epi32(a1, a2, a0, a1, a2, a0, a1, a2),
+                   _mm256_set1_epi32((i32)(2 * reach ^ half)),
+                   _mm256_setr_epi32(1, 2, 3, 4, 5, 6, 7, 0),
+                   _mm256_setr_epi32(2, 3, 4, 5, 6, 7, 0, 1)};
     const size_t n = groups_.size();
-    hit_group_.resize(n);
-    hit_lanes_.resize(n);
-    const i32 *q = &Object_Position[first_ * 8][0];
-    const Group *g = groups_.data();
-    u32 *hit_group = hit_group_.data();
-    u8 *hit_lanes = hit_lanes_.data();
-    size_t hits = 0;
+    // Each group's lanes inside, at the group's own place: a store whose
+    // place hung on the earlier groups' results would hold up the loads
+    // behind it. Padded with empty groups to whole blocks of 32.
+    lanes_.resize((n + 31) / 32 * 32 + 32);
+    u8 *lanes = lanes_.data();
+    const i32 *pos = &Object_Position[first_ * 8][0];
     const i32 *rad = &Object_Rayon[first_ * 8];
-    const __m256i small = _mm256_set1_epi32(SMALL);
-    __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
-    u32 turned = 0;
+    const Group *g = groups_.data();
+    __m256i plain = _mm256_setzero_si256();
+    for (auto [from, to] : plain_runs_) {
 #pragma GCC unroll 2
-    for (size_t gi = 0; gi < n; ++gi, q += 24, rad += 8) {
-      // Radii as in radii_avx2.
-      const __m256i r = _mm256_loadu_si256((const __m256i *)rad);
-      if (g[gi].big) {
-        const __m256i big = _mm256_cmpgt_epi32(r, small);
-        special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
-        turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ g[gi].big;
-      } else {
-        plain = _mm256_max_epi32(plain, r);
+      for (u32 gi = from; gi < to; ++gi) {
+        plain = _mm256_max_epi32(plain, _mm256_loadu_si256((const __m256i *)(rad + 8 * gi)));
+        lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
       }
-      const __m256i o0 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)q), off0), limit);
-      const __m256i o1 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 8)), off1), limit);
-      const __m256i o2 = _mm256_cmpgt_epi32(_mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(q + 16)), off2), limit);
-      // x of objects 0 3 6 1 4 7 2 5, y of 5 0 3 6 1 4 7 2, z of 2 5 0 3 6 1 4 7.
-      const __m256i ox = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x92), o2, 0x24);
-      const __m256i oy = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x24), o2, 0x49);
-      const __m256i oz = _mm256_blend_epi32(_mm256_blend_epi32(o0, o1, 0x49), o2, 0x92);
-      const __m256i outside = _mm256_or_si256(
-          ox, _mm256_or_si256(_mm256_permutevar8x32_epi32(oy, turn1), _mm256_permutevar8x32_epi32(oz, turn2)));
-      // The groups with a member inside (about one in seven), noted
-      // without a branch.
-      const u32 lanes = g[gi].members & ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(outside));
-      hit_group[hits] = (u32)gi;
-      hit_lanes[hits] = (u8)lanes;
-      hits += lanes != 0;
     }
+    const __m256i small = _mm256_set1_epi32(SMALL);
+    __m256i special = _mm256_setzero_si256();
+    u32 turned = 0;
+    for (u32 gi : special_) {
+      const __m256i r = _mm256_loadu_si256((const __m256i *)(rad + 8 * gi));
+      const __m256i big = _mm256_cmpgt_epi32(r, small);
+      special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
+      turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ g[gi].big;
+      lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
+    }
+    std::memset(lanes + n, 0, lanes_.size() - n);
     const i32 plain_largest = largest_lane(plain);
     live = std::max(plain_largest, largest_lane(special));
     changed = turned != 0 || plain_largest > SMALL;
-    // Within NARROW, the look-ahead's distance of each, less twice its
-    // radius, is measured in 32 bits as well: exact for every object truly
-    // within reach, so only others are left out. The objects that stay
-    // are written eight at a time, in order, from a table of bit positions.
-    const bool narrow = reach <= NARROW;
-    const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
-    const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
+    // The objects inside, in order: eight written for each group from a
+    // table of bit positions, as many kept as are inside.
     i32 *out = found_.data(), *gaps = gaps_.data();
     size_t count = 0;
-    exact_ = narrow && look >= 0;
-    for (size_t h = 0; h < hits; ++h) {
-      const i32 base = (first_ + (i32)hit_group[h]) * 8;
-      u32 lanes = hit_lanes[h];
-      __m256i gap = _mm256_setzero_si256();
-      if (narrow) {
-        const Xyz8 c = load_xyz8(&Object_Position[base][0]);
-        const __m256i &x = c.x, &y = c.y, &z = c.z;
-        const __m256i r = load_in_lane_order(&Object_Rayon[base]);
-        const __m256i ex = _mm256_sub_epi32(x, px), ey = _mm256_sub_epi32(y, py), ez = _mm256_sub_epi32(z, pz);
-        // Within the box the offsets are at most NARROW: their magnitudes
-        // and the length fit.
-        const __m256i len = approx_length8(_mm256_abs_epi32(ex), _mm256_abs_epi32(ey), _mm256_abs_epi32(ez));
-        const __m256i size = _mm256_add_epi32(r, r);
-        lanes &= ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(
-            _mm256_or_si256(_mm256_cmpgt_epi32(len, _mm256_add_epi32(lk, size)), _mm256_cmpgt_epi32(r, small))));
-        // What stays is the look-ahead's own answer, its gap this one's,
-        // unless an offset overflowed (a wrapped coordinate) or a radius is
-        // so negative that twice it did: then the look-ahead tests all.
-        const __m256i over = _mm256_or_si256(
-            _mm256_and_si256(_mm256_xor_si256(x, px), _mm256_xor_si256(x, ex)),
-            _mm256_or_si256(_mm256_and_si256(_mm256_xor_si256(y, py), _mm256_xor_si256(y, ey)),
-                            _mm256_and_si256(_mm256_xor_si256(z, pz), _mm256_xor_si256(z, ez))));
-        const __m256i doubt = _mm256_or_si256(over, _mm256_cmpgt_epi32(_mm256_set1_epi32(-(1 << 28)), r));
-        exact_ &= (lanes & (u32)_mm256_movemask_ps(_mm256_castsi256_ps(doubt))) == 0;
-        gap = _mm256_max_epi32(_mm256_sub_epi32(len, size), _mm256_setzero_si256());
+    for (size_t block = 0; block < n; block += 32) {
+      u32 hit = ~(u32)_mm256_movemask_epi8(
+          _mm256_cmpeq_epi8(_mm256_loadu_si256((const __m256i *)(lanes + block)), _mm256_setzero_si256()));
+      for (; hit != 0; hit &= hit - 1) {
+        const size_t gi = block + (size_t)__builtin_ctz(hit);
+        const u32 bits = LANE_TO_OBJECT_BITS[lanes[gi]];
+        u64 order;
+        std::memcpy(&order, BIT_POSITIONS[bits].data(), 8);
+        _mm256_storeu_si256((__m256i *)(out + count),
+                            _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order)),
+                                             _mm256_set1_epi32((first_ + (i32)gi) * 8)));
+        count += (size_t)__builtin_popcount(bits);
       }
-      const u32 bits = LANE_TO_OBJECT_BITS[lanes];
-      u64 order, pick;
-      std::memcpy(&order, BIT_POSITIONS[bits].data(), 8);
-      std::memcpy(&pick, GAP_LANES[bits].data(), 8);
-      const __m256i at = _mm256_add_epi32(_mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order)), _mm256_set1_epi32(base));
-      _mm256_storeu_si256((__m256i *)(out + count), at);
-      _mm256_storeu_si256((__m256i *)(gaps + count),
-                          _mm256_permutevar8x32_epi32(gap, _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)pick))));
-      count += (size_t)__builtin_popcount(bits);
     }
-    return count;
+    exact_ = false;
+    if (reach > NARROW) return count;
+    // Within NARROW, the look-ahead's distance of each, less twice its
+    // radius, is measured in 32 bits as well, eight of them at a time:
+    // exact for every object truly within reach, so only others are left
+    // out, in place.
+    for (size_t k = count; k < count + 8; ++k) out[k] = out[0];   // whole eights of objects that exist
+    const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
+    const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
+    const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+    const i32 *coord = &Object_Position[0][0];
+    bool exact = look >= 0;
+    size_t kept = 0;
+    for (size_t k = 0; k < count; k += 8) {
+      const __m256i c = _mm256_loadu_si256((const __m256i *)(out + k));
+      const __m256i at = _mm256_add_epi32(c, _mm256_add_epi32(c, c));
+      const __m256i x = _mm256_i32gather_epi32(coord, at, 4), y = _mm256_i32gather_epi32(coord + 1, at, 4),
+                    z = _mm256_i32gather_epi32(coord + 2, at, 4), r = _mm256_i32gather_epi32(Object_Rayon, c, 4);
+      const __m256i ex = _mm256_sub_epi32(x, px), ey = _mm256_sub_epi32(y, py), ez = _mm256_sub_epi32(z, pz);
+      // Within the box the offsets are at most NARROW: their magnitudes and
+      // the length fit.
+      const __m256i len = approx_length8(_mm256_abs_epi32(ex), _mm256_abs_epi32(ey), _mm256_abs_epi32(ez));
+      const __m256i size = _mm256_add_epi32(r, r);
+      const __m256i real = _mm256_cmpgt_epi32(_mm256_set1_epi32((i32)(count - k)), lane);   // not the padding
+      const u32 in = (u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_andnot_si256(
+          _mm256_or_si256(_mm256_cmpgt_epi32(len, _mm256_add_epi32(lk, size)), _mm256_cmpgt_epi32(r, small)), real)));
+      // What stays is the look-ahead's own answer, its gap this one's,
+      // unless an offset overflowed (a wrapped coordinate) or a radius is so
+      // negative that twice it did: then the look-ahead tests all.
+      const __m256i over = _mm256_or_si256(
+          _mm256_and_si256(_mm256_xor_si256(x, px), _mm256_xor_si256(x, ex)),
+          _mm256_or_si256(_mm256_and_si256(_mm256_xor_si256(y, py), _mm256_xor_si256(y, ey)),
+                          _mm256_and_si256(_mm256_xor_si256(z, pz), _mm256_xor_si256(z, ez))));
+      const __m256i doubt = _mm256_or_si256(over, _mm256_cmpgt_epi32(_mm256_set1_epi32(-(1 << 28)), r));
+      exact &= (in & (u32)_mm256_movemask_ps(_mm256_castsi256_ps(doubt))) == 0;
+      const __m256i gap = _mm256_max_epi32(_mm256_sub_epi32(len, size), _mm256_setzero_si256());
+      u64 order;
+      std::memcpy(&order, BIT_POSITIONS[in].data(), 8);
+      const __m256i pick = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order));
+      _mm256_storeu_si256((__m256i *)(out + kept), _mm256_permutevar8x32_epi32(c, pick));
+      _mm256_storeu_si256((__m256i *)(gaps + kept), _mm256_permutevar8x32_epi32(gap, pick));
+      kept += (size_t)__builtin_popcount(in);
+    }
+    exact_ = exact;
+    return kept;
   }
 
   // The largest small radius of the groups' objects, from the live radii;
@@ -574,8 +595,7 @@ class Obstacle_Index {
   i32 lo_ = 0, first_ = 0;
   std::vector<i32> item_of_;   // list position of each object of the span
   std::vector<Group> groups_;
-  std::vector<u32> hit_group_;
-  std::vector<u8> hit_lanes_;
+  std::vector<u8> lanes_;   // a pass's lanes inside of each group
   std::vector<i32> found_, gaps_;   // what a gathering found, eight past its count
   bool exact_ = false;
   std::vector<u32> special_;   // the groups holding a large object
