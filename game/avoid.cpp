@@ -114,10 +114,12 @@ __attribute__((target("avx2"))) inline __m256i vector_angles(__m256i x, __m256i 
   const __m128i lo = table_index(u32_to_double(_mm256_castsi256_si128(num)), u32_to_double(_mm256_castsi256_si128(den1)));
   const __m128i hi =
       table_index(u32_to_double(_mm256_extracti128_si256(num, 1)), u32_to_double(_mm256_extracti128_si256(den1, 1)));
-  alignas(32) i32 index[8], entry[8];
-  _mm256_store_si256((__m256i *)index, _mm256_set_m128i(hi, lo));
-  for (i32 k = 0; k < 8; ++k) entry[k] = Atan_Table[index[k]];
-  const __m256i e = _mm256_load_si256((const __m256i *)entry);
+  // The entries are put into lanes from registers: a load of eight values
+  // just stored one by one would wait for the stores.
+  const __m256i e = _mm256_setr_epi32(Atan_Table[_mm_extract_epi32(lo, 0)], Atan_Table[_mm_extract_epi32(lo, 1)],
+                                      Atan_Table[_mm_extract_epi32(lo, 2)], Atan_Table[_mm_extract_epi32(lo, 3)],
+                                      Atan_Table[_mm_extract_epi32(hi, 0)], Atan_Table[_mm_extract_epi32(hi, 1)],
+                                      Atan_Table[_mm_extract_epi32(hi, 2)], Atan_Table[_mm_extract_epi32(hi, 3)]);
   // The ratio is negative when the signs differ and it does not truncate
   // to 0: num x 2^30 >= den.
   const __m256i num_ge2 = _mm256_cmpeq_epi32(_mm256_max_epu32(num, _mm256_set1_epi32(2)), num);
