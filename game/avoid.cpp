@@ -463,10 +463,7 @@ class Obstacle_Index {
     __m256i special = _mm256_setzero_si256();
     u32 turned = 0;
     for (u32 gi : special_) {
-      const __m256i r = _mm256_loadu_si256((const __m256i *)(rad + 8 * gi));
-      const __m256i big = _mm256_cmpgt_epi32(r, small);
-      special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
-      turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ g[gi].big;
+      check_special(rad + 8 * gi, g[gi].big, special, turned);
       lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
     }
     std::memset(lanes + n, 0, lanes_.size() - n);
@@ -570,19 +567,23 @@ class Obstacle_Index {
     return _mm_cvtsi128_si32(m);
   }
 
+  // A group that held a large object at the last check: the largest of its
+  // small radii, and whether one of the eight became large or small.
+  __attribute__((target("avx2"))) static void check_special(const i32 *rad, u8 big_then, __m256i &special,
+                                                            u32 &turned) {
+    const __m256i r = _mm256_loadu_si256((const __m256i *)rad);
+    const __m256i big = _mm256_cmpgt_epi32(r, _mm256_set1_epi32(SMALL));
+    special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
+    turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ big_then;
+  }
+
   __attribute__((target("avx2"))) bool radii_avx2(i32 &largest) const {
     const i32 *rad = &Object_Rayon[first_ * 8];
     __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
     for (auto [from, to] : plain_runs_)
       for (u32 gi = from; gi < to; ++gi) plain = _mm256_max_epi32(plain, _mm256_loadu_si256((const __m256i *)(rad + 8 * gi)));
-    const __m256i small = _mm256_set1_epi32(SMALL);
     u32 changed = 0;
-    for (u32 gi : special_) {
-      const __m256i r = _mm256_loadu_si256((const __m256i *)(rad + 8 * gi));
-      const __m256i big = _mm256_cmpgt_epi32(r, small);
-      special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
-      changed |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ groups_[gi].big;
-    }
+    for (u32 gi : special_) check_special(rad + 8 * gi, groups_[gi].big, special, changed);
     largest = largest_lane(_mm256_max_epi32(plain, special));
     // The plain groups' largest above 5,000: one of them became large.
     return changed != 0 || largest > SMALL;
