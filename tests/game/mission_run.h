@@ -18,6 +18,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "support/scratch_dir.h"
+#include "support/startup_state.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -26,7 +27,12 @@
 
 class Mission_Run : public ::testing::Test {
  protected:
-  void TearDown() override { dir.leave(); }
+  // The run's window, display and flags go with it: a later test's error
+  // message would otherwise wait for a key on that window.
+  void TearDown() override {
+    end_startup_run();
+    dir.leave();
+  }
 
   // Starts WORLD (no ".WOR"); the player's ship is handed to the computer.
   void start(const char *world, u32 seed) {
