@@ -220,8 +220,6 @@ class Obstacle_Index {
  public:
   // Takes the live list; false when the index cannot serve it (the list
   // holds an object twice) and the plain loops must run.
-  // Takes the live list; false when the index cannot serve it (the list
-  // holds an object twice) and the plain loops must run.
   bool refresh() {
     const u32 n = list_size();
     if (!valid_ || n != list_.size() || !same_list()) rebuild();
@@ -269,13 +267,6 @@ class Obstacle_Index {
     return true;
   }
 
-  void sort_found(size_t count) {
-    if (!ascending_) {
-      std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
-                [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
-      exact_ = false;   // the gaps stay in object order
-    }
-  }
   const i32 *found() const { return found_.data(); }
   // True when the objects found are exactly those the look-ahead's
   // distance test takes, with their gaps in gaps().
@@ -287,6 +278,15 @@ class Obstacle_Index {
   // Reaches up to this keep the 32-bit distance's sums below 2^31.
   static constexpr i64 NARROW = i64{1} << 29;
   static_assert(MAX_OBJECTS % 8 == 0, "the pass reads whole groups of eight");
+
+  // What the pass found, put in list order when the list is not ascending.
+  void sort_found(size_t count) {
+    if (!ascending_) {
+      std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
+                [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
+      exact_ = false;   // the gaps stay in object order
+    }
+  }
 
   // A group of eight objects from a multiple of 8: the list's objects
   // among them, as bits in the order of the pass's lanes, and those of the

@@ -195,22 +195,19 @@ void hurt_around(i32 centre, i64 reach, Hurt hurt) {
         const i64 v = (i64)Object_Position[o][a] - c[a];
         d[a] = v < 0 ? -v : v;
       }
+      // Where the pass was unsure: the gap is at least the largest axis
+      // distance less both radii, and beyond 2^31 the differences saturate.
+      const bool unsure = (kept[k] & Near_Filter::UNSURE) != 0;
+      const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
+      if (unsure && hi - radii >= reach) continue;
       i64 gap;
-      if (kept[k] & Near_Filter::UNSURE) {
-        // The gap is at least the largest axis distance less both radii.
-        const i64 hi = branchless_max(d[0], branchless_max(d[1], d[2]));
-        if (hi - radii >= reach) continue;
-        if (hi > INT32_MAX) {
-          gap = object_gap((i32)o, centre);   // saturated differences
-        } else {
-          gap = approx_length_of(d[0], d[1], d[2]) - radii;
-          gap = gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : gap;
-        }
+      if (unsure && hi > INT32_MAX) {
+        gap = object_gap((i32)o, centre);
       } else {
-        // In reach and within 2^30 of the centre: object_gap's approximate
-        // length less both radii, on the differences at hand.
+        // object_gap's approximate length less both radii, on the
+        // differences at hand.
         gap = approx_length_of(d[0], d[1], d[2]) - radii;
-        gap = gap < 0 ? 0 : gap;
+        gap = gap < 0 ? 0 : gap > INT32_MAX ? INT32_MAX : gap;
       }
       if (gap < reach) hurt((i32)o, (i32)gap);
     }
