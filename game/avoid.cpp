@@ -210,8 +210,8 @@ void object_point(i32 o, const i64 *v, i32 *out) {
 
 // The small obstacles within a look-ahead's reach, found in one pass over
 // the live positions and radii of the span of objects the list holds: any
-// of them may change between two look-aheads, so only the list is kept and
-// compared. The pass reads the position table as it stands, eight objects
+// of them may change between two look-aheads, so only the list is kept,
+// and compared again when its stamp says it was rewritten. The pass reads the position table as it stands, eight objects
 // at a time, and makes a box test in 32-bit modular arithmetic, which may
 // take too many but never too few; the look-ahead then makes its own tests,
 // in list order, on what was taken. The same pass checks the large
@@ -222,7 +222,11 @@ class Obstacle_Index {
   // holds an object twice) and the plain loops must run.
   bool refresh() {
     const u32 n = list_size();
-    if (!valid_ || n != list_.size() || !same_list()) rebuild();
+    if (!valid_ || n != list_.size() || stamp_ != Collision_Candidate_Stamp) {
+      // A builder usually writes the same list again.
+      if (!valid_ || n != list_.size() || !same_list()) rebuild();
+      stamp_ = Collision_Candidate_Stamp;
+    }
     large_checked_ = false;
     return !plain_;
   }
@@ -590,6 +594,7 @@ class Obstacle_Index {
   }
 
   bool valid_ = false, plain_ = false, ascending_ = true, large_checked_ = false;
+  u32 stamp_ = 0;   // the list's stamp when it was last compared
   std::vector<u32> list_;
   struct Run {
     u32 from, length, object;   // list positions from.., objects object..

@@ -30,6 +30,7 @@
 
 u32 Collision_Candidate[MAX_COLLISION_CANDIDATES];
 u32 Nof_Collision_Candidate;
+u32 Collision_Candidate_Stamp;
 i32 Shot_View_Start[3];
 i32 Shot_View_End[3];
 i32 Shot_View_Delta[3];
@@ -59,6 +60,7 @@ i32 type_of(i32 o) { return Object_Type_No[o]; }
 // Appends every object of the active list that passes keep, in list order.
 template <typename Keep>
 void build_list(Keep keep) {
+  ++Collision_Candidate_Stamp;
   Nof_Collision_Candidate = 0;
   u32 n = Nof_Active_Object < (u32)MAX_OBJECTS ? Nof_Active_Object : (u32)MAX_OBJECTS;
   for (u32 i = 0; i < n; ++i) {

@@ -19,6 +19,9 @@ constexpr i32 NO_HIT_DISTANCE = 0x7fffffff;
 
 extern u32 Collision_Candidate[MAX_COLLISION_CANDIDATES];
 extern u32 Nof_Collision_Candidate;
+// Raised by whatever rewrites the candidate list, so that what a reader
+// derived from the list can be kept while the stamp stands.
+extern u32 Collision_Candidate_Stamp;
 extern i32 Shot_View_Start[3];   // the mover's previous position in view space
 extern i32 Shot_View_End[3];     // its current position in view space
 extern i32 Shot_View_Delta[3];

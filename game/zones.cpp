@@ -34,6 +34,7 @@ bool box_meets(i32 f, const i32 *lo, const i32 *hi) {
 }  // namespace
 
 void build_field_list() {
+  ++Collision_Candidate_Stamp;
   Nof_Collision_Candidate = 0;
   u32 n = Nof_Active_Object < (u32)MAX_OBJECTS ? Nof_Active_Object : (u32)MAX_OBJECTS;
   for (u32 i = 0; i < n && Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES; ++i) {

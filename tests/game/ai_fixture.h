@@ -82,6 +82,7 @@ class UnitStepWorld : public AiWorld {
     ::Setup[8] = ::Setup[9] = 0;
     Ai_Shot_Budget = 0;
     Nof_Collision_Candidate = 0;
+    ++Collision_Candidate_Stamp;
     ship = unit(FIGHTER, 1, 0);
     enemy = unit(FIGHTER, 0, enemy_z_);
     set_target(ship, enemy, 1);

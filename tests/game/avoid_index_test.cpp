@@ -141,6 +141,7 @@ void change(std::vector<i32> &ships, u32 round) {
   if (round % 17 == 8) Collision_Candidate[rnd(0, 5)] = static_cast<u32>(MAX_OBJECTS + rnd(0, 100));
   if (round % 19 == 9) Collision_Candidate[Nof_Collision_Candidate++] = Collision_Candidate[rnd(0, 30)];
   if (round % 23 == 10) Collision_Candidate[rnd(0, 30)] = static_cast<u32>(ships[rnd(0, n - 1)]);
+  ++Collision_Candidate_Stamp;   // as a builder of the list would
   ::Setup[8] = round % 29 == 14 ? 0 : 1;
   ::Setup[9] = round % 31 == 15 ? 0 : 1;
 }
@@ -155,6 +156,7 @@ void start_look_world(u32 seed, i32 probes) {
   random_seed(seed);
   Player_Object = 0;
   Nof_Collision_Candidate = 0;
+  ++Collision_Candidate_Stamp;
   ::Setup[8] = 1;
   ::Setup[9] = probes;
 }
@@ -185,6 +187,7 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
       if (s % 40 == 7) wb_link(ships[s - 1], o);   // a child of the ship before
       if (every || rnd(0, 9) != 0) Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(o);
     }
+    ++Collision_Candidate_Stamp;
     // Clusters straddling cell borders: most look-aheads find obstacles.
     for (i32 s = 0; s < 100; ++s)
       for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = (k == 0 && Centre_X ? Centre_X : 16384) + rnd(-4000, 4000);
@@ -254,11 +257,13 @@ TEST(AvoidIndex, ListEditedInPlaceIsFollowed) {
                {"the obstacle back", static_cast<u32>(near)}};
   Nof_Collision_Candidate = 0;
   for (i32 s : ships) Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(s);
+  ++Collision_Candidate_Stamp;
   const u32 slot = 20;
   ASSERT_EQ(Collision_Candidate[slot], static_cast<u32>(near));
   EXPECT_EQ(look(o, 1, -1, 1, 1).moving, 1);   // the index sees the obstacle
   for (auto [edit, put] : edits) {
     Collision_Candidate[slot] = put;
+    ++Collision_Candidate_Stamp;
     const Outcome fast = look(o, 1, -1, 1, 2), plain = look(o, 1, -1, 0, 2);
     EXPECT_TRUE(plain == fast) << edit << ": moving " << plain.moving << " / " << fast.moving;
     EXPECT_EQ(plain.moving, put == static_cast<u32>(near) ? 1 : 0) << edit;
@@ -290,6 +295,7 @@ TEST(AvoidIndex, OppositeEndsOfTheRangeAreFarApart) {
     for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = place[s][k];
   for (bool with_beside : {false, true}) {
     Nof_Collision_Candidate = with_beside ? 3 : 2;
+    ++Collision_Candidate_Stamp;
     const Outcome plain = look(o, 1, -1, 0, 3), fast = look(o, 1, -1, 1, 3);
     EXPECT_TRUE(plain == fast) << "beside " << with_beside;
     EXPECT_EQ(plain.moving, with_beside ? 1 : 0);

@@ -29,6 +29,7 @@ class Avoid : public testing::Test {
     Player_Object = 0;
     GamLogic = 1;
     Nof_Collision_Candidate = 0;
+    ++Collision_Candidate_Stamp;
     o = ship(0, 0, 0);
     Object_Speed[o] = 300;
     Object_Avoid_A[o] = Object_Avoid_B[o] = 3;
@@ -48,7 +49,10 @@ class Avoid : public testing::Test {
     Object_Fleet_No[s] = 2;
     return s;
   }
-  void candidate(i32 c) { Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(c); }
+  void candidate(i32 c) {
+    Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(c);
+    ++Collision_Candidate_Stamp;
+  }
   i32 free_cells() const {
     i32 n = 0;
     for (auto &row : Avoid_Grid)

@@ -114,6 +114,14 @@ TEST_F(CollisionLists, MembershipOfEachBuilder) {
   EXPECT_EQ(list(), shot);
   build_collider_list();
   EXPECT_EQ(list(), collider);
+  // Each builder raises the list's stamp, also when it writes the same list
+  // again: readers keep what they derived from the list while it stands.
+  for (void (*build)() : {prepare_collisions, prepare_collisions, build_shot_target_list, build_collider_list,
+                          build_field_list, build_field_list}) {
+    const u32 before = Collision_Candidate_Stamp;
+    build();
+    EXPECT_NE(Collision_Candidate_Stamp, before);
+  }
 }
 
 TEST_F(CollisionLists, BoxesRefreshOnlyForObjectsThatCanChangeThem) {

@@ -276,6 +276,7 @@ TEST_F(Combat, DogfightCrowdedByMovingShipsBreaksOff) {
       Object_Max_Turn_Angle[c] = 100;
       Collision_Candidate[Nof_Collision_Candidate++] = (u32)c;
     }
+    ++Collision_Candidate_Stamp;
   };
   crowd(3);
   start(STRATEGY_DOGFIGHT, 40000);

@@ -166,6 +166,7 @@ TEST_F(Moves, ChargesHaveTheirSpeedFloorsAndIgnoreTheirTarget) {
   Object_Rayon[enemy] = 500;
   place(enemy, 0, 0, 3000);
   Collision_Candidate[Nof_Collision_Candidate++] = (u32)enemy;
+  ++Collision_Candidate_Stamp;
   Object_Max_Energy[ship] = 0;   // close_on_target leaves the speed alone far off
   struct Case {
     i32 strategy, target_speed, desired, floor;
