@@ -158,21 +158,30 @@ __attribute__((target("avx2"))) inline __m256i vector_cells(__m256i a, __m256i b
   return cell;
 }
 
-struct Eight {
-  alignas(32) i32 x[8], y[8], z[8], size[8], gap[8];
-  alignas(32) i32 yaw[8], pitch[8], col_lo[8], col_hi[8], row_lo[8], row_hi[8];
+// The sightings in lanes: offsets, twice the radius and the gap in; the
+// directions and the bounds of the cells out.
+struct Sight_Lanes {
+  std::vector<i32> x, y, z, size, gap, yaw, pitch, col_lo, col_hi, row_lo, row_hi;
+  void fit(size_t n) {
+    if (x.size() >= n) return;
+    for (auto *v : {&x, &y, &z, &size, &gap, &yaw, &pitch, &col_lo, &col_hi, &row_lo, &row_hi}) v->resize(n);
+  }
 };
+Sight_Lanes Lanes;
 
-__attribute__((target("avx2"))) void sight_eight(Eight &e, i32 factor, i32 heading_yaw, i32 heading_pitch) {
-  const __m256i x = _mm256_load_si256((const __m256i *)e.x), y = _mm256_load_si256((const __m256i *)e.y);
-  const __m256i z = _mm256_load_si256((const __m256i *)e.z);
+// Lanes k .. k + 7.
+__attribute__((target("avx2"))) void sight_eight(Sight_Lanes &e, size_t k, i32 factor, i32 heading_yaw,
+                                                 i32 heading_pitch) {
+#define KV_IN(v) _mm256_loadu_si256((const __m256i *)(e.v.data() + k))
+#define KV_OUT(v, a) _mm256_storeu_si256((__m256i *)(e.v.data() + k), a)
+  const __m256i x = KV_IN(x), y = KV_IN(y), z = KV_IN(z);
   const __m256i zero = _mm256_setzero_si256();
   const __m256i ax = _mm256_abs_epi32(x), az = _mm256_abs_epi32(z);
   // approx_distance_2d(x, z): the larger plus half the smaller.
   const __m256i flat = _mm256_add_epi32(_mm256_max_epi32(ax, az), _mm256_srli_epi32(_mm256_min_epi32(ax, az), 1));
   const __m256i yaw = vector_angles(_mm256_sub_epi32(zero, x), z);
   const __m256i pitch = vector_angles(_mm256_sub_epi32(zero, y), flat);
-  const __m256i a = vector_angles(_mm256_load_si256((const __m256i *)e.size), _mm256_load_si256((const __m256i *)e.gap));
+  const __m256i a = vector_angles(KV_IN(size), KV_IN(gap));
   // mul_2_30(a, factor), a and factor not negative: even and odd lanes.
   const __m256i f = _mm256_set1_epi32(factor);
   const __m256i even = _mm256_srli_epi64(_mm256_mul_epu32(a, f), 30);
@@ -182,12 +191,14 @@ __attribute__((target("avx2"))) void sight_eight(Eight &e, i32 factor, i32 headi
   const __m256i hy = _mm256_set1_epi32(heading_yaw), hp = _mm256_set1_epi32(heading_pitch);
   const __m256i c0 = vector_cells(yaw, minus_w, hy), c1 = vector_cells(yaw, w, hy);
   const __m256i r0 = vector_cells(pitch, minus_w, hp), r1 = vector_cells(pitch, w, hp);
-  _mm256_store_si256((__m256i *)e.yaw, yaw);
-  _mm256_store_si256((__m256i *)e.pitch, pitch);
-  _mm256_store_si256((__m256i *)e.col_lo, _mm256_min_epi32(c0, c1));
-  _mm256_store_si256((__m256i *)e.col_hi, _mm256_max_epi32(c0, c1));
-  _mm256_store_si256((__m256i *)e.row_lo, _mm256_min_epi32(r0, r1));
-  _mm256_store_si256((__m256i *)e.row_hi, _mm256_max_epi32(r0, r1));
+  KV_OUT(yaw, yaw);
+  KV_OUT(pitch, pitch);
+  KV_OUT(col_lo, _mm256_min_epi32(c0, c1));
+  KV_OUT(col_hi, _mm256_max_epi32(c0, c1));
+  KV_OUT(row_lo, _mm256_min_epi32(r0, r1));
+  KV_OUT(row_hi, _mm256_max_epi32(r0, r1));
+#undef KV_IN
+#undef KV_OUT
 }
 
 struct Probe {
@@ -675,38 +686,70 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   // their cells as bits; the direction left in Point_Yaw and Point_Pitch is
   // the last one's, as the plain pass leaves it.
   auto small_obstacles = [&](const i32 *objects, size_t found) {
-    // The distance tests without branches, on all that were gathered
-    // (objects of the table): which pass is anyone's guess.
-    if (Seen.size() < found) Seen.resize(found);
-    size_t near = 0;
-    if (Index.exact()) {
-      const i32 *gaps = Index.gaps();
-      for (size_t f = 0; f < found; ++f) {
-        const i32 c = objects[f], *q = Object_Position[c];
-        Seen[f] = {(i64)q[0] - at[0], (i64)q[1] - at[1], (i64)q[2] - at[2], 2 * Object_Rayon[c], gaps[f], c};
-      }
-      near = found;
-    }
-    for (size_t f = near; f < found; ++f) {
-      const i32 c = objects[f];
-      const i32 *q = Object_Position[c];
-      const i64 size = 2 * (i64)Object_Rayon[c], reach = look + size;
-      const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
-      const i64 d0 = abs64(e0), d1 = abs64(e1), d2 = abs64(e2);
-      const i64 gap = std::max<i64>(approx_length_of(d0, d1, d2) - size, 0);
-      const bool in = (Object_Rayon[c] <= 5000) & (d0 <= reach) & (d1 <= reach) & (d2 <= reach) & (gap <= look);
-      Seen[near] = {e0, e1, e2, clamp_to_i32(size), static_cast<i32>(gap), c};
-      near += in;
-    }
-    size_t seen = 0;
-    for (size_t k = 0; k < near; ++k) {
-      const i32 c = Seen[k].object;
-      if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
-      ++count;
-      if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-      Seen[seen++] = Seen[k];
-    }
     const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
+    const bool vector = Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30);
+    size_t seen = 0;
+    // The lanes hold every sighting, all with offsets below 2^29.
+    bool lanes_ready = false;
+    if (Index.exact() && vector) {
+      // What the index found counts but for the family tests: the
+      // sightings go straight into the lanes, their offsets within 32 bits.
+      Lanes.fit(found + 8);
+      const i32 *gaps = Index.gaps();
+      u32 wide = 0;
+      for (size_t f = 0; f < found; ++f) {
+        const i32 c = objects[f];
+        if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
+        ++count;
+        if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
+        const i32 *q = Object_Position[c];
+        const i32 dx = (i32)((i64)q[0] - at[0]), dy = (i32)((i64)q[1] - at[1]), dz = (i32)((i64)q[2] - at[2]);
+        wide |= (u32)iabs(dx) | (u32)iabs(dy) | (u32)iabs(dz);
+        Lanes.x[seen] = dx;
+        Lanes.y[seen] = dy;
+        Lanes.z[seen] = dz;
+        Lanes.size[seen] = 2 * Object_Rayon[c];
+        Lanes.gap[seen] = gaps[f];
+        ++seen;
+      }
+      lanes_ready = wide < (1u << 29);
+      if (!lanes_ready) {
+        if (Seen.size() < seen) Seen.resize(seen);
+        for (size_t k = 0; k < seen; ++k)
+          Seen[k] = {Lanes.x[k], Lanes.y[k], Lanes.z[k], Lanes.size[k], Lanes.gap[k], 0};
+      }
+    } else {
+      // The distance tests without branches, on all that were gathered
+      // (objects of the table): which pass is anyone's guess.
+      if (Seen.size() < found) Seen.resize(found);
+      size_t near = 0;
+      if (Index.exact()) {
+        const i32 *gaps = Index.gaps();
+        for (size_t f = 0; f < found; ++f) {
+          const i32 c = objects[f], *q = Object_Position[c];
+          Seen[f] = {(i64)q[0] - at[0], (i64)q[1] - at[1], (i64)q[2] - at[2], 2 * Object_Rayon[c], gaps[f], c};
+        }
+        near = found;
+      }
+      for (size_t f = near; f < found; ++f) {
+        const i32 c = objects[f];
+        const i32 *q = Object_Position[c];
+        const i64 size = 2 * (i64)Object_Rayon[c], reach = look + size;
+        const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
+        const i64 d0 = abs64(e0), d1 = abs64(e1), d2 = abs64(e2);
+        const i64 gap = std::max<i64>(approx_length_of(d0, d1, d2) - size, 0);
+        const bool in = (Object_Rayon[c] <= 5000) & (d0 <= reach) & (d1 <= reach) & (d2 <= reach) & (gap <= look);
+        Seen[near] = {e0, e1, e2, clamp_to_i32(size), static_cast<i32>(gap), c};
+        near += in;
+      }
+      for (size_t k = 0; k < near; ++k) {
+        const i32 c = Seen[k].object;
+        if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
+        ++count;
+        if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
+        Seen[seen++] = Seen[k];
+      }
+    }
     u64 blocked = 0;   // bit 7 x row + column
     i32 yaw = 0, pitch = 0;
     auto cells = [&](const Sighting &s, i32 &yaw, i32 &pitch) {
@@ -719,27 +762,35 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
     };
     size_t k = 0;
-    if (Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30)) {
-      // Eight at a time while the offsets need no scaling; the lanes past
-      // the last sighting look at a point ahead and are left out.
-      static Eight e;
-      for (; k < seen; k += 8) {
-        const size_t lanes = std::min<size_t>(8, seen - k);
-        bool near = true;
-        for (size_t j = 0; j < 8; ++j) {
-          const Sighting &t = j < lanes ? Seen[k + j] : Sighting{0, 0, 1, 0, 1, 0};
-          near &= std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) < (i64{1} << 29);
-          e.x[j] = (i32)t.dx;
-          e.y[j] = (i32)t.dy;
-          e.z[j] = (i32)t.dz;
-          e.size[j] = t.size;
-          e.gap[j] = t.gap;
+    if (vector) {
+      // Eight at a time up to the first eight with an offset that needs
+      // scaling; the lanes past the last sighting look at a point ahead.
+      size_t upto = seen;
+      if (!lanes_ready) {
+        Lanes.fit(seen + 8);
+        for (size_t j = 0; j < seen; ++j) {
+          const Sighting &t = Seen[j];
+          if (std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) >= (i64{1} << 29)) {
+            upto = j / 8 * 8;
+            break;
+          }
+          Lanes.x[j] = (i32)t.dx;
+          Lanes.y[j] = (i32)t.dy;
+          Lanes.z[j] = (i32)t.dz;
+          Lanes.size[j] = t.size;
+          Lanes.gap[j] = t.gap;
         }
-        if (!near) break;
-        sight_eight(e, factor, heading_yaw, heading_pitch);
-        for (size_t j = 0; j < lanes; ++j) blocked |= cells_mask(e.col_lo[j], e.col_hi[j], e.row_lo[j], e.row_hi[j]);
-        yaw = e.yaw[lanes - 1];
-        pitch = e.pitch[lanes - 1];
+      }
+      for (size_t j = upto; j < upto + 8; ++j) {
+        Lanes.x[j] = Lanes.y[j] = Lanes.size[j] = 0;
+        Lanes.z[j] = Lanes.gap[j] = 1;
+      }
+      for (; k < upto; k += 8) sight_eight(Lanes, k, factor, heading_yaw, heading_pitch);
+      k = upto;
+      for (size_t j = 0; j < k; ++j) blocked |= cells_mask(Lanes.col_lo[j], Lanes.col_hi[j], Lanes.row_lo[j], Lanes.row_hi[j]);
+      if (k > 0) {
+        yaw = Lanes.yaw[k - 1];
+        pitch = Lanes.pitch[k - 1];
       }
     }
     // Two at a time: each is a long chain of latencies (two divisions and
