@@ -222,10 +222,11 @@ void object_point(i32 o, const i64 *v, i32 *out) {
 // The small obstacles within a look-ahead's reach, found in one pass over
 // the live positions and radii of the span of objects the list holds: any
 // of them may change between two look-aheads, so only the list is kept,
-// and compared again when its stamp says it was rewritten. The pass reads the position table as it stands, eight objects
-// at a time, and makes a box test in 32-bit modular arithmetic, which may
-// take too many but never too few; the look-ahead then makes its own tests,
-// in list order, on what was taken. The same pass checks the large
+// and compared again when its stamp says it was rewritten. The pass reads
+// the position table as it stands, eight objects at a time, and makes a box
+// test in 32-bit modular arithmetic, which may take too many but never too
+// few; the look-ahead then makes its own tests, in list order, on what was
+// taken. The same pass checks the large
 // candidates (radius above 5,000) against the live radii.
 class Obstacle_Index {
  public:
@@ -692,8 +693,9 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     // The lanes hold every sighting, all with offsets below 2^29.
     bool lanes_ready = false;
     if (Index.exact() && vector) {
-      // What the index found counts but for the family tests: the
-      // sightings go straight into the lanes, their offsets within 32 bits.
+      // All the index found counts but what the family tests leave out:
+      // the sightings go straight into the lanes, their offsets within 32
+      // bits.
       Lanes.fit(found + 8);
       const i32 *gaps = Index.gaps();
       u32 wide = 0;
@@ -787,7 +789,8 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       }
       for (; k < upto; k += 8) sight_eight(Lanes, k, factor, heading_yaw, heading_pitch);
       k = upto;
-      for (size_t j = 0; j < k; ++j) blocked |= cells_mask(Lanes.col_lo[j], Lanes.col_hi[j], Lanes.row_lo[j], Lanes.row_hi[j]);
+      for (size_t j = 0; j < k; ++j)
+        blocked |= cells_mask(Lanes.col_lo[j], Lanes.col_hi[j], Lanes.row_lo[j], Lanes.row_hi[j]);
       if (k > 0) {
         yaw = Lanes.yaw[k - 1];
         pitch = Lanes.pitch[k - 1];
