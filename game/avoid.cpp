@@ -226,8 +226,8 @@ void object_point(i32 o, const i64 *v, i32 *out) {
 // the position table as it stands, eight objects at a time, and makes a box
 // test in 32-bit modular arithmetic, which may take too many but never too
 // few; the look-ahead then makes its own tests, in list order, on what was
-// taken. The same pass checks the large
-// candidates (radius above 5,000) against the live radii.
+// taken. The same pass checks the large candidates (radius above 5,000)
+// against the live radii.
 class Obstacle_Index {
  public:
   // Takes the live list; false when the index cannot serve it (the list
