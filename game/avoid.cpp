@@ -234,11 +234,9 @@ class Obstacle_Index {
   // holds an object twice) and the plain loops must run.
   bool refresh() {
     const u32 n = list_size();
-    if (!valid_ || n != list_.size() || stamp_ != Collision_Candidate_Stamp) {
-      // A builder usually writes the same list again.
-      if (!valid_ || n != list_.size() || !same_list()) rebuild();
-      stamp_ = Collision_Candidate_Stamp;
-    }
+    // A builder usually writes the same list again.
+    if (!valid_ || n != list_.size() || (stamp_ != Collision_Candidate_Stamp && !same_list())) rebuild();
+    stamp_ = Collision_Candidate_Stamp;
     large_checked_ = false;
     return !plain_;
   }
@@ -291,7 +289,8 @@ class Obstacle_Index {
 
  private:
   static constexpr i32 SMALL = 5000;
-  // Reaches up to this keep the 32-bit distance's sums below 2^31.
+  // Reaches below this keep the 32-bit distance's sums below 2^31 and
+  // the offsets within the box below 2^29.
   static constexpr i64 NARROW = i64{1} << 29;
   static_assert(MAX_OBJECTS % 8 == 0, "the pass reads whole groups of eight");
 
@@ -505,8 +504,8 @@ class Obstacle_Index {
       }
     }
     exact_ = false;
-    if (reach > NARROW) return count;
-    // Within NARROW, the look-ahead's distance of each, less twice its
+    if (reach >= NARROW) return count;
+    // Below NARROW, the look-ahead's distance of each, less twice its
     // radius, is measured in 32 bits as well, eight of them at a time:
     // exact for every object truly within reach, so only others are left
     // out, in place.
@@ -523,7 +522,7 @@ class Obstacle_Index {
       const __m256i x = _mm256_i32gather_epi32(coord, at, 4), y = _mm256_i32gather_epi32(coord + 1, at, 4),
                     z = _mm256_i32gather_epi32(coord + 2, at, 4), r = _mm256_i32gather_epi32(Object_Rayon, c, 4);
       const __m256i ex = _mm256_sub_epi32(x, px), ey = _mm256_sub_epi32(y, py), ez = _mm256_sub_epi32(z, pz);
-      // Within the box the offsets are at most NARROW: their magnitudes and
+      // Within the box the offsets are below NARROW: their magnitudes and
       // the length fit.
       const __m256i len = approx_length8(_mm256_abs_epi32(ex), _mm256_abs_epi32(ey), _mm256_abs_epi32(ez));
       const __m256i size = _mm256_add_epi32(r, r);
@@ -690,35 +689,26 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
     const bool vector = Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30);
     size_t seen = 0;
-    // The lanes hold every sighting, all with offsets below 2^29.
-    bool lanes_ready = false;
-    if (Index.exact() && vector) {
+    // The lanes hold every sighting: what the index measured has offsets
+    // below 2^29.
+    const bool lanes_ready = Index.exact() && vector;
+    if (lanes_ready) {
       // All the index found counts but what the family tests leave out:
-      // the sightings go straight into the lanes, their offsets within 32
-      // bits.
+      // the sightings go straight into the lanes.
       Lanes.fit(found + 8);
       const i32 *gaps = Index.gaps();
-      u32 wide = 0;
       for (size_t f = 0; f < found; ++f) {
         const i32 c = objects[f];
         if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
         ++count;
         if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
         const i32 *q = Object_Position[c];
-        const i32 dx = (i32)((i64)q[0] - at[0]), dy = (i32)((i64)q[1] - at[1]), dz = (i32)((i64)q[2] - at[2]);
-        wide |= (u32)iabs(dx) | (u32)iabs(dy) | (u32)iabs(dz);
-        Lanes.x[seen] = dx;
-        Lanes.y[seen] = dy;
-        Lanes.z[seen] = dz;
+        Lanes.x[seen] = (i32)((i64)q[0] - at[0]);
+        Lanes.y[seen] = (i32)((i64)q[1] - at[1]);
+        Lanes.z[seen] = (i32)((i64)q[2] - at[2]);
         Lanes.size[seen] = 2 * Object_Rayon[c];
         Lanes.gap[seen] = gaps[f];
         ++seen;
-      }
-      lanes_ready = wide < (1u << 29);
-      if (!lanes_ready) {
-        if (Seen.size() < seen) Seen.resize(seen);
-        for (size_t k = 0; k < seen; ++k)
-          Seen[k] = {Lanes.x[k], Lanes.y[k], Lanes.z[k], Lanes.size[k], Lanes.gap[k], 0};
       }
     } else {
       // The distance tests without branches, on all that were gathered
