@@ -42,10 +42,10 @@ void add_fighter(i32 o, u8 fleet, i32 x, i32 z) {
   Object_Hittable[o] = 1;
   Object_Range[o] = 10000;
   Object_Max_Speed[o] = 800;
-  Object_Rayon[o] = 300;
-  Object_Position[o][0] = x;
-  Object_Position[o][1] = 0;
-  Object_Position[o][2] = z;
+  Write_Rayon[o] = 300;
+  Write_Position[o][0] = x;
+  Write_Position[o][1] = 0;
+  Write_Position[o][2] = z;
   for (i32 k = 0; k < 3; ++k) Object_Previous_Position[o][k] = Object_Position[o][k];
   Object_Player_No[o] = 0;
 }
@@ -126,8 +126,8 @@ void build_battle() {
   for (i32 k = 0; k < FIGHTERS; ++k) {
     i32 o = first_fighter() + k;
     i32 pair = k >> 1;
-    Object_Position[o][0] = (pair % SIDE) * SPACING + (k & 1) * 3000;
-    Object_Position[o][2] = (pair / SIDE) * SPACING;
+    Write_Position[o][0] = (pair % SIDE) * SPACING + (k & 1) * 3000;
+    Write_Position[o][2] = (pair / SIDE) * SPACING;
     Object_Max_Turn_Angle[o] = 100;
     Object_Acceleration[o] = 40;
     Object_Acceleration_Limit[o] = 80;

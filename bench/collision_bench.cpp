@@ -39,10 +39,10 @@ i32 add(i32 type, u8 klass, i32 r) {
   Object_Type_No[o] = type;
   Object_Class[o] = klass;
   Object_Active[o] = 1;
-  Object_Rayon[o] = r;
+  Write_Rayon[o] = r;
   Object_Takes_Damage[o] = (u8)object_takes_damage(o);
   for (i32 k = 0; k < 3; ++k) {
-    Object_Position[o][k] = random_between_generator(-SPAN / 2, SPAN / 2);
+    Write_Position[o][k] = random_between_generator(-SPAN / 2, SPAN / 2);
     Object_Previous_Position[o][k] = Object_Position[o][k];
   }
   Object_First_Coord[o] = (i32)Nof_Universe_Coordinate;
@@ -112,7 +112,7 @@ struct Saved {
   std::vector<u8> bytes;
 };
 #define KV_SAVE_LIST(X) \
-  X(Object_Position) X(Object_Previous_Position) X(Object_Energy) X(Object_Speed) X(Effect_State) \
+  X(Object_Position_Store) X(Object_Previous_Position) X(Object_Energy) X(Object_Speed) X(Effect_State) \
   X(Effect_Charge) X(Effect_Time) X(Effect_Value) X(Object_Shooter) X(Object_Strategy) X(Object_Parent) \
   X(Object_Nof_Child) X(Object_Child) X(Object_Translate) X(Object_Max_Speed) X(Object_Desired_Speed) \
   X(Object_Desired_Yaw) X(Object_Desired_Pitch) X(Object_Avoid_A) X(Object_Avoid_B) X(Object_Transformed) \
@@ -132,6 +132,7 @@ void restore(const Saved &s) {
 #define KV_POP(a) std::memcpy(&a, s.bytes.data() + at, sizeof a), at += sizeof a;
   KV_SAVE_LIST(KV_POP)
 #undef KV_POP
+  Moved_Objects.note_all();
 }
 
 void collision_step() {

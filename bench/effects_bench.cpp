@@ -78,7 +78,7 @@ void build_world() {
       Object_Scale_Adsr_Time[o][k] = 91 * k;
       for (i32 a = 0; a < 3; ++a) Object_Scale_Adsr_Value[o][k][a] = static_cast<i16>(k % 2 ? 150 : 100);
     }
-    Object_Original_Rayon[o] = Object_Rayon[o] = 500;
+    Object_Original_Rayon[o] = Write_Rayon[o] = 500;
   }
   for (i32 g = 0; g < GENERATORS; ++g) {
     const i32 templ = add_object(4, 2, 119);

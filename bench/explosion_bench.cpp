@@ -50,10 +50,10 @@ i32 add(i32 type, i32 coords, i32 faces, i32 x, i32 y, i32 z, i32 radius) {
   }
   Nof_Universe_Coordinate += coords + 1;
   Nof_Universe_Face += faces + 1;
-  Object_Position[o][0] = x;
-  Object_Position[o][1] = y;
-  Object_Position[o][2] = z;
-  Object_Rayon[o] = radius;
+  Write_Position[o][0] = x;
+  Write_Position[o][1] = y;
+  Write_Position[o][2] = z;
+  Write_Rayon[o] = radius;
   Object_Energy[o] = Object_Max_Energy[o] = 1000000;
   Object_Takes_Damage[o] = 1;
   for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = (k % 4 == 0) ? 0x40000000 : 0;

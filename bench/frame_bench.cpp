@@ -95,10 +95,10 @@ void add_ball(i32 cx, i32 cy, i32 cz, i32 radius, u16 color) {
   Object_Nof_Face[o] = SLICES * BANDS;
   Nof_Universe_Coordinate += (u32)nof + 1;
   Nof_Universe_Face = (u32)face;
-  Object_Position[o][0] = cx;
-  Object_Position[o][1] = cy;
-  Object_Position[o][2] = cz;
-  Object_Rayon[o] = radius;
+  Write_Position[o][0] = cx;
+  Write_Position[o][1] = cy;
+  Write_Position[o][2] = cz;
+  Write_Rayon[o] = radius;
   Object_Active[o] = 1;
   Object_Shading[o] = 1;
   Object_Point_Size[o] = 0;

@@ -40,11 +40,11 @@ void prepare_ships() {
     Object_Max_Speed[o] = 300;
     Object_Desired_Speed[o] = 200;
     Object_Energy[o] = Object_Max_Energy[o] = 1000;
-    Object_Rayon[o] = 300;
+    Write_Rayon[o] = 300;
     // Two fleets facing each other over a 20 km square.
-    Object_Position[o][0] = static_cast<i32>((n / 2) % 40) * 500 - 10000;
-    Object_Position[o][1] = static_cast<i32>(n % 7) * 200;
-    Object_Position[o][2] = (n % 2 ? 10000 : -10000) + static_cast<i32>(n / 80) * 400;
+    Write_Position[o][0] = static_cast<i32>((n / 2) % 40) * 500 - 10000;
+    Write_Position[o][1] = static_cast<i32>(n % 7) * 200;
+    Write_Position[o][2] = (n % 2 ? 10000 : -10000) + static_cast<i32>(n / 80) * 400;
     memcpy(Object_Matrix[o], Identity_Matrix, sizeof Object_Matrix[o]);
     memcpy(Object_Steer_Matrix[o], Identity_Matrix, sizeof Object_Steer_Matrix[o]);
   }

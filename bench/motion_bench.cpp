@@ -54,8 +54,8 @@ void prepare() {
     Object_Motor_Type[o] = 1;
     Object_Motor_Frequency[o] = 11000;
     Object_Motor_Freq_Range[o] = 4000;
-    Object_Position[o][0] = (o % 50) * 3000;
-    Object_Position[o][2] = (o / 50) * 3000;
+    Write_Position[o][0] = (o % 50) * 3000;
+    Write_Position[o][2] = (o / 50) * 3000;
   }
   Nof_Universe_Object = 2 + NOF_SHIPS;
 }

@@ -254,8 +254,8 @@ i32 distance_to_target(i32 object) {
     Target_Distance = 0;
     return 0;
   }
-  const i32 *a = Object_Position[object];
-  const i32 *b = Object_Position[Object_Target[object]];
+  const i32 *a = Object_Position_Store[object];
+  const i32 *b = Object_Position_Store[Object_Target[object]];
   // 32-bit differences, wrapping as the positions' own arithmetic does.
   i32 d[3];
   for (int k = 0; k < 3; k++) d[k] = static_cast<i32>(static_cast<u32>(a[k]) - static_cast<u32>(b[k]));

@@ -572,7 +572,7 @@ void scale_object_points(i32 object, f32 factor) {
     for (i32 c = first; c < first + count; c++)
       for (i32 a = 0; a < 3; a++) Local_Coordinate[c][a] = scaled(Local_Coordinate[c][a], factor);
   }
-  Object_Rayon[object] = scaled(Object_Rayon[object], factor);
+  Write_Rayon[object] = scaled(Object_Rayon[object], factor);
   Object_Transformed[object] = 0;
   if (Object_Parent[object] >= 0) Object_Child_Transformed[object] = 0;
 }

@@ -178,7 +178,7 @@ void create_fleet_gate(i32 fleet, i32 source_fleet, i32 gate_type, const i32 *po
   Effect_Charge[o][3] = 100000;
   request_effect(o, 3, 0, 1);
   paint_unit_faces(o, Fleet[fleet].Color);
-  for (i32 a = 0; a < 3; a++) Object_Previous_Position[o][a] = Object_Position[o][a] = position[a];
+  for (i32 a = 0; a < 3; a++) Object_Previous_Position[o][a] = Write_Position[o][a] = position[a];
 }
 
 static void create_world_unit(i32 fleet, i32 marker) {
@@ -413,7 +413,7 @@ void build_map_grid(i32 h, i32 n) {
   Object_Max_Turn_Angle[o] = 0;
   for (i32 a = 0; a < 3; a++) Object_Scale[o][a] = 100;
   const i32 at[3] = {0, -40000, 0};
-  for (i32 a = 0; a < 3; a++) Object_Position[o][a] = Object_Previous_Position[o][a] = at[a];
+  for (i32 a = 0; a < 3; a++) Write_Position[o][a] = Object_Previous_Position[o][a] = at[a];
   Object_Pitch[o] = Object_Yaw[o] = Object_Roll[o] = 0;
   Object_Desired_Pitch[o] = Object_Desired_Yaw[o] = Object_Desired_Roll[o] = 0;
   i32 c0 = (i32)Nof_Universe_Coordinate, f0 = (i32)Nof_Universe_Face;

@@ -59,7 +59,7 @@ static void small_universe() {
       Object_Nof_Coord[o] = 4;
       Object_First_Face[o] = (i32)Nof_Universe_Face;
       Object_Nof_Face[o] = 2;
-      Object_Rayon[o] = 300;
+      Write_Rayon[o] = 300;
       Nof_Universe_Coordinate += 5;
       Nof_Universe_Face += 3;
     }

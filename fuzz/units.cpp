@@ -51,7 +51,7 @@ static void small_universe() {
     Object_Nof_Coord[o] = 4;
     Object_First_Face[o] = i;
     Object_Nof_Face[o] = 1;
-    Object_Rayon[o] = 500;
+    Write_Rayon[o] = 500;
     for (i32 k = 0; k < 4; k++)
       for (i32 a = 0; a < 3; a++) Local_Coordinate[4 * i + k][a] = 100 * (k + 1) * (a + 1);
   }

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -219,15 +221,17 @@ void object_point(i32 o, const i64 *v, i32 *out) {
   }
 }
 
-// The small obstacles within a look-ahead's reach, found in one pass over
-// the live positions and radii of the span of objects the list holds: any
-// of them may change between two look-aheads, so only the list is kept,
-// and compared again when its stamp says it was rewritten. The pass reads
-// the position table as it stands, eight objects at a time, and makes a box
-// test in 32-bit modular arithmetic, which may take too many but never too
-// few; the look-ahead then makes its own tests, in list order, on what was
-// taken. The same pass checks the large candidates (radius above 5,000)
-// against the live radii.
+// The small obstacles within a look-ahead's reach. The index keeps the
+// list (compared again when its stamp says it was rewritten) and its
+// objects sorted by x with their coordinates, the largest small radius and
+// the large candidates (radius above 5,000), brought up to date from the
+// objects written since the last look-ahead (Moved_Objects,
+// Resized_Objects); a look-ahead then box-tests only the objects whose x is
+// in reach. Where that cannot serve (no AVX2, a reach beyond the 32-bit
+// measure, a caller that needs list order), one pass over the live
+// positions and radii of the span of objects the list holds does the same
+// box test in 32-bit modular arithmetic, which may take too many but never
+// too few. The look-ahead then makes its own tests on what was taken.
 class Obstacle_Index {
  public:
   // Takes the live list; false when the index cannot serve it (the list
@@ -237,23 +241,31 @@ class Obstacle_Index {
     // A builder usually writes the same list again.
     if (!valid_ || n != list_.size() || (stamp_ != Collision_Candidate_Stamp && !same_list())) rebuild();
     stamp_ = Collision_Candidate_Stamp;
-    large_checked_ = false;
+    if (!plain_) follow_changes();
     return !plain_;
   }
 
   // The large candidates, in list order.
-  const std::vector<i32> &large() {
-    if (!large_checked_) check_radii();
-    return large_;
-  }
+  const std::vector<i32> &large() const { return large_; }
 
   // The objects of the list within look plus twice the largest small
-  // radius of p on every axis, small candidates among them, in list order,
-  // as a count of found(); false when that reach is beyond the 32-bit test.
-  bool gather(const i32 *p, i64 look, size_t &count) {
+  // radius of p on every axis, small candidates among them, as a count of
+  // found(); false when that reach is beyond the 32-bit test. In list
+  // order unless any_order and exact().
+  bool gather(const i32 *p, i64 look, size_t &count, bool any_order) {
     found_.resize(groups_.size() * 8 + 16);
     gaps_.resize(found_.size());
     exact_ = false;
+    ordered_ = true;
+    if (Has_Avx2 && any_order) {
+      const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
+      if (reach < NARROW) {
+        count = measure_avx2(p, look, near_x_avx2(p, (u32)reach));
+        ordered_ = false;
+        if (!exact_) put_in_list_order(count);
+        return true;
+      }
+    }
     if (Has_Avx2) {
       // The radii are read in the same pass: the box is drawn for the
       // largest small radius of the last pass, and drawn again in the rare
@@ -265,7 +277,6 @@ class Obstacle_Index {
         bool changed = false;
         count = scan_avx2(p, (u32)reach, look, live, changed);
         if (changed) live = check_radii();
-        large_checked_ = true;
         const bool again = live > largest_;
         largest_ = live;
         if (!again) {
@@ -282,6 +293,9 @@ class Obstacle_Index {
   }
 
   const i32 *found() const { return found_.data(); }
+  // Whether found() is in list order, and an object's place in the list.
+  bool ordered() const { return ordered_; }
+  i32 rank(i32 c) const { return ascending_ ? c : item_of_[c - lo_]; }
   // True when the objects found are exactly those the look-ahead's
   // distance test takes, with their gaps in gaps().
   bool exact() const { return exact_; }
@@ -378,7 +392,163 @@ class Obstacle_Index {
       groups_[c / 8 - first_].members |= lane_bit((i32)(c % 8));
     }
     update_large();
+    sort_by_x();
+    largest_ = largest_small();
+    Moved_Objects.clear();
+    Resized_Objects.clear();
+    moved_whole_ = Moved_Objects.whole;
+    resized_whole_ = Resized_Objects.whole;
     valid_ = true;
+  }
+
+  // The list's objects in the order of their x, their coordinates beside.
+  void sort_by_x() {
+    place_.assign(item_of_.size(), -1);
+    std::vector<i32> members;
+    for (u32 c : list_)
+      if (c < (u32)MAX_OBJECTS) members.push_back((i32)c);
+    std::sort(members.begin(), members.end(), [](i32 a, i32 b) { return Object_Position[a][0] < Object_Position[b][0]; });
+    const size_t n = members.size();
+    for (auto *v : {&x_, &y_, &z_, &member_}) v->assign(n + 8, 0);
+    for (size_t i = 0; i < n; ++i) put((i32)i, members[i]);
+    sorted_ = n;
+  }
+
+  void put(i32 i, i32 c) {
+    x_[(size_t)i] = Object_Position[c][0];
+    y_[(size_t)i] = Object_Position[c][1];
+    z_[(size_t)i] = Object_Position[c][2];
+    member_[(size_t)i] = c;
+    place_[(size_t)(c - lo_)] = i;
+  }
+
+  // The largest radius of 5,000 or less among the list's objects.
+  i32 largest_small() const {
+    i32 largest = 0;
+    for (u32 c : list_)
+      if (c < (u32)MAX_OBJECTS && Object_Rayon[c] <= SMALL) largest = std::max(largest, Object_Rayon[c]);
+    return largest;
+  }
+
+  // What was written since the last look-ahead: moved objects take their
+  // new coordinates and place in the x order, new radii raise the largest
+  // small one (it may stay above the live largest: the box is then only
+  // wider) or change the large candidates.
+  void follow_changes() {
+    if (Moved_Objects.whole != moved_whole_) {
+      moved_whole_ = Moved_Objects.whole;
+      bool in_order = true;
+      for (size_t i = 0; i < sorted_; ++i) {
+        put((i32)i, member_[i]);
+        in_order &= i == 0 || x_[i - 1] <= x_[i];
+      }
+      if (!in_order) sort_by_x();
+    } else {
+      for (u32 k = 0; k < Moved_Objects.count; ++k) {
+        const i32 c = Moved_Objects.list[k];
+        if (c >= lo_ && (size_t)(c - lo_) < place_.size() && place_[(size_t)(c - lo_)] >= 0) move(c);
+      }
+    }
+    Moved_Objects.clear();
+    bool large_changed = false;
+    if (Resized_Objects.whole != resized_whole_) {
+      resized_whole_ = Resized_Objects.whole;
+      largest_ = largest_small();
+      large_changed = true;
+    } else {
+      for (u32 k = 0; k < Resized_Objects.count; ++k) {
+        const i32 c = Resized_Objects.list[k];
+        if (c < lo_ || (size_t)(c - lo_) >= place_.size() || place_[(size_t)(c - lo_)] < 0) continue;
+        const i32 r = Object_Rayon[c];
+        if (r <= SMALL) largest_ = std::max(largest_, r);
+        large_changed |= (r > SMALL) != (big_[(size_t)(c - lo_)] != 0);
+      }
+    }
+    Resized_Objects.clear();
+    if (large_changed) update_large();
+    if (Look_Ahead_Check) check_changes_followed();
+  }
+
+  // c's entry to its live coordinates, then along the x order to its place.
+  void move(i32 c) {
+    i32 i = place_[(size_t)(c - lo_)];
+    put(i, c);
+    const i32 x = x_[(size_t)i];
+    while (i > 0 && x_[(size_t)i - 1] > x) swap_entries(i - 1, i), --i;
+    while ((size_t)i + 1 < sorted_ && x_[(size_t)i + 1] < x) swap_entries(i, i + 1), ++i;
+  }
+
+  void swap_entries(i32 a, i32 b) {
+    std::swap(x_[(size_t)a], x_[(size_t)b]);
+    std::swap(y_[(size_t)a], y_[(size_t)b]);
+    std::swap(z_[(size_t)a], z_[(size_t)b]);
+    std::swap(member_[(size_t)a], member_[(size_t)b]);
+    place_[(size_t)(member_[(size_t)a] - lo_)] = a;
+    place_[(size_t)(member_[(size_t)b] - lo_)] = b;
+  }
+
+  // A write that did not note its object leaves the index behind the live
+  // tables: found here, where tests ask for it, rather than as a ship that
+  // steers into what it did not see.
+  void check_changes_followed() const {
+    bool ok = std::is_sorted(x_.begin(), x_.begin() + (ptrdiff_t)sorted_) && largest_ >= largest_small();
+    for (size_t i = 0; i < sorted_ && ok; ++i) {
+      const i32 c = member_[i];
+      ok = x_[i] == Object_Position[c][0] && y_[i] == Object_Position[c][1] && z_[i] == Object_Position[c][2];
+    }
+    std::vector<i32> large;
+    for (u32 c : list_)
+      if (c < (u32)MAX_OBJECTS && Object_Rayon[c] > SMALL) large.push_back((i32)c);
+    if (ok && large == large_) return;
+    std::fprintf(stderr, "look-ahead index: a position or radius was written without Write_Position or Write_Rayon\n");
+    std::abort();
+  }
+
+  // The list's objects within reach of p on every axis, in the x order:
+  // those whose x is in reach found by halving, then eight at a time the
+  // 32-bit modular test of y and z (see Box8).
+  __attribute__((target("avx2,popcnt"))) size_t near_x_avx2(const i32 *p, u32 reach) {
+    const i32 *xs = x_.data(), *ys = y_.data(), *zs = z_.data(), *members = member_.data();
+    // The first place whose x is at least from, then the first whose x is
+    // above to, by halving with selects: where the halves go is anyone's
+    // guess.
+    const i64 from = (i64)p[0] - reach, to = (i64)p[0] + reach;
+    auto first = [xs](size_t base, size_t n, i64 v, bool at_least) {
+      auto before = [&](size_t i) { return at_least ? (i64)xs[i] < v : (i64)xs[i] <= v; };
+      while (n > 1) {
+        const size_t half = n / 2;
+        base = before(base + half) ? base + half : base;
+        n -= half;
+      }
+      return base + (n == 1 && before(base));
+    };
+    const size_t a = first(0, sorted_, from, true), e = first(a, sorted_ - a, to, false);
+    const u32 bias = 0x80000000u;
+    const __m256i offy = _mm256_set1_epi32((i32)(reach - (u32)p[1] + bias));
+    const __m256i offz = _mm256_set1_epi32((i32)(reach - (u32)p[2] + bias));
+    const __m256i limit = _mm256_set1_epi32((i32)(2 * reach ^ bias));
+    i32 *out = found_.data();
+    size_t count = 0;
+    for (size_t k = a; k < e; k += 8) {
+      const __m256i vy = _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(ys + k)), offy);
+      const __m256i vz = _mm256_add_epi32(_mm256_loadu_si256((const __m256i *)(zs + k)), offz);
+      u32 in = ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(
+                   _mm256_or_si256(_mm256_cmpgt_epi32(vy, limit), _mm256_cmpgt_epi32(vz, limit)))) & 0xff;
+      if (e - k < 8) in &= (1u << (e - k)) - 1;
+      u64 order;
+      std::memcpy(&order, BIT_POSITIONS[in].data(), 8);
+      const __m256i pick = _mm256_cvtepu8_epi32(_mm_cvtsi64_si128((i64)order));
+      _mm256_storeu_si256((__m256i *)(out + count),
+                          _mm256_permutevar8x32_epi32(_mm256_loadu_si256((const __m256i *)(members + k)), pick));
+      count += (size_t)__builtin_popcount(in);
+    }
+    return count;
+  }
+
+  // found() in list order, for the callers that measure all of it again.
+  void put_in_list_order(size_t count) {
+    std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count, [&](i32 a, i32 b) { return rank(a) < rank(b); });
+    ordered_ = true;
   }
 
   // The large candidates and the groups' large bits from the live radii.
@@ -396,8 +566,12 @@ class Obstacle_Index {
       }
     }
     large_.clear();
+    big_.assign(item_of_.size(), 0);
     for (u32 c : list_)
-      if (c < (u32)MAX_OBJECTS && Object_Rayon[c] > SMALL) large_.push_back((i32)c);
+      if (c < (u32)MAX_OBJECTS && Object_Rayon[c] > SMALL) {
+        large_.push_back((i32)c);
+        big_[c - lo_] = 1;
+      }
   }
 
   u8 big_bits(size_t gi) const {
@@ -474,7 +648,6 @@ class Obstacle_Index {
         lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
       }
     }
-    const __m256i small = _mm256_set1_epi32(SMALL);
     __m256i special = _mm256_setzero_si256();
     u32 turned = 0;
     for (u32 gi : special_) {
@@ -487,7 +660,7 @@ class Obstacle_Index {
     changed = turned != 0 || plain_largest > SMALL;
     // The objects inside, in order: eight written for each group from a
     // table of bit positions, as many kept as are inside.
-    i32 *out = found_.data(), *gaps = gaps_.data();
+    i32 *out = found_.data();
     size_t count = 0;
     for (size_t block = 0; block < n; block += 32) {
       u32 hit = ~(u32)_mm256_movemask_epi8(
@@ -505,10 +678,16 @@ class Obstacle_Index {
     }
     exact_ = false;
     if (reach >= NARROW) return count;
-    // Below NARROW, the look-ahead's distance of each, less twice its
-    // radius, is measured in 32 bits as well, eight of them at a time:
-    // exact for every object truly within reach, so only others are left
-    // out, in place.
+    return measure_avx2(p, look, count);
+  }
+
+  // Below NARROW, the look-ahead's distance of each of the count found,
+  // less twice its radius, is measured in 32 bits as well, eight of them
+  // at a time: exact for every object truly within reach, so only others
+  // are left out, in place.
+  __attribute__((target("avx2,popcnt"))) size_t measure_avx2(const i32 *p, i64 look, size_t count) {
+    i32 *out = found_.data(), *gaps = gaps_.data();
+    const __m256i small = _mm256_set1_epi32(SMALL);
     for (size_t k = count; k < count + 8; ++k) out[k] = out[0];   // whole eights of objects that exist
     const __m256i px = _mm256_set1_epi32(p[0]), py = _mm256_set1_epi32(p[1]), pz = _mm256_set1_epi32(p[2]);
     const __m256i lk = _mm256_set1_epi32((i32)std::clamp<i64>(look, -2 * NARROW, 2 * NARROW));
@@ -569,7 +748,6 @@ class Obstacle_Index {
           }
         }
       }
-      large_checked_ = true;
       if (!changed) return largest;
       update_large();
     }
@@ -604,7 +782,7 @@ class Obstacle_Index {
     return changed != 0 || largest > SMALL;
   }
 
-  bool valid_ = false, plain_ = false, ascending_ = true, large_checked_ = false;
+  bool valid_ = false, plain_ = false, ascending_ = true, ordered_ = true;
   u32 stamp_ = 0;   // the list's stamp when it was last compared
   std::vector<u32> list_;
   struct Run {
@@ -620,7 +798,14 @@ class Obstacle_Index {
   std::vector<u32> special_;   // the groups holding a large object
   std::vector<std::pair<u32, u32>> plain_runs_;   // runs of the others
   std::vector<i32> large_;
-  i32 largest_ = 0;   // the largest small radius at the last pass
+  i32 largest_ = 0;   // at least the largest small radius of the list's objects
+  std::vector<u8> big_;   // each span object's radius above 5,000 at the last check
+  // The list's objects in x order and their coordinates, each object's
+  // place in that order (-1: not in the list); the change counts of whole
+  // tables last followed.
+  std::vector<i32> x_, y_, z_, member_, place_;
+  size_t sorted_ = 0;
+  u32 moved_whole_ = 0, resized_whole_ = 0;
 };
 
 Obstacle_Index Index;
@@ -628,6 +813,7 @@ Obstacle_Index Index;
 }  // namespace
 
 i32 Look_Ahead_Index = 1;
+i32 Look_Ahead_Check = 0;
 
 i32 avoid_grid_cell(i32 angle) {
   i32 cell = angle / CELL + 3;
@@ -681,14 +867,14 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
     block(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
   };
 
-  // The indexed pass: the same tests on what the index gathered, in list
-  // order, then the angles of all that count in one loop without branches,
-  // their cells as bits; the direction left in Point_Yaw and Point_Pitch is
-  // the last one's, as the plain pass leaves it.
+  // The indexed pass: the same tests on what the index gathered, then the
+  // angles of all that count in one loop without branches, their cells as
+  // bits; the direction left in Point_Yaw and Point_Pitch is that of the
+  // last in list order, as the plain pass leaves it.
+  const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
+  const bool vector = Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30);
   auto small_obstacles = [&](const i32 *objects, size_t found) {
-    const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
-    const bool vector = Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30);
-    size_t seen = 0;
+    size_t seen = 0, last = 0;
     // The lanes hold every sighting: what the index measured has offsets
     // below 2^29.
     const bool lanes_ready = Index.exact() && vector;
@@ -697,11 +883,14 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       // the sightings go straight into the lanes.
       Lanes.fit(found + 8);
       const i32 *gaps = Index.gaps();
+      i32 last_rank = INT32_MIN;
       for (size_t f = 0; f < found; ++f) {
         const i32 c = objects[f];
         if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
         ++count;
         if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
+        const i32 rank = Index.rank(c);
+        if (rank > last_rank) last_rank = rank, last = seen;
         const i32 *q = Object_Position[c];
         Lanes.x[seen] = (i32)((i64)q[0] - at[0]);
         Lanes.y[seen] = (i32)((i64)q[1] - at[1]);
@@ -782,8 +971,9 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       for (size_t j = 0; j < k; ++j)
         blocked |= cells_mask(Lanes.col_lo[j], Lanes.col_hi[j], Lanes.row_lo[j], Lanes.row_hi[j]);
       if (k > 0) {
-        yaw = Lanes.yaw[k - 1];
-        pitch = Lanes.pitch[k - 1];
+        if (!lanes_ready) last = k - 1;
+        yaw = Lanes.yaw[last];
+        pitch = Lanes.pitch[last];
       }
     }
     // Two at a time: each is a long chain of latencies (two divisions and
@@ -801,7 +991,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
 
   if (pass_a) {
     size_t found = 0;
-    if (indexed && Index.gather(at, look, found)) {
+    if (indexed && Index.gather(at, look, found, vector)) {
       small_obstacles(Index.found(), found);
     } else {
       for (u32 i = 0; i < n; ++i) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
@@ -819,7 +1009,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       }
       large = &Large_Candidates;
     }
-    Object_Rayon[PROBE] = static_cast<i32>(r);
+    Write_Rayon[PROBE] = static_cast<i32>(r);
     // The box around all five paths: when no large candidate meets it, no
     // probe can find one, and only what the last probe leaves is made.
     bool near = Look_Ahead_Index != 1;
@@ -844,7 +1034,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
       if (!near && &p != &PROBES[4]) continue;
       i64 back[3] = {p.x * r, p.y * r, -r}, ahead[3] = {p.x * r, p.y * r, look};
       object_point(o, back, Object_Previous_Position[PROBE]);
-      object_point(o, ahead, Object_Position[PROBE]);
+      object_point(o, ahead, Write_Position[PROBE]);
       // The path vectors are only read by the face tests: set up before the
       // first one, and always for the last probe, whose they stay.
       bool path_ready = Look_Ahead_Index != 1;

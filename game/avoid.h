@@ -2,11 +2,15 @@
 #pragma once
 #include "core/types.h"
 
-// 1: the look-ahead gathers its small obstacles in one vectorised pass over
-// the live positions and radii of the list's objects, then measures those;
-// 0: it measures every candidate. Both find the same obstacles in the same
-// order.
+// 1: the look-ahead gathers its small obstacles from an index of the list's
+// objects that follows every write of a position or radius, then measures
+// those; 0: it measures every candidate. Both find the same obstacles and
+// leave the same results.
 extern i32 Look_Ahead_Index;
+// 1: every look-ahead first checks that its index matches the live
+// positions and radii, and stops the program if one was written unnoted
+// (the tests set it).
+extern i32 Look_Ahead_Check;
 
 // The 7-cell index of an angle offset; 3 is straight ahead.
 i32 avoid_grid_cell(i32 angle);

@@ -214,10 +214,10 @@ void respawn_at_unit_gate(i32 unit) {
   }
   if (gate >= 0) {
     for (i32 a = 0; a < 3; ++a) Object_Previous_Position[unit][a] = Object_Position[gate][a];
-    find_gate_spot(Object_Position[gate], Object_Position[unit], unit);
+    find_gate_spot(Object_Position[gate], Write_Position[unit], unit);
   } else {
     for (i32 a = 0; a < 3; ++a) Object_Previous_Position[unit][a] = 0;
-    find_spot_near(Object_Previous_Position[unit], Object_Position[unit], unit);
+    find_spot_near(Object_Previous_Position[unit], Write_Position[unit], unit);
   }
   for (i32 a = 0; a < 3; ++a) Object_Previous_Position[unit][a] = Object_Position[unit][a];
 }

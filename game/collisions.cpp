@@ -360,7 +360,7 @@ i32 nearest_vertex(i32 t) {
 
 void shot_hits(i32 o, i32 t, i32 s) {
   bool local = Object_Player_No[t] == Local_Player;
-  for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Hit_Point[k];
+  for (i32 k = 0; k < 3; ++k) Write_Position[o][k] = Hit_Point[k];
   moved_object(o);
   i32 type = Object_Type_No[o];
   if (type == MAG_BOMB) {
@@ -505,7 +505,7 @@ void take_collision_damage(i32 o, i32 c, i32 d) {
 // the damage, the hit sounds.
 void resolve_contact(i32 o, i32 c, bool snap, i32 d) {
   if (snap && object_is_movable(o)) {
-    for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Hit_Point[k];
+    for (i32 k = 0; k < 3; ++k) Write_Position[o][k] = Hit_Point[k];
     moved_object(o);
   }
   if (is_player(o) || is_player(c)) {

@@ -173,7 +173,7 @@ i32 is_field_child_active(i32 o, i32 type) {
 void set_effect_radius(i32 o, i32 type) {
   if (!valid_object(o)) return;
   if (type == 157 || (type >= 159 && type <= 165))
-    Object_Rayon[o] = 50000;
+    Write_Rayon[o] = 50000;
   else if (type != 158)
     log_message("Err: unknown type in object %ld effect radius %ld ", static_cast<long>(o), static_cast<long>(type));
 }

@@ -251,7 +251,7 @@ void launch_piece(const Blast &b, i32 x, Debris_Kind kind, i32 *c) {
     life = fast ? random_between(36, 136) : random_between(18, 91);
     speed = fast ? random_between(15, 30) : random_between(20, 40);
     Object_Thrust_Pitch[x] = Object_Thrust_Yaw[x] = Object_Thrust_Roll[x] = 0;
-    Object_Rayon[x] = random_between(b.s_now / 4, b.s_now / 2);
+    Write_Rayon[x] = random_between(b.s_now / 4, b.s_now / 2);
   } else {
     i32 big, small;
     if (fast) {
@@ -572,7 +572,7 @@ i32 make_face_debris(i32 debris, i32 face) {
     for (i32 a = 0; a < 3; a++) Local_Coordinate[c0 + k][a] = saturate((i64)Local_Coordinate[c0 + k][a] - centre[a]);
   set_object_position(debris, centre);
   for (i32 a = 0; a < 3; a++) Object_Previous_Position[debris][a] = centre[a];
-  Object_Rayon[debris] = Object_Original_Rayon[debris] = saturate(largest / 2);
+  Write_Rayon[debris] = Object_Original_Rayon[debris] = saturate(largest / 2);
   clear_frame_cache(debris);
   return 1;
 }

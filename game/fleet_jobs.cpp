@@ -99,7 +99,7 @@ void animate_scale(i32 o, i64 dt) {
     Object_Scale[o][a] = value;
   }
   if (Object_Transformed[o] == 0 && Object_Original_Rayon[o] > 0)
-    Object_Rayon[o] = saturate_i32(static_cast<i64>(m) * Object_Original_Rayon[o] / 100);
+    Write_Rayon[o] = saturate_i32(static_cast<i64>(m) * Object_Original_Rayon[o] / 100);
 }
 
 }  // namespace

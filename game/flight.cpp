@@ -180,7 +180,7 @@ void reset_player_ship() {
   if (object_route_ok(ship)) {
     const Waypoint_Record &w = Waypoint[Object_Last_Waypoint[ship]];
     const i32 start[3] = {w.X, w.Y, w.Z};
-    std::memcpy(Object_Position[ship], start, sizeof start);
+    std::memcpy(Write_Position[ship], start, sizeof start);
     std::memcpy(Object_Previous_Position[ship], start, sizeof start);
   }
   // As the mission start has it: the kinds without a ship of their own to

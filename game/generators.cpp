@@ -101,7 +101,7 @@ void place(i32 s, i32 g, const i32 *offset) {
   for (i32 a = 0; a < 3; ++a) Work_Vector[a] = offset[a];
   rotate_vector(camera ? Camera_Inverse_Matrix : Object_Steer_Matrix[g]);
   const i32 *base = camera ? View_Position : Object_Position[g];
-  for (i32 a = 0; a < 3; ++a) Object_Position[s][a] = saturate_i32(static_cast<i64>(base[a]) + Work_Vector[a]);
+  for (i32 a = 0; a < 3; ++a) Write_Position[s][a] = saturate_i32(static_cast<i64>(base[a]) + Work_Vector[a]);
 }
 
 void scale_spawned(i32 s, i32 g) {

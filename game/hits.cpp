@@ -247,7 +247,7 @@ i32 start_electric_arc(i32 object) {
   if (Object_Strategy[object] != 43) {
     set_strategy(object, 43);
     Object_Strategy_Time[object] = Object_Scan_Time[object] = now();
-    Object_Rayon[object] = Weapon_Blast_Radius[9];
+    Write_Rayon[object] = Weapon_Blast_Radius[9];
   }
   Object_Desired_Speed[object] = 0;
   return object;

@@ -191,7 +191,7 @@ void move_orbiting_object(i32 obj) {
   i32 centre = Object_Orbit_Center[obj];
   bool known = centre >= 0 && centre < MAX_OBJECTS;
   for (i32 k = 0; k < 3; k++)
-    Object_Position[obj][k] = saturate(i64{Work_Vector[k]} + (known ? Object_Position[centre][k] : 0));
+    Write_Position[obj][k] = saturate(i64{Work_Vector[k]} + (known ? Object_Position[centre][k] : 0));
   clear_frame_cache(obj);
 }
 
@@ -244,10 +244,10 @@ void apply_thrust(i32 obj) {
   rotate_vector(Object_Matrix[obj]);
   i64 v[3] = {Work_Vector[0], Work_Vector[1], Work_Vector[2]};
   if (!local) correct_remote_velocity(obj, v);
-  for (i32 k = 0; k < 3; k++) Object_Position[obj][k] = saturate(Object_Position[obj][k] + v[k]);
+  for (i32 k = 0; k < 3; k++) Write_Position[obj][k] = saturate(Object_Position[obj][k] + v[k]);
   // Flat flight: the pitch input lifts and lowers the ship.
   if (obj == static_cast<i32>(Player_Object) && View_Logic == 2)
-    Object_Position[obj][1] = saturate(Object_Position[obj][1] - 7 * i64{Pitch_Input});
+    Write_Position[obj][1] = saturate(Object_Position[obj][1] - 7 * i64{Pitch_Input});
   if (v[0] != 0 || v[1] != 0 || v[2] != 0) clear_frame_cache(obj);
 }
 

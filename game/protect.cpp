@@ -83,9 +83,9 @@ void take_over_story_ship() {
   Object_Pitch[s] = Object_Yaw[s] = Object_Roll[s] = 0;
   Object_Thrust_Pitch[s] = Object_Thrust_Yaw[s] = Object_Thrust_Roll[s] = 0;
   Object_Speed[s] = Object_Desired_Speed[s] = 0;
-  Object_Position[s][0] = 98456;
-  Object_Position[s][1] = 14965;
-  Object_Position[s][2] = 1097456;
+  Write_Position[s][0] = 98456;
+  Write_Position[s][1] = 14965;
+  Write_Position[s][2] = 1097456;
   View_Logic = Pilot_View_Logic[0] <= 5 ? static_cast<i32>(Pilot_View_Logic[0]) : 1;
   Object_Energy[s] = Object_Max_Energy[s];
   SELECT_VIEW(3);
@@ -290,7 +290,7 @@ void run_story_mission() {
       if (passed(Mission_Stage_Time, 91)) {
         Mission_Stage_Time = now();
         if (View_Logic == 4 && in_universe(Player_Object)) {
-          Object_Position[Player_Object][1] = 14600;
+          Write_Position[Player_Object][1] = 14600;
           Object_Previous_Position[Player_Object][1] = 14600;
         }
         story_step();

@@ -39,7 +39,7 @@ void reshape(i32 target, i32 source, const i32 *scale, const i32 *jitter) {
     i64 top = (i64)scale[a] + (jitter ? jitter[a] : 0);
     if (top > m) m = top;
   }
-  Object_Rayon[target] = saturate((i64)Object_Rayon[source] * (m + (m >> 2)) / 100);
+  Write_Rayon[target] = saturate((i64)Object_Rayon[source] * (m + (m >> 2)) / 100);
   Object_Transformed[target] = 0;
   if (Object_Parent[target] != -32768) Object_Child_Transformed[target] = 0;
 }

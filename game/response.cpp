@@ -32,7 +32,7 @@ void push(i32 x, i32 y, i64 contact, i64 r_min, i32 direction) {
   Work_Vector[0] = Work_Vector[1] = 0;
   Work_Vector[2] = mul_2_30(z, shake_scale(x));
   rotate_vector(Object_Matrix[y]);
-  for (i32 a = 0; a < 3; a++) Object_Position[x][a] = sat_add(Object_Position[x][a], Work_Vector[a]);
+  for (i32 a = 0; a < 3; a++) Write_Position[x][a] = sat_add(Object_Position[x][a], Work_Vector[a]);
 }
 
 // Within a quarter turn either side of x's heading.
@@ -99,7 +99,7 @@ void collision_response(i32 a, i32 b) {
         if (side > 0)
           for (i32 &c : w) c = saturate(-(i64)c);
       }
-      for (i32 k = 0; k < 3; k++) Object_Position[a][k] = sat_add(Object_Position[a][k], mul_2_30(w[k], sa));
+      for (i32 k = 0; k < 3; k++) Write_Position[a][k] = sat_add(Object_Position[a][k], mul_2_30(w[k], sa));
     }
     stop(a);
   }

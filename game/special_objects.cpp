@@ -92,7 +92,7 @@ void update_laser_beam(i32 beam) {
 
   beam_launch_point(s, Work_Vector);
   rotate_vector(Object_Matrix[beam]);
-  for (int k = 0; k < 3; ++k) Object_Position[beam][k] = saturate((i64)Object_Position[s][k] + Work_Vector[k]);
+  for (int k = 0; k < 3; ++k) Write_Position[beam][k] = saturate((i64)Object_Position[s][k] + Work_Vector[k]);
 
   i32 d[3];
   for (int k = 0; k < 3; ++k) d[k] = saturate((i64)Object_Position[t][k] - Object_Position[beam][k]);

@@ -64,7 +64,7 @@ void held_decrement(u32 &count) {
 bool is_base(i32 type) { return type == CANNON_BASE || type == MOVING_BASE || type == SPACE_STATION; }
 
 void place_at_gate(i32 o, i32 fleet) {
-  for (i32 a = 0; a < 3; ++a) Object_Previous_Position[o][a] = Object_Position[o][a] = Fleet[fleet].Gate_Position[a];
+  for (i32 a = 0; a < 3; ++a) Object_Previous_Position[o][a] = Write_Position[o][a] = Fleet[fleet].Gate_Position[a];
   find_gate_spot(Fleet[fleet].Gate_Position, Object_Destination[o], o);
   set_strategy(o, GO_TO_POINT);
   angles_to_point(o, Object_Destination[o], 1);
@@ -139,7 +139,7 @@ void activate_one(i32 o) {
     if (root) {
       count_in(o, fleet);
       if (race) {
-        Object_Position[o][1] = saturate_i32(static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]));
+        Write_Position[o][1] = saturate_i32(static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]));
         for (i32 a = 0; a < 3; ++a) Object_Previous_Position[o][a] = Object_Position[o][a];
       } else if (Pilot_Game_Style == 3) {
         respawn_at_unit_gate(o);

@@ -187,7 +187,7 @@ void launch(i32 shooter, i32 x, i32 kind, i32 tmpl, i32 p, const i32 *base, cons
 
   set_strategy(x, row.Strategy);
   if (row.Setup & ARC) {
-    Object_Rayon[x] = Object_Original_Rayon[x];
+    Write_Rayon[x] = Object_Original_Rayon[x];
     rebuild_electric_arc(x, 50);
   }
   if (row.Setup & RANGE_TO_TARGET) Object_Range[x] = range_to_target(shooter);
@@ -218,7 +218,7 @@ void launch(i32 shooter, i32 x, i32 kind, i32 tmpl, i32 p, const i32 *base, cons
   for (i32 a = 0; a < 3; a++) Work_Vector[a] = saturate(l[a]);
   rotate_vector(Object_Matrix[x]);
   for (i32 a = 0; a < 3; a++)
-    Object_Position[x][a] = Object_Previous_Position[x][a] = sat_add(base[a], Work_Vector[a]);
+    Write_Position[x][a] = Object_Previous_Position[x][a] = sat_add(base[a], Work_Vector[a]);
   Object_Distance[x] = 0;
 
   if ((row.Setup & RACE_LOOKS) && tmpl >= 0) copy_race_looks(x, tmpl, (row.Setup & RACE_SHAPE) != 0);
@@ -416,7 +416,7 @@ void rebuild_electric_arc(i32 object, i32 size) {
     build_rotation_matrix(m, Arc_Arms[k][0], Arc_Arms[k][1], 0);
     build_arc_arm(first + 11 * k, 11, m, size);
   }
-  Object_Rayon[object] = size;
+  Write_Rayon[object] = size;
   Object_Transformed[object] = 0;
   if (Object_Parent[object] != -32768) Object_Child_Transformed[object] = 0;
 }

@@ -140,7 +140,7 @@ extern i32 Shade_Blue[761];
 
 // ---------------------------------------------------------------- world: object arrays
 // Read by distance_to_target.
-extern i32 Object_Position[5000][3];
+extern i32 Object_Position_Store[5000][3];
 extern i32 Object_Target[5000];
 
 // The face pool's image sequences, stepped by the animation step.

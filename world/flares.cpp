@@ -221,7 +221,7 @@ void place_lens_flares() {
       Work_Vector[i] = sat_add(s[i], mul_2_30(d, Lens_Flare_Ratio[k]));
     }
     rotate_vector(Camera_Inverse_Matrix);
-    for (i32 i = 0; i < 3; i++) Object_Position[o][i] = sat_add(Work_Vector[i], Eye_Position[i]);
+    for (i32 i = 0; i < 3; i++) Write_Position[o][i] = sat_add(Work_Vector[i], Eye_Position[i]);
     Object_Active[o] = 1;
     Object_Screen_Size[o] = FLARE_SCREEN_SIZE;
     if (Nof_Visible_Object >= 0 && Nof_Visible_Object < MAX_OBJECTS)

@@ -179,7 +179,7 @@ i32 create_object_image(const char *name, i32 mode, i32 fit, i32 left, i32 top, 
     squeeze_axis(o, 1, cy, top, bottom, margin_y, fmin[1], fmax[1]);
   }
 
-  Object_Rayon[o] = OBJECT_IMAGE_RAYON;
+  Write_Rayon[o] = OBJECT_IMAGE_RAYON;
   Object_Scale_Vary[o] = 0;
   Object_Max_Turn_Angle[o] = std::max(Object_Max_Turn_Angle[o], 100);
   Object_Transformed[o] = 0;

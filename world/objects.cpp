@@ -14,18 +14,32 @@
 #define KV_DEFINE_ATOM(name, type) std::atomic<type> name[MAX_OBJECTS];
 KV_OBJECT_FIELDS(KV_DEFINE_F, KV_DEFINE_A, KV_DEFINE_A2, KV_DEFINE_STR, KV_DEFINE_ATOM)
 
+Object_Changes Moved_Objects, Resized_Objects;
+
 u32 Nof_Universe_Object;
 u32 First_System_Object;
 
 namespace {
+
+// The two tables kept behind their writers (world/objects.h) keep the
+// names they have in the record.
+constexpr const char *record_name(const char *name) {
+  auto same = [](const char *a, const char *b) {
+    while (*a && *a == *b) ++a, ++b;
+    return *a == *b;
+  };
+  if (same(name, "Object_Position_Store")) return "Object_Position";
+  if (same(name, "Object_Rayon_Store")) return "Object_Rayon";
+  return name;
+}
 
 struct Field_Desc {
   const char *name;
   i32 size;
 };
 
-#define KV_DESC_F(name, type) {#name, (i32)sizeof(type)},
-#define KV_DESC_A(name, type, n) {#name, (i32)(sizeof(type) * (n))},
+#define KV_DESC_F(name, type) {record_name(#name), (i32)sizeof(type)},
+#define KV_DESC_A(name, type, n) {record_name(#name), (i32)(sizeof(type) * (n))},
 #define KV_DESC_A2(name, type, n, m) {#name, (i32)(sizeof(type) * (n) * (m))},
 #define KV_DESC_STR(name, n) {#name, (i32)(n)},
 #define KV_DESC_ATOM(name, type) {#name, (i32)sizeof(type)},
@@ -90,8 +104,8 @@ void copy_name(char *destination, const char *source, i32 n) {
 
 }  // namespace
 
-#define KV_INFO_F(name, type) {#name, offset_of(#name), (i32)sizeof(type)},
-#define KV_INFO_A(name, type, n) {#name, offset_of(#name), (i32)(sizeof(type) * (n))},
+#define KV_INFO_F(name, type) {record_name(#name), offset_of(record_name(#name)), (i32)sizeof(type)},
+#define KV_INFO_A(name, type, n) {record_name(#name), offset_of(record_name(#name)), (i32)(sizeof(type) * (n))},
 #define KV_INFO_A2(name, type, n, m) {#name, offset_of(#name), (i32)(sizeof(type) * (n) * (m))},
 #define KV_INFO_STR(name, n) {#name, offset_of(#name), (i32)(n)},
 #define KV_INFO_ATOM(name, type) {#name, offset_of(#name), (i32)sizeof(type)},
@@ -108,6 +122,8 @@ i32 object_field_offset(const char *name) {
 }
 
 void unpack_object_record(i32 object, const u8 *record) {
+  Moved_Objects.note(object);
+  Resized_Objects.note(object);
   const u8 *p = record;
 #define KV_UNPACK_F(name, type)              \
   name[object] = load_le<type>(p);           \
@@ -151,6 +167,8 @@ void pack_object_record(i32 object, u8 *record) {
 
 void copy_object_properties(i32 destination, i32 source) {
   if (destination == source) return;
+  Moved_Objects.note(destination);
+  Resized_Objects.note(destination);
 #define KV_COPY_F(name, type) name[destination] = name[source];
 #define KV_COPY_A(name, type, n) std::memcpy(name[destination], name[source], sizeof(name[0]));
 #define KV_COPY_A2(name, type, n, m) std::memcpy(name[destination], name[source], sizeof(name[0]));

@@ -137,13 +137,13 @@ constexpr i16 ROOT_PARENT = -32768;
   KV_F(Object_Class, u8) \
   KV_F(Object_Level, u8) \
   KV_F(Object_Original_Rayon, i32) \
-  KV_F(Object_Rayon, i32) \
+  KV_F(Object_Rayon_Store, i32) \
   KV_F(Object_Net_Value_5, i32) \
   KV_A(Object_Net_Vector_1, i32, 3) \
   KV_A(Object_Net_Velocity, i32, 3) \
   KV_A(Object_Net_Target_Velocity, i32, 3) \
   KV_F(Object_Net_Hold, i32) \
-  KV_A(Object_Position, i32, 3) \
+  KV_A(Object_Position_Store, i32, 3) \
   KV_F(Object_Nof_Coord, i32) \
   KV_F(Object_Nof_Face, i32) \
   KV_F(Object_First_Face, i32) \
@@ -242,6 +242,53 @@ KV_OBJECT_FIELDS(KV_DECLARE_F, KV_DECLARE_A, KV_DECLARE_A2, KV_DECLARE_STR, KV_D
 #undef KV_DECLARE_A2
 #undef KV_DECLARE_STR
 #undef KV_DECLARE_ATOM
+
+// The objects written since their reader last took them, each once, in the
+// order of their first write. A write of a whole table raises whole
+// instead. One reader takes them: the look-ahead's index (game/avoid.cpp).
+// A number outside 0..4999 is listed as 5000, which is no object: the
+// writer's own index stays its caller's to check.
+struct Object_Changes {
+  u64 bits[MAX_OBJECTS / 64 + 1];
+  i16 list[MAX_OBJECTS + 1];
+  u32 count;
+  u32 whole;
+  void note(i32 o) {
+    const u32 i = (u32)o < (u32)MAX_OBJECTS ? (u32)o : (u32)MAX_OBJECTS;
+    u64 &word = bits[i >> 6];
+    const u64 bit = u64{1} << (i & 63);
+    if (word & bit) return;
+    word |= bit;
+    list[count++] = (i16)i;
+  }
+  void note_all() { ++whole; }
+  void clear() {
+    for (u32 k = 0; k < count; ++k) bits[list[k] >> 6] = 0;
+    count = 0;
+  }
+};
+extern Object_Changes Moved_Objects, Resized_Objects;
+
+// Positions and radii are read everywhere under these names and written
+// only through Write_Position and Write_Rayon, which note the object they
+// hand out, so that the look-ahead's index can follow every change. A
+// row they hand out is written at once, never kept to write later.
+inline constexpr const i32 (&Object_Position)[MAX_OBJECTS][3] = Object_Position_Store;
+inline constexpr const i32 (&Object_Rayon)[MAX_OBJECTS] = Object_Rayon_Store;
+struct Position_Writer {
+  i32 (&operator[](i32 o) const)[3] {
+    Moved_Objects.note(o);
+    return Object_Position_Store[o];
+  }
+};
+struct Rayon_Writer {
+  i32 &operator[](i32 o) const {
+    Resized_Objects.note(o);
+    return Object_Rayon_Store[o];
+  }
+};
+inline constexpr Position_Writer Write_Position{};
+inline constexpr Rayon_Writer Write_Rayon{};
 
 // Objects in use: 2 .. Nof_Universe_Object - 1 (0 and 1 are reserved);
 // the units part of the universe starts at First_System_Object.

@@ -149,7 +149,7 @@ void setup_object_geometry(i32 object, const char *name) {
   Object_Box_Max_Y[object] = box_max[1];
   Object_Box_Max_Z[object] = box_max[2];
   if (fixed_in_world)
-    for (i32 k = 0; k < 3; ++k) Object_Position[object][k] = to_i32(((i64)box_min[k] + box_max[k]) / 2);
+    for (i32 k = 0; k < 3; ++k) Write_Position[object][k] = to_i32(((i64)box_min[k] + box_max[k]) / 2);
   for (i32 k = 0; k < 3; ++k) Object_Previous_Position[object][k] = Object_Position[object][k];
 
   // The loaders made sure the runs fit; the counters never pass the pools.

@@ -174,9 +174,9 @@ void read_waypoints(Scene_Reader &r) {
   if (r.Route_Count == 0) {
     Object_First_Waypoint[cur] = first;
     const Waypoint_Record &w = Waypoint[first];
-    Object_Position[cur][0] = w.X;
-    Object_Position[cur][1] = w.Y;
-    Object_Position[cur][2] = w.Z;
+    Write_Position[cur][0] = w.X;
+    Write_Position[cur][1] = w.Y;
+    Write_Position[cur][2] = w.Z;
   }
   r.Route_Count += added;
   Object_Nof_Waypoint[cur] = (u8)r.Route_Count;
@@ -349,7 +349,7 @@ void read_keyword(Scene_Reader &r, u32 kind) {
       break;
     case KW_SHADING: Object_Shading[cur] = read_u8(); break;
     case KW_RENDER: Object_Render[cur] = read_i32(); break;
-    case KW_TRANSLATE: read_numeric_list(Object_Position[cur], 3, 4); break;
+    case KW_TRANSLATE: read_numeric_list(Write_Position[cur], 3, 4); break;
     case KW_ROTATE:
       read_numeric_list(v3, 3, 4);
       Object_Desired_Pitch[cur] = v3[0];
@@ -509,7 +509,7 @@ void finish_scene(bool seen_object) {
   }
   for (i32 o = first; o < n; o++)
     if (linked[o])
-      for (i32 &v : Object_Position[o]) v = 0;
+      for (i32 &v : Write_Position[o]) v = 0;
   for (i32 o = first; o < n; o++) {
     if (Object_Strategy[o] != 49 || !linked[o]) continue;
     Object_Orbit_Center[o] = Object_Parent[o];

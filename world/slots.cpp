@@ -236,7 +236,7 @@ i32 copy_object_slot(i32 destination, i32 source) {
   Object_Copies[destination] = 1;
   for (i32 k = 0; k < 3; ++k) {
     Object_Scale[destination][k] = 100;
-    Object_Position[destination][k] = 0;
+    Write_Position[destination][k] = 0;
   }
   Object_Pitch[destination] = Object_Yaw[destination] = Object_Roll[destination] = 0;
   Object_Desired_Pitch[destination] = Object_Desired_Yaw[destination] =
@@ -391,7 +391,7 @@ void compute_object_radius(i32 object) {
     i32 d = length3(p[0], p[1], p[2]);
     if (d > r) r = d;
   }
-  Object_Rayon[object] = r;
+  Write_Rayon[object] = r;
   Object_Original_Rayon[object] = r;
 }
 

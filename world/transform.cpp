@@ -168,7 +168,7 @@ void place_child_objects() {
       if (root) break;
       a = Object_Parent[a];
     }
-    for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Object_Previous_Position[o][k] = p[k];
+    for (i32 k = 0; k < 3; ++k) Write_Position[o][k] = Object_Previous_Position[o][k] = p[k];
     Object_Child_Transformed[o] = 0;
     Object_Transformed[o] = 0;
   }

@@ -66,7 +66,7 @@ i32 attach_child_object(i32 parent, i32 child) {
   Object_Parent[child] = static_cast<i16>(parent);
   for (i32 k = 0; k < 3; ++k) {
     Object_Translate[child][k] = wrap_difference(Object_Position[child][k], Object_Position[parent][k]);
-    Object_Position[child][k] = 0;
+    Write_Position[child][k] = 0;
   }
   Object_Transformed[child] = 0;
   Object_Child_Transformed[child] = 0;
@@ -114,7 +114,7 @@ void deactivate_object_tree(i32 object) {
 void set_object_position(i32 object, const i32 *point) {
   if (!valid_object(object)) return;
   for (i32 k = 0; k < 3; ++k) {
-    Object_Position[object][k] = point[k];
+    Write_Position[object][k] = point[k];
     Object_Previous_Position[object][k] = point[k];
   }
 }

@@ -131,9 +131,9 @@ void set_object_defaults() {
   const i32 n = Nof_Universe_Object > (u32)MAX_OBJECTS ? MAX_OBJECTS : (i32)Nof_Universe_Object;
   for (i32 o = 2; o < n; o++) {
     if (Object_Type_No[o] == 13) reshape_object(o, o);
-    if (Object_Class[o] == 4 && Object_Rayon[o] < 5000) Object_Rayon[o] = 5000;
-    if (Object_Type_No[o] == 157) Object_Rayon[o] = 50000;
-    if (Object_Class[o] == 10) Object_Rayon[o] = 50000;
+    if (Object_Class[o] == 4 && Object_Rayon[o] < 5000) Write_Rayon[o] = 5000;
+    if (Object_Type_No[o] == 157) Write_Rayon[o] = 50000;
+    if (Object_Class[o] == 10) Write_Rayon[o] = 50000;
   }
 }
 

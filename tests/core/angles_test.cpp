@@ -346,12 +346,12 @@ namespace {
 TEST(AnglesObjects, DistanceToTarget) {
   // Object 3 at (100, 0, 0) aims at object 4 at (100, -400, 1200): the
   // differences 0, 400, -1200 give 1200 + 400 / 2 + 0 = 1400.
-  Object_Position[3][0] = 100;
-  Object_Position[3][1] = 0;
-  Object_Position[3][2] = 0;
-  Object_Position[4][0] = 100;
-  Object_Position[4][1] = -400;
-  Object_Position[4][2] = 1200;
+  Object_Position_Store[3][0] = 100;
+  Object_Position_Store[3][1] = 0;
+  Object_Position_Store[3][2] = 0;
+  Object_Position_Store[4][0] = 100;
+  Object_Position_Store[4][1] = -400;
+  Object_Position_Store[4][2] = 1200;
   Object_Target[3] = 4;
   EXPECT_EQ(distance_to_target(3), 1400);
   EXPECT_EQ(Target_Distance, 1400);

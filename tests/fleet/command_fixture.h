@@ -42,7 +42,7 @@ class CommandTest : public CombatTest {
   // A FIGHTER of the fleet at (x, y, z) with a run of waypoints of its own.
   static i32 fighter(u8 fleet = 0, i32 x = 0, i32 z = 0, i32 y = 20000, i32 waypoints = 8) {
     i32 o = add(FIGHTER_TYPE, fleet, x, z);
-    Object_Position[o][1] = y;
+    Write_Position[o][1] = y;
     Object_Unit_Type[o] = 1;
     Object_Unit_No[o] = 1;
     Object_Group[o] = NO_GROUP;

@@ -76,9 +76,9 @@ class FleetAiWorld : public testing::Test {
     Object_Targetable[o] = 1;
     Object_Takes_Damage[o] = 1;
     Object_Hittable[o] = 1;
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
     Object_Max_Energy[o] = Object_Energy[o] = 1000;
     Object_Max_Speed[o] = object_type_class(type) == 6 ? 200 : 0;
     Object_Task[o] = NO_FLEET_TASK;

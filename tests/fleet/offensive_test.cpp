@@ -125,7 +125,7 @@ TEST_F(Offensive, GatheringWaitsForTheFarthestUnit) {
   }
   run_task_attack(0, place);
   EXPECT_EQ(t.Stage, 2u);
-  Object_Position[b][0] = 50000;
+  Write_Position[b][0] = 50000;
   run_task_attack(0, place);
   EXPECT_EQ(t.Stage, 4u);   // gathered, chosen (no enemy area: no target)
   EXPECT_EQ(t.Target, 0);

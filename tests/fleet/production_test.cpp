@@ -21,7 +21,7 @@ class Production : public FleetWorld {
     // One face of another kind keeps its own colour.
     Universe_Face[Object_First_Face[template_] + 2].Type_In_Use = 1;
     Universe_Face[Object_First_Face[template_] + 2].Color = 0x0101;
-    Object_Rayon[template_] = 1200;
+    Write_Rayon[template_] = 1200;
     add_pool(LIGHT_OBJECT_TYPE, 6, 8);
     add_pool(THRUSTER_OBJECT_TYPE, 4, 4);
     First_System_Object = Nof_Universe_Object;

@@ -165,7 +165,7 @@ TEST_F(StandingTasks, CountsAfterAnExecutorAreThoseOfARecount) {
     for (i32 k = 0; k < 4; ++k) fighter(0, 0, 0, 900000 + 1000 * k);      // open space
     const i32 wanderer = fighter(0, 300000, 0, 1000);
     areas();
-    Object_Position[wanderer][0] = 5000;   // moved into area 0 since the count
+    Write_Position[wanderer][0] = 5000;   // moved into area 0 since the count
     const i32 place = ready(c.type);
     if (c.type == 4) run_task_defend(0, place);
     if (c.type == 5) run_task_guard(0, place);

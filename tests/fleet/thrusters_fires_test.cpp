@@ -24,7 +24,7 @@ class Thrusters : public FleetWorld {
     unit_ = add_unit(151, 3);
     snprintf(Object_Name[unit_], OBJECT_NAME_SIZE, "hauler");
     Object_Fleet_No[unit_] = 6;
-    Object_Rayon[unit_] = 1200;
+    Write_Rayon[unit_] = 1200;
     Unit_Definition_Table &d = Unit_Definition;
     d.Nof_Unit_Thruster[3] = 2;
     d.Unit_Thruster_Size[3][0] = 150;
@@ -101,7 +101,7 @@ class Fires : public FleetWorld {
     add_pool(FIRE_OBJECT_TYPE, 0, 8);
     unit_ = add_unit(151, 1);
     Object_Active[unit_] = 1;
-    for (i32 a = 0; a < 3; a++) Object_Position[unit_][a] = 1000 * (a + 1);
+    for (i32 a = 0; a < 3; a++) Write_Position[unit_][a] = 1000 * (a + 1);
     // A half turn about y.
     const i32 turn[9] = {-(1 << 30), 0, 0, 0, 1 << 30, 0, 0, 0, -(1 << 30)};
     for (i32 k = 0; k < 9; k++) Object_Steer_Matrix[unit_][k] = turn[k];

@@ -19,7 +19,7 @@ class UnitsReload : public UnitsTest {
     Object_Active[unit_] = 1;
     wb_set_coord(unit_, 0, 100, -40, 7);
     wb_set_coord(unit_, 1, 0, 200, -300);
-    Object_Rayon[unit_] = 300;
+    Write_Rayon[unit_] = 300;
     child_ = wb_add_object(1, 1, 10);
     wb_link(unit_, child_);
     Object_Translate[child_][0] = 50;
@@ -28,7 +28,7 @@ class UnitsReload : public UnitsTest {
     rock_ = wb_add_object(1, 1, 10);
     Object_Unit_Type[rock_] = 255;
     wb_set_coord(rock_, 0, 100, 0, 0);
-    Object_Rayon[rock_] = 100;
+    Write_Rayon[rock_] = 100;
     First_System_Object = 2;
     add_light_pool(2);
   }
@@ -106,7 +106,7 @@ TEST_F(UnitsReload, AppliedSizeOfZeroScalesNothing) {
 
 TEST_F(UnitsReload, ScaleObjectPointsTruncatesTowardZero) {
   wb_set_coord(rock_, 0, 7, -7, 3);
-  Object_Rayon[rock_] = 5;
+  Write_Rayon[rock_] = 5;
   Object_Transformed[rock_] = 1;
   scale_object_points(rock_, 1.5f);
   EXPECT_EQ(local(rock_, 0)[0], 10);

@@ -189,8 +189,8 @@ TEST_F(Gates, TheDefaultRing) {
 TEST_F(Gates, TheRingStepsOutOfTheWay) {
   i32 rock = wb_add_object(3, 1, 13);
   Object_Active[rock] = 1;
-  Object_Position[rock][0] = -1505000;   // on the ring where fleet 0's gate would go
-  Object_Rayon[rock] = 10000;
+  Write_Position[rock][0] = -1505000;   // on the ring where fleet 0's gate would go
+  Write_Rayon[rock] = 10000;
   take_fleets(1);
   create_units_from_universe();
   i32 gate = find("Flt0G135");
@@ -201,12 +201,12 @@ TEST_F(Gates, TheRingStepsOutOfTheWay) {
 
 TEST_F(Gates, MarkersAskForGatesAndUnits) {
   i32 unit_gate = marker("GATEDEF", 1, UNIT_GATE_TYPE);
-  Object_Position[unit_gate][0] = 7000;
+  Write_Position[unit_gate][0] = 7000;
   i32 other_style = marker("gatedef", 1, AMMO_GATE_TYPE);
-  Object_Position[other_style][2] = 3000;
+  Write_Position[other_style][2] = 3000;
   i32 unit = marker("UNITDEF2", 3);
   Object_Unit_No[unit] = 4;
-  for (i32 a = 0; a < 3; a++) Object_Position[unit][a] = 1000 * (a + 1);
+  for (i32 a = 0; a < 3; a++) Write_Position[unit][a] = 1000 * (a + 1);
   i32 bad = marker("UNITDEF7", 3);
   Object_Unit_No[bad] = 0;
   take_fleets(4);
@@ -232,7 +232,7 @@ TEST_F(Gates, MarkersAskForGatesAndUnits) {
 
 TEST_F(Gates, GameStyles) {
   i32 mark = marker("GATEDEF", 0, UNIT_GATE_TYPE);
-  Object_Position[mark][0] = 7000;
+  Write_Position[mark][0] = 7000;
   take_fleets(2);
   Pilot.Game_Style = 2;
   create_units_from_universe();

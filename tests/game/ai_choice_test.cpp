@@ -72,8 +72,8 @@ TEST_F(Choosers, AttackStrategyByWeaponTypeStrategyAndMode) {
 TEST_F(Choosers, AreaWeaponSteersToWhereTheTargetWas) {
   i32 u = attacker(FIGHTER, 5000);
   i32 t = Object_Target[u];
-  Object_Position[t][0] = 123;
-  Object_Position[t][1] = -456;
+  Write_Position[t][0] = 123;
+  Write_Position[t][1] = -456;
   Object_Weapon[u] = 10;
   choose_attack_strategy(u);
   EXPECT_EQ(Object_Destination[u][0], 123);

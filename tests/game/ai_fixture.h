@@ -57,10 +57,10 @@ class AiWorld : public testing::Test {
     Object_Targetable[o] = 1;
     Object_Takes_Damage[o] = 1;
     Object_Hittable[o] = 1;
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
-    Object_Rayon[o] = 0;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
+    Write_Rayon[o] = 0;
     Object_Strategy_Time[o] = 0;
     Object_Scan_Time[o] = 0;
     return o;

@@ -159,7 +159,7 @@ TEST_F(Holding, TargetOutOfRange) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
     SetUp();
-    Object_Position[target][2] = 20000;
+    Write_Position[target][2] = 20000;
     Object_Combat_Mode[turret] = (u8)c.mode;
     Object_Max_Speed[turret] = c.max_speed;
     Object_Strategy[turret] = 18;
@@ -172,7 +172,7 @@ TEST_F(Holding, TargetOutOfRange) {
 TEST_F(Holding, WithoutTargetSearchesAndLevelsOff) {
   Object_Desired_Pitch[turret] = 300;
   set_target(turret, 0, 1);
-  Object_Position[target][2] = 50000;   // nothing in range
+  Write_Position[target][2] = 50000;   // nothing in range
   attack_target(turret);
   EXPECT_EQ(Object_Target[turret], 0);
   EXPECT_EQ(Object_Desired_Pitch[turret], 0);

@@ -40,14 +40,14 @@ i32 add_ship(i32 r) {
   i32 o = wb_add_object(1, 0, 16);
   Object_Class[o] = 6;
   Object_Active[o] = 1;
-  Object_Rayon[o] = r;
+  Write_Rayon[o] = r;
   Object_Fleet_No[o] = static_cast<u8>(rnd(0, 2));
   Object_Max_Speed[o] = rnd(0, 4) == 0 ? 0 : 1500;
   Object_Max_Turn_Angle[o] = rnd(0, 4) == 0 ? 0 : 100;
   Object_Speed[o] = rnd(0, 9) == 0 ? rnd(-300, 0) : rnd(50, 2200);
   Object_Type_No[o] = rnd(0, 9) == 0 ? 27 : (rnd(0, 19) == 0 ? 29 : 16);
-  for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = Object_Previous_Position[o][k] = rnd(-SPREAD, SPREAD);
-  Object_Position[o][0] = Object_Previous_Position[o][0] += Centre_X;
+  for (i32 k = 0; k < 3; ++k) Write_Position[o][k] = Object_Previous_Position[o][k] = rnd(-SPREAD, SPREAD);
+  Write_Position[o][0] = Object_Previous_Position[o][0] += Centre_X;
   Object_Yaw[o] = rnd(0, 16383);
   Object_Pitch[o] = rnd(0, 16383);
   Object_Desired_Yaw[o] = add_angles(Object_Yaw[o], rnd(-3000, 3000));
@@ -64,9 +64,9 @@ i32 add_hull(bool turning) {
   i32 o = wb_add_object(8, 6, 32);
   Object_Class[o] = 2;
   Object_Active[o] = 1;
-  Object_Rayon[o] = 12000;
-  for (i32 k = 0; k < 3; ++k) Object_Position[o][k] = rnd(-SPREAD, SPREAD);
-  Object_Position[o][0] += Centre_X;
+  Write_Rayon[o] = 12000;
+  for (i32 k = 0; k < 3; ++k) Write_Position[o][k] = rnd(-SPREAD, SPREAD);
+  Write_Position[o][0] += Centre_X;
   wb_make_cube(o, 8000);
   if (turning) {
     Object_Max_Turn_Angle[o] = 100;
@@ -91,7 +91,7 @@ Outcome look(i32 o, i32 all, i32 ignore, i32 index, u32 seed) {
   const i32 yaw = Object_Desired_Yaw[o], pitch = Object_Desired_Pitch[o];
   Point_Yaw = Point_Pitch = Nearest_Hit_Distance = UNSET;
   for (i32 k = 0; k < 3; ++k) {
-    Object_Position[0][k] = Object_Previous_Position[0][k] = Hit_Point[k] = UNSET;
+    Write_Position[0][k] = Object_Previous_Position[0][k] = Hit_Point[k] = UNSET;
     Shot_View_Start[k] = Shot_View_End[k] = Shot_View_Delta[k] = Shot_Delta[k] = UNSET;
   }
   Look_Ahead_Index = index;
@@ -133,9 +133,20 @@ void change(std::vector<i32> &ships, u32 round) {
   for (i32 m = 0; m < moves; ++m) {
     i32 s = ships[rnd(0, n - 1)];
     const i32 step = rnd(0, 3) == 0 ? 20000 : 1500;   // across cells or within one
-    for (i32 k = 0; k < 3; ++k) Object_Position[s][k] += rnd(-step, step);
+    for (i32 k = 0; k < 3; ++k) Write_Position[s][k] += rnd(-step, step);
   }
-  if (round % 7 == 3) Object_Rayon[ships[rnd(0, n - 1)]] = rnd(100, 6000);   // may become large
+  if (round % 7 == 3) Write_Rayon[ships[rnd(0, n - 1)]] = rnd(100, 6000);   // may become large
+  if (round % 9 == 4) {
+    // Whole tables put back as a saved state is: ships swap places (the x
+    // order changes) and radii, the writes noted only as a whole.
+    for (i32 m = 0; m < 20; ++m) {
+      const i32 a = ships[rnd(0, n - 1)], b = ships[rnd(0, n - 1)];
+      for (i32 k = 0; k < 3; ++k) std::swap(Object_Position_Store[a][k], Object_Position_Store[b][k]);
+      std::swap(Object_Rayon_Store[a], Object_Rayon_Store[b]);
+    }
+    Moved_Objects.note_all();
+    Resized_Objects.note_all();
+  }
   if (round % 11 == 5) std::swap(Collision_Candidate[rnd(0, 9)], Collision_Candidate[rnd(10, 19)]);
   if (round % 13 == 6 && Nof_Collision_Candidate > 40) --Nof_Collision_Candidate;
   if (round % 17 == 8) Collision_Candidate[rnd(0, 5)] = static_cast<u32>(MAX_OBJECTS + rnd(0, 100));
@@ -190,13 +201,13 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
     ++Collision_Candidate_Stamp;
     // Clusters straddling cell borders: most look-aheads find obstacles.
     for (i32 s = 0; s < 100; ++s)
-      for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = (k == 0 && Centre_X ? Centre_X : 16384) + rnd(-4000, 4000);
+      for (i32 k = 0; k < 3; ++k) Write_Position[ships[s]][k] = (k == 0 && Centre_X ? Centre_X : 16384) + rnd(-4000, 4000);
     // Ships heading for a hull from beyond its radius: the probes find it
     // far ahead.
     for (i32 s = 100; s < 160; ++s) {
       const i32 o = ships[s], hull = static_cast<i32>(Collision_Candidate[s % 6]), d = rnd(13000, 30000);
       for (i32 k = 0; k < 3; ++k)
-        Object_Position[o][k] = Object_Position[hull][k] - static_cast<i32>((i64)Object_Matrix[o][3 * k + 2] * d >> 30);
+        Write_Position[o][k] = Object_Position[hull][k] - static_cast<i32>((i64)Object_Matrix[o][3 * k + 2] * d >> 30);
     }
     i32 compared = 0, found = 0, probed = 0;
     for (u32 round = 0; round < 60; ++round) {
@@ -214,7 +225,7 @@ TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {
         found += plain.result > 0;
         probed += plain.hit[0] != UNSET;   // a probe met a hull's face
         // A ship moved between two look-aheads of one step.
-        if (i % 3 == 0) Object_Position[o][2] += rnd(-3000, 3000);
+        if (i % 3 == 0) Write_Position[o][2] += rnd(-3000, 3000);
       }
     }
     EXPECT_EQ(compared, 3600);
@@ -240,14 +251,14 @@ TEST(AvoidIndex, ListEditedInPlaceIsFollowed) {
     Object_Max_Turn_Angle[s] = 100;
     Object_Speed[s] = 500;
     Object_Parent[s] = -1;
-    for (i32 k = 0; k < 3; ++k) Object_Position[s][k] = 100000 + 40000 * s * (k + 1);   // far apart
+    for (i32 k = 0; k < 3; ++k) Write_Position[s][k] = 100000 + 40000 * s * (k + 1);   // far apart
   }
   const i32 o = ships[10], near = ships[20], far = ships[40];
   Object_Speed[o] = 1000;
   Object_Yaw[o] = Object_Pitch[o] = 0;
   build_rotation_matrix(Object_Matrix[o], 0, 0, 0);
-  for (i32 k = 0; k < 3; ++k) Object_Position[near][k] = Object_Position[o][k];
-  Object_Position[near][2] += 4000;   // straight ahead
+  for (i32 k = 0; k < 3; ++k) Write_Position[near][k] = Object_Position[o][k];
+  Write_Position[near][2] += 4000;   // straight ahead
   const struct {
     const char *edit;
     u32 put;
@@ -292,7 +303,7 @@ TEST(AvoidIndex, OppositeEndsOfTheRangeAreFarApart) {
                            {INT32_MIN + 1000, INT32_MIN + 1000, INT32_MIN + 5000}};
   const i32 ships[3] = {o, wrapped, beside};
   for (i32 s = 0; s < 3; ++s)
-    for (i32 k = 0; k < 3; ++k) Object_Position[ships[s]][k] = place[s][k];
+    for (i32 k = 0; k < 3; ++k) Write_Position[ships[s]][k] = place[s][k];
   for (bool with_beside : {false, true}) {
     Nof_Collision_Candidate = with_beside ? 3 : 2;
     ++Collision_Candidate_Stamp;
@@ -317,8 +328,8 @@ TEST(AvoidIndex, OffsetsBeyondTheI32RangeMeasuredAsClamped) {
   Object_Speed[o] = 145000000;   // looks 4.35e9 ahead
   const i32 from[3] = {INT32_MIN + 100, -1000000000, 0}, to[3] = {INT32_MAX - 100, 1000000000, 0};
   for (i32 k = 0; k < 3; ++k) {
-    Object_Position[o][k] = from[k];
-    Object_Position[c][k] = to[k];
+    Write_Position[o][k] = from[k];
+    Write_Position[c][k] = to[k];
   }
   Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(o);
   Collision_Candidate[Nof_Collision_Candidate++] = static_cast<u32>(c);

@@ -40,10 +40,10 @@ class Avoid : public testing::Test {
     i32 s = wb_add_object(1, 0, WAR_SHIP);
     Object_Class[s] = 6;
     Object_Active[s] = 1;
-    Object_Position[s][0] = x;
-    Object_Position[s][1] = y;
-    Object_Position[s][2] = z;
-    Object_Rayon[s] = r;
+    Write_Position[s][0] = x;
+    Write_Position[s][1] = y;
+    Write_Position[s][2] = z;
+    Write_Rayon[s] = r;
     Object_Max_Speed[s] = 1000;
     Object_Max_Turn_Angle[s] = 100;
     Object_Fleet_No[s] = 2;
@@ -133,7 +133,7 @@ TEST_F(Avoid, BoxedInTheShipEscapesTowardACorner) {
   EXPECT_EQ(Object_Avoid_B[o], 0);
   // Below -12500 always upward to row 0, one draw for the column.
   Object_Avoid_A[o] = Object_Avoid_B[o] = 3;
-  Object_Position[o][1] = Object_Position[wall][1] = -13000;
+  Write_Position[o][1] = Write_Position[wall][1] = -13000;
   script_random_values({1});
   EXPECT_EQ(find_free_direction(o, 1, -1), 1);
   EXPECT_EQ(random_script_left(), 0);
@@ -150,8 +150,8 @@ TEST_F(Avoid, BoxedInTheShipEscapesTowardACorner) {
 TEST_F(Avoid, ProbePathsFindLargeObstaclesByTheirFaces) {
   i32 wall = wb_add_object(4, 1, 32);
   Object_Class[wall] = 2;
-  Object_Position[wall][2] = 4000;
-  Object_Rayon[wall] = 30000;
+  Write_Position[wall][2] = 4000;
+  Write_Rayon[wall] = 30000;
   Object_Max_Turn_Angle[wall] = 0;
   const i32 corner[4][3] = {{-20000, -20000, 4000}, {20000, -20000, 4000}, {20000, 20000, 4000}, {-20000, 20000, 4000}};
   Face &f = Universe_Face[Object_First_Face[wall]];
@@ -173,7 +173,7 @@ TEST_F(Avoid, ProbePathsFindLargeObstaclesByTheirFaces) {
   EXPECT_EQ(free_cells(), 0);
   EXPECT_EQ(Object_Rayon[0], 200);   // the probe took the ship's radius
   // Far beyond the look-ahead (21 x 300 + 400 = 6700): nothing.
-  Object_Position[wall][2] = 9000;
+  Write_Position[wall][2] = 9000;
   f.Object_Plane_D = -9000 * 32;
   for (i32 k = 0; k < 4; ++k) wb_set_coord(wall, k, corner[k][0], corner[k][1], 9000);
   f.Box[2] = f.Box[5] = 9000;
@@ -233,7 +233,7 @@ TEST_F(GroupSpeed, CloseBehindItBrakesOrOvertakes) {
   Object_Max_Speed[o] = 1000;
   regulate_group_speed(o);
   EXPECT_EQ(Object_Desired_Speed[o], 870);
-  Object_Position[ahead][2] = 1000;   // within 7 radii, far from the pole, faster
+  Write_Position[ahead][2] = 1000;   // within 7 radii, far from the pole, faster
   Object_Max_Speed[ahead] = 800;
   regulate_group_speed(o);
   EXPECT_EQ(Object_Desired_Speed[o], 1000);

@@ -152,7 +152,7 @@ TEST_F(Bonuses, TeleporterMinesRepairsAndResupplies) {
   i32 source = unit(5, 0, 39);
   Object_Active[source] = 1;
   Object_Energy[source] = 3000;
-  Object_Position[source][0] = 49000;
+  Write_Position[source][0] = 49000;
   i32 hurt = unit(1), wounded = unit(1);
   Object_Active[hurt] = Object_Active[wounded] = 1;
   Object_Energy[hurt] = 900;
@@ -209,8 +209,8 @@ TEST_F(Bonuses, ResupplySharesTheSupplyButNeverFlares) {
 TEST_F(Bonuses, JammerAndStealer) {
   i32 jammer = unit(1, 0, 142);
   i32 near = unit(2, 0, 135), far = unit(2, 0, 135), own = unit(1, 0, 135);
-  Object_Position[near][2] = 49999;
-  Object_Position[far][2] = 50000;
+  Write_Position[near][2] = 49999;
+  Write_Position[far][2] = 50000;
   for (i32 o : {jammer, near, far, own}) Object_Active[o] = 1;
   list_active();
   Game_Time = 500;
@@ -240,9 +240,9 @@ TEST_F(Bonuses, JammerAndStealer) {
 
 TEST_F(Bonuses, RespawnAtAUnitGateOfTheOwnFleet) {
   i32 other = unit(2, 0, 135), g1 = unit(1, 0, 135), g2 = unit(1, 0, 135);
-  Object_Position[other][0] = 1;
-  Object_Position[g1][0] = 100;
-  Object_Position[g2][0] = 200;
+  Write_Position[other][0] = 1;
+  Write_Position[g1][0] = 100;
+  Write_Position[g2][0] = 200;
   i32 u = unit(1);
   // No draw stops the walk: the last gate met.
   script_random_values({0, 0});

@@ -133,7 +133,7 @@ TEST_F(Brain, AimErrorByStrategy) {
   } cases[] = {{35, 400, false}, {48, 400, false}, {2, 3, false}, {2, 4, true}, {9, 3, true}, {26, 1, true}};
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "strategy " << c.strategy << " radius " << c.radius);
-    Object_Rayon[enemy] = c.radius;
+    Write_Rayon[enemy] = c.radius;
     Object_Strategy[ship] = (u8)c.strategy;
     set_target(ship, enemy, 1);
     Object_Aim_Offset[ship][0] = Object_Aim_Offset[ship][1] = Object_Aim_Offset[ship][2] = 0;
@@ -216,7 +216,7 @@ class Weapons : public AiWorld {
 
 TEST_F(Weapons, HomingWeaponHoldsItsCourseForItsFirst2000) {
   Object_Strategy[shot] = 2;
-  Object_Position[target][0] = 5000;   // off to one side
+  Write_Position[target][0] = 5000;   // off to one side
   Object_Desired_Yaw[shot] = 77;
   Object_Distance[shot] = 1999;
   execute_strategy(shot);
@@ -246,7 +246,7 @@ TEST_F(Weapons, HomingSpeedByDistance) {
     SCOPED_TRACE(testing::Message() << "D " << c.d << " v " << c.target_speed);
     Object_Strategy[shot] = 2;
     Object_Distance[shot] = 5000;
-    Object_Position[target][2] = c.d;
+    Write_Position[target][2] = c.d;
     Object_Speed[target] = c.target_speed;
     execute_strategy(shot);
     EXPECT_EQ(Object_Desired_Speed[shot], c.expected);
@@ -257,7 +257,7 @@ TEST_F(Weapons, HomingSpeedByDistance) {
     i32 d, expected;
   } bands[] = {{4 * 40000 + 1, 20000}, {2 * 40000 + 1, 10000}, {2 * 40000, 500}};
   for (const Band &b : bands) {
-    Object_Position[target][2] = b.d;
+    Write_Position[target][2] = b.d;
     Object_Speed[target] = 0;
     execute_strategy(shot);
     EXPECT_EQ(Object_Desired_Speed[shot], b.expected) << b.d;
@@ -267,7 +267,7 @@ TEST_F(Weapons, HomingSpeedByDistance) {
 TEST_F(Weapons, HomingWeaponBurstsOnArrival) {
   Object_Strategy[shot] = 2;
   Object_Distance[shot] = 5000;
-  Object_Position[target][2] = 499;
+  Write_Position[target][2] = 499;
   Service_Recorder rec;
   execute_strategy(shot);
   EXPECT_EQ(Object_Active[shot], 0);
@@ -278,7 +278,7 @@ TEST_F(Weapons, MagneticBombSticksInsteadOfBursting) {
   Object_Type_No[shot] = MAG_BOMB_WEAPON;
   Object_Strategy[shot] = 2;
   Object_Distance[shot] = 5000;
-  Object_Position[target][2] = 499;
+  Write_Position[target][2] = 499;
   execute_strategy(shot);
   EXPECT_EQ(Object_Active[shot], 1);
   EXPECT_EQ(Object_Strategy[shot], 40);
@@ -322,7 +322,7 @@ TEST_F(Weapons, HomingWeaponAtTheEndOfItsRange) {
     Object_Type_No[shot] = c.type;
     Object_Strategy[shot] = 2;
     Object_Distance[shot] = 22000;
-    Object_Position[target][2] = c.target_distance;
+    Write_Position[target][2] = c.target_distance;
     if (!c.has_target) set_target(shot, 0, 1);
     Service_Recorder rec;
     execute_strategy(shot);
@@ -334,7 +334,7 @@ TEST_F(Weapons, HomingWeaponAtTheEndOfItsRange) {
 
 TEST_F(Weapons, SlowHomingObject) {
   Object_Strategy[shot] = 1;
-  Object_Position[target][0] = 10000;
+  Write_Position[target][0] = 10000;
   Object_Active[target] = 0;   // it chases where the target was, never letting go
   Object_Desired_Yaw[shot] = 77;
   Object_Strategy_Time[shot] = NOW - 45;
@@ -374,8 +374,8 @@ TEST_F(Weapons, StraightShot) {
 TEST_F(Weapons, ProbeHoversAboveItsTarget) {
   Object_Strategy[shot] = 41;
   Object_Range[shot] = 3000;
-  Object_Position[shot][2] = 9000;
-  Object_Rayon[target] = 50;
+  Write_Position[shot][2] = 9000;
+  Write_Rayon[target] = 50;
   for (int k = 0; k < 9; ++k) Object_Matrix[target][k] = (k % 4 == 0) ? (1 << 30) : 0;
   // The aim's three drift draws (no new drift), then the hover point's two.
   script_random_values({1, 1, 1, -30, 70});
@@ -405,7 +405,7 @@ TEST_F(Weapons, ProbeEnds) {
     SetUp();
     Object_Strategy[shot] = 41;
     Object_Range[shot] = 3000;
-    Object_Position[shot][2] = 10000 - c.distance;
+    Write_Position[shot][2] = 10000 - c.distance;
     Object_Scan_Time[shot] = NOW - c.scan_age;
     if (c.shooter >= 0) Object_Shooter[shot] = (i16)c.shooter;
     if (!c.target) set_target(shot, 0, 1);
@@ -459,7 +459,7 @@ TEST_F(Mines, HomesInAndLetsGoOutOfRange) {
     EXPECT_EQ(Object_Desired_Speed[mine], c.expected) << c.desired << " " << c.target_speed;
     EXPECT_EQ(Object_Desired_Yaw[mine], Point_Yaw);
   }
-  Object_Position[victim][2] = 20000;
+  Write_Position[victim][2] = 20000;
   execute_strategy(mine);
   EXPECT_EQ(Object_Target[mine], 0);
 }

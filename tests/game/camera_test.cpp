@@ -48,7 +48,7 @@ class CameraPlacement : public MotionTest {
     Camera_Ring_Read = 0;
     ship = add_ship(1000, 2000, 3000);
     Player_Object = ship;
-    Object_Rayon[ship] = 400;
+    Write_Rayon[ship] = 400;
   }
   void TearDown() override {
     Graphic_Width = saved_width_;
@@ -94,7 +94,7 @@ TEST_F(CameraPlacement, TheChaseCameraHangsBehindAndAboveBySizeAndViewDistance) 
     i32 rayon, used;
   } cases[] = {{400, 400}, {50, 100}, {100, 100}, {-7, 100}};
   for (auto c : cases) {
-    Object_Rayon[ship] = c.rayon;
+    Write_Rayon[ship] = c.rayon;
     make_a_copy(0);
     double offset[3], turned[3];
     chase_offset(c.used, offset);
@@ -103,7 +103,7 @@ TEST_F(CameraPlacement, TheChaseCameraHangsBehindAndAboveBySizeAndViewDistance) 
     EXPECT_EQ(std::memcmp(View_Matrix, Camera_Steer_Ring[0], sizeof View_Matrix), 0);
   }
   // A huge subject far away: the offset saturates, nothing wraps.
-  Object_Rayon[ship] = 2000000000;
+  Write_Rayon[ship] = 2000000000;
   View_Distance = 70;
   for (i32 k = 0; k < 9; k++) Camera_Matrix_Ring[0][k] = Identity_Matrix[k];
   make_a_copy(0);
@@ -112,7 +112,7 @@ TEST_F(CameraPlacement, TheChaseCameraHangsBehindAndAboveBySizeAndViewDistance) 
 
 TEST_F(CameraPlacement, TheTargetViewHangsBehindTheTarget) {
   i32 target = add_ship(-50000, 700, 90000);
-  Object_Rayon[target] = 800;
+  Write_Rayon[target] = 800;
   Object_Target[ship] = target;
   build_rotation_matrix(Camera_Matrix_Ring[3], 0, 3000, 0);
   Camera_Ring_Read = 3;
@@ -172,7 +172,7 @@ TEST_F(CameraPlacement, PlacingWithoutDrawingKeepsTheDrawnFrame) {
   std::memcpy(heading, Heading_Matrix, sizeof heading);
   std::memcpy(ears, Ear_Vector, sizeof ears);
   std::memcpy(eye, Eye_Position, sizeof eye);
-  Object_Position[ship][0] = 77777;
+  Write_Position[ship][0] = 77777;
   build_rotation_matrix(Object_Steer_Matrix[ship], 0, 1000, 0);
   Object_Yaw[ship] = 1000;
   make_a_copy(0);

@@ -28,10 +28,10 @@ i32 place(i32 type, u8 klass, i32 r, const i32 *at, i32 spread) {
   i32 o = wb_add_object(8, 6, type);
   Object_Class[o] = klass;
   Object_Active[o] = 1;
-  Object_Rayon[o] = r;
+  Write_Rayon[o] = r;
   Object_Takes_Damage[o] = static_cast<u8>(object_takes_damage(o));
   for (i32 k = 0; k < 3; ++k)
-    Object_Position[o][k] = Object_Previous_Position[o][k] = at[k] + random_between_generator(-spread, spread);
+    Write_Position[o][k] = Object_Previous_Position[o][k] = at[k] + random_between_generator(-spread, spread);
   Active_Object_List[Nof_Active_Object++] = static_cast<u32>(o);
   return o;
 }
@@ -141,7 +141,7 @@ Outcome run(u32 seed, i32 broad_phase, bool dense = false) {
       i32 o = static_cast<i32>(Active_Object_List[i]);
       for (i32 k = 0; k < 3; ++k) {
         Object_Previous_Position[o][k] = Object_Position[o][k];
-        Object_Position[o][k] += Velocity[3 * o + k];
+        Write_Position[o][k] += Velocity[3 * o + k];
       }
       if (Object_Max_Turn_Angle[o] > 0) Object_Transformed[o] = Object_Projected[o] = 0;
     }

@@ -147,9 +147,9 @@ TEST_F(CollisionLists, BoxesRefreshOnlyForObjectsThatCanChangeThem) {
     Object_Scale_Vary[o] = c.scale_vary;
     if (c.child) wb_link(parent, o);
     Object_Box_Min_X[o] = Object_Box_Max_X[o] = 77;
-    Object_Position[o][0] = 1000;
-    Object_Position[o][1] = -50;
-    Object_Rayon[o] = 200;
+    Write_Position[o][0] = 1000;
+    Write_Position[o][1] = -50;
+    Write_Rayon[o] = 200;
     build_collider_list();
     update_collision_boxes();
     if (c.refreshed) {
@@ -182,16 +182,16 @@ class FieldZones : public CollisionLists {
     i32 o = add(WAR_SHIP, 6);
     Object_Fleet_No[o] = static_cast<u8>(fleet);
     Object_Unit_Type[o] = 4;
-    Object_Position[o][0] = x;
-    Object_Rayon[o] = 100;
+    Write_Position[o][0] = x;
+    Write_Rayon[o] = 100;
     for (i32 k = 0; k < 3; ++k) Effect_State[o][k] = 1;
     return o;
   }
   i32 field(i32 type, i32 fleet, i32 x, i32 r) {
     i32 f = add(type, 10);
     Object_Fleet_No[f] = static_cast<u8>(fleet);
-    Object_Position[f][0] = x;
-    Object_Rayon[f] = r;
+    Write_Position[f][0] = x;
+    Write_Rayon[f] = r;
     return f;
   }
   // After one pass, the states of slots 0..2 of each object: a ready slot
@@ -223,8 +223,8 @@ TEST_F(FieldZones, BoxCornerCountsAndOnlyZoneSlotsAreServed) {
   field(ENERGY_BOOSTER_FIELD, 1, 0, 100000);
   // Near the box's corner, outside the field's sphere.
   i32 corner = ship(1, 950);
-  Object_Position[corner][1] = 950;
-  Object_Position[corner][2] = -950;
+  Write_Position[corner][1] = 950;
+  Write_Position[corner][2] = -950;
   i32 no_unit = ship(1, 0);
   Object_Unit_Type[no_unit] = 255;
   for (i32 k = 0; k < 3; ++k) Effect_State[no_unit][k] = 1;
@@ -235,7 +235,7 @@ TEST_F(FieldZones, BoxCornerCountsAndOnlyZoneSlotsAreServed) {
   // Every step again: a repeated request changes nothing more.
   EXPECT_EQ(pass({corner}), (V{{1, 4, 1}}));
   // Out of the zone: the request to switch off.
-  Object_Position[zone][0] = 5000;
+  Write_Position[zone][0] = 5000;
   EXPECT_EQ(pass({corner}), (V{{1, 8, 1}}));
 }
 

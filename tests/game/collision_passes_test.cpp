@@ -44,8 +44,8 @@ class Passes : public testing::Test {
     i32 o = wb_add_object(1, 0, type);
     Object_Class[o] = klass;
     Object_Active[o] = 1;
-    Object_Position[o][0] = Object_Previous_Position[o][0] = x;
-    Object_Rayon[o] = r;
+    Write_Position[o][0] = Object_Previous_Position[o][0] = x;
+    Write_Rayon[o] = r;
     Object_Fleet_No[o] = fleet;
     Object_Takes_Damage[o] = static_cast<u8>(object_takes_damage(o));
     Active_Object_List[Nof_Active_Object++] = static_cast<u32>(o);
@@ -77,7 +77,7 @@ TEST_F(Passes, AShotHitsTheNearestShipItsPathCrosses) {
   // Distances that halve and quarter the path exactly.
   i32 far_ship = ship(6144, 2), near_ship = ship(2048, 2);
   i32 beside = ship(4096, 2);
-  Object_Position[beside][1] = Object_Previous_Position[beside][1] = 500;
+  Write_Position[beside][1] = Object_Previous_Position[beside][1] = 500;
   i32 o = shot(0, 8192, shooter);   // through both between two steps
   Object_Energy[o] = 100;             // what a hit costs
   collide_shots();
@@ -119,7 +119,7 @@ TEST_F(Passes, AStillMineTouchesWhatContainsItAndExactHitsNeedFaces) {
   Object_Active[mine] = 1;
   Pilot_Exact_Hits = 1;
   Object_Previous_Position[mine][0] = -1000;
-  Object_Position[mine][0] = 1000;
+  Write_Position[mine][0] = 1000;
   collide_shots();
   EXPECT_EQ(Object_Energy[target], 900);
   EXPECT_EQ(Object_Active[mine], 1);
@@ -191,7 +191,7 @@ TEST_F(Passes, ARemoteTargetIsToldNotDamaged) {
   rec.clear();
   Object_Type_No[remote] = 14;   // a rock
   Object_Previous_Position[o][0] = 0;
-  Object_Position[o][0] = 5000;
+  Write_Position[o][0] = 5000;
   collide_shots();
   EXPECT_EQ(rec.count("queue_shot_hit_event"), 0);
 }
@@ -231,7 +231,7 @@ TEST_F(Passes, DamageByWhatIsHit) {
     GamLogic = c.intro ? 7 : 1;
     Mission[0].Type = c.mission_type;
     i32 o = ship(0);
-    Object_Position[o][0] = 1000;
+    Write_Position[o][0] = 1000;
     Object_Speed[o] = c.speed;
     i32 t = add(c.type, c.klass, 500, 100, c.c_fleet);
     Object_Speed[t] = c.c_speed;
@@ -259,7 +259,7 @@ TEST_F(Passes, EnemiesAtRestStillCostAQuarterOfAHundred) {
 
 TEST_F(Passes, ExplosionsAndShieldsGiveNoContact) {
   i32 o = ship(0);
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   add(1, 2, 300, 100, 2);       // explosion
   add(SHIELD, 2, 600, 100, 2);  // shield
@@ -272,7 +272,7 @@ TEST_F(Passes, ExplosionsAndShieldsGiveNoContact) {
 
 TEST_F(Passes, AWormHoleTakesTheShipOutOfPlay) {
   i32 o = ship(0);
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   add(131, 2, 500, 100, 2);
   Service_Recorder rec;
@@ -300,7 +300,7 @@ TEST_F(Passes, AWarpFieldSlowsEnemiesNotAllies) {
     wb_reset_world();
     Nof_Active_Object = 0;
     i32 o = ship(0);
-    Object_Position[o][0] = 1000;
+    Write_Position[o][0] = 1000;
     Object_Speed[o] = c.speed;
     i32 warp = add(157, 2, 500, 100, 2);
     if (c.child_of_ally) {
@@ -318,7 +318,7 @@ TEST_F(Passes, AKamikazeRunEndsAtAnyContactWithoutDamage) {
   i32 o = ship(0);
   Object_Type_No[o] = 141;
   Object_Strategy[o] = 35;
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   i32 t = ship(500, 2);
   Object_Max_Energy[t] = Object_Energy[t] = 100000;
@@ -339,7 +339,7 @@ TEST_F(Passes, AKamikazeRunEndsAtAnyContactWithoutDamage) {
 // a ship behind it is not reached, one before it is.
 TEST_F(Passes, APickUpThenAContactAndTheNarrowing) {
   i32 o = ship(0);
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   i32 pick = add(40, 4, 600, 50, 0);
   i32 behind = ship(800, 2, 50);
@@ -349,7 +349,7 @@ TEST_F(Passes, APickUpThenAContactAndTheNarrowing) {
   EXPECT_EQ(Object_Speed[o], 600);   // nothing stopped it
   i32 before = ship(300, 2, 50);
   Object_Active[pick] = 1;
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   collide_objects();
   EXPECT_EQ(Object_Energy[before], 1000 - ((600 + 100) >> 2));
   EXPECT_EQ(Object_Energy[o], 1000 - ((600 + 100) >> 2));
@@ -358,7 +358,7 @@ TEST_F(Passes, APickUpThenAContactAndTheNarrowing) {
 
 TEST_F(Passes, ARemotePartnerIsToldItsDamage) {
   i32 o = ship(0);
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   i32 t = ship(500, 2);
   Object_Player_No[t] = 2;
@@ -371,7 +371,7 @@ TEST_F(Passes, ARemotePartnerIsToldItsDamage) {
 
 TEST_F(Passes, AMoverWithoutEnergyNeitherTakesNorDealsDamage) {
   i32 o = ship(0);
-  Object_Position[o][0] = 1000;
+  Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   Object_Energy[o] = 0;
   i32 t = ship(500, 2);

@@ -72,9 +72,9 @@ class CombatTest : public testing::Test {
     Object_Energy[o] = 1000;
     Object_Max_Energy[o] = 2000;
     Object_Max_Turn_Angle[o] = 100;
-    Object_Rayon[o] = radius;
-    Object_Position[o][0] = x;
-    Object_Position[o][2] = z;
+    Write_Rayon[o] = radius;
+    Write_Position[o][0] = x;
+    Write_Position[o][2] = z;
     for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = (k % 4 == 0) ? 0x40000000 : 0;
     return o;
   }

@@ -180,7 +180,7 @@ class Combat : public UnitStepWorld {
   void start(i32 s, i32 d, i64 age = 10) {
     Object_Strategy[ship] = (u8)s;
     Object_Strategy_Time[ship] = (i32)(NOW - age);
-    Object_Position[enemy][2] = d;
+    Write_Position[enemy][2] = d;
     Target_Distance = d;
     Lead_Yaw_Error = Lead_Pitch_Error = 8192;   // looking at the target's tail
     Yaw_Offset = Pitch_Offset = 0;
@@ -271,7 +271,7 @@ TEST_F(Combat, DogfightCrowdedByMovingShipsBreaksOff) {
     Nof_Collision_Candidate = 0;
     for (i32 k = 0; k < n; ++k) {
       i32 c = unit(FIGHTER, 1, 3000 + 500 * k);
-      Object_Rayon[c] = 200;
+      Write_Rayon[c] = 200;
       Object_Speed[c] = 100;
       Object_Max_Turn_Angle[c] = 100;
       Collision_Candidate[Nof_Collision_Candidate++] = (u32)c;
@@ -435,7 +435,7 @@ TEST_F(Combat, OneStepStrategiesAndTheirFollowUps) {
 
 TEST_F(Combat, ApproachTailDoesNotAimAndEndsOnItsTimerRangeOrWhenFaced) {
   i32 far = unit(FIGHTER, 0, 0);
-  Object_Position[far][2] = R + 5000;
+  Write_Position[far][2] = R + 5000;
   struct Case {
     i32 error;
     i64 age;

@@ -73,9 +73,9 @@ class EffectFrames : public Unit_World {
     }
     Effect_State[o][9] = 0;
     activate_unit(o);
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = 0;
-    Object_Position[o][2] = 0;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = 0;
+    Write_Position[o][2] = 0;
     for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = Identity_Matrix[k];
     return o;
   }

@@ -85,7 +85,7 @@ TEST_F(ExplosionTest, FirstSpriteIsScaledByTheExplosionSize) {
     SCOPED_TRACE(c.radius);
     wb_reset_world();
     make_pools(30);
-    Object_Rayon[Type_Object_List[1].Object[0]] = 1;
+    Write_Rayon[Type_Object_List[1].Object[0]] = 1;
     i32 o = add_victim(22, c.radius);
     clear_random_script();
     explode_object(o);
@@ -175,8 +175,8 @@ TEST_F(ExplosionTest, BlastsHurtEveryoneWithinTheirRadius) {
   i32 victims[5];
   for (i32 k = 0; k < 5; k++) {
     victims[k] = add(16, cases[k].fleet, 0, 0, 0);
-    Object_Position[victims[k]][1] = cases[k].gap;   // bomb radius 100: gap = distance - 100
-    Object_Position[victims[k]][1] += 100;
+    Write_Position[victims[k]][1] = cases[k].gap;   // bomb radius 100: gap = distance - 100
+    Write_Position[victims[k]][1] += 100;
   }
   i32 remote = add(16, 1, 0, 0, 0);
   Object_Player_No[remote] = 1;
@@ -205,11 +205,11 @@ TEST_F(ExplosionTest, BlastDamageFollowsTheObjectGapEverywhere) {
       i32 v = add(16, 1, 0, 0, radius(draw));
       for (i32 a = 0; a < 3; a++) {
         const i64 at = (i64)near(draw) + (a == 0 ? edge : a == 2 ? -edge : 0);
-        Object_Position[v][a] = (i32)std::clamp<i64>(at, INT32_MIN, INT32_MAX);
+        Write_Position[v][a] = (i32)std::clamp<i64>(at, INT32_MIN, INT32_MAX);
       }
       // A few across the whole range, and a few at its very ends.
-      if (k % 50 == 1) Object_Position[v][0] = edge == 0 ? -5000000 : INT32_MIN;
-      if (k % 50 == 2) Object_Position[v][2] = INT32_MAX;
+      if (k % 50 == 1) Write_Position[v][0] = edge == 0 ? -5000000 : INT32_MIN;
+      if (k % 50 == 2) Write_Position[v][2] = INT32_MAX;
       Object_Max_Energy[v] = Object_Energy[v] = 5000;
       victims.push_back(v);
     }

@@ -189,7 +189,7 @@ TEST_F(Flight, ModeFiveKeepsTheNoseWithinAQuarterTurnOfTheHorizon) {
 TEST_F(Flight, FlatModesTurnOnlyInYawAndModeTwoMovesVertically) {
   for (i32 mode : {2, 4}) {
     View_Logic = mode;
-    Object_Position[ship][1] = 1000;
+    Write_Position[ship][1] = 1000;
     Object_Desired_Pitch[ship] = 3000;
     Yaw_Input = 50;
     Pitch_Input = 10;
@@ -249,7 +249,7 @@ TEST_F(Flight, APauseKeepsEverything) {
   Yaw_Input = 200;
   Player_Yaw_Rate = 120;
   Player_Pitch_Rate = -40;
-  Object_Position[ship][0] = 5;
+  Write_Position[ship][0] = 5;
   Paused = 1;
   i32 matrix[9], steer[9];
   std::memcpy(matrix, Object_Matrix[ship], sizeof matrix);
@@ -267,7 +267,7 @@ TEST_F(Flight, APauseKeepsEverything) {
 }
 
 TEST_F(Flight, NoShipOrADeadShipIsNeverWritten) {
-  Object_Position[ship][0] = 9;
+  Write_Position[ship][0] = 9;
   Object_Speed[ship] = Object_Desired_Speed[ship] = 700;
   Object_Active[ship] = 0;
   fly_player_ship();
@@ -415,7 +415,7 @@ TEST_F(ResetShip, WithoutAShipNothingChanges) {
   // A routeless ship keeps its position.
   Player_Object = ship;
   Object_First_Waypoint[ship] = Object_Last_Waypoint[ship] = 700;
-  Object_Position[ship][0] = 42;
+  Write_Position[ship][0] = 42;
   reset_player_ship();
   EXPECT_EQ(Object_Position[ship][0], 42);
   EXPECT_EQ(GamLogic, 1);

@@ -139,9 +139,9 @@ TEST_F(Scales, RadiusFollowsOneStepBehind) {
   i32 o = pulsing({0, 100, 200, 300, 400}, 100, 200);
   i32 still = pulsing({0, 100, 200, 300, 400}, 100, 200);
   Object_Original_Rayon[o] = 1000;
-  Object_Rayon[o] = 1000;
+  Write_Rayon[o] = 1000;
   Object_Original_Rayon[still] = 0;
-  Object_Rayon[still] = 77;
+  Write_Rayon[still] = 77;
   pass(50);
   EXPECT_EQ(Object_Rayon[o], 1000) << "the scale before this pass was 100";
   pass(50);
@@ -314,8 +314,8 @@ class Brackets : public FrameJobs {
     Player_Object = static_cast<u32>(ship);
     Object_Target[ship] = target;
     Object_Radar_Visible[target] = 1;
-    Object_Position[target][2] = 5000;
-    Object_Rayon[target] = 400;
+    Write_Position[target][2] = 5000;
+    Write_Rayon[target] = 400;
     Object_Range[ship] = 4000;
     Target_Screen_X = 320;
     Target_Screen_Y = 240;
@@ -380,7 +380,7 @@ TEST_F(Brackets, NoneBehindCloakedOrInside) {
     Lines.clear();
     Target_Screen_X = c.screen_x;
     Object_Radar_Visible[target] = static_cast<u8>(c.radar);
-    Object_Position[target][2] = c.z;
+    Write_Position[target][2] = c.z;
     draw_target_brackets();
     EXPECT_TRUE(Lines.empty());
   }

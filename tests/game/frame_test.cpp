@@ -216,17 +216,17 @@ TEST_F(GameFrame, NoShipIsRefilledOrFiredAsObjectZero) {
 TEST_F(GameFrame, NearestDirtAloneStaysSwitchedOn) {
   i32 far = add(119), near = add(119), big = add(119);
   for (i32 o : {far, near, big}) Object_Class[o] = 1;
-  Object_Position[far][2] = 9000;
-  Object_Position[near][2] = 3000;
-  Object_Position[big][2] = 5000;
-  Object_Rayon[big] = 2500;   // 5000 - 2500 is nearer than 3000
+  Write_Position[far][2] = 9000;
+  Write_Position[near][2] = 3000;
+  Write_Position[big][2] = 5000;
+  Write_Rayon[big] = 2500;   // 5000 - 2500 is nearer than 3000
   for (i32 k = 0; k < 3; k++) View_Position[k] = 0;
   select_nearest_dirt(1);
   EXPECT_EQ(Object_Active[big], 1);
   EXPECT_EQ(Object_Active[near], 0);
   EXPECT_EQ(Object_Active[far], 0);
   // Within 18 ticks of the last choice nothing changes.
-  Object_Rayon[big] = 0;
+  Write_Rayon[big] = 0;
   Game_Time = Game_Time.load() + 18;
   select_nearest_dirt(0);
   EXPECT_EQ(Object_Active[big], 1);

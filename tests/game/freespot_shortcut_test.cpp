@@ -89,8 +89,8 @@ i32 seeded_obstacle(std::mt19937 &rng, std::uniform_int_distribution<i32> &pos, 
   const i32 o = wb_add_object(1, 0, fixed ? STATION : SHIP);
   Object_Active[o] = pick(rng) != 0;
   const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
-  Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
-  Object_Rayon[o] = r;
+  Write_Position[o][0] = x, Write_Position[o][1] = y, Write_Position[o][2] = z;
+  Write_Rayon[o] = r;
   Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
   Object_Box_Min_X[o] = x - r, Object_Box_Max_X[o] = x + r;
   Object_Box_Min_Y[o] = y - r, Object_Box_Max_Y[o] = y + r;
@@ -136,8 +136,8 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       objects.push_back(o);
       Object_Active[o] = pick(rng) != 0;
       const i32 x = pos(rng), y = pos(rng), z = pos(rng), r = rad(rng);
-      Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
-      Object_Rayon[o] = r;
+      Write_Position[o][0] = x, Write_Position[o][1] = y, Write_Position[o][2] = z;
+      Write_Rayon[o] = r;
       Object_Max_Turn_Angle[o] = fixed ? 0 : 1;
       // The box away from the position, so that a change between the two
       // tests moves what blocks.
@@ -155,10 +155,10 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       const i32 before[3] = {Object_Position[o][0], Object_Position[o][1], Object_Position[o][2]};
       switch (change(rng)) {
         case 0: Object_Active[o] = !Object_Active[o]; break;
-        case 1: Object_Position[o][call % 3] += pos(rng); break;
+        case 1: Write_Position[o][call % 3] += pos(rng); break;
         case 2: Object_Strategy[o] = Object_Strategy[o] == 29 ? 0 : 29; break;
         case 3: Object_Destination[o][call % 3] = Object_Position[o][call % 3] + pos(rng); break;
-        case 4: Object_Rayon[o] = rad(rng) * (pick(rng) == 0 ? 8 : 1); break;
+        case 4: Write_Rayon[o] = rad(rng) * (pick(rng) == 0 ? 8 : 1); break;
         case 5: Object_Max_Turn_Angle[o] = Object_Max_Turn_Angle[o] > 0 ? 0 : 1; break;
         case 6: {
           const i32 dy = pos(rng);
@@ -168,7 +168,7 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
         case 7: Object_Type_No[o] = Object_Type_No[o] == SHIP ? 7 : SHIP; break;  // a planet never blocks
         case 8: Nof_Universe_Object = Nof_Universe_Object == full_end ? full_end - 50 : full_end; break;
         case 9:  // a whole crowd moved at once, as a step of play moves it
-          for (i32 m : objects) Object_Position[m][0] += 500;
+          for (i32 m : objects) Write_Position[m][0] += 500;
           break;
         default: break;
       }
@@ -205,9 +205,9 @@ TEST(FreeSpotShortcut, APointTakenLastTimeIsTestedAgain) {
     const i32 other = wb_add_object(1, 0, SHIP), blocker = wb_add_object(1, 0, SHIP);
     for (i32 o : {other, blocker}) {
       Object_Active[o] = 1;
-      Object_Rayon[o] = 100;
+      Write_Rayon[o] = 100;
       Object_Max_Turn_Angle[o] = 1;
-      Object_Position[o][0] = -900000;
+      Write_Position[o][0] = -900000;
     }
     Object_Strategy[blocker] = 29;
     for (i32 k = 0; k < 3; ++k) Object_Destination[blocker][k] = centre[k];
@@ -247,7 +247,7 @@ TEST(FreeSpotShortcut, ARunOfSendsSeesWhatThePlainSearchSees) {
       // Between runs: moves, orders and switching as play makes them.
       for (i32 n = 0; n < 15; ++n) {
         const i32 o = objects[(size_t)pick(rng) * 17 % objects.size() + (size_t)n % 7];
-        Object_Position[o][n % 3] += pos(rng) / 10;
+        Write_Position[o][n % 3] += pos(rng) / 10;
         if (n % 5 == 0) Object_Active[o] = !Object_Active[o];
         if (n % 4 == 0) Object_Strategy[o] = Object_Strategy[o] == 29 ? 0 : 29;
       }
@@ -256,8 +256,8 @@ TEST(FreeSpotShortcut, ARunOfSendsSeesWhatThePlainSearchSees) {
       for (i32 call = 0; call < 40; ++call) {
         const i32 searcher = objects[(size_t)(run * 31 + call * 7) % objects.size()];
         Object_Strategy[searcher] = 29;
-        if (call % 5 == 0) Object_Rayon[searcher] = rad(rng);
-        if (call % 7 == 0) Object_Position[searcher][0] = centre[0] + pos(rng) / 20;
+        if (call % 5 == 0) Write_Rayon[searcher] = rad(rng);
+        if (call % 7 == 0) Write_Position[searcher][0] = centre[0] + pos(rng) / 20;
         if (call % 11 == 0) Object_Active[searcher] = 1;
         ASSERT_NO_FATAL_FAILURE(search_and_send(centre, searcher, world, run * 100 + call));
       }

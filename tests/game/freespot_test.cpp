@@ -28,10 +28,10 @@ class FreeSpot : public testing::Test {
   i32 add(i32 type, i32 x, i32 y, i32 z, i32 r, i32 turns = 1) {
     i32 o = wb_add_object(1, 0, type);
     Object_Active[o] = 1;
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
-    Object_Rayon[o] = r;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
+    Write_Rayon[o] = r;
     Object_Max_Turn_Angle[o] = turns;
     Object_Box_Min_X[o] = x - r;
     Object_Box_Max_X[o] = x + r;
@@ -173,7 +173,7 @@ TEST_F(FreeSpot, FixedStructuresBlockByBoxRingsGrowThenGiveUp) {
   Object_Box_Max_X[station] = Object_Box_Max_Z[station] = 20000;
   Object_Box_Min_Y[station] = 80000;
   Object_Box_Max_Y[station] = 120000;
-  Object_Position[searcher][0] = 42;
+  Write_Position[searcher][0] = 42;
   EXPECT_EQ(find_free_spot(centre, out, searcher), 0);
   EXPECT_EQ(out[0], 42);
   EXPECT_EQ(out[1], 0);

@@ -10,8 +10,8 @@ using HitsTest = CombatTest;
 
 TEST_F(HitsTest, GapAndRange) {
   i32 a = add(16), b = add(16);
-  Object_Rayon[a] = 100;
-  Object_Rayon[b] = 50;
+  Write_Rayon[a] = 100;
+  Write_Rayon[b] = 50;
   Object_Range[a] = 1000;
   struct {
     i32 distance, gap, in_range;
@@ -23,7 +23,7 @@ TEST_F(HitsTest, GapAndRange) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(c.distance);
-    Object_Position[b][0] = c.distance;   // on one axis the approximate length is exact
+    Write_Position[b][0] = c.distance;   // on one axis the approximate length is exact
     EXPECT_EQ(unit_gap(a, b), c.gap);
     EXPECT_EQ(unit_gap(b, a), c.gap);
     EXPECT_EQ(target_in_range(a, b), c.in_range);
@@ -199,7 +199,7 @@ TEST_F(HitsTest, HitsByAnotherMachinesShotSoundAtTheTarget) {
   i32 shooter = add(16, 1);
   Object_Player_No[shooter] = 1;
   i32 target = add(16, 0, 0, 0, 100);
-  Object_Position[target][0] = 1000;
+  Write_Position[target][0] = 1000;
   i32 shot = add(55, 1);
   Object_Energy[shot] = 10;
   Service_Recorder rec;
@@ -380,7 +380,7 @@ TEST_F(ReactTest, FirstMatchingRuleDecides) {
 TEST_F(ReactTest, ABadlyDamagedUnitTumbles) {
   Object_Energy[unit] = 160;   // 8 percent
   Object_Strategy[unit] = 9;
-  Object_Rayon[unit] = 2000;
+  Write_Rayon[unit] = 2000;
   // Coin for the tumble, no electric effect, a speed of 60, life 300; spin on
   // the yaw axis, 200, negative; the other two 40 and -20.
   script_random_values({1, 0, 1, 60, 300, 1, 200, 1, 40, -20});
@@ -396,7 +396,7 @@ TEST_F(ReactTest, ABadlyDamagedUnitTumbles) {
   EXPECT_EQ(Object_Thrust_Pitch[unit], 3);
   EXPECT_EQ(Object_Thrust_Roll[unit], -2);
   // Tumbling already (a spin of 100..300 kept), it gets no new spin.
-  Object_Rayon[unit] = 100;
+  Write_Rayon[unit] = 100;
   Object_Thrust_Pitch[unit] = -150;
   script_random_values({1, 0, 0, 45});
   react_to_hit(attacker, unit);
@@ -435,7 +435,7 @@ TEST_F(ReactTest, ElectricArc) {
   EXPECT_EQ(Object_Scan_Time[arc], now());
   EXPECT_EQ(Object_Desired_Speed[arc], 0);
   // Already an arc: only the speed.
-  Object_Rayon[arc] = 7;
+  Write_Rayon[arc] = 7;
   Object_Desired_Speed[arc] = 70;
   start_electric_arc(arc);
   EXPECT_EQ(Object_Rayon[arc], 7);

@@ -43,7 +43,7 @@ void z_square(i32 o, i32 k, i32 z, i32 size = 1000) {
 void set_path(i32 o, std::initializer_list<i32> from, std::initializer_list<i32> to) {
   for (i32 k = 0; k < 3; ++k) {
     Object_Previous_Position[o][k] = from.begin()[k];
-    Object_Position[o][k] = to.begin()[k];
+    Write_Position[o][k] = to.begin()[k];
   }
   set_up_object_path(o);
   Nearest_Hit_Distance = NO_HIT_DISTANCE;
@@ -137,9 +137,9 @@ TEST_F(Intersect, FirstModeStopsAtFaceOrderNearestModeFindsNearest) {
 TEST_F(Intersect, ChainedTestsKeepTheNearestAndTiesGoToTheEarlier) {
   i32 near_ship = wb_add_object(1, 0), far_ship = wb_add_object(1, 0), twin = wb_add_object(1, 0);
   auto place = [](i32 o, i32 x, i32 r) {
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = Object_Position[o][2] = 0;
-    Object_Rayon[o] = r;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = Write_Position[o][2] = 0;
+    Write_Rayon[o] = r;
   };
   // Fractions of a path of 1024 that 2.30 holds exactly.
   place(near_ship, 256, 50);
@@ -176,8 +176,8 @@ TEST_F(Intersect, SphereMeasuresLevelWithTheCentreAlongTheMainAxis) {
   };
   for (const auto &c : cases) {
     SCOPED_TRACE(testing::Message() << "centre " << c.centre.begin()[0] << ", radius " << c.radius);
-    for (i32 k = 0; k < 3; ++k) Object_Position[t][k] = c.centre.begin()[k];
-    Object_Rayon[t] = c.radius;
+    for (i32 k = 0; k < 3; ++k) Write_Position[t][k] = c.centre.begin()[k];
+    Write_Rayon[t] = c.radius;
     set_path(mover, c.from, c.to);
     ASSERT_EQ(segment_passes_sphere(mover, t), c.hit);
     if (c.hit) {
@@ -218,11 +218,11 @@ TEST_F(Intersect, TurnedBoxIsHitWhereItsStaticTwinIs) {
 
 TEST_F(Intersect, SmallTurningPairsTouchAtFiveEighthsOfTheRadiusSum) {
   i32 b = wb_add_object(1, 0);
-  Object_Rayon[mover] = 3000;
-  Object_Rayon[b] = 5000;   // sum 8000: five eighths is 5000
+  Write_Rayon[mover] = 3000;
+  Write_Rayon[b] = 5000;   // sum 8000: five eighths is 5000
   for (i32 x : {4999, 5000, 5001, 8000}) {
     SCOPED_TRACE(x);
-    Object_Position[mover][0] = x;
+    Write_Position[mover][0] = x;
     Nearest_Hit_Distance = NO_HIT_DISTANCE;
     Hit_Face = &Universe_Face[1];
     i32 hit = sphere_touches_turning_faces(mover, b);
@@ -241,11 +241,11 @@ TEST_F(Intersect, SphereFootOnATiltedFace) {
   constexpr i32 S = 759250125;   // sin 45 degrees in 2.30
   i32 b = wb_add_object(4, 1);
   set_quad(b, 0, {{0, 0, 0}, {1000, 0, 0}, {1000, -1000, 1000}, {0, -1000, 1000}}, {0, S, S}, 0);
-  Object_Position[b][0] = 500;
-  Object_Position[b][1] = -500;
-  Object_Position[b][2] = 500;
-  Object_Rayon[b] = 2000;
-  Object_Rayon[mover] = 1000;   // touching band 625
+  Write_Position[b][0] = 500;
+  Write_Position[b][1] = -500;
+  Write_Position[b][2] = 500;
+  Write_Rayon[b] = 2000;
+  Write_Rayon[mover] = 1000;   // touching band 625
   // The centre 500 off the plane above a foot at (500, -y, y).
   const i32 off = 354;   // 500 x sin 45
   struct {
@@ -253,9 +253,9 @@ TEST_F(Intersect, SphereFootOnATiltedFace) {
   } cases[] = {{990, 1}, {10, 1}, {1010, 0}, {-10, 0}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.foot_y);
-    Object_Position[mover][0] = 500;
-    Object_Position[mover][1] = -c.foot_y + off;
-    Object_Position[mover][2] = c.foot_y + off;
+    Write_Position[mover][0] = 500;
+    Write_Position[mover][1] = -c.foot_y + off;
+    Write_Position[mover][2] = c.foot_y + off;
     Nearest_Hit_Distance = NO_HIT_DISTANCE;
     ASSERT_EQ(sphere_touches_static_faces(mover, b), c.hit);
     if (c.hit) {
@@ -265,8 +265,8 @@ TEST_F(Intersect, SphereFootOnATiltedFace) {
     }
   }
   // Beyond the band: 700 off the plane.
-  Object_Position[mover][1] = -500 + 495;
-  Object_Position[mover][2] = 500 + 495;
+  Write_Position[mover][1] = -500 + 495;
+  Write_Position[mover][2] = 500 + 495;
   EXPECT_EQ(sphere_touches_static_faces(mover, b), 0);
 }
 
@@ -278,9 +278,9 @@ TEST_F(Intersect, TurningSphereFootIsTheWorldImageOfTheViewFoot) {
   Object_Max_Turn_Angle[b] = 100;
   Object_Transformed[b] = 1;
   for (i32 k = 0; k < 9; ++k) Object_Steer_Matrix[b][k] = Identity_Matrix[k];
-  Object_Position[b][0] = Object_Position[b][1] = 10000;
-  Object_Rayon[b] = 14000;
-  Object_Rayon[mover] = 8000;   // band 5000
+  Write_Position[b][0] = Write_Position[b][1] = 10000;
+  Write_Rayon[b] = 14000;
+  Write_Rayon[mover] = 8000;   // band 5000
   Camera_X = 3000;
   set_path(mover, {6000, 7000, 4000}, {6000, 7000, 3000});
   ASSERT_EQ(sphere_touches_turning_faces(mover, b), 1);

@@ -84,7 +84,7 @@ TEST_F(Minefield, ACrowdOfMinesSearchesFifteenAWindow) {
   random_seed(99);
   build();
   // Every near mine right beside the fighter's start, the far ones off.
-  for (i32 m : near_mines) Object_Position[m][2] = 1000;
+  for (i32 m : near_mines) Write_Position[m][2] = 1000;
   for (i32 m : far_mines) Object_Active[m] = 0;
   set_time(NOW + TICKS_PER_STEP);
   game_step(1);   // the AI step: searches rationed to 15

@@ -233,7 +233,7 @@ TEST_F(Missions, StraysAreRecalledWithTwoExceptions) {
   auto stray = [&](i32 strategy) {
     i32 o = live_unit(1);
     Object_Max_Speed[o] = 500;
-    Object_Position[o][0] = 150000;   // beyond the half width of 100,000
+    Write_Position[o][0] = 150000;   // beyond the half width of 100,000
     Object_Strategy[o] = static_cast<u8>(strategy);
     return o;
   };

@@ -52,9 +52,9 @@ class MotionTest : public ::testing::Test {
   // An object with identity matrices at a position.
   i32 add_ship(i32 x = 0, i32 y = 0, i32 z = 0) {
     i32 o = wb_add_object(0, 0);
-    Object_Position[o][0] = Object_Previous_Position[o][0] = x;
-    Object_Position[o][1] = Object_Previous_Position[o][1] = y;
-    Object_Position[o][2] = Object_Previous_Position[o][2] = z;
+    Write_Position[o][0] = Object_Previous_Position[o][0] = x;
+    Write_Position[o][1] = Object_Previous_Position[o][1] = y;
+    Write_Position[o][2] = Object_Previous_Position[o][2] = z;
     for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = Identity_Matrix[k];
     return o;
   }

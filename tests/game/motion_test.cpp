@@ -247,7 +247,7 @@ TEST_F(Motion, TheMoveFollowsTheForwardAxis) {
   EXPECT_NEAR(std::hypot(Object_Position[ship][0], Object_Position[ship][2]), 1000, 2);
   EXPECT_EQ(Object_Transformed[ship], 0);
   // At the edge of the world the position saturates instead of wrapping.
-  Object_Position[ship][0] = -2147483600;
+  Write_Position[ship][0] = -2147483600;
   apply_thrust(ship);
   EXPECT_EQ(Object_Position[ship][0], -0x7FFFFFFF);
 }

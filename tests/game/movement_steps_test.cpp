@@ -33,9 +33,9 @@ class Moves : public UnitStepWorld {
     Object_Strategy_Time[ship] = (i32)(NOW - age);
   }
   void place(i32 o, i32 x, i32 y, i32 z) {
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
   }
   static void waypoint(i32 w, i32 x, i32 y, i32 z, i32 speed = 400) {
     Waypoint[w] = Waypoint_Record{};
@@ -163,7 +163,7 @@ TEST_F(Moves, ChargesHaveTheirSpeedFloorsAndIgnoreTheirTarget) {
   Object_Speed[ship] = 300;
   Object_Max_Turn_Angle[ship] = 100;
   Object_Max_Turn_Angle[enemy] = 100;
-  Object_Rayon[enemy] = 500;
+  Write_Rayon[enemy] = 500;
   place(enemy, 0, 0, 3000);
   Collision_Candidate[Nof_Collision_Candidate++] = (u32)enemy;
   ++Collision_Candidate_Stamp;
@@ -284,7 +284,7 @@ TEST_F(Moves, MineLayerFiresAtAWaypointChangeUnlessTheMineIsCurrent) {
 // ---------------------------------------------------------------- points and formations
 
 TEST_F(Moves, GoToArrivesOnlyCloseAndSlow) {
-  Object_Rayon[ship] = 1000;
+  Write_Rayon[ship] = 1000;
   struct Case {
     i32 d, speed, mode, next;
   } cases[] = {

@@ -25,9 +25,9 @@ class Protect_Story : public Unit_World {
   i32 thing(i32 type, i32 x = 0, i32 y = 0, i32 z = 0) {
     i32 o = wb_add_object(4, 1, type);
     Object_Active[o] = 1;
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
     return o;
   }
   void advance(u32 ticks) { Game_Time.fetch_add(ticks); }
@@ -128,16 +128,16 @@ TEST_F(Protect_Story, AnIntroRepeatsTheStorySetUp) {
   }
   // The source check runs on every frame: the follower shows near the
   // transport only (strictly within 50,000).
-  Object_Position[transport][0] = 50001;
+  Write_Position[transport][0] = 50001;
   run_story_mission();
   EXPECT_EQ(Object_Active[shown], 1);
-  Object_Position[transport][0] = 50000;
+  Write_Position[transport][0] = 50000;
   run_story_mission();
   EXPECT_EQ(Object_Active[shown], 0);
-  Object_Position[transport][0] = 150000;
+  Write_Position[transport][0] = 150000;
   run_story_mission();
   EXPECT_EQ(Object_Active[shown], 0);
-  Object_Position[transport][0] = 149999;
+  Write_Position[transport][0] = 149999;
   run_story_mission();
   EXPECT_EQ(Object_Active[shown], 1);
 }
@@ -164,11 +164,11 @@ TEST_F(Protect_Story, TheScriptStepsFollowThePlayersShip) {
   EXPECT_EQ(Story_Step, 1);
   EXPECT_EQ(Object_Speed[transport], 0);
   // Step 1 needs strictly less than 200,000 from (523456, 0, 1023456).
-  Object_Position[player][0] = 523456 + 200000;
-  Object_Position[player][2] = 1023456;
+  Write_Position[player][0] = 523456 + 200000;
+  Write_Position[player][2] = 1023456;
   step();
   EXPECT_EQ(Story_Step, 1);
-  Object_Position[player][0] = 523456 + 199999;
+  Write_Position[player][0] = 523456 + 199999;
   step();
   EXPECT_EQ(Story_Step, 2);
   EXPECT_EQ(Story_Flag, 0);
@@ -181,9 +181,9 @@ TEST_F(Protect_Story, TheScriptStepsFollowThePlayersShip) {
   EXPECT_EQ(Story_Flag, 1);
   EXPECT_EQ(Story_Step, 3);
   // Step 3: the power glitch near (98456, 14365, 1102456).
-  Object_Position[player][0] = 98456;
-  Object_Position[player][1] = 14365;
-  Object_Position[player][2] = 1102456 + 50000;
+  Write_Position[player][0] = 98456;
+  Write_Position[player][1] = 14365;
+  Write_Position[player][2] = 1102456 + 50000;
   Object_Desired_Speed[player] = 600;
   step();
   EXPECT_EQ(Story_Step, 4);
@@ -195,7 +195,7 @@ TEST_F(Protect_Story, TheScriptStepsFollowThePlayersShip) {
   step();
   EXPECT_EQ(Object_Desired_Speed[player], 0);
   EXPECT_EQ(Story_Step, 4);
-  Object_Position[player][2] = 1102456;
+  Write_Position[player][2] = 1102456;
   step();
   EXPECT_EQ(Story_Flag, 0);
   EXPECT_EQ(rec.count("set_cockpit_message"), 2);
@@ -207,7 +207,7 @@ TEST_F(Protect_Story, TheScriptStepsFollowThePlayersShip) {
   // does not have, so it only moves on.
   const i32 points[][3] = {{107656, 14365, 1146456}, {102456, 14365, 1095456}, {148456, 14365, 1144456}, {0, 0, 0}};
   for (i32 k = 0; k < 4; ++k) {
-    for (i32 a = 0; a < 3; ++a) Object_Position[player][a] = points[k][a];
+    for (i32 a = 0; a < 3; ++a) Write_Position[player][a] = points[k][a];
     step();
     EXPECT_EQ(Story_Step, k < 3 ? 7 + k : 10);
   }

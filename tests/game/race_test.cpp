@@ -42,8 +42,8 @@ class Race_Course : public Unit_World {
   i32 pole(i32 gate, i32 x, i32 z, i32 type = 37) {
     i32 o = wb_add_object(4, 2, type);
     Object_Race_Pole_No[o] = static_cast<u8>(gate);
-    Object_Position[o][0] = x;
-    Object_Position[o][2] = z;
+    Write_Position[o][0] = x;
+    Write_Position[o][2] = z;
     Object_Active[o] = 1;
     for (i32 f = 0; f < 2; ++f) {
       Face &face = Universe_Face[Object_First_Face[o] + f];
@@ -55,7 +55,7 @@ class Race_Course : public Unit_World {
   i32 racer(i32 z, i32 max_speed = 2000) {
     i32 o = unit(0, 0, 27);
     Object_Active[o] = 1;
-    Object_Position[o][2] = z;
+    Write_Position[o][2] = z;
     Object_Max_Speed[o] = max_speed;
     Object_Acceleration[o] = 40;
     Object_Speed[o] = 900;

@@ -35,7 +35,7 @@ TEST_F(RescaleTest, ExactScalesTruncateTowardZeroAndGrowTheRadius) {
     wb_reset_world();
     i32 src = wb_add_object(2, 1), dst = wb_add_object(2, 1);
     wb_set_coord(src, 0, c.in[0], c.in[1], c.in[2]);
-    Object_Rayon[src] = 1000;
+    Write_Rayon[src] = 1000;
     Object_Transformed[dst] = 1;
     rescale_object(dst, src, c.scale);
     for (i32 a = 0; a < 3; a++) EXPECT_EQ(coord(dst, 0)[a], c.out[a]) << a;
@@ -49,7 +49,7 @@ TEST_F(RescaleTest, ExactScalesTruncateTowardZeroAndGrowTheRadius) {
 TEST_F(RescaleTest, InPlaceTwiceQuadruples) {
   i32 o = wb_add_object(1, 1);
   wb_set_coord(o, 0, 3, -5, 7);
-  Object_Rayon[o] = 100;
+  Write_Rayon[o] = 100;
   const i32 twice[3] = {200, 200, 200};
   rescale_object(o, o, twice);
   rescale_object(o, o, twice);
@@ -63,7 +63,7 @@ TEST_F(RescaleTest, JitterIsDrawnPerAxisPerCoordinate) {
   i32 src = wb_add_object(2, 1), dst = wb_add_object(2, 1);
   wb_set_coord(src, 0, 100, 100, 100);
   wb_set_coord(src, 1, -100, 200, 1000);
-  Object_Rayon[src] = 100;
+  Write_Rayon[src] = 100;
   Object_Parent[dst] = 3;
   Object_Child_Transformed[dst] = 1;
   const i32 scale[3] = {100, 140, 100}, jitter[3] = {25, 25, 25};

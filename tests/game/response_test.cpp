@@ -102,8 +102,8 @@ TEST_F(ResponseTest, ARammedShipIsPushedOnAndTheRammerBack) {
   EXPECT_EQ(Object_Position[b][2], 250);
   EXPECT_EQ(Object_Speed[b], 100);
   // A contact at five eighths of the sum or more pushes nothing.
-  Object_Position[a][2] = 0;
-  Object_Position[b][2] = 150;
+  Write_Position[a][2] = 0;
+  Write_Position[b][2] = 150;
   Object_Speed[a] = 400;
   Nearest_Hit_Distance = 125;
   collision_response(a, b);

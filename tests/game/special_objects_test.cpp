@@ -60,7 +60,7 @@ TEST_F(Special, ArcSizeInFlightAndAfter) {
 
   i32 other_shot = wb_add_object(96, 8, MISSILE);
   Object_Strategy[other_shot] = 39;
-  Object_Rayon[other_shot] = 5;
+  Write_Rayon[other_shot] = 5;
   activate_list({other_shot});
   update_special_objects();
   EXPECT_EQ(Object_Rayon[other_shot], 5) << "only the electric detonator is an arc in flight";
@@ -145,7 +145,7 @@ TEST_F(Beams, RemovedWhenItsTimeIsUpOrAnEndIsGone) {
     Object_Scan_Time[beam] = NOW - c.age;
     Object_Active[shooter] = c.shooter_on;
     Object_Active[target] = c.target_on;
-    Object_Position[target][2] = c.target_z;
+    Write_Position[target][2] = c.target_z;
     update_special_objects();
     EXPECT_EQ(Object_Active[beam], c.active);
   }

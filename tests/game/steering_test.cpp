@@ -61,9 +61,9 @@ TEST_F(Steering, RelativeAnglesAsSeenFromThePlayersShip) {
     i32 dx, dy, dz;
   } cases[] = {{0, 0, 5000}, {-10, 0, 5000}, {10, 0, 5000}, {-400, 0, 1000}, {300, -700, 2000}, {0, 0, -5000}};
   for (auto c : cases) {
-    Object_Position[target][0] = 1000 + c.dx;
-    Object_Position[target][1] = 2000 + c.dy;
-    Object_Position[target][2] = 3000 + c.dz;
+    Write_Position[target][0] = 1000 + c.dx;
+    Write_Position[target][1] = 2000 + c.dy;
+    Write_Position[target][2] = 3000 + c.dz;
     relative_angles_from_view(1, target);
     double x = c.dx + (c.dx >> 2);   // widened as the projection widens it
     EXPECT_TRUE(near_angle(Yaw_Offset, reference_yaw(x, c.dy, c.dz), 2)) << c.dx << " " << c.dz;
@@ -71,17 +71,17 @@ TEST_F(Steering, RelativeAnglesAsSeenFromThePlayersShip) {
   }
   // Straight ahead is exactly 0; a little to the left a small positive
   // offset, a little to the right just below a whole turn.
-  Object_Position[target][0] = 1000;
-  Object_Position[target][1] = 2000;
-  Object_Position[target][2] = 9000;
+  Write_Position[target][0] = 1000;
+  Write_Position[target][1] = 2000;
+  Write_Position[target][2] = 9000;
   relative_angles_from_view(1, target);
   EXPECT_EQ(Yaw_Offset, 0);
   EXPECT_EQ(Pitch_Offset, 0);
-  Object_Position[target][0] = 900;
+  Write_Position[target][0] = 900;
   relative_angles_from_view(1, target);
   EXPECT_GT(Yaw_Offset, 0);
   EXPECT_LT(Yaw_Offset, 100);
-  Object_Position[target][0] = 1100;
+  Write_Position[target][0] = 1100;
   relative_angles_from_view(1, target);
   EXPECT_GT(Yaw_Offset, 16384 - 100);
   EXPECT_LT(Yaw_Offset, 16384);
@@ -165,8 +165,8 @@ TEST_F(Aim, WithoutErrorTheLeadPointIsEightStepsAhead) {
 }
 
 TEST_F(Aim, AStillTargetIsAimedAtDirectly) {
-  Object_Position[target][0] = Object_Previous_Position[target][0] = 3000;
-  Object_Position[target][1] = Object_Previous_Position[target][1] = -2000;
+  Write_Position[target][0] = Object_Previous_Position[target][0] = 3000;
+  Write_Position[target][1] = Object_Previous_Position[target][1] = -2000;
   aim_with_lead(shooter, target, 0);
   i32 yaw = Point_Yaw, pitch = Point_Pitch;
   angles_to_point(shooter, Object_Position[target], 1);

@@ -190,10 +190,10 @@ TEST_F(AiChoice, ShieldModulePreferenceReadsTheModulesRow) {
 
 TEST_F(AiChoice, RangeCountsFromTheCandidatesSurface) {
   i32 touching = add(FIGHTER, 0, 0, 0, 1000);
-  Object_Rayon[touching] = 999;
+  Write_Rayon[touching] = 999;
   script_random_values({touching, 0, 1, 15});
   EXPECT_EQ(choose_ai_target(chooser, 0), 0) << "1 short of touching";
-  Object_Rayon[touching] = 1000;
+  Write_Rayon[touching] = 1000;
   script_random_values({touching, 0, 1, 15});
   EXPECT_EQ(choose_ai_target(chooser, 0), 1);
   EXPECT_EQ(Object_Target[chooser], touching);

@@ -117,8 +117,8 @@ TEST_F(UnitLife, ActivationInARaceAndInGameStyleThree) {
   Mission[0].Type = 1;
   i32 racer = unit(1);
   i32 aim = unit(2);
-  Object_Rayon[racer] = 300;
-  Object_Position[racer][1] = 1000;
+  Write_Rayon[racer] = 300;
+  Write_Position[racer][1] = 1000;
   Object_Target[racer] = aim;
   activate_unit(racer);
   EXPECT_EQ(Object_Position[racer][1], 1600);
@@ -130,9 +130,9 @@ TEST_F(UnitLife, ActivationInARaceAndInGameStyleThree) {
   i32 foreign = unit(2, 0, 135);
   i32 g1 = unit(1, 0, 135);
   i32 g2 = unit(1, 0, 135);
-  Object_Position[foreign][0] = 111;
-  Object_Position[g1][0] = 4000;
-  Object_Position[g2][0] = 8000;
+  Write_Position[foreign][0] = 111;
+  Write_Position[g1][0] = 4000;
+  Write_Position[g2][0] = 8000;
   i32 o = unit(1);
   script_random_values({0, 3});   // pass the first gate, stop at the second
   activate_unit(o);
@@ -231,11 +231,11 @@ TEST_F(UnitLife, ThePlayersShipLost) {
 
 TEST_F(UnitLife, BaseBlast) {
   i32 station = unit(1, 0, 32);
-  Object_Rayon[station] = 1000;
+  Write_Rayon[station] = 1000;
   auto at = [&](i32 type, i32 x) {
     i32 p = unit(2, 0, type);
     Object_Active[p] = 1;
-    Object_Position[p][0] = x;
+    Write_Position[p][0] = x;
     Object_Max_Energy[p] = Object_Energy[p] = 20000;
     return p;
   };
@@ -285,8 +285,8 @@ TEST_F(UnitLife, DestroyedLocalUnitsLeaveWithAnExplosion) {
   Object_Energy[off] = 0;
   Object_Player_No[remote] = 1;
   Object_Energy[remote] = -5;
-  Object_Position[dead][0] = 7000;
-  Object_Position[dead][2] = -3000;
+  Write_Position[dead][0] = 7000;
+  Write_Position[dead][2] = -3000;
   const std::vector<i32> sprites = explosion_pool(8);
   Service_Recorder rec;
   remove_destroyed_local_units();

@@ -48,7 +48,7 @@ TEST_F(UnitLifecycle, FromTheGateToItsExplosion) {
   i32 shield = part(ship, 29);
   i32 stealer = unit(2, 0, 148);
   activate_unit(stealer);
-  Object_Position[stealer][0] = 20000;
+  Write_Position[stealer][0] = 20000;
 
   // Production hands the new unit over: it is placed at its gate and fades in.
   arm(ship);

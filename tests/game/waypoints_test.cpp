@@ -41,9 +41,9 @@ class Waypoints : public MotionTest {
     Object_Race_Time[ship] = 5999;
   }
   void place_at(i32 w, i32 dx = 0) {
-    Object_Position[ship][0] = Waypoint[w].X + dx;
-    Object_Position[ship][1] = Waypoint[w].Y;
-    Object_Position[ship][2] = Waypoint[w].Z;
+    Write_Position[ship][0] = Waypoint[w].X + dx;
+    Write_Position[ship][1] = Waypoint[w].Y;
+    Write_Position[ship][2] = Waypoint[w].Z;
   }
   i32 ship = 0;
 };
@@ -242,7 +242,7 @@ TEST_F(Waypoints, NoRouteIsReadOutsideTheRunOrTheTable) {
   struct {
     i32 first, last, current, expected_current;
   } cases[] = {{700, 702, 700, 700}, {-1, 2, 0, 0}, {12, 10, 11, 11}, {600, 671, 9999, 600}, {10, 12, -5, 10}};
-  Object_Position[ship][0] = 1000000000;   // nothing is reached
+  Write_Position[ship][0] = 1000000000;   // nothing is reached
   for (auto c : cases) {
     Object_First_Waypoint[ship] = c.first;
     Object_Last_Waypoint[ship] = c.last;

@@ -277,7 +277,7 @@ TEST_F(WeaponsTest, FireWarningsShareOneStamp) {
   i32 player = add(16, 1, 0, 0);
   Player_Object = (u32)player;
   i32 ship = shooter();
-  Object_Position[ship][2] = -5000;   // behind the camera, which looks along +z
+  Write_Position[ship][2] = -5000;   // behind the camera, which looks along +z
   Object_Target[ship] = player;
   Object_Ammo[ship][0] = 0;           // warnings come even when nothing fires
   Service_Recorder rec;
@@ -301,13 +301,13 @@ TEST_F(WeaponsTest, FireWarningsShareOneStamp) {
   // A ship ahead of the camera, or beyond 32,000,000 on every axis, is not
   // announced; one far ahead on one axis only is not taken for behind.
   Game_Time = now() + 5000;
-  Object_Position[ship][2] = 5000;
+  Write_Position[ship][2] = 5000;
   fire_weapon(ship, Object_Position[ship], Object_Matrix[ship]);
-  Object_Position[ship][0] = Object_Position[ship][1] = -40000000;
-  Object_Position[ship][2] = -40000000;
+  Write_Position[ship][0] = Write_Position[ship][1] = -40000000;
+  Write_Position[ship][2] = -40000000;
   fire_weapon(ship, Object_Position[ship], Object_Matrix[ship]);
-  Object_Position[ship][0] = Object_Position[ship][1] = 0;
-  Object_Position[ship][2] = 0x7fff0000;
+  Write_Position[ship][0] = Write_Position[ship][1] = 0;
+  Write_Position[ship][2] = 0x7fff0000;
   fire_weapon(ship, Object_Position[ship], Object_Matrix[ship]);
   EXPECT_EQ(rec.count("play_voice_message"), 2);
 }
@@ -319,7 +319,7 @@ TEST_F(WeaponsTest, MissilesWarnThePlayer) {
   i32 player = add(16, 1, 0, 0);
   Player_Object = (u32)player;
   i32 o = shooter(3);
-  Object_Position[o][2] = 9000;
+  Write_Position[o][2] = 9000;
   Object_Target[o] = player;
   Object_Pitch[o] = 123;
   Object_Yaw[o] = 456;

@@ -50,7 +50,7 @@ class Channels : public SoundTest {
   }
   i32 engine(i32 x, i32 y, i32 z, i32 motor = 0, i32 frequency = 1000) {
     i32 o = wb_add_object(1, 0);
-    Object_Position[o][0] = x, Object_Position[o][1] = y, Object_Position[o][2] = z;
+    Write_Position[o][0] = x, Write_Position[o][1] = y, Write_Position[o][2] = z;
     Object_Active[o] = 1;
     Object_Motor_Type[o] = (u8)motor;
     Object_Engine_Frequency[o] = frequency;
@@ -102,7 +102,7 @@ TEST_F(Channels, DopplerDoublesAtAConstantDistanceAndFollowsTheApproach) {
   } steps[] = {{0, 2000}, {-u, 4000}, {u, 200}};
   u32 t = 0;
   for (const auto &s : steps) {
-    Object_Position[o][2] += s.move;
+    Write_Position[o][2] += s.move;
     update_at(t += 10);
     c = channel_of(o);   // records move between channels: the farthest goes last
     EXPECT_EQ(c->Target_Frequency, s.frequency) << s.move;
@@ -153,7 +153,7 @@ TEST_F(Channels, OptionsChooseWhoIsHeard) {
   update_at(2);
   EXPECT_EQ(channel_of(o), nullptr);   // not updated at all
   Pilot.Sound_Volume = 100;
-  Object_Position[o][2] = Range;       // out of hearing: assigned, never playing
+  Write_Position[o][2] = Range;       // out of hearing: assigned, never playing
   update_at(3);
   ASSERT_NE(channel_of(o), nullptr);
   EXPECT_EQ(channel_of(o)->Playing, 0u);
@@ -171,7 +171,7 @@ TEST_F(Channels, TheNinthEngineWaitsUntilOneOfTheEightMovesAway) {
   EXPECT_EQ(held, 8);
   i32 ninth = first + 8;
   EXPECT_EQ(channel_of(ninth), nullptr);
-  Object_Position[first][2] = 40000;
+  Write_Position[first][2] = 40000;
   update_at(20);
   EXPECT_NE(channel_of(ninth), nullptr);
   EXPECT_EQ(channel_of(first), nullptr);

@@ -35,8 +35,8 @@ TEST_F(Stress, TimerDeviceAndMainThreadShareTheSlotsSafely) {
   wb_reset_world();
   for (int k = 0; k < 10; k++) {
     i32 o = wb_add_object(1, 0);
-    Object_Position[o][0] = 1000 * k;
-    Object_Position[o][2] = 5000;
+    Write_Position[o][0] = 1000 * k;
+    Write_Position[o][2] = 5000;
     Object_Active[o] = 1;
     Object_Motor_Type[o] = (u8)(k % 2);
     Object_Engine_Frequency[o] = 1500 + 100 * k;
@@ -74,7 +74,7 @@ TEST_F(Stress, TimerDeviceAndMainThreadShareTheSlotsSafely) {
       load_wave_into_slots(120, "voice", 2);
       play_sound(121, 3000, 127, 0, 0, 0);
     }
-    Object_Position[2 + round % 10][2] += 50;
+    Write_Position[2 + round % 10][2] += 50;
     update_all_sound_channels();
     sound_background_task();
     if (round % 50 == 25) {

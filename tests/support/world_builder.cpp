@@ -1,5 +1,6 @@
 #include "world_builder.h"
 #include "core/fixed.h"
+#include "game/avoid.h"
 #include "graphics/draw2d.h"
 #include "world/objects.h"
 #include "world/planes.h"
@@ -8,6 +9,7 @@
 #include "world/trees.h"
 
 void wb_reset_world() {
+  Look_Ahead_Check = 1;   // a test that writes a position unnoted stops here
   for (i32 k = 0; k < 9; ++k) Identity_Matrix[k] = (k % 4 == 0) ? FIXED_ONE_2_30 : 0;
   for (i32 k = 0; k < 9; ++k) {
     Camera_Matrix[k] = Identity_Matrix[k];

@@ -112,9 +112,9 @@ TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
 // player's view.
 TEST_F(CommandKeys, MapSpaceCyclesOwnUnitsAndLeavesTheBinocularView) {
   Object_Parent[ship] = Object_Parent[wing] = Object_Parent[enemy] = -32768;
-  Object_Rayon[ship] = 300;
-  Object_Rayon[wing] = 700;
-  Object_Position[wing][1] = -4000;
+  Write_Rayon[ship] = 300;
+  Write_Rayon[wing] = 700;
+  Write_Position[wing][1] = -4000;
   const i32 off = fighter(0, 9000, 0);   // switched off: passed over
   Object_Parent[off] = -32768;
   Object_Active[off] = 0;

@@ -137,7 +137,7 @@ TEST_F(MapCamera, ZoomForADistanceTakesTheFirstLongerEntry) {
 TEST_F(MapCamera, CentringOnAnObjectLooksAtItFromARangeKeptInBounds) {
   wb_reset_world();
   const i32 o = wb_add_object(3, 1, 6);
-  Object_Position[o][0] = 60000, Object_Position[o][1] = -500, Object_Position[o][2] = 70000;
+  Write_Position[o][0] = 60000, Write_Position[o][1] = -500, Write_Position[o][2] = 70000;
   struct Case {
     i32 zoom, range;
   } cases[] = {{10, 15100}, {300, 31000}, {900, 75100}};   // 2,000 is below the bounds, 91,000 above

@@ -82,10 +82,10 @@ struct DeviceCompare : Device_Test {
 
   static i32 add_quad_object(i32 x, i32 y, i32 z, i32 radius) {
     i32 o = wb_add_object(8, 6);
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
-    Object_Rayon[o] = radius;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
+    Write_Rayon[o] = radius;
     Object_Point_Size[o] = 0;
     Object_Shading[o] = 1;
     Object_Active[o] = 1;

@@ -82,7 +82,7 @@ class LensFlares : public ::testing::Test {
     for (i32 r = 0; r < 3; r++) {
       f64 s = 0;
       for (i32 c = 0; c < 3; c++) s += Camera_Inverse_Matrix[3 * r + c] / (f64)FIXED_ONE_2_30 * w[c];
-      Object_Position[o][r] = (i32)std::lround(s) + Eye_Position[r];
+      Write_Position[o][r] = (i32)std::lround(s) + Eye_Position[r];
     }
     Object_Active[o] = active;
     Object_Screen_Size[o] = screen_size;
@@ -171,7 +171,7 @@ TEST_F(LensFlares, FlaresMoveWithTheSun) {
   frame();
   f64 before = P * view_of(flares_[15]).x / view_of(flares_[15]).z;
   // The sun moves right: the far flare moves left, twice as far.
-  Object_Position[sun][0] += 2000;
+  Write_Position[sun][0] += 2000;
   frame();
   f64 after = P * view_of(flares_[15]).x / view_of(flares_[15]).z;
   EXPECT_NEAR(after - before, -2 * P * 2000.0 / 50000, 0.2);
@@ -255,7 +255,7 @@ class BlastShading : public ::testing::Test {
     i32 o = wb_add_object(2, 1, type);
     Object_Class[o] = object_class;
     Object_Takes_Damage[o] = takes_damage;
-    Object_Rayon[o] = 100;
+    Write_Rayon[o] = 100;
     Object_Static_Update[o] = 1;
     wb_set_coord(o, 0, 0, 0, 0);
     wb_set_coord(o, 1, 0, 0, 1000000);
@@ -328,10 +328,10 @@ TEST_F(BlastShading, OnlyActiveObjectsWithinReachAreShaded) {
   i32 near = object(10, 0, 400);
   i32 fake = object(FAKE_BACKGROUND, 0, 400);
   i32 far = object(10, 0, 400);
-  Object_Position[far][0] = 50000;   // its vertex 0 still at the point
+  Write_Position[far][0] = 50000;   // its vertex 0 still at the point
   i32 big = object(10, 0, 400);
-  Object_Position[big][0] = 50000;
-  Object_Rayon[big] = 49950;   // its surface reaches the blast
+  Write_Position[big][0] = 50000;
+  Write_Rayon[big] = 49950;   // its surface reaches the blast
   i32 idle = object(10, 0, 400);
   Nof_Active_Object--;   // not updated this step
   shade_near_lights(point, 1000);
@@ -365,8 +365,8 @@ TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
   auto scatter = [&](i32 o) {
     const i32 spread = draw(0, 9) == 0 ? 400000000 : 3000;
     for (i32 k = 0; k < 3; k++)
-      Object_Position[o][k] = draw(0, 15) == 0 ? draw(-2000000000, 2000000000) : draw(-20000, 20000);
-    Object_Rayon[o] = draw(0, 5) == 0 ? draw(-50, 50) : draw(0, 15) == 0 ? draw(600000000, 2100000000) : draw(50, 3000);
+      Write_Position[o][k] = draw(0, 15) == 0 ? draw(-2000000000, 2000000000) : draw(-20000, 20000);
+    Write_Rayon[o] = draw(0, 5) == 0 ? draw(-50, 50) : draw(0, 15) == 0 ? draw(600000000, 2100000000) : draw(50, 3000);
     for (i32 v = 0; v < Object_Nof_Coord[o]; v++)
       for (i32 k = 0; k < 3; k++)
         Universe_Coordinate[Object_First_Coord[o] + v][k] =
@@ -415,7 +415,7 @@ TEST_F(BlastShading, EqualsAPlainWalkOfEveryCornerAsTheWorldChanges) {
       case 3: {   // the whole object moves, corners and all
         i32 o = objects[draw(0, OBJECTS - 1)], dx = draw(-5000, 5000);
         auto shift = [dx](i32 &c) { c = (i32)std::clamp<i64>((i64)c + dx, INT32_MIN, INT32_MAX); };
-        shift(Object_Position[o][0]);
+        shift(Write_Position[o][0]);
         for (i32 v = 0; v < Object_Nof_Coord[o]; v++) shift(Universe_Coordinate[Object_First_Coord[o] + v][0]);
         break;
       }

@@ -80,10 +80,10 @@ struct Collect : ::testing::Test {
   }
   i32 add(i32 x, i32 y, i32 z, i32 r, i32 type = PLANET) {
     i32 o = wb_add_object(3, 1, type);
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
-    Object_Rayon[o] = r;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
+    Write_Rayon[o] = r;
     Object_Active[o] = 1;
     for (i32 k = 0; k < 9; ++k) Object_Matrix[o][k] = k % 4 == 0 ? ONE : 0;
     return o;
@@ -231,9 +231,9 @@ TEST_F(Collect, TargetBracketsFollowTheTargetInFront) {
   EXPECT_EQ(Target_Half_Height, std::abs(sy - (24 - project(15, 100, 32))) >> 1);
 
   // listed through its sphere, but its centre is behind the camera
-  Object_Position[target][0] = 0;
-  Object_Position[target][1] = 0;
-  Object_Position[target][2] = -5;
+  Write_Position[target][0] = 0;
+  Write_Position[target][1] = 0;
+  Write_Position[target][2] = -5;
   collect_frame_objects();
   EXPECT_TRUE(listed(target));
   EXPECT_EQ(Target_Screen_X, -1000);
@@ -263,7 +263,7 @@ TEST_F(Collect, SunGivesEnergyOncePerPeriodUpToTheMaximum) {
 
   // ten radii away exactly: no gift
   Object_Energy[ship] = 0;
-  Object_Position[ship][2] = 600;
+  Write_Position[ship][2] = 600;
   Game_Time = 1000;
   collect_frame_objects();
   EXPECT_EQ(Object_Energy[ship], 0);
@@ -297,7 +297,7 @@ TEST_F(Collect, LensFlaresComeLastAndNeverThroughTheLoop) {
   EXPECT_EQ(Object_Screen_Size[flare], 100);
 
   // without a sun on the screen the flare stays off and unlisted
-  Object_Position[sun][2] = -5000;
+  Write_Position[sun][2] = -5000;
   collect_frame_objects();
   EXPECT_FALSE(listed(flare));
   EXPECT_EQ(Object_Active[flare], 0);

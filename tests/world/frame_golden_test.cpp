@@ -114,9 +114,9 @@ struct Golden : ::testing::Test, GuardedOutput {
     i32 coords = 0;
     for (const auto &f : faces) coords += (i32)f.size();
     i32 o = wb_add_object(coords, (i32)faces.size());
-    Object_Position[o][0] = p.x;
-    Object_Position[o][1] = p.y;
-    Object_Position[o][2] = p.z;
+    Write_Position[o][0] = p.x;
+    Write_Position[o][1] = p.y;
+    Write_Position[o][2] = p.z;
     Object_Active[o] = 1;
     Object_Shading[o] = 1;
     Object_Point_Size[o] = 0;
@@ -142,7 +142,7 @@ struct Golden : ::testing::Test, GuardedOutput {
         reach = std::max<i64>(reach, std::max({std::abs((i64)f[k].x), std::abs((i64)f[k].y), std::abs((i64)f[k].z)}));
       }
     }
-    Object_Rayon[o] = (i32)std::min<i64>(reach * 2, 2000000000);
+    Write_Rayon[o] = (i32)std::min<i64>(reach * 2, 2000000000);
     return o;
   }
   Face &face(i32 o, i32 k) { return Universe_Face[Object_First_Face[o] + k]; }
@@ -304,7 +304,7 @@ TEST_F(Golden, FacesAtTheEdgesBehindDegenerateAndHuge) {
     std::fill(out(), out() + W * H, 0);
     i32 o = add_object({0, 0, c.z}, {c.corners});
     face(o, 0).Color = colour;
-    Object_Rayon[o] = 2000000000;
+    Write_Rayon[o] = 2000000000;
     draw();
     EXPECT_TRUE(guards_intact()) << c.what;
     if (c.covered >= 0) {

@@ -60,8 +60,8 @@ struct Frame : ::testing::Test, GuardedOutput {
     for (i32 k = 0; k < 4; ++k) f.Coord[k] = (u32)(Object_First_Coord[object] + k);
     f.Visible_Sides = 1;
     f.Color = RED;
-    Object_Position[object][2] = 100;
-    Object_Rayon[object] = 15;
+    Write_Position[object][2] = 100;
+    Write_Rayon[object] = 15;
     Object_Point_Size[object] = 0;
     Object_Shading[object] = 1;
     Object_Active[object] = 1;
@@ -108,7 +108,7 @@ TEST_F(Frame, SquareInFrontOfTheCameraCoversItsProjectedRectangle) {
 }
 
 TEST_F(Frame, FacePartlyOffTheScreenIsCutAtItsEdge) {
-  Object_Position[object][0] = 90;  // x from 80 to 100: 57.6 .. 64 pixels
+  Write_Position[object][0] = 90;  // x from 80 to 100: 57.6 .. 64 pixels
   draw();
   EXPECT_EQ(at(W - 1, 24), LIT_RED);
   EXPECT_EQ(at(60, 24), LIT_RED);
@@ -123,8 +123,8 @@ TEST_F(Frame, FaceCrossingTheNearPlaneIsCutThere) {
   Object_Matrix[object][1] = 0x40000000;  // x' = y
   Object_Matrix[object][5] = 0x40000000;  // y' = z
   Object_Matrix[object][6] = 0x40000000;  // z' = x
-  Object_Position[object][1] = -5;       // below the eye
-  Object_Position[object][2] = 15;       // depth 5 .. 25
+  Write_Position[object][1] = -5;       // below the eye
+  Write_Position[object][2] = 15;       // depth 5 .. 25
   draw();
   ASSERT_EQ(Nof_Face_Draw, 1);
   EXPECT_TRUE(guards_intact());
@@ -138,7 +138,7 @@ TEST_F(Frame, FaceCrossingTheNearPlaneIsCutThere) {
 }
 
 TEST_F(Frame, ObjectBehindTheCameraIsNotListed) {
-  Object_Position[object][2] = -100;
+  Write_Position[object][2] = -100;
   draw();
   EXPECT_EQ(Nof_Visible_Object, 0);
   EXPECT_EQ(Nof_Face_Draw, 0);

@@ -53,7 +53,7 @@ struct Lighting : ::testing::Test {
     Object_Active[o] = 1;
     Object_Shading[o] = 4;
     Object_Screen_Size[o] = 50;
-    Object_Rayon[o] = 200;
+    Write_Rayon[o] = 200;
     Object_Max_Turn_Angle[o] = 0;
     for (i32 k = 0; k < 9; ++k) Object_Steer_Matrix[o][k] = (k % 4 == 0) ? ONE : 0;
     Face &f = face_of(o);
@@ -66,9 +66,9 @@ struct Lighting : ::testing::Test {
     i32 l = wb_add_object(0, 0);
     Object_Active[l] = 1;
     Object_Light_Rendering[l] = (u8)kind;
-    Object_Position[l][0] = at.x;
-    Object_Position[l][1] = at.y;
-    Object_Position[l][2] = at.z;
+    Write_Position[l][0] = at.x;
+    Write_Position[l][1] = at.y;
+    Write_Position[l][2] = at.z;
     Object_Light_Radius[l] = radius;
     Object_Light_Color[l][0] = r;
     Object_Light_Color[l][1] = g;
@@ -114,7 +114,7 @@ TEST_F(Lighting, ContributionFallsWithDistanceSquaredAndCosine) {
       wb_reset_world();
       Lighting_Mode = mode;
       i32 o = add_panel(c.normal);
-      Object_Rayon[o] = 2000;
+      Write_Rayon[o] = 2000;
       add_light(0, c.light, c.radius);
       start();
       frame();
@@ -294,7 +294,7 @@ TEST_F(Lighting, LightKindsReachStaticAndMovingObjects) {
     i32 o = add_panel();
     if (c.moving) Object_Max_Turn_Angle[o] = 1;
     // The object's centre far from its corner: only the reach test fails.
-    if (c.out_of_reach) Object_Position[o][2] = -5000;
+    if (c.out_of_reach) Write_Position[o][2] = -5000;
     i32 l = add_light(c.kind, {0, 0, -500}, 1000);
     if (c.child) wb_link(o, l);
     start();
@@ -309,16 +309,16 @@ TEST_F(Lighting, StaticResultsStayUntilTheLightIsMarked) {
   Lighting_Mode = 4;
   i32 o = add_panel();
   i32 near = add_panel();
-  Object_Position[near][0] = 900;   // reached by the light
+  Write_Position[near][0] = 900;   // reached by the light
   i32 far = add_panel();
-  Object_Position[far][0] = 5000;   // out of its reach
+  Write_Position[far][0] = 5000;   // out of its reach
   i32 l = add_light(0, {0, 0, -500}, 1000, 32, 32, 32);  // I = 256
   start();
   frame();
   EXPECT_EQ(lit(o)[0], 256 + 64);
   EXPECT_EQ(Object_Static_Update[o], 1);
   // Moved without a mark: the cached static light stays.
-  Object_Position[l][2] = -250;
+  Write_Position[l][2] = -250;
   frame();
   EXPECT_EQ(lit(o)[0], 256 + 64);
   EXPECT_EQ(shade(o)[0], 256 + 64);
@@ -481,13 +481,13 @@ TEST_F(Lighting, DamagedObjectsAndListsStayInsideThePools) {
   face_of(o).Coord[1] = 0x80000000u;
   face_of(o).Nof_Sides = 9;
   i32 wild = add_light(0, {INT_MIN, INT_MAX, INT_MIN}, INT_MAX, -32768, -32768, -32768);
-  Object_Rayon[wild] = INT_MAX;
+  Write_Rayon[wild] = INT_MAX;
   Object_Parent[wild] = 31000;
   i32 wild2 = add_light(1, {INT_MAX, INT_MIN, 0}, INT_MAX, 32767, 32767, 32767);
   Object_Parent[wild2] = -2;
   for (i32 obj : {o, runs, negative}) {
-    Object_Position[obj][0] = INT_MAX;
-    Object_Rayon[obj] = INT_MAX;
+    Write_Position[obj][0] = INT_MAX;
+    Write_Rayon[obj] = INT_MAX;
   }
   for (i32 mode : {0, 1, 2, 3, 4, 7, -1}) {
     SCOPED_TRACE(mode);

@@ -259,7 +259,11 @@ std::vector<u8> pattern_record() {
 // fields are compared after sign extension from their width.
 template <class T> void expect_elements(const char *name, const T *elements, i32 count,
                                         const std::vector<u8> &record) {
-  const Expected_Field *f = find_expected(name);
+  // The arrays kept behind their writers carry the record's name and a
+  // suffix.
+  std::string record_name = name;
+  if (record_name.size() > 6 && record_name.ends_with("_Store")) record_name.resize(record_name.size() - 6);
+  const Expected_Field *f = find_expected(record_name.c_str());
   ASSERT_NE(f, nullptr) << name;
   ASSERT_EQ(f->size, (i32)sizeof(T) * count) << name;
   for (i32 k = 0; k < count; ++k) {
@@ -450,6 +454,47 @@ TEST_F(ObjectRecord, CheckedUnpackRefusesIndexesOutsideTheirTables) {
   EXPECT_EQ(unpack_checked_object_record(3, record.data()), 1);
   EXPECT_EQ(Object_Energy[3], 1234);
   EXPECT_EQ(Object_Type_No[3], 20);
+}
+
+// The writers note each object they hand out once, in the order of the
+// first write, numbers beyond the table as 5000; the whole-object
+// operations note the object they write; clear starts the lists afresh.
+TEST(ObjectChanges, EachWrittenObjectIsListedOnceInTheOrderOfItsFirstWrite) {
+  Moved_Objects.clear();
+  Resized_Objects.clear();
+  Write_Position[9][0] = 1;
+  Write_Position[4][2] = 2;
+  Write_Position[9][1] = 3;
+  Write_Position[4999][0] = 4;
+  Write_Rayon[63] = 5;
+  Write_Rayon[64] = 6;
+  Write_Rayon[63] = 7;
+  Moved_Objects.note(-1);
+  Moved_Objects.note(5000);
+  Moved_Objects.note(70000);
+  const std::vector<i16> moved(Moved_Objects.list, Moved_Objects.list + Moved_Objects.count);
+  const std::vector<i16> resized(Resized_Objects.list, Resized_Objects.list + Resized_Objects.count);
+  EXPECT_EQ(moved, (std::vector<i16>{9, 4, 4999, 5000}));
+  EXPECT_EQ(resized, (std::vector<i16>{63, 64}));
+  EXPECT_EQ(Object_Position[9][1], 3);
+  EXPECT_EQ(Object_Rayon[63], 7);
+
+  Moved_Objects.clear();
+  Resized_Objects.clear();
+  EXPECT_EQ(Moved_Objects.count, 0u);
+  for (u64 word : Moved_Objects.bits) EXPECT_EQ(word, 0u);
+  Write_Position[9][0] = 8;   // listed again after the clear
+  std::vector<u8> record(OBJECT_RECORD_SIZE);
+  pack_object_record(9, record.data());
+  unpack_object_record(12, record.data());
+  copy_object_properties(30, 9);
+  EXPECT_EQ(std::vector<i16>(Moved_Objects.list, Moved_Objects.list + Moved_Objects.count),
+            (std::vector<i16>{9, 12, 30}));
+  EXPECT_EQ(std::vector<i16>(Resized_Objects.list, Resized_Objects.list + Resized_Objects.count),
+            (std::vector<i16>{12, 30}));
+  EXPECT_EQ(Object_Position[30][0], 8);
+  Moved_Objects.clear();
+  Resized_Objects.clear();
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(Setup, StaticObjectIsScaledTurnedAndPlaced) {
   place(2, file, {{0, 1, 2}}, pixel(31, 0, 0));
   for (i32 k = 0; k < 3; ++k) Object_Scale[2][k] = 200;
   Object_Desired_Yaw[2] = 4096;
-  Object_Position[2][0] = 1000;
+  Write_Position[2][0] = 1000;
   // In the game the final transform adds no second scale.
   Program_Is_Game = 1;
   u32 c0 = Nof_Universe_Coordinate, f0 = Nof_Universe_Face;
@@ -127,7 +127,7 @@ TEST_F(Setup, AFixedScaleIsAppliedOnceInTheToolsAsInTheGame) {
     const i32 o = game == 1 ? 2 : 3;
     place(o, file, {{0, 1, 2}});
     for (i32 k = 0; k < 3; ++k) Object_Scale[o][k] = 2000;
-    Object_Position[o][0] = 40000;
+    Write_Position[o][0] = 40000;
     Program_Is_Game = game;
     const u32 c0 = Nof_Universe_Coordinate;
     setup_object_geometry(o, "field");
@@ -149,8 +149,8 @@ TEST_F(Setup, TurningObjectKeepsItsOriginAndPosition) {
     Object_Max_Turn_Angle[2] = 10;
     Object_Desired_Pitch[2] = 1000;
     for (i32 k = 0; k < 3; ++k) Object_Scale[2][k] = 300;
-    Object_Position[2][0] = 5;
-    Object_Position[2][2] = -7;
+    Write_Position[2][0] = 5;
+    Write_Position[2][2] = -7;
     u32 c0 = Nof_Universe_Coordinate;
     setup_object_geometry(2, "ship");
     EXPECT_EQ(Object_Position[2][0], 5);
@@ -185,8 +185,8 @@ TEST_F(Setup, OnlyObjectsPlacedInTheWorldTakeTheirPositionOff) {
     place(o, {{10, -20, 30}, {-10, 20, -30}}, {{0, 1}});
     Object_Max_Turn_Angle[o] = c.turn;
     if (c.child) Object_Parent[o] = (i16)parent;
-    Object_Position[o][0] = 1000;
-    Object_Position[o][1] = 400;
+    Write_Position[o][0] = 1000;
+    Write_Position[o][1] = 400;
     u32 c0 = Nof_Universe_Coordinate;
     setup_object_geometry(o, "part");
     // Placed: the centre of the placed box (1000, 400, 0) is the origin of

@@ -191,7 +191,7 @@ TEST_F(Slots, SlotCopyMovesFaceCornersAndKeepsItsOwnRuns) {
   ASSERT_EQ(Object_First_Coord[source], 100);
   wb_set_coord(source, 1, 5, 6, 7);
   std::strcpy(Object_Name[source], "SHIP.3DO");
-  Object_Position[source][0] = 500;
+  Write_Position[source][0] = 500;
   Object_Yaw[source] = 1000;
   Object_Scale[source][1] = 300;
   Object_Energy[source] = 321;
@@ -226,7 +226,7 @@ TEST_F(Slots, DuplicateAppendsANewInstance) {
   i32 source = wb_add_object(4, 2);
   wb_set_coord(source, 3, 9, 8, 7);
   std::strcpy(Object_Name[source], "ROCK.3DO");
-  Object_Position[source][2] = 1234;
+  Write_Position[source][2] = 1234;
   u32 coords = Nof_Universe_Coordinate, faces = Nof_Universe_Face;
   i32 o = duplicate_object(source);
   ASSERT_EQ(o, source + 1);

@@ -50,9 +50,9 @@ struct Transform : ::testing::Test {
   i32 object_at(i32 x, i32 y, i32 z) {
     i32 o = wb_add_object(1, 1);
     identity(Object_Matrix[o]);
-    Object_Position[o][0] = x;
-    Object_Position[o][1] = y;
-    Object_Position[o][2] = z;
+    Write_Position[o][0] = x;
+    Write_Position[o][1] = y;
+    Write_Position[o][2] = z;
     wb_set_coord(o, 0, 0, 0, 0);
     return o;
   }
@@ -127,7 +127,7 @@ TEST_F(Transform, VariantsDropTheCameraTranslationOrTheTurn) {
   EXPECT_EQ(Coordinate_View_Z[c], 200);
   // a billboard's corners keep their local x and y at its centre's depth
   wb_set_coord(o, 0, 30, 20, 999);
-  Object_Position[o][2] = 100;
+  Write_Position[o][2] = 100;
   project_billboard_object(o);
   EXPECT_EQ(Coordinate_View_Z[c], 50);
   EXPECT_EQ(Coordinate_View_X[c], 30 + (30 >> 3));

@@ -149,10 +149,10 @@ TEST_F(Trees, BoxesAndGaps) {
   const i32 pa[3] = {0, 0, 0}, pb[3] = {1000, 0, 0};
   set_object_position(a, pa);
   set_object_position(b, pb);
-  Object_Rayon[a] = 100;
-  Object_Rayon[b] = 200;
+  Write_Rayon[a] = 100;
+  Write_Rayon[b] = 200;
   EXPECT_EQ(object_gap(a, b), 700);
-  Object_Rayon[b] = 950;
+  Write_Rayon[b] = 950;
   EXPECT_EQ(object_gap(a, b), 0);
   const i32 q[3] = {0, 0, 300};
   EXPECT_EQ(nearest_object_gap(q), 200);   // 300 from a, less its radius

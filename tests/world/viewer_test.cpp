@@ -54,7 +54,7 @@ class Viewer : public MenuSceneTest {
     for (i32 k = 0; k < 4; ++k) f.Coord[k] = (u32)(Object_First_Coord[object] + k);
     f.Visible_Sides = 1;
     f.Color = f.Base_Color = 31 << 10;
-    Object_Rayon[object] = 100;
+    Write_Rayon[object] = 100;
     Object_Shading[object] = 4;
     Lighting_Mode = 4;
     for (i32 k = 0; k < 7; ++k)
@@ -137,8 +137,8 @@ TEST_F(Viewer, SpinningTurnsOnlyTheYawAndWraps) {
 
 TEST_F(Viewer, ProjectsAtTheFocalLengthWhateverThePositionAndCamera) {
   // Unturned, radius 100 at size 100: the centre 2500 in front of the eye.
-  Object_Position[object][0] = 7000;
-  Object_Position[object][2] = -9000;
+  Write_Position[object][0] = 7000;
+  Write_Position[object][2] = -9000;
   Camera_X = 1234;
   Camera_Z = 5678;
   set_viewer_on_object(0, object, 100);

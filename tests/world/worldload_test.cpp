@@ -30,7 +30,7 @@ class WorldLoadTest : public ObjectFileTest {
     i32 o = wb_add_object(1, 1);
     snprintf(Object_Name[o], 9, "%s", name);
     wb_set_coord(o, 0, 100, 200, 300);
-    Object_Rayon[o] = 1000;
+    Write_Rayon[o] = 1000;
     return o;
   }
 };
@@ -69,7 +69,7 @@ TEST_F(WorldLoadTest, ObjectDefaults) {
     i32 o = wb_add_object(1, 1);
     Object_Type_No[o] = c.type;
     Object_Class[o] = c.klass;
-    Object_Rayon[o] = c.radius;
+    Write_Rayon[o] = c.radius;
   }
   set_object_defaults();
   for (i32 k = 0; k < 5; k++) EXPECT_EQ(Object_Rayon[2 + k], cases[k].want) << k;

@@ -74,7 +74,7 @@ void place_menu_lights() {
   for (i32 k = 0; k < NOF_MENU_LIGHTS && Menu3d_First_Light + k < (i32)Nof_Universe_Object; ++k) {
     i32 o = Menu3d_First_Light + k;
     const i32 at[3] = {(k - 2) * 3000, 6000, -8000};
-    for (i32 a = 0; a < 3; ++a) Object_Position[o][a] = at[a];
+    for (i32 a = 0; a < 3; ++a) Write_Position[o][a] = at[a];
   }
 }
 

@@ -304,7 +304,7 @@ int render_main(int argc, char **argv) {
         setup_object_geometry(2, base.c_str());
         Nof_Universe_Object = 3;
         Object_Active[2] = 1;
-        for (i32 k = 0; k < 3; ++k) Object_Position[2][k] = 0;
+        for (i32 k = 0; k < 3; ++k) Write_Position[2][k] = 0;
         target = 2;
         loaded = true;
       }
