@@ -229,9 +229,9 @@ void object_point(i32 o, const i64 *v, i32 *out) {
 // Resized_Objects); a look-ahead then box-tests only the objects whose x is
 // in reach. Where that cannot serve (no AVX2, a reach beyond the 32-bit
 // measure, a caller that needs list order), one pass over the live
-// positions and radii of the span of objects the list holds does the same
-// box test in 32-bit modular arithmetic, which may take too many but never
-// too few. The look-ahead then makes its own tests on what was taken.
+// positions of the span of objects the list holds does the same box test
+// in 32-bit modular arithmetic, which may take too many but never too few.
+// Both draw the box for the largest small radius the index keeps. The look-ahead then makes its own tests on what was taken.
 class Obstacle_Index {
  public:
   // Takes the live list; false when the index cannot serve it (the list
@@ -256,45 +256,23 @@ class Obstacle_Index {
     found_.resize(groups_.size() * 8 + 16);
     gaps_.resize(found_.size());
     exact_ = false;
-    ordered_ = true;
-    if (Has_Avx2 && any_order) {
-      const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
-      if (reach < NARROW) {
-        count = measure_avx2(p, look, near_x_avx2(p, (u32)reach));
-        ordered_ = false;
-        if (!exact_) put_in_list_order(count);
-        return true;
-      }
-    }
-    if (Has_Avx2) {
-      // The radii are read in the same pass: the box is drawn for the
-      // largest small radius of the last pass, and drawn again in the rare
-      // case that the live one is larger.
-      for (;;) {
-        const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
-        if (reach > INT32_MAX) break;
-        i32 live = 0;
-        bool changed = false;
-        count = scan_avx2(p, (u32)reach, look, live, changed);
-        if (changed) live = check_radii();
-        const bool again = live > largest_;
-        largest_ = live;
-        if (!again) {
-          sort_found(count);
-          return true;
-        }
-      }
-    }
-    const i64 reach = std::max<i64>(look + 2 * (i64)check_radii(), 0);
+    const i64 reach = std::max<i64>(look + 2 * (i64)largest_, 0);
     if (reach > INT32_MAX) return false;
-    count = scan(p, reach);
-    sort_found(count);
+    if (Has_Avx2 && any_order && reach < NARROW) {
+      count = measure_avx2(p, look, near_x_avx2(p, (u32)reach));
+      if (!exact_) put_in_list_order(count);
+      return true;
+    }
+    count = Has_Avx2 ? scan_avx2(p, (u32)reach, look) : scan(p, reach);
+    if (!ascending_) {
+      put_in_list_order(count);
+      exact_ = false;   // the gaps stay in object order
+    }
     return true;
   }
 
   const i32 *found() const { return found_.data(); }
-  // Whether found() is in list order, and an object's place in the list.
-  bool ordered() const { return ordered_; }
+  // An object's place in the list.
   i32 rank(i32 c) const { return ascending_ ? c : item_of_[c - lo_]; }
   // True when the objects found are exactly those the look-ahead's
   // distance test takes, with their gaps in gaps().
@@ -308,20 +286,10 @@ class Obstacle_Index {
   static constexpr i64 NARROW = i64{1} << 29;
   static_assert(MAX_OBJECTS % 8 == 0, "the pass reads whole groups of eight");
 
-  // What the pass found, put in list order when the list is not ascending.
-  void sort_found(size_t count) {
-    if (!ascending_) {
-      std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count,
-                [&](i32 a, i32 b) { return item_of_[a - lo_] < item_of_[b - lo_]; });
-      exact_ = false;   // the gaps stay in object order
-    }
-  }
-
   // A group of eight objects from a multiple of 8: the list's objects
-  // among them, as bits in the order of the pass's lanes, and those of the
-  // eight whose radius was large at the last check, as bits k.
+  // among them, as bits in the order of the pass's lanes.
   struct Group {
-    u8 members = 0, big = 0;
+    u8 members = 0;
   };
   // The pass's lanes hold objects LANE_OBJECT of a group.
   static constexpr u8 lane_bit(i32 k) {
@@ -545,26 +513,14 @@ class Obstacle_Index {
     return count;
   }
 
-  // found() in list order, for the callers that measure all of it again.
+  // found() in list order, for the callers that measure all of it again
+  // or need its order.
   void put_in_list_order(size_t count) {
     std::sort(found_.begin(), found_.begin() + (ptrdiff_t)count, [&](i32 a, i32 b) { return rank(a) < rank(b); });
-    ordered_ = true;
   }
 
-  // The large candidates and the groups' large bits from the live radii.
+  // The large candidates from the live radii.
   void update_large() {
-    special_.clear();
-    plain_runs_.clear();
-    for (size_t gi = 0; gi < groups_.size(); ++gi) {
-      groups_[gi].big = big_bits(gi);
-      if (groups_[gi].big) {
-        special_.push_back((u32)gi);
-      } else if (plain_runs_.empty() || plain_runs_.back().second != gi) {
-        plain_runs_.push_back({(u32)gi, (u32)gi + 1});
-      } else {
-        ++plain_runs_.back().second;
-      }
-    }
     large_.clear();
     big_.assign(item_of_.size(), 0);
     for (u32 c : list_)
@@ -572,12 +528,6 @@ class Obstacle_Index {
         large_.push_back((i32)c);
         big_[c - lo_] = 1;
       }
-  }
-
-  u8 big_bits(size_t gi) const {
-    u8 big = 0;
-    for (i32 k = 0; k < 8; ++k) big |= (u8)((Object_Rayon[(first_ + (i32)gi) * 8 + k] > SMALL) << k);
-    return big;
   }
 
   // Without AVX2: the same box test, in 64 bits.
@@ -621,7 +571,7 @@ class Obstacle_Index {
     return members & ~(u32)_mm256_movemask_ps(_mm256_castsi256_ps(_mm256_cmpgt_epi32(most, b.limit)));
   }
 
-  __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look, i32 &live, bool &changed) {
+  __attribute__((target("avx2,popcnt"))) size_t scan_avx2(const i32 *p, u32 reach, i64 look) {
     const u32 half = 0x80000000u;
     const i32 a0 = (i32)(reach - (u32)p[0] + half), a1 = (i32)(reach - (u32)p[1] + half),
               a2 = (i32)(reach - (u32)p[2] + half);
@@ -638,26 +588,10 @@ class Obstacle_Index {
     lanes_.resize((n + 31) / 32 * 32 + 32);
     u8 *lanes = lanes_.data();
     const i32 *pos = &Object_Position[first_ * 8][0];
-    const i32 *rad = &Object_Rayon[first_ * 8];
     const Group *g = groups_.data();
-    __m256i plain = _mm256_setzero_si256();
-    for (auto [from, to] : plain_runs_) {
 #pragma GCC unroll 2
-      for (u32 gi = from; gi < to; ++gi) {
-        plain = _mm256_max_epi32(plain, _mm256_loadu_si256((const __m256i *)(rad + 8 * gi)));
-        lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
-      }
-    }
-    __m256i special = _mm256_setzero_si256();
-    u32 turned = 0;
-    for (u32 gi : special_) {
-      check_special(rad + 8 * gi, g[gi].big, special, turned);
-      lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
-    }
+    for (size_t gi = 0; gi < n; ++gi) lanes[gi] = (u8)inside8(pos + 24 * gi, box, g[gi].members);
     std::memset(lanes + n, 0, lanes_.size() - n);
-    const i32 plain_largest = largest_lane(plain);
-    live = std::max(plain_largest, largest_lane(special));
-    changed = turned != 0 || plain_largest > SMALL;
     // The objects inside, in order: eight written for each group from a
     // table of bit positions, as many kept as are inside.
     i32 *out = found_.data();
@@ -729,60 +663,7 @@ class Obstacle_Index {
     return kept;
   }
 
-  // The largest small radius of the groups' objects, from the live radii;
-  // the large candidates brought up to date first if an object of the
-  // groups became large or small. Groups that held no large object need
-  // only their largest radius: above 5,000, one became large.
-  i32 check_radii() {
-    for (;;) {
-      i32 largest = 0;
-      bool changed = false;
-      if (Has_Avx2) {
-        changed = radii_avx2(largest);
-      } else {
-        for (size_t gi = 0; gi < groups_.size(); ++gi) {
-          changed |= big_bits(gi) != groups_[gi].big;
-          for (i32 k = 0; k < 8; ++k) {
-            const i32 r = Object_Rayon[(first_ + (i32)gi) * 8 + k];
-            if (r <= SMALL) largest = std::max(largest, r);
-          }
-        }
-      }
-      if (!changed) return largest;
-      update_large();
-    }
-  }
-
-  __attribute__((target("avx2"))) static i32 largest_lane(__m256i v) {
-    __m128i m = _mm_max_epi32(_mm256_castsi256_si128(v), _mm256_extracti128_si256(v, 1));
-    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0x4e));
-    m = _mm_max_epi32(m, _mm_shuffle_epi32(m, 0xb1));
-    return _mm_cvtsi128_si32(m);
-  }
-
-  // A group that held a large object at the last check: the largest of its
-  // small radii, and whether one of the eight became large or small.
-  __attribute__((target("avx2"))) static void check_special(const i32 *rad, u8 big_then, __m256i &special,
-                                                            u32 &turned) {
-    const __m256i r = _mm256_loadu_si256((const __m256i *)rad);
-    const __m256i big = _mm256_cmpgt_epi32(r, _mm256_set1_epi32(SMALL));
-    special = _mm256_max_epi32(special, _mm256_andnot_si256(big, r));
-    turned |= (u32)_mm256_movemask_ps(_mm256_castsi256_ps(big)) ^ big_then;
-  }
-
-  __attribute__((target("avx2"))) bool radii_avx2(i32 &largest) const {
-    const i32 *rad = &Object_Rayon[first_ * 8];
-    __m256i plain = _mm256_setzero_si256(), special = _mm256_setzero_si256();
-    for (auto [from, to] : plain_runs_)
-      for (u32 gi = from; gi < to; ++gi) plain = _mm256_max_epi32(plain, _mm256_loadu_si256((const __m256i *)(rad + 8 * gi)));
-    u32 changed = 0;
-    for (u32 gi : special_) check_special(rad + 8 * gi, groups_[gi].big, special, changed);
-    largest = largest_lane(_mm256_max_epi32(plain, special));
-    // The plain groups' largest above 5,000: one of them became large.
-    return changed != 0 || largest > SMALL;
-  }
-
-  bool valid_ = false, plain_ = false, ascending_ = true, ordered_ = true;
+  bool valid_ = false, plain_ = false, ascending_ = true;
   u32 stamp_ = 0;   // the list's stamp when it was last compared
   std::vector<u32> list_;
   struct Run {
@@ -795,8 +676,6 @@ class Obstacle_Index {
   std::vector<u8> lanes_;   // a pass's lanes inside of each group
   std::vector<i32> found_, gaps_;   // what a gathering found, eight past its count
   bool exact_ = false;
-  std::vector<u32> special_;   // the groups holding a large object
-  std::vector<std::pair<u32, u32>> plain_runs_;   // runs of the others
   std::vector<i32> large_;
   i32 largest_ = 0;   // at least the largest small radius of the list's objects
   std::vector<u8> big_;   // each span object's radius above 5,000 at the last check
