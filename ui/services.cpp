@@ -45,7 +45,12 @@ void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
-// The dialog system is not built yet: no field is made.
+// The dialog system is not built yet: no dialog runs and no field is made
+// or drawn; no briefing has buttons.
+i32 Dialog_Running = 0;
+i32 Briefing_With_Buttons = 0;
+void show_all_fields() { log_placeholder_once("show_all_fields"); }
+
 i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i32, i32, const char *const *, i32,
                       Field_Show_Function, Field_Function, Field_In_Area_Function, i32) {
   log_placeholder_once("create_field_area");
@@ -65,18 +70,8 @@ void apply_options(i32) {
 
 
 
-// ---- the cockpit, the views and the menus of a running mission, not built
-// yet: nothing is drawn, and the menus make no choice.
-// No view layouts yet: both view windows (5 for space, 10 for the maps)
-// are the whole screen, and nothing else is drawn.
-void draw_views(i32) {
-  log_placeholder_once("draw_views");
-  set_graphic_output_to_screen();
-  for (i32 n : {5, 10}) set_window(n, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
-  // Views 2..6 look out of the ship, the others at it.
-  i32 view = Current_View >= 2 && Current_View <= 11 ? Current_View : 10;
-  if (view != 11) show_player_ship_parts(view >= 7 ? 1 : 0);
-}
+// ---- the cockpit and the menus of a running mission, not built yet:
+// nothing is drawn, and the menus make no choice.
 void draw_target_window() { log_placeholder_once("draw_target_window"); }
 void draw_radar() { log_placeholder_once("draw_radar"); }
 void draw_hud() { log_placeholder_once("draw_hud"); }
@@ -151,10 +146,6 @@ u16 get_object_fleet_color(i32 object) {
   return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
 }
 
-void set_chase_view() {
-  log_placeholder_once("set_chase_view");
-  Current_View = 8;
-}
 
 
 // The game's message texts are not loaded yet.
