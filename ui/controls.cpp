@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/angles.h"
 #include "core/report.h"
 #include "fleet/command.h"
 #include "fleet/fleetdef.h"
@@ -752,10 +753,12 @@ void handle_game_key(i32 k) {
       SELECT_VIEW(2);
       restore_cursor_position();
       player_forward_angles();
-      Binocular_Pitch = Object_Pitch[o];
-      Binocular_Yaw = Object_Yaw[o];
+      // The look-around view opens facing where the ship faces. Its angles
+      // turn the other way round from a ship's (its Right key turns its yaw
+      // up, a ship's turns it down), so they are the ship's negated.
+      Binocular_Pitch = add_angles(0, -Object_Pitch[o]);
+      Binocular_Yaw = add_angles(0, -Object_Yaw[o]);
       Binocular_Roll = 0;
-      // The look-around view opens facing where the ship faces.
       build_binocular_matrix();
       d = 0;
       break;

@@ -46,6 +46,7 @@ namespace {
 
 constexpr i32 FAR_ENTRY = DISTANCE_TABLE_ENTRIES - 1;
 constexpr i32 LAST_ZOOM = DISTANCE_TABLE_ENTRIES - 2;
+constexpr i32 IDENTITY[9] = {FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30};
 
 i32 saturate(i64 v) { return static_cast<i32>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
 i32 clamp_to(i64 v, i32 lo, i32 hi) { return saturate(v < lo ? lo : v > hi ? hi : v); }
@@ -99,7 +100,7 @@ void init_views() {
   Cockpit_Fov = 300;
   Map_View_Fov = 450;
   Binocular_Pitch = Binocular_Yaw = Binocular_Roll = 0;
-  std::memcpy(Binocular_Matrix, Identity_Matrix, sizeof Binocular_Matrix);
+  std::memcpy(Binocular_Matrix, IDENTITY, sizeof Binocular_Matrix);
   Last_Cycled_Unit = 2;
 }
 
@@ -205,7 +206,7 @@ void center_map_on_fleet() {
 }
 
 void build_binocular_matrix() {
-  std::memcpy(Binocular_Matrix, Identity_Matrix, sizeof Binocular_Matrix);
+  std::memcpy(Binocular_Matrix, IDENTITY, sizeof Binocular_Matrix);
   rotate_matrix(Binocular_Matrix, 0, Binocular_Yaw, 0);
   rotate_matrix(Binocular_Matrix, Binocular_Pitch, 0, 0);
 }
