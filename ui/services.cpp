@@ -57,11 +57,6 @@ i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-// Only the sound options are applied so far.
-void apply_options(i32) {
-  log_placeholder_once("apply_options");
-  apply_sound_options();
-}
 
 
 
@@ -91,8 +86,6 @@ void restore_cockpit_window_faces() {
   apply_face_detail_settings();
 }
 void reset_hud() {}
-// The pilot file is not written yet.
-void save_last_pilot() { log_placeholder_once("save_last_pilot"); }
 void set_cockpit_message(i32 code, i32 parameter) {
   log_placeholder_once("set_cockpit_message");
   report_service("set_cockpit_message", {code, parameter});
@@ -168,10 +161,6 @@ const char *game_message(i32) {
 // the game goes on as if the player had closed them at once.
 void enter_menu_screen() { log_placeholder_once("enter_menu_screen"); }
 void help_dialog() { log_placeholder_once("help_dialog"); }
-void resume_game() {
-  log_placeholder_once("resume_game");
-  clear_pause();
-}
 // Nobody answers the box yet: the player stays in the mission.
 i32 confirm_leave_mission() {
   log_placeholder_once("confirm_leave_mission");
