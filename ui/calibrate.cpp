@@ -130,7 +130,10 @@ i32 calibrate_joystick() {
     } else {
       status_error_message("%s", Game_Message(1220));
     }
+    // Without a joystick no calibration is in force, or the save would
+    // take the input layer's back into the pilot.
     Pilot.Joystick_Calibration[0] = 0;
+    Joystick_Calibration[0] = 0;
     save_last_pilot();
     return -1;
   }

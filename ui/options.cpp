@@ -38,12 +38,16 @@ void apply_options(i32 with_display) {
     i32 choice = static_cast<i32>(Pilot.Settings[1]);
     if (Nof_Direct_Draw_Devices > 1 && choice > 1 && Selected_Direct_Draw_Device != choice - 1)
       select_rendering_device(choice);
-    if (static_cast<i32>(Pilot.Video_Mode) != Video_Mode_No) {
+    // Only a display in use changes its mode.
+    if (Video_Mode_No >= 0 && static_cast<i32>(Pilot.Video_Mode) != Video_Mode_No) {
       clear_screen();
       update_screen();
-      if (init_display(static_cast<i32>(Pilot.Video_Mode)) != 1 && init_display(1) != 1) init_display(0);
-      // With no display at all the pilot keeps its mode.
-      if (Video_Mode_No >= 0 && Video_Mode_No <= 2) Pilot.Video_Mode = static_cast<u32>(Video_Mode_No);
+      // The pilot follows the mode reached; with none at all it keeps its own.
+      for (i32 mode : {static_cast<i32>(Pilot.Video_Mode), 1, 0})
+        if (init_display(mode) == 1) {
+          Pilot.Video_Mode = static_cast<u32>(Video_Mode_No);
+          break;
+        }
       set_field_of_view(Field_Of_View);
     }
   }
