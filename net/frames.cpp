@@ -35,6 +35,8 @@ u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ?
 bool valid_object(i32 o) { return o >= 2 && static_cast<u32>(o) < last_object(); }
 bool valid_reference(i32 o) { return o == 0 || valid_object(o); }
 bool own(i32 o) { return Object_Player_No[o] == Local_Player; }
+// A peer's value out of its range: the record or event is not used.
+void refuse_peer_value() { Bad_Packets++; }
 
 Net_Packet *Open_Update = nullptr, *Open_Frame = nullptr;
 i32 Open_Update_Offset = 0, Open_Frame_Offset = 0;
@@ -262,7 +264,7 @@ void extract_object_update(Net_Packet *p, i32 in_game) {
   const i32 sender = p->Sender();
   walk_update_records(p, [&](const u8 *r, i32 kind) {
     if (kind == 33) {
-      if (!full_record_is_sound(r)) return;
+      if (!full_record_is_sound(r)) return refuse_peer_value();
       const i32 o = get_le_i16(r + 5);
       if (in_game == 0)
         Request_Id = get_le_u32(r + 1);
@@ -272,8 +274,8 @@ void extract_object_update(Net_Packet *p, i32 in_game) {
       return;
     }
     const i32 o = get_le_i16(r + 1);
-    if (!valid_object(o) || r[3] >= NOF_OBJECT_TYPES || r[4] >= NOF_PLAYERS) return;
-    if (kind == 32 && r[15] > LAST_STRATEGY) return;
+    if (!valid_object(o) || r[3] >= NOF_OBJECT_TYPES || r[4] >= NOF_PLAYERS || (kind == 32 && r[15] > LAST_STRATEGY))
+      return refuse_peer_value();
     Object_Type_No[o] = r[3];
     if (kind == 30) {
       Object_Player_No[o] = static_cast<u8>(Local_Player);
@@ -305,7 +307,8 @@ void process_player_object(Net_Packet *p) {
     if (kind != 33) return;
     const i32 o = get_le_i16(record + 5);
     // The sender flies a unit of its own fleet, nothing else.
-    const bool its_ship = r.Ready && full_record_is_sound(record) && is_root_unit(o) && Object_Fleet_No[o] == r.Fleet;
+    if (!full_record_is_sound(record)) return refuse_peer_value();
+    const bool its_ship = r.Ready && is_root_unit(o) && Object_Fleet_No[o] == r.Fleet;
     if (!its_ship) {
       prepare_fleet_post_not_reserved(sender);
       return;
@@ -558,7 +561,10 @@ void extract_game_frame_data(Net_Packet *p) {
       continue;
     }
     const i32 o = get_le_i16(e + 1);
-    if (!valid_object(o)) continue;
+    if (!valid_object(o)) {
+      refuse_peer_value();
+      continue;
+    }
     const bool mine = own(o);
     switch (event) {
       case 37: case 38: case 39: case 40: case 41: case 42: case 45: case 49: case 50:
@@ -580,7 +586,10 @@ void extract_game_frame_data(Net_Packet *p) {
     switch (event) {
       case 37: {
         const i32 target = get_le_i16(e + 59);
-        if (!valid_reference(target)) break;
+        if (!valid_reference(target)) {
+          refuse_peer_value();
+          break;
+        }
         read_position(e + 3, position);
         Object_Active[o] = 1;
         for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = get_le_i32(e + 15 + 4 * k);
@@ -593,7 +602,10 @@ void extract_game_frame_data(Net_Packet *p) {
       }
       case 38: {
         const i32 target = get_le_i16(e + 27);
-        if (!valid_reference(target)) break;
+        if (!valid_reference(target)) {
+          refuse_peer_value();
+          break;
+        }
         read_position(e + 3, position);
         Object_Active[o] = 1;
         Object_Desired_Pitch[o] = get_le_i16(e + 15);
@@ -631,7 +643,10 @@ void extract_game_frame_data(Net_Packet *p) {
       case 42: Object_Energy[o] = get_le_i32(e + 3); break;
       case 43: {
         const i32 target = get_le_i16(e + 3);
-        if (!valid_reference(target)) break;
+        if (!valid_reference(target)) {
+          refuse_peer_value();
+          break;
+        }
         if (from_master) {
           set_target(o, target, 1);
           set_strategy(o, 10);
@@ -643,7 +658,11 @@ void extract_game_frame_data(Net_Packet *p) {
       }
       case 45: {
         const u32 slot = e[3], unit_type = Object_Unit_Type[o];
-        if (slot > 3 || unit_type >= static_cast<u32>(NOF_UNIT_TYPES)) break;
+        if (slot > 3) {
+          refuse_peer_value();
+          break;
+        }
+        if (unit_type >= static_cast<u32>(NOF_UNIT_TYPES)) break;
         const i32 kind = Unit_Definition.Weapon_List[unit_type][slot];
         if (kind < 1 || kind >= NOF_WEAPON_KINDS) break;
         Object_Weapon_Slot[o] = static_cast<u8>(slot);
@@ -656,12 +675,16 @@ void extract_game_frame_data(Net_Packet *p) {
       }
       case 46: {
         const i32 shooter = get_le_i16(e + 3);
-        if (mine && valid_reference(shooter)) weapon_hit(shooter, o, e[5]);
+        if (!valid_reference(shooter)) refuse_peer_value();
+        else if (mine) weapon_hit(shooter, o, e[5]);
         break;
       }
       case 47: {
         const i32 value = get_le_i16(e + 3);
-        if (!valid_reference(value)) break;
+        if (!valid_reference(value)) {
+          refuse_peer_value();
+          break;
+        }
         record_kill(value, o);
         Player[sender].Score_Block[2] = get_le_u32(e + 5);
         break;
@@ -674,7 +697,10 @@ void extract_game_frame_data(Net_Packet *p) {
         break;
       case 49: {
         const i32 shooter = get_le_i16(e + 3);
-        if (!valid_reference(shooter)) break;
+        if (!valid_reference(shooter)) {
+          refuse_peer_value();
+          break;
+        }
         Object_Shooter[o] = static_cast<i16>(shooter);
         remove_unit(o);
         i32 at_point[3];
@@ -685,7 +711,11 @@ void extract_game_frame_data(Net_Packet *p) {
       case 50: deactivate_object_tree(o); break;
       case 52: {
         const i32 waypoint = get_le_i16(e + 9);
-        if (mine || waypoint < 0 || waypoint >= static_cast<i32>(std::min<u32>(Nof_Waypoint, MAX_WAYPOINTS))) break;
+        if (mine) break;
+        if (waypoint < 0 || waypoint >= static_cast<i32>(std::min<u32>(Nof_Waypoint, MAX_WAYPOINTS))) {
+          refuse_peer_value();
+          break;
+        }
         Object_Lap[o] = e[3];
         Object_Race_Pole_No[o] = e[4];
         Object_Race_Time[o] = get_le_i32(e + 5);

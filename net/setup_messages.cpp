@@ -282,7 +282,10 @@ void process_new_player(Net_Packet *p) {
 
 void extract_ok_the_new_master_is(Net_Packet *p) {
   const u32 master = get_le_u32(p->Payload());
-  if (master <= 15) accept_master(static_cast<i32>(master));
+  if (master <= 15)
+    accept_master(static_cast<i32>(master));
+  else
+    Bad_Packets++;
 }
 
 namespace {
@@ -299,6 +302,7 @@ void extract_mission_info(Net_Packet *p) {
   const u8 *d = p->Payload();
   memcpy(Mission_Info_Received, d, sizeof Mission_Info_Received);
   if (!f32_is(d + 4, SETTINGS_FORMAT) || !mission_settings_in_range(d)) {
+    if (f32_is(d + 4, SETTINGS_FORMAT)) Bad_Packets++;
     message_and_wait_key(Game_Message(1185), master_name());
     return;
   }
@@ -335,7 +339,10 @@ void process_request_fleet_reservation(Net_Packet *p) {
 
 void process_request_fleet_post_reservation(Net_Packet *p) {
   const u8 *d = p->Payload();
-  if (d[4] < NOF_FLEETS) reserve_fleet_post(p->Sender(), d[4], d[5]);
+  if (d[4] < NOF_FLEETS)
+    reserve_fleet_post(p->Sender(), d[4], d[5]);
+  else
+    Bad_Packets++;
   prepare_all_player_info(p->Sender(), get_le_u32(d));
 }
 
@@ -358,7 +365,10 @@ i32 reserve_fleet_post(i32 player, i32 fleet, i32 post) {
 void extract_player_info(Net_Packet *p) {
   const u8 *d = p->Payload();
   const u32 player = d[5], fleet = d[8], ship = get_le_u16(d + 10), id = get_le_u32(d + 1);
-  if (player > 15 || fleet > 15 || ship == 1 || ship >= static_cast<u32>(MAX_OBJECTS)) return;
+  if (player > 15 || fleet > 15 || ship == 1 || ship >= static_cast<u32>(MAX_OBJECTS)) {
+    Bad_Packets++;
+    return;
+  }
   const bool from_master = is_master(p->Sender());
   Player_Record &r = Player[player];
   if (player == Local_Player) {

@@ -241,13 +241,19 @@ void extract_ping(Net_Packet *p) {
 
 void extract_insult_message(Net_Packet *p) {
   const u32 taunt = p->Payload()[0];
-  if (taunt <= 11) play_voice_message(static_cast<i32>(taunt) + 15, 128);
+  if (taunt <= 11)
+    play_voice_message(static_cast<i32>(taunt) + 15, 128);
+  else
+    Bad_Packets++;
 }
 
 void extract_player_high_scores(Net_Packet *p) {
   const u8 *d = p->Payload();
   const u32 mission = get_le_u32(d);
-  if (mission > 29) return;
+  if (mission > 29) {
+    Bad_Packets++;
+    return;
+  }
   load_scores(Net_Scores);
   merge_entry(Net_Scores, static_cast<i32>(mission), d + 4);
   merge_entry(Net_Scores, 251, d + 28);
