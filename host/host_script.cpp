@@ -26,6 +26,8 @@ uint32_t Start_Ms = 0;
 bool Done = false;
 uint32_t Done_Ms = 0;
 bool Quit_Posted = false;
+// Delivered by its caller on simulated time, never by the pump.
+bool Simulated = false;
 
 const char *skip_blanks(const char *p) {
   while (*p == ' ' || *p == '\t') p++;
@@ -133,7 +135,7 @@ int host_script_parse_line(const char *line, HostScriptEvent *ev, char *error, s
 
 void host_script_reset() {
   Events.clear();
-  Loaded = Started = Done = Quit_Posted = false;
+  Loaded = Started = Done = Quit_Posted = Simulated = false;
   Next_Event = 0;
   Start_Ms = Done_Ms = 0;
 }
@@ -169,7 +171,7 @@ void host_script_load() {
 }
 
 void host_script_start() {
-  if (!Loaded || Started) return;
+  if (!Loaded || Started || Simulated) return;
   Started = true;
   Start_Ms = host_clock_peek();
 }
@@ -256,7 +258,13 @@ int host_script_next_due_ms() {
   return spent >= Quit_Grace_Ms ? 0 : (int)(Quit_Grace_Ms - spent);
 }
 
-int host_script_open(const char *path) { return host_script_load_file(path); }
+int host_script_events_left() { return Loaded && !Simulated && Next_Event < Events.size() ? 1 : 0; }
+
+int host_script_open(const char *path) {
+  int loaded = host_script_load_file(path);
+  Simulated = loaded == 1;
+  return loaded;
+}
 
 void host_script_deliver_until(uint32_t ms) {
   while (Next_Event < Events.size() && Events[Next_Event].time_ms <= ms) deliver(Events[Next_Event++]);
