@@ -753,6 +753,7 @@ static int32_t surface_check(HostSurface *s) {
 }
 
 static void present(HostSurface *primary) {
+  host_script_presented(primary);
   if (headless()) hl_present(primary);
   else sdl_present(primary);
 }

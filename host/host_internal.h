@@ -61,6 +61,8 @@ int host_script_next_due_ms();             // ms until the next event, -1 none
 void host_script_reset();
 int host_script_load_file(const char *path);   // 1 read (bad lines skipped), 0 unreadable
 int host_script_events_left();             // events of a clock-played script still to come
+// Keeps a copy of a presented picture while shot events are still to come.
+void host_script_presented(const HostSurface *front);
 
 // ---------------------------------------------------------------- SDL back end
 int sdl_create_window(const char *caption, int width, int height);
