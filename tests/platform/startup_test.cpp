@@ -130,13 +130,7 @@ TEST_F(SetupFile, TheShippedSettings) {
 struct StartupRun : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    // The whole data folder (music and voices too): a file the start-up
-    // misses shows a message that nothing here would answer.
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out")
-        std::filesystem::copy_file(e.path(), e.path().filename());
-      else if (e.is_directory() && e.path().filename() != "CMakeFiles")
-        std::filesystem::create_directory_symlink(e.path(), e.path().filename());
+    copy_game_data_here();
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     clear_startup_flags();
