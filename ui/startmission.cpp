@@ -25,6 +25,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "ui/missions.h"
+#include "ui/neighbours.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "world/levels.h"
@@ -195,8 +196,7 @@ void begin_prepared_mission() {
   }
   Mission_Over = 0;
   Background_Loop_State = 27;
-  MultiplayerStage = 19;
-  Net_Game_State = 3;
+  resynchronize();
 }
 
 // The cockpit definitions are not built: the mission keeps the cockpit it has.
