@@ -166,7 +166,7 @@ void init_hud() {
   std::fill(std::begin(Instrument_Last_Value), std::end(Instrument_Last_Value), 0);
   std::fill(std::begin(Instrument_Texture_Valid), std::end(Instrument_Texture_Valid), 1u);
   Pointed_Unit = 0;
-  Radar_Scale = 1;
+  reset_radar();
   // The overlay's mode lasts for the run, from the simplified menu.
   Command_Menu_Mode = 1;
   clear_cockpit_definition();

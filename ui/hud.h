@@ -74,6 +74,8 @@ const char *target_type_name(i32 object);
 
 // ---------------------------------------------------------------- radar
 extern i32 Radar_Scale;
+// The scale and the narrow width last logged back to their start.
+void reset_radar();
 void draw_radar();
 void set_radar_scale(i32 range);
 i32 radar_x(i32 v);

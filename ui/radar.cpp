@@ -59,6 +59,11 @@ void plot_object(i32 o) {
 
 }  // namespace
 
+void reset_radar() {
+  Radar_Scale = 1;
+  Narrow_Width_Logged = 1;
+}
+
 void set_radar_scale(i32 range) {
   const i64 width = static_cast<i64>(Selected_Window.Right) - Selected_Window.Left;
   if (width < 1) {
