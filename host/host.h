@@ -106,6 +106,11 @@ intptr_t host_dispatch_message(const HostMessage *msg);
 intptr_t host_default_window_proc(uint32_t message, uintptr_t wparam, intptr_t lparam);
 // Blocks until a message is waiting or timeout_ms passes (-1 forever).
 void host_wait_message(int timeout_ms);
+// 1 while a key or click may still arrive: a window someone can use (not
+// headless, not a driver that shows nothing), messages queued, or events of
+// a script played on the clock still to come. A wait for input that finds 0
+// here would never end.
+int host_input_can_come();
 
 // ---------------------------------------------------------------- keyboard
 // Virtual keys are Windows numbers (letters 'A'..'Z', digits '0'..'9',
@@ -263,7 +268,8 @@ void host_script_start();
 int host_script_active();
 // A script run on simulated time (kvtool sim): read a file (bad lines are
 // reported on stderr and skipped; 0 when unreadable), then deliver the
-// events due by a time in ms. No quit follows the last event.
+// events due by a time in ms. No quit follows the last event, and the
+// message pump neither starts nor delivers it.
 int host_script_open(const char *path);
 void host_script_deliver_until(uint32_t ms);
 

@@ -32,9 +32,7 @@ namespace {
 struct GameStartup : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out")
-        std::filesystem::copy_file(e.path(), e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    copy_game_data_here();
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host_headless_fail_sound(1);
