@@ -252,5 +252,6 @@ void record_kill(i32 killer, i32 victim) {
   if (Local_Player < static_cast<u32>(NOF_PLAYERS) && Player_Fleet < static_cast<u32>(NOF_FLEETS)) {
     for (i32 k = 0; k < NOF_FLEET_SCORE_VALUES; k++) Player[Local_Player].Score_Block[k] = Fleet[Player_Fleet].Statistics[k];
     report_service("prepare_player_score", {static_cast<i32>(Local_Player)});
+    prepare_player_score();
   }
 }

@@ -26,6 +26,7 @@
 #include "platform/timer.h"
 #include "ui/cockpit.h"
 #include "ui/missions.h"
+#include "ui/neighbours.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "world/levels.h"
@@ -198,8 +199,7 @@ void begin_prepared_mission() {
   }
   Mission_Over = 0;
   Background_Loop_State = 27;
-  MultiplayerStage = 19;
-  Net_Game_State = 3;
+  resynchronize();
 }
 
 // The start menu is not built: its first call chooses our world with a
