@@ -142,6 +142,7 @@ void reset_frame_state();
 void reset_stage_machine();
 i32 is_transient_object(i32 object);
 void clear_object_state(i32 object);
+i32 is_surrounding_object(i32 object);
 void prepare_game_frame_data(i32 event, i32 object, i32 value, i32 byte);
 void collect_game_frame_events();
 void extract_game_frame_data(Net_Packet *p);
@@ -157,6 +158,9 @@ void send_game_frame_when_due();
 
 // ---------------------------------------------------------------- text, chat, score and control
 void prepare_system_message(const char *text);
+void prepare_chat_message(const char *line, i32 to_all);
+void prepare_end_of_race_message();
+void prepare_request_to_control_object(i32 unit, i32 object);
 void prepare_request_player_score();
 void prepare_player_score();
 void prepare_quitting_game_message();
@@ -173,5 +177,8 @@ void extract_ping(Net_Packet *p);
 void extract_insult_message(Net_Packet *p);
 void extract_player_high_scores(Net_Packet *p);
 void answer_score_request();
+// One received score entry (24 bytes) into table 0..253 of the score
+// image: the same name's entries out, then in at its place.
+void merge_high_score_entry(u8 *scores, i32 table, const u8 *entry);
 void clear_score_received_flags();
 i32 all_scores_received();

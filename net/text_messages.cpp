@@ -79,7 +79,9 @@ i32 place_of(u8 *scores, i32 table, const u8 *received) {
   return -1;
 }
 
-void merge_entry(u8 *scores, i32 table, const u8 *bytes) {
+}  // namespace
+
+void merge_high_score_entry(u8 *scores, i32 table, const u8 *bytes) {
   if (bytes[0] != 1) return;
   u8 received[SCORE_ENTRY_SIZE];
   memcpy(received, bytes, sizeof received);
@@ -97,6 +99,7 @@ void merge_entry(u8 *scores, i32 table, const u8 *bytes) {
   if (k >= 0) insert_entry(scores, table, k, received);
 }
 
+namespace {
 void own_entry(u8 *scores, i32 table, u8 *out) {
   memset(out, 0, SCORE_ENTRY_SIZE);
   const char *name = Local_Player < 16 ? Player[Local_Player].Name : "";
@@ -255,9 +258,9 @@ void extract_player_high_scores(Net_Packet *p) {
     return;
   }
   load_scores(Net_Scores);
-  merge_entry(Net_Scores, static_cast<i32>(mission), d + 4);
-  merge_entry(Net_Scores, 251, d + 28);
-  merge_entry(Net_Scores, 252, d + 52);
-  merge_entry(Net_Scores, 253, d + 76);
+  merge_high_score_entry(Net_Scores, static_cast<i32>(mission), d + 4);
+  merge_high_score_entry(Net_Scores, 251, d + 28);
+  merge_high_score_entry(Net_Scores, 252, d + 52);
+  merge_high_score_entry(Net_Scores, 253, d + 76);
   save_scores(Net_Scores);
 }

@@ -76,6 +76,8 @@ struct LinkTest : ::testing::Test {
 };
 
 TEST_F(LinkTest, OpeningMakesThisMachineItsEntry) {
+  rec.clear();
+  open_link_from(peer_config(1, 3).c_str());
   EXPECT_EQ(Network_Mode, 1u);
   EXPECT_EQ(Local_Player, 1u);
   EXPECT_EQ(Link_Start_Time, clock_now());

@@ -23,6 +23,10 @@ void net_env_start(i32 local, i32 players, u32 start) {
   for (i32 p = 0; p < NOF_PLAYERS; p++) init_player_record(p);
   use_memory_link(1);
   open_link_from(peer_config(local, players).c_str());
+  // Past the link's quiet start, with a budget for whatever a test sends.
+  Link_Start_Time = start - 1000;
+  Send_Budget = 100000;
+  Last_Statistics_Time = start;
 }
 
 void net_env_finish() {

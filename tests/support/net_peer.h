@@ -13,7 +13,9 @@ inline u16 peer_port(i32 player) { return static_cast<u16>(40000 + player); }
 std::string peer_config(i32 local, i32 players);
 
 // Protocol reset, the in-memory link opened as player local among the
-// players, the clock at start. Ends with net_env_finish.
+// players, the clock at start, the link's quiet first ticks over and a
+// budget that lets everything out until the next statistics step. Ends
+// with net_env_finish.
 void net_env_start(i32 local, i32 players, u32 start = 1000);
 void net_env_finish();
 void set_clock(u32 tick);
