@@ -418,7 +418,7 @@ void edit_typed_line(i32 key) {
 
 // ---- the key table
 
-i32 Command_Menu_Mode = 0;
+i32 Command_Menu_Mode = 1;
 i32 Binocular_Pitch = 0, Binocular_Yaw = 0, Binocular_Roll = 0;
 i32 Binocular_Matrix[9] = {1 << 30, 0, 0, 0, 1 << 30, 0, 0, 0, 1 << 30};
 

@@ -24,6 +24,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "ui/cockpit.h"
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
@@ -169,6 +170,8 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
     remove_all_unit_lights();
     remove_all_unit_thrusters();
     load_unit_definitions(1);
+    // As the universe set-up does: the views place the arrow from it.
+    read_cockpit_definition();
   }
   arm_units();
   Mission_Over = 0;
@@ -198,9 +201,6 @@ void begin_prepared_mission() {
   Background_Loop_State = 27;
   resynchronize();
 }
-
-// The cockpit definitions are not built: the mission keeps the cockpit it has.
-void read_cockpit_definition() { log_placeholder_once("read_cockpit_definition"); }
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.
