@@ -18,6 +18,7 @@
 #include "platform/mouse.h"
 #include "ui/pilot.h"
 #include "ui/views.h"
+#include "ui/cockpit.h"
 #include "world/frame.h"
 #include "world/objects.h"
 
@@ -62,36 +63,9 @@ i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-// Only the sound options are applied so far.
-void apply_options(i32) {
-  log_placeholder_once("apply_options");
-  apply_sound_options();
-}
 
 
 
-// ---- the cockpit and the menus of a running mission, not built yet:
-// nothing is drawn, and the menus make no choice.
-void draw_target_window() { log_placeholder_once("draw_target_window"); }
-void draw_radar() { log_placeholder_once("draw_radar"); }
-void draw_hud() { log_placeholder_once("draw_hud"); }
-void refresh_instrument_textures() { log_placeholder_once("refresh_instrument_textures"); }
-void update_direction_arrow() { log_placeholder_once("update_direction_arrow"); }
-void clamp_cockpit_lighting() { log_placeholder_once("clamp_cockpit_lighting"); }
-void draw_command_menu() { log_placeholder_once("draw_command_menu"); }
-// The faces' kinds, planes and world boxes are what the contact tests read;
-// there are no cockpit windows yet to give their textures back.
-void restore_cockpit_window_faces() {
-  log_placeholder_once("restore_cockpit_window_faces");
-  apply_face_detail_settings();
-}
-void reset_hud() {}
-// The pilot file is not written yet.
-void save_last_pilot() { log_placeholder_once("save_last_pilot"); }
-void set_cockpit_message(i32 code, i32 parameter) {
-  log_placeholder_once("set_cockpit_message");
-  report_service("set_cockpit_message", {code, parameter});
-}
 // Dimmer text on black: the default pair until the menus' colours exist.
 void set_dim_text_colors() {
   log_placeholder_once("set_dim_text_colors");
@@ -119,27 +93,6 @@ i32 run_result_dialog() {
   return 0;
 }
 
-// No HUD alerts yet: the stamps are reported and shown nowhere.
-void stamp_fire_alert_time() {
-  log_placeholder_once("stamp_fire_alert_time");
-  report_service("stamp_fire_alert_time");
-}
-
-void stamp_hit_alert_time() {
-  log_placeholder_once("stamp_hit_alert_time");
-  report_service("stamp_hit_alert_time");
-}
-
-void stamp_weapon_alert_time() {
-  log_placeholder_once("stamp_weapon_alert_time");
-  report_service("stamp_weapon_alert_time");
-}
-void stamp_speed_alert_time() {
-  log_placeholder_once("stamp_speed_alert_time");
-  report_service("stamp_speed_alert_time");
-}
-
-
 // ---- what the game calls of the views and the kill bookkeeping
 u16 get_object_fleet_color(i32 object) {
   if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
@@ -159,10 +112,6 @@ const char *game_message(i32) {
 // the game goes on as if the player had closed them at once.
 void enter_menu_screen() { log_placeholder_once("enter_menu_screen"); }
 void help_dialog() { log_placeholder_once("help_dialog"); }
-void resume_game() {
-  log_placeholder_once("resume_game");
-  clear_pause();
-}
 // Nobody answers the box yet: the player stays in the mission.
 i32 confirm_leave_mission() {
   log_placeholder_once("confirm_leave_mission");

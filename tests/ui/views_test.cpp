@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <filesystem>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -22,6 +24,9 @@
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
 #include "support/world_builder.h"
+#include "graphics/palette.h"
+#include "graphics/text.h"
+#include "ui/cockpit.h"
 #include "ui/map_layout.h"
 #include "ui/services.h"
 #include "ui/views.h"
@@ -51,9 +56,22 @@ class ViewSetUp : public ::testing::Test {
     init_definition_reader();
     if (Nof_Language_Definition == 0) register_definition_keywords();
     write_text("rac1map.def", small_layout());
+    // The first race's cockpit definition, read again by the views that
+    // ask for it.
+    std::filesystem::copy_file(std::string(KV_BUILD_DATA_DIR) + "/rac1cp1.def", "rac1cp1.def");
+    Player_Race = 0;
+    saved_hud_color_ = Palette_Pixel[234];
+    saved_text_color_ = Foreground_Color;
     wb_reset_world();
     ship = wb_add_object(3, 1, 151);
     target = wb_add_object(3, 1, 151);
+    // The arrow and the first race's cockpit models of the three frames.
+    arrow = wb_add_object(3, 1, 151);
+    std::strcpy(Object_Name[arrow], "FLECHE");
+    for (i32 f = 0; f < 3; f++) {
+      model[f] = wb_add_object(3, 1, 151);
+      std::snprintf(Object_Name[model[f]], OBJECT_NAME_SIZE, "CPR0U0F%d", f);
+    }
     Object_Active[ship] = Object_Active[target] = 1;
     build_rotation_matrix(Object_Matrix[ship], 0, 1000, 0);
     build_rotation_matrix(Object_Matrix[target], 0, 5000, 0);
@@ -71,6 +89,11 @@ class ViewSetUp : public ::testing::Test {
     GamLogic = 0;
   }
   void TearDown() override {
+    reset_cockpit_objects();
+    Cockpit_Frame = 0;
+    Nof_Cockpit_Resolution = 0;
+    Palette_Pixel[234] = saved_hud_color_;
+    Foreground_Color = saved_text_color_;
     init_views();
     std::copy(saved_table_.begin(), saved_table_.end(), Distance_Table);
     Player_Object = 0;
@@ -89,11 +112,25 @@ class ViewSetUp : public ::testing::Test {
     const Window &w = Window_Table[n];
     return {w.X, w.Y, w.Width, w.Height};
   }
-  static std::vector<i32> args_of(const Service_Recorder &rec, const char *service) {
-    const auto calls = rec.calls_of(service);
-    return calls.empty() ? std::vector<i32>{} : calls.back().args;
+  // Before a set-up: the arrow and the models switched to a mark, the
+  // definition not read, another text colour than the HUD's.
+  void mark_cockpit() {
+    Object_Active[arrow] = 7;
+    for (i32 f = 0; f < 3; f++) Object_Active[model[f]] = 7;
+    Cockpit_Frame = 5;
+    Nof_Cockpit_Resolution = 0;
+    Palette_Pixel[234] = 0x1357;
+    Foreground_Color = 0;
   }
-  i32 ship = 0, target = 0;
+  // The arrow's state (7: not set), the cockpit model (active, frame,
+  // definition read; empty: not chosen) and whether the HUD font is on.
+  std::vector<i32> arrow_state() const { return Object_Active[arrow] == 7 ? std::vector<i32>{} : std::vector<i32>{Object_Active[arrow]}; }
+  std::vector<i32> model_state() const {
+    if (Cockpit_Frame == 5) return {};
+    return {Object_Active[model[Cockpit_Frame]], Cockpit_Frame, Nof_Cockpit_Resolution > 0 ? 1 : 0};
+  }
+  i32 ship = 0, target = 0, arrow = 0, model[3] = {0, 0, 0};
+  u16 saved_hud_color_ = 0, saved_text_color_ = 0;
   ScratchDir scratch_;
   std::vector<i32> saved_table_;
 };
@@ -119,7 +156,7 @@ TEST_F(ViewSetUp, EachViewSetsItsFieldOfViewWindowCockpitShipAndRing) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("view " + std::to_string(c.view));
-    Service_Recorder rec;
+    mark_cockpit();
     Current_View = c.view;
     Show_Player_Ship = 1 - c.shown;
     Match_Target_Speed = 1;
@@ -129,9 +166,9 @@ TEST_F(ViewSetUp, EachViewSetsItsFieldOfViewWindowCockpitShipAndRing) {
     draw_views(0);
     EXPECT_EQ(Current_View, c.view);
     EXPECT_EQ(Field_Of_View, c.fov);
-    EXPECT_EQ(rec.count("set_hud_font"), c.hud_font);
-    EXPECT_EQ(args_of(rec, "create_direction_arrow"), c.arrow);
-    EXPECT_EQ(args_of(rec, "select_cockpit_model"), c.model);
+    EXPECT_EQ(Foreground_Color == 0x1357 ? 1 : 0, c.hud_font);
+    EXPECT_EQ(arrow_state(), c.arrow);
+    EXPECT_EQ(model_state(), c.model);
     EXPECT_EQ(Show_Player_Ship, c.shown);
     EXPECT_EQ(View_Window, c.view_window);
     if (c.view_window == 5) {
@@ -243,12 +280,12 @@ TEST_F(ViewSetUp, AfterTheFieldOfViewTheViewsCockpitIsShownAgain) {
       {10, {}, {}, 10},       {13, {}, {}, 10},
   };
   for (const Case &c : cases) {
-    Service_Recorder rec;
+    mark_cockpit();
     Current_View = c.view;
     View_Window = 5;
     move_view_split(50);
-    EXPECT_EQ(args_of(rec, "create_direction_arrow"), c.arrow) << c.view;
-    EXPECT_EQ(args_of(rec, "select_cockpit_model"), c.model) << c.view;
+    EXPECT_EQ(arrow_state(), c.arrow) << c.view;
+    EXPECT_EQ(model_state(), c.model) << c.view;
     EXPECT_EQ(Current_View, c.view_after);
     // The map is set up again: its window from the layout, the ship stopped.
     EXPECT_EQ(View_Window, c.view_after == 10 ? 10 : 5) << c.view;
