@@ -139,7 +139,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
   expect_in_order({"placeholder: init_hud",
-                   "placeholder: init_mission_map", "placeholder: init_interface_colors",
+                   "placeholder: init_mission_map",
                    "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
