@@ -416,6 +416,11 @@ void host_wait_message(int timeout_ms) {
   }
 }
 
+int host_input_can_come() {
+  if (!queue_empty() || host_script_events_left()) return 1;
+  return !headless() && g_host_window && sdl_window_usable() ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- pointer
 void host_show_cursor(int show) {
   if (!headless()) sdl_show_cursor(show);

@@ -27,6 +27,8 @@ uint32_t Start_Ms = 0;
 bool Done = false;
 uint32_t Done_Ms = 0;
 bool Quit_Posted = false;
+// Delivered by its caller on simulated time, never by the pump.
+bool Simulated = false;
 
 // The picture presented last, kept only while shots are still to come.
 size_t Shots_Left = 0;
@@ -161,7 +163,7 @@ void host_script_reset() {
   Shown.clear();
   Shown.shrink_to_fit();
   Shown_W = Shown_H = 0;
-  Loaded = Started = Done = Quit_Posted = false;
+  Loaded = Started = Done = Quit_Posted = Simulated = false;
   Next_Event = 0;
   Start_Ms = Done_Ms = 0;
 }
@@ -200,7 +202,7 @@ void host_script_load() {
 }
 
 void host_script_start() {
-  if (!Loaded || Started) return;
+  if (!Loaded || Started || Simulated) return;
   Started = true;
   Start_Ms = host_clock_peek();
 }
@@ -356,9 +358,12 @@ int host_script_next_due_ms() {
   return spent >= Quit_Grace_Ms ? 0 : (int)(Quit_Grace_Ms - spent);
 }
 
+int host_script_events_left() { return Loaded && !Simulated && Next_Event < Events.size() ? 1 : 0; }
+
 int host_script_open(const char *path) {
   int r = host_script_load_file(path);
   Shots_Left = 0;   // simulated time presents nothing to keep
+  Simulated = r == 1;
   return r;
 }
 

@@ -18,3 +18,17 @@ extern u32 Show_Network_Status;
 void prepare_chat_message(const char *line, i32 to_all);
 // Every object sound channel starts again (a camera cut).
 void restart_sound_channels();
+
+// ---------------------------------------------------------------- net: the game-start handshake and the waits
+// (Re)starts the game start: alone, play at once; networked, the master's
+// or a player's handshake.
+void resynchronize();
+void prepare_player_score();
+u32 get_master_player();
+void wait_for_master_determination();
+i32 wait_for_master_confirmed();
+i32 wait_for_mission_info();
+i32 wait_for_mission_info_ready();
+i32 wait_for_fleet_reservation();
+i32 wait_for_fleet_post_info();
+i32 wait_for_fleet_post_reservation();
