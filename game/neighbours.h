@@ -160,8 +160,6 @@ u32 &current_mission_type();
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The HUD's hit and collision alert from now.
 void stamp_hit_alert_time();
-// The text of one game message ("" when there is none).
-const char *game_message(i32 number);
 // ---------------------------------------------------------------- net
 void queue_target_event(i32 object);
 void queue_unit_removed_event(i32 object);

@@ -24,6 +24,7 @@
 #include "ui/controls.h"
 #include "ui/hud.h"
 #include "ui/pilot.h"
+#include "ui/dialog.h"
 #include "ui/services.h"
 #include "ui/views.h"
 #include "world/objects.h"

@@ -20,6 +20,7 @@
 #include "ui/neighbours.h"
 #include "ui/menus.h"
 #include "ui/pilot.h"
+#include "ui/dialog.h"
 #include "ui/services.h"
 #include "fleet/groups.h"
 #include "world/objects.h"

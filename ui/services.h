@@ -39,10 +39,7 @@ extern u32 Pause_Time;
 extern u32 paused_by;
 void pause_game();
 void resume_game();
-// The dialog system is not built yet: no dialog runs, no field is drawn.
-extern i32 Dialog_Running;
-void show_all_fields();
-// The briefing has no buttons until the briefings are built.
+// 1 while the briefing shows its buttons (its map is then smaller).
 extern i32 Briefing_With_Buttons;
 // The menu screen, the help dialog and the leave box of a running game.
 void enter_menu_screen();

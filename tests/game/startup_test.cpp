@@ -136,7 +136,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_mission_map", "placeholder: init_interface_colors",
+  expect_in_order({"placeholder: init_mission_map",
                    "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
                    "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});

@@ -13,8 +13,8 @@
 #include "game/neighbours.h"
 #include "game/strategies.h"
 #include "graphics/messages.h"
-#include "support/recorder.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/hud.h"
 #include "ui/pilot.h"
 #include "ui/views.h"
@@ -35,7 +35,7 @@ class MapKeys : public CommandTest {
     Current_View = 10;
     Pilot.Start_View = 5;
     Typed_Line_Active = 0;
-    Command_Style_Active = 1;   // panel refreshes close the running dialog
+    Command_Style_Active = 1;   // panel refreshes ask for the command screen again
     Map_Zoom_Index = 500;
     Scene_Camera_Pitch = 2048, Scene_Camera_Heading = 1000;
     Playground_Size = 100000;
@@ -46,14 +46,18 @@ class MapKeys : public CommandTest {
     Pointed_Unit = 0;
     Typed_Line_Active = 0;
     Command_Mode = 0;
+    Command_Menu_Rebuilds = 0;
+    // The panels' refreshes ended the dialog: as no dialog had run.
+    Exit_Dialog = 1;
+    Current_Field = -1;
     init_views();
     CommandTest::TearDown();
   }
   // The key's result, and whether it refreshed the command panels.
   static std::pair<i32, bool> press(i32 key) {
-    Service_Recorder rec;
+    Command_Menu_Rebuilds = 0;
     const i32 taken = handle_map_key(key);
-    return {taken, rec.count("close_dialog") > 0};
+    return {taken, Command_Menu_Rebuilds == 2};
   }
   static std::vector<i32> aim() { return {Scene_Camera_Target[0], Scene_Camera_Target[1], Scene_Camera_Target[2]}; }
   i32 ship = 0, wing = 0, enemy = 0;

@@ -28,6 +28,7 @@
 #include "graphics/text.h"
 #include "ui/cockpit.h"
 #include "ui/map_layout.h"
+#include "ui/dialog.h"
 #include "ui/services.h"
 #include "ui/views.h"
 #include "world/frame.h"
