@@ -92,11 +92,12 @@ void init_views() {
   std::memset(Scene_Camera_Position, 0, sizeof Scene_Camera_Position);
   std::memset(Scene_Camera_Target, 0, sizeof Scene_Camera_Target);
   std::memset(Saved_Camera_Position, 0, sizeof Saved_Camera_Position);
-  Scene_Camera_Range = 0;
   Map_Follow_Flag = 0;
   Map_Follow_Object = 0;
   Map_Zoom_Index = LAST_ZOOM;
   Overview_Camera_On = 0;
+  // The range is the zoom's entry from the start.
+  Scene_Camera_Range = Distance_Table[LAST_ZOOM];
   Full_View_Fov = 300;
   Cockpit_Fov = 300;
   Map_View_Fov = 450;
