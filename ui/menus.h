@@ -22,3 +22,11 @@ void leave_mission();
 void return_to_start_menu();
 void go_to_results();
 void reset_local_play_state();
+
+// The waiting screen's rows: the set-up step shown for a network stage,
+// a player's state message, and its ping column (message 542 with the
+// ping, 541 for an answer 911 ticks old or more, "  ---" for this machine).
+i32 setup_step_number(i32 stage);
+void number_message(char *out, size_t size, i32 message, i32 value);
+i32 player_state_message(i32 player);
+void player_ping_text(i32 player, u32 now, char *out, size_t size);
