@@ -7,6 +7,7 @@
 #include "ui/campaign.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
+#include "ui/sectormap.h"
 #include "ui/services.h"
 
 namespace {
