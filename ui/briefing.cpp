@@ -537,6 +537,10 @@ void begin_briefing() {
     for (i32 o = static_cast<i32>(First_System_Object); valid_object(o); o++)
       if (!is_unit(o) && object_is_attackable(o)) activate_object_tree(o);
   prepare_briefing_view();
+  reset_briefing_state();
+}
+
+void reset_briefing_state() {
   Briefing_Resume_Line = 1;
   Briefing_Wait = Briefing_Wait_Until = 0;
   Briefing_Camera_Placed = 0;
@@ -666,9 +670,7 @@ i32 briefing_screen(const char *name, i32 with_buttons) {
 
 void play_intro(const char *name) {
   log_universe_counts(1);
-  trim_object_world();
-  free_images_to_weap_mark();
-  init_game_fleets();
+  leave_menus_for_game();
   log_universe_counts(2);
   set_low_sound_latency(0);
   load_mission_world(name);

@@ -34,8 +34,11 @@ i32 briefing_screen(const char *name, i32 with_buttons);
 void play_intro(const char *name);
 void play_campaign_intro();
 void play_game_intro();
-// A fresh start of the script (also the replay button's action).
+// A fresh start of the script (also the replay button's action): the view
+// set up, the state reset.
 void begin_briefing();
+// The script from its first line, the camera at the origin, no sound.
+void reset_briefing_state();
 // One run: the camera move, the pointer, the waits, then the statements up
 // to the next wait.
 void run_briefing_script();

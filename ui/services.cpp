@@ -108,10 +108,6 @@ void end_mission() {
   MisLogicStg = 10;
   Background_Loop_State = 5;
 }
-void next_campaign_mission() {
-  log_placeholder_once("next_campaign_mission");
-  Background_Loop_State = 5;
-}
 void wait_for_players_menu() { log_placeholder_once("wait_for_players_menu"); }
 void compute_mission_results() { log_placeholder_once("compute_mission_results"); }
 void show_fleet_results() { log_placeholder_once("show_fleet_results"); }

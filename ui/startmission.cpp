@@ -22,6 +22,7 @@
 #include "game/predicates.h"
 #include "graphics/messages.h"
 #include "platform/joystick.h"
+#include "platform/keys.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -436,3 +437,66 @@ i32 start_mission_world(bool briefed) {
 }
 
 void start_mission() { start_mission_world(true); }
+
+void leave_menus_for_game() {
+  trim_object_world();
+  free_images_to_weap_mark();
+  Show_Network_Status = 0;
+  init_game_fleets();
+  if (Local_Player < static_cast<u32>(NOF_PLAYERS)) init_player_record(static_cast<i32>(Local_Player));
+}
+
+namespace {
+// The mission choice and fleet choice screens are built on the dialog
+// fields, which are not there yet: the choice is confirmed as it stands.
+i32 run_mission_choice() {
+  log_placeholder_once("run_mission_choice");
+  build_mission_page();
+  return -2;
+}
+}  // namespace
+
+i32 mission_briefing() {
+  prepare_mission_settings();
+  prepare_mission_units();
+  set_dim_text_colors();
+  flush_keys();
+  stop_all_sounds();
+  music_stop(0);
+  set_music_volume(static_cast<i32>(Pilot.Music_Volume * 127 / 100));
+  music_load(Music_Table[1]);
+  music_start_continuous(0);
+  prepare_mission_choice();
+  if (!settle_fleet_settings()) return 0;
+  Fleet_Choice_Page = 0;
+  if (Mission_Kind > 2) Mission_Kind = 1;
+  load_mission_pictures();
+  i32 choice = 0;
+  do choice = run_mission_choice();
+  while (choice != -2 && choice != -1 && Quit_Flag != 1);
+  i32 result = choice == -2 && Quit_Flag != 1 ? 1 : 0;
+  if (result == 1) {
+    save_last_pilot();
+    apply_fleet_colours();
+    // No fleet choice in the campaign's style 0.
+    if (Pilot.Game_Style != 0) {
+      build_fleet_choice_dialog();
+      result = 1;
+      save_last_pilot();
+    }
+    set_mission_credits(mission_difficulty(current_mission_no()));
+    apply_options(0);
+  }
+  free_images_to_weap_mark();
+  save_last_pilot();
+  return result;
+}
+
+i32 choose_and_start_mission() {
+  set_low_sound_latency(1);
+  const i32 result = mission_briefing();
+  if (result == 1) Background_Loop_State = 25;
+  else if (Network_Mode != 0) MultiplayerStage = 20;
+  else Background_Loop_State = 5;
+  return result;
+}

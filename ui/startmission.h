@@ -58,3 +58,11 @@ void place_start_camera();
 // briefed is set (else as if its OK was pressed), then play. 1 when the
 // mission started; else back to the start menu.
 i32 start_mission_world(bool briefed);
+// The menus left for a game: the world and images cut back, the fleets and
+// the local player reset.
+void leave_menus_for_game();
+// The mission set-up: the mission choice on the campaign map (and the fleet
+// choice outside style 0), then the fleets' credits; 1 when confirmed.
+i32 mission_briefing();
+// The set-up, then state 25 when confirmed, else back to the start menu.
+i32 choose_and_start_mission();

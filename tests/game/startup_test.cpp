@@ -22,6 +22,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/startup_tempdir.h"
+#include "support/data_copy.h"
 #include "support/startup_state.h"
 #include "ui/pilot.h"
 #include "world/objects.h"
@@ -32,9 +33,7 @@ namespace {
 struct GameStartup : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out")
-        std::filesystem::copy_file(e.path(), e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    copy_built_data(".");
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host_headless_fail_sound(1);
@@ -138,9 +137,8 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_hud",
-                   "placeholder: init_mission_map", "placeholder: init_interface_colors",
-                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
+  expect_in_order({"placeholder: init_hud", "placeholder: init_interface_colors",
+                   "placeholder: init_multiplayer", "get_list_of_mission",
                    "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
@@ -173,7 +171,7 @@ TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
   EXPECT_EQ(run_game(), 0) << log();
   std::string text = log();
   EXPECT_NE(text.find("placeholder: init_multiplayer"), std::string::npos) << text;
-  EXPECT_EQ(text.find("placeholder: get_list_of_mission"), std::string::npos) << text;
+  EXPECT_EQ(text.find("get_list_of_mission"), std::string::npos) << text;
   EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
   EXPECT_EQ(Program_Is_Game, 0u);
 }

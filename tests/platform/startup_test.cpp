@@ -20,6 +20,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "startup_tempdir.h"
+#include "support/data_copy.h"
 #include "support/startup_state.h"
 
 namespace {
@@ -130,8 +131,7 @@ TEST_F(SetupFile, TheShippedSettings) {
 struct StartupRun : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
+    copy_built_data(".");
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     clear_startup_flags();
