@@ -383,6 +383,8 @@ namespace {
 // The briefing's OK, or a start without one: the battle music, the
 // campaign's current mission, the game running.
 void mission_started() {
+  // The player flies the own ship: no order of the fleet's steers it.
+  if (Player_Object >= 2 && Player_Object < static_cast<u32>(MAX_OBJECTS)) Object_Team_Ordered[Player_Object] = 0;
   place_start_camera();
   show_map_grid(0);
   Pilot.Campaign_Mission[current_campaign_race()] = current_mission_no();

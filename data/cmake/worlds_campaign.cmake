@@ -14,6 +14,8 @@ foreach(f IN LISTS kv_map_sources)
   list(APPEND KV_DATA_OUTPUTS ${KV_MAPS_DIR}/${f})
 endforeach()
 
+# The campaign's own models.
+list(APPEND kv_world_inputs ${KV_DATA_DIR}/boulder.3do ${KV_DATA_DIR}/globe.3do ${KV_DATA_DIR}/station.3do)
 file(GLOB kv_mission_scenes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/scenes/mis*.3d)
 foreach(scene IN LISTS kv_mission_scenes)
   get_filename_component(stem ${scene} NAME_WE)
@@ -28,19 +30,20 @@ foreach(scene IN LISTS kv_mission_scenes)
   # The picture, from the camera a "-- picture camera:" line of the scene
   # names (X Y Z YAW PITCH ROLL), else from in front of its objects.
   file(STRINGS ${scene} camera_line REGEX "^-- picture camera:")
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${scene})
   set(camera)
   if(camera_line)
     string(REGEX REPLACE "^-- picture camera: *" "" camera "${camera_line}")
     separate_arguments(camera UNIX_COMMAND "${camera}")
     list(PREPEND camera --camera)
   endif()
-  add_custom_command(OUTPUT ${KV_MAPS_DIR}/${name}.BMP
-    COMMAND $<TARGET_FILE:kvtool> render --world MAPS/${name}.WOR MAPS/${name}.BMP --size 232 164 ${camera} > ${CMAKE_BINARY_DIR}/CMakeFiles/kv_${name}_picture.txt
+  add_custom_command(OUTPUT ${KV_MAPS_DIR}/${name}.bmp
+    COMMAND $<TARGET_FILE:kvtool> render --world MAPS/${name}.WOR MAPS/${name}.bmp --size 232 164 ${camera} > ${CMAKE_BINARY_DIR}/CMakeFiles/kv_${name}_picture.txt
     WORKING_DIRECTORY ${KV_DATA_DIR}
     DEPENDS kvtool ${scene} ${KV_MAPS_DIR}/${name}.WOR ${KV_MAPS_DIR}/${name}.AIM
     COMMENT "Drawing the picture of ${name}"
     VERBATIM)
-  list(APPEND KV_DATA_OUTPUTS ${KV_MAPS_DIR}/${name}.WOR ${KV_MAPS_DIR}/${name}.AIM ${KV_MAPS_DIR}/${name}.BMP)
+  list(APPEND KV_DATA_OUTPUTS ${KV_MAPS_DIR}/${name}.WOR ${KV_MAPS_DIR}/${name}.AIM ${KV_MAPS_DIR}/${name}.bmp)
 endforeach()
 
 file(GLOB kv_intro_scenes CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/data/scenes/*intro*.3d)
