@@ -21,3 +21,13 @@ void apply_player_fleet_color();
 void show_race_units_in_viewers(i32 race);
 // The player table of the command screen (1) or the fleet choice (0).
 void build_player_table_panel(i32 mode);
+
+// The summary of the selection: each value of the first selected unit, and
+// a flag that is 1 when every selected unit shares it.
+extern i32 Sel_Same_Unit_Slot, Sel_Weapon, Sel_Same_Weapon, Sel_Combat_Mode, Sel_Same_Combat_Mode, Sel_Damage,
+    Sel_Same_Damage;
+// Fills the summary; the first selected unit's slot (Object_Unit_No), -1
+// when nothing is selected.
+i32 summarize_selection();
+// The play styles' status line.
+void draw_player_status_line();

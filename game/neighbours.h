@@ -92,6 +92,10 @@ void refresh_instrument_textures();
 void update_direction_arrow();
 void clamp_cockpit_lighting();
 void draw_command_menu();
+// The HUD's and the command overlay's work of a frame whose pixels are
+// not drawn (message timers, the chatter, the pointed unit).
+void update_hud_state();
+void update_command_menu_state();
 void set_dim_text_colors();
 void restore_cockpit_window_faces();
 void apply_options(i32 reread);

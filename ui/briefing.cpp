@@ -709,6 +709,6 @@ void play_campaign_intro() {
 
 void play_game_intro() {
   // The shortcut skips every start-up screen, the intro too.
-  if (world_shortcut_set()) return;
+  if (world_shortcut_requested()) return;
   play_intro_in_state_26("gintro0");
 }

@@ -30,3 +30,25 @@ void music_start_with_next(i32 x, const char *(*next)(), u32 delay);
 void set_music_volume(i32 volume);   // 0..127
 // The music pieces by row: intro, briefing, menu, then battle1..battle4.
 extern const char Music_Table[7][20];
+// ---------------------------------------------------------------- net: the game-start handshake and the waits
+// (Re)starts the game start: alone, play at once; networked, the master's
+// or a player's handshake.
+void resynchronize();
+void prepare_player_score();
+u32 get_master_player();
+void wait_for_master_determination();
+i32 wait_for_master_confirmed();
+i32 wait_for_mission_info();
+i32 wait_for_mission_info_ready();
+i32 wait_for_fleet_reservation();
+i32 wait_for_fleet_post_info();
+i32 wait_for_fleet_post_reservation();
+// The protocol's calls of the mission set-up and start: the master sends
+// the mission's information and every machine checks what it received; the
+// score flags cleared; a system line shown here or sent to the others.
+i32 i_am_master();
+void prepare_mission_info();
+i32 is_mission_info_valid();
+void clear_score_received_flags();
+void show_system_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void prepare_system_message(const char *text);

@@ -23,6 +23,7 @@
 #include "graphics/messages.h"
 #include "platform/joystick.h"
 #include "platform/keys.h"
+#include "platform/neighbours.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -32,8 +33,11 @@
 #include "fleet/icons.h"
 #include "game/explosions.h"
 #include "graphics/images.h"
+#include "graphics/library.h"
 #include "graphics/text.h"
+#include "graphics/update.h"
 #include "ui/briefing.h"
+#include "ui/cockpit.h"
 #include "ui/fleetchoice.h"
 #include "ui/missions.h"
 #include "ui/neighbours.h"
@@ -185,6 +189,8 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
     remove_all_unit_lights();
     remove_all_unit_thrusters();
     load_unit_definitions(1);
+    // As the universe set-up does: the views place the arrow from it.
+    read_cockpit_definition();
   }
   arm_units();
   Mission_Over = 0;
@@ -212,12 +218,8 @@ void begin_prepared_mission() {
   }
   Mission_Over = 0;
   Background_Loop_State = 27;
-  MultiplayerStage = 19;
-  Net_Game_State = 3;
+  resynchronize();
 }
-
-// The cockpit definitions are not built: the mission keeps the cockpit it has.
-void read_cockpit_definition() { log_placeholder_once("read_cockpit_definition"); }
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.
@@ -234,9 +236,9 @@ bool plain_world_name(const char *name) {
 }
 }  // namespace
 
-bool world_shortcut_set() {
+bool world_shortcut_requested() {
   const char *name = getenv("KORVANE_WORLD");
-  return name && plain_world_name(name);
+  return name && *name;
 }
 
 bool choose_world_from_environment() {
@@ -389,10 +391,17 @@ void mission_started() {
   show_map_grid(0);
   Pilot.Campaign_Mission[current_campaign_race()] = current_mission_no();
   music_stop(0);
+  clear_score_received_flags();
   music_start_with_next(0, choose_random_music, 2730);
   Background_Loop_State = 27;
-  MultiplayerStage = 19;
-  Net_Game_State = 3;
+  resynchronize();
+  if (Network_Mode != 0 && !i_am_master() && Local_Player < static_cast<u32>(NOF_PLAYERS)) {
+    char line[64];
+    const char *text = Game_Message(507);
+    if (message_conversions_fit(text, "S")) snprintf(line, sizeof line, text, Player[Local_Player].Name);
+    else snprintf(line, sizeof line, "%s %s", text, Player[Local_Player].Name);
+    prepare_system_message(line);
+  }
 }
 }  // namespace
 
@@ -415,7 +424,22 @@ i32 start_mission_world(bool briefed) {
   load_mission_world(world);
   set_low_sound_latency(1);
   bool started = false;
-  if (World_Loaded == 1 && Quit_Flag != 1) {
+  bool info_valid = World_Loaded == 1 && Quit_Flag != 1;
+  if (info_valid && Network_Mode != 0) {
+    if (i_am_master()) prepare_mission_info();
+    else wait_for_mission_info_ready();
+    wait_for_master_determination();
+    info_valid = is_mission_info_valid() == 1;
+    if (!info_valid) {
+      const u32 master = Master_Player < static_cast<u32>(NOF_PLAYERS) ? Master_Player : 0;
+      const char *text = Game_Message(508);
+      if (message_conversions_fit(text, "S")) show_centerd_message(text, Player[master].Name);
+      else show_centerd_message("%s %s", text, Player[master].Name);
+      update_screen();
+      wait_any_input();
+    }
+  }
+  if (info_valid) {
     Player_Object = 0;
     set_up_universe();
     arm_units();
@@ -434,7 +458,10 @@ i32 start_mission_world(bool briefed) {
     }
     if (started) mission_started();
   }
-  if (!started) Background_Loop_State = 5;
+  if (!started) {
+    if (Network_Mode != 0) MultiplayerStage = 20;
+    else Background_Loop_State = 5;
+  }
   return started ? 1 : 0;
 }
 
@@ -460,7 +487,22 @@ i32 run_mission_choice() {
 
 i32 mission_briefing() {
   prepare_mission_settings();
+  if (Network_Mode != 0) {
+    Net_Game_State = 1;
+    clear_screen();
+    set_font(5);
+    print_centered_at_row(21, Game_Message(477));
+    update_screen();
+    if (!wait_for_master_confirmed()) return 0;
+    if (i_am_master()) {
+      Net_Game_State = 2;
+    } else {
+      clear_screen();
+      if (!wait_for_mission_info()) return 0;
+    }
+  }
   prepare_mission_units();
+  show_system_message("%s", Game_Message(500));
   set_dim_text_colors();
   flush_keys();
   stop_all_sounds();
@@ -470,6 +512,13 @@ i32 mission_briefing() {
   music_start_continuous(0);
   prepare_mission_choice();
   if (!settle_fleet_settings()) return 0;
+  if (Network_Mode != 0 && i_am_master()) Net_Game_State = 2;
+  if (Network_Mode != 0 && !i_am_master()) {
+    if (Local_Player < static_cast<u32>(NOF_PLAYERS)) Player[Local_Player].Ready = 0;
+    if (!wait_for_fleet_reservation()) return 0;
+    status_line_message("%s", Game_Message(502));
+    delay_ms(1000);
+  }
   Fleet_Choice_Page = 0;
   if (Mission_Kind > 2) Mission_Kind = 1;
   load_mission_pictures();

@@ -17,7 +17,7 @@
 void wait_any_input() {
   host_script_start();
   if (Mouse_Present) {
-    while (Mouse_State.Left && Quit_Flag != 1 && Window_Ready != 0) process_windows();
+    while (Mouse_State.Left && Quit_Flag != 1 && Window_Ready != 0 && input_can_come()) process_windows();
   }
   for (;;) {
     if (Quit_Flag == 1) return;
@@ -29,6 +29,10 @@ void wait_any_input() {
     // Without a window no input can come: the wait ends, as wait_key's does.
     if (Window_Ready == 0) return;
     process_windows();
+    if (Quit_Flag != 1 && !key_available() && !(Mouse_Present && Mouse_State.Left) && !input_can_come()) {
+      note_unanswered_wait();
+      return;
+    }
   }
 }
 

@@ -22,7 +22,6 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/startup_tempdir.h"
-#include "support/data_copy.h"
 #include "support/startup_state.h"
 #include "ui/pilot.h"
 #include "world/objects.h"
@@ -33,7 +32,7 @@ namespace {
 struct GameStartup : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    copy_built_data(".");
+    copy_game_data_here();
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host_headless_fail_sound(1);
@@ -137,9 +136,8 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_hud", "placeholder: init_interface_colors",
-                   "placeholder: init_multiplayer", "get_list_of_mission",
-                   "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
+  expect_in_order({"placeholder: init_interface_colors", "placeholder: init_multiplayer", "get_list_of_mission",
+                   "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
 
@@ -156,7 +154,7 @@ TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
     EXPECT_EQ(run_game("SWEAPON"), c.want) << log();
     std::string text = log();
     // The start-up stopped at its checkpoint: no last pilot, no main loop.
-    EXPECT_EQ(text.find("placeholder: load_last_pilot"), std::string::npos);
+    EXPECT_EQ(text.find("load_last_pilot"), std::string::npos);
     EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
     std::filesystem::rename("kept", c.file);
     TearDown();

@@ -20,7 +20,6 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "startup_tempdir.h"
-#include "support/data_copy.h"
 #include "support/startup_state.h"
 
 namespace {
@@ -131,7 +130,7 @@ TEST_F(SetupFile, TheShippedSettings) {
 struct StartupRun : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    copy_built_data(".");
+    copy_game_data_here();
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     clear_startup_flags();

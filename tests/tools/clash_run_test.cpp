@@ -2,7 +2,7 @@
 // sim's own start and steps, and as kvtool sim prints it.
 #include <gtest/gtest.h>
 
-#include "support/data_copy.h"
+#include "support/startup_state.h"
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -34,7 +34,7 @@ struct ClashRun : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kvclash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    copy_built_data(dir.string());
+    copy_game_data_to(dir.string(), false);
     saved = fs::current_path();
   }
   void TearDown() override {

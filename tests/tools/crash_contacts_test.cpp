@@ -8,7 +8,7 @@
 // the energy boost once it is ready and collects it.
 #include <gtest/gtest.h>
 
-#include "support/data_copy.h"
+#include "support/startup_state.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -61,7 +61,7 @@ struct CrashContacts : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kvcrash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    copy_built_data(dir.string());
+    copy_game_data_to(dir.string(), false);
     std::ofstream(dir / "none.key") << "# no keys: the player's ship stays the player's\n";
     saved = fs::current_path();
     hook = Service_Report_Hook;

@@ -3,7 +3,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
-#include "support/data_copy.h"
+#include "support/startup_state.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -19,7 +19,7 @@ struct Data_Copy_Test : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kvdata-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    copy_built_data(dir.string());
+    copy_game_data_to(dir.string(), false);
   }
   void TearDown() override {
     std::error_code ec;

@@ -300,6 +300,12 @@ int sim_main(int argc, char **argv) {
     fprintf(stderr, "kvtool sim: %s\n", Sim_Refusal.c_str());
     return 2;
   }
+  if (sim_failed()) {
+    // A damaged file: the start-up went on as the game would, but the run
+    // has failed already; nothing is played.
+    fprintf(stderr, "kvtool sim: %s not played: the start-up reported a fault (above)\n", world.c_str());
+    return 1;
+  }
 
   long step = 0;
   while (step < opt.steps && Quit_Flag != 1) {
@@ -324,7 +330,7 @@ int sim_main(int argc, char **argv) {
   fflush(stdout);
   // Closing the device ends the capture file.
   if (!opt.sound.empty()) stop_sound_device();
-  return 0;
+  return sim_failed() ? 1 : 0;
 }
 
 static KvtoolCommand cmd("sim", Usage, sim_main);
