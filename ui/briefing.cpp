@@ -39,6 +39,7 @@
 #include "ui/missions.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
+#include "ui/views.h"
 #include "world/flares.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -104,10 +105,7 @@ void set_target(const i32 *p) {
 // View 11 in window 10 over the briefing's frame, or the intro's wider
 // strip, on a cleared screen (both display pages).
 void prepare_briefing_view() {
-  Current_View = 11;
-  if (Briefing_With_Buttons == 1) set_window_corners(10, 0, 42, 75, 598, 372, 0);
-  else set_window_corners(10, 0, 0, 30, Graphic_Max_X, 398, 0);
-  select_window(10);
+  set_briefing_map_view();
   clear_window();
   for (i32 page = 0; page < 2; page++) {
     clear_screen();

@@ -12,6 +12,7 @@
 #include "graphics/messages.h"
 #include "graphics/palette.h"
 #include "graphics/draw2d.h"
+#include "host/host.h"
 #include "graphics/imagedraw.h"
 #include "graphics/library.h"
 #include "graphics/text.h"
@@ -394,12 +395,17 @@ void show_mission_map(i32) {
 }
 
 i32 wait_key_timeout(i32 ms, void (*idle)()) {
-  const u32 start = Game_Time.load();
-  const u64 limit = static_cast<u64>(ms > 0 ? ms : 0) * 91 / 1000;
+  const u32 limit = static_cast<u32>(static_cast<i64>(ms < 0 ? 0 : ms) * 91 / 1000);
+  const u32 start = Game_Time.load(std::memory_order_relaxed);
   bool clicked = false;
-  while (Quit_Flag != 1 && static_cast<u32>(Game_Time.load() - start) < limit) {
+  for (;;) {
+    // Without a window no key can come, and without the timer no time passes.
+    if (Window_Ready == 0) return 27;
+    if (Timer_Running.load() != 1) break;
+    if (Game_Time.load(std::memory_order_relaxed) - start >= limit || Quit_Flag == 1) break;
     process_windows();
     if (idle) idle();
+    else host_sleep_ms(1);
     if (Mouse_Present && Mouse_State.Left) clicked = true;
     i32 key = get_key();
     if (key == 27 || key == 32 || key == 13) return key;

@@ -44,6 +44,7 @@
 #include "ui/pilot.h"
 #include "ui/sectormap.h"
 #include "ui/services.h"
+#include "ui/views.h"
 #include "world/trees.h"
 #include "world/levels.h"
 #include "world/objects.h"
@@ -107,15 +108,19 @@ u32 first_player_ship() {
 
 void compute_playground_bounds() {
   i64 lo[3] = {2147483647, 2147483647, 2147483647}, hi[3] = {-2147483647, -2147483647, -2147483647};
+  bool counted = false;
   for (u32 o = First_System_Object; o < last_object(); o++) {
     if (Object_Active[o] != 1 || !is_playground_object(static_cast<i32>(o))) continue;
+    counted = true;
     for (i32 k = 0; k < 3; k++) {
       i64 p = Object_Position[o][k], r = Object_Rayon[o];
       if (p - r < lo[k]) lo[k] = p - r;
       if (p + r > hi[k]) hi[k] = p + r;
     }
   }
+  // With nothing that counts, the box is that of one point at the origin.
   for (i32 k = 0; k < 3; k++) {
+    if (!counted) lo[k] = hi[k] = 0;
     lo[k] -= 10000;
     hi[k] += 10000;
   }
@@ -136,7 +141,8 @@ void compute_playground_bounds() {
     height = 40000;
   }
   Playground_Height = static_cast<i32>(height);
-  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = static_cast<i32>(Playground_Size * 1.5);
+  const double far = static_cast<double>(Playground_Size) * 1.5;
+  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = far > 2147483647.0 ? 2147483647 : static_cast<i32>(far);
 }
 
 i32 fleet_file_exists(const char *name) {
@@ -344,32 +350,6 @@ void set_mission_credits(i32 difficulty) {
     f.Cdt_Left = Pilot.Unlim == 1 ? 0 : f.Cdt > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(f.Cdt);
     compute_unit_costs(n);
   }
-}
-
-void center_map_on_fleet() {
-  if (Player_Fleet >= static_cast<u32>(NOF_FLEETS)) return;
-  const Fleet_Record &own = Fleet[Player_Fleet];
-  i32 nearest = -1;
-  i64 best = 0;
-  for (i32 n = 0; n < NOF_FLEETS; n++) {
-    const Fleet_Record &f = Fleet[n];
-    if (f.Active != 1 || static_cast<u32>(n) == Player_Fleet || own.Ally[n] != 0) continue;
-    i64 d = approx_length3(f.Gate_Position[0] - own.Mid_Position[0], f.Gate_Position[1] - own.Mid_Position[1],
-                           f.Gate_Position[2] - own.Mid_Position[2]);
-    if (nearest < 0 || d < best) {
-      nearest = n;
-      best = d;
-    }
-  }
-  if (nearest >= 0) {
-    i32 pitch = 0, heading = 0;
-    get_vector_angles(own.Mid_Position, Fleet[nearest].Gate_Position, &pitch, &heading);
-    Scene_Camera_Heading = heading;
-  }
-  change_view_coord(0, 0, 0);
-  change_view_coord(0, 0, 0);
-  for (i32 k = 0; k < 3; k++) Scene_Camera_Target[k] = own.Mid_Position[k];
-  change_view_coord(0, 0, 0);
 }
 
 void place_start_camera() {

@@ -53,7 +53,6 @@ void set_mission_credits(i32 difficulty);
 
 // The camera looking down at 45 degrees on the player's fleet, toward the
 // nearest enemy gate.
-void center_map_on_fleet();
 void place_start_camera();
 // State 25: the current mission's world, its universe, its briefing when
 // briefed is set (else as if its OK was pressed), then play. 1 when the

@@ -21,6 +21,7 @@
 #include "support/scratch_dir.h"
 #include "support/world_builder.h"
 #include "ui/briefing.h"
+#include "ui/dialog.h"
 #include "ui/missions.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -61,6 +62,8 @@ struct Briefing : ::testing::Test {
     Map_Follow_Flag = 0;
     Map_Follow_Object = 0;
     Quit_Flag = 0;
+    Exit_Dialog = 1;
+    Current_Field = -1;
     dir.leave();
   }
   // The script as the briefing to play, from its first line.
@@ -69,12 +72,15 @@ struct Briefing : ::testing::Test {
     snprintf(Briefing_Script_Name, sizeof Briefing_Script_Name, "%s", "TEST.BRI");
     reset_briefing_state();
     recorder.clear();
+    Exit_Dialog = 0;
+    Current_Field = 0;
   }
   void run_at(u32 tick) {
     Game_Time = START + tick;
     run_briefing_script();
   }
-  int closed() const { return recorder.count("close_dialog"); }
+  // The dialog of the screen was closed (it returns with no field chosen).
+  static int closed() { return Exit_Dialog == 1 && Current_Field == -1 ? 1 : 0; }
 };
 
 TEST_F(Briefing, TheFirstRunPlacesTheCameraAndADelayEndsTheScriptLater) {
@@ -229,13 +235,14 @@ TEST_F(Briefing, TheScriptSetsObjectsAndMovesThem) {
 TEST_F(Briefing, AMissingScriptEndsTheBriefingWithTheMissionReady) {
   snprintf(Briefing_Script_Name, sizeof Briefing_Script_Name, "%s", "NONE.BRI");
   reset_briefing_state();
+  Exit_Dialog = 0;
   const u32 before = Nof_Error_Reports;
   empty_log_file();
   run_briefing_script();
   EXPECT_GT(Nof_Error_Reports, before);
   EXPECT_NE(read_text("error.out").find("NONE.BRI"), std::string::npos);
   EXPECT_EQ(Briefing_Ended, 1);
-  EXPECT_EQ(recorder.count("close_dialog"), 1);
+  EXPECT_EQ(closed(), 1);
 }
 
 TEST_F(Briefing, EnterAndSpacePlayEscapeDoesNot) {
@@ -244,10 +251,11 @@ TEST_F(Briefing, EnterAndSpacePlayEscapeDoesNot) {
   } cases[] = {{13, 1, 1}, {32, 1, 1}, {27, 1, 0}, {'a', 0, 1}, {315, 0, 1}};
   for (const auto &c : cases) {
     Briefing_Result = 1;
-    recorder.clear();
+    Exit_Dialog = 0;
+    Current_Field = 0;
     EXPECT_EQ(briefing_key(c.key), c.used) << c.key;
     EXPECT_EQ(Briefing_Result, c.result) << c.key;
-    EXPECT_EQ(recorder.count("close_dialog"), c.used) << c.key;
+    EXPECT_EQ(closed(), c.used) << c.key;
   }
 }
 

@@ -1,7 +1,7 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
-//                      [--sound FILE.wav] [--centre-on OBJECT]
+//                      [--sound FILE.wav] [--centre-on OBJECT] [--camera]
 //                      [--mission M [--race R] [--difficulty D]]
 //
 // Runs a mission headlessly in the data directory (the working directory):
@@ -22,11 +22,14 @@
 // still plays); --sound FILE.wav records it, the printed lines staying the
 // same. With --centre-on each picture's map view looks down on OBJECT
 // (while it is switched on) as the map's centring key shows it, drawn in
-// a copy of the run, so the lines stay the same. With --mission M the world
-// must be mission M's ("MAPS/MIS<m>.WOR") and the run starts as the
-// campaign starts the mission for race R (default 0) in game style 0, its
-// fleets' credits grown at difficulty D (1..10, default 2); without it the
-// world is played as mission 29, which no campaign mission uses.
+// a copy of the run, so the lines stay the same. With --camera each block
+// of lines ends with the map camera's:
+//   CAMERA STEP VIEW PITCH HEADING ZOOM RANGE TX TY TZ X Y Z OVERVIEW
+// With --mission M the world must be mission M's ("MAPS/MIS<m>.WOR") and
+// the run starts as the campaign starts the mission for race R (default 0)
+// in game style 0, its fleets' credits grown at difficulty D (1..10,
+// default 2); without it the world is played as mission 29, which no
+// campaign mission uses.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -43,6 +46,7 @@
 #include "core/angles.h"
 #include "core/bmp.h"
 #include "core/fixed.h"
+#include "fleet/groups.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
@@ -69,7 +73,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] "
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera] "
     "[--mission M [--race R] [--difficulty D]]";
 
 struct Options {
@@ -87,6 +91,7 @@ struct Options {
   bool no_fleet_ai = false;
   std::string sound;
   long centre_on = -1;
+  bool camera = false;
   // A campaign mission, its race and difficulty (given or not).
   long mission = -1, race = 0, difficulty = 2;
   bool race_given = false, difficulty_given = false;
@@ -139,6 +144,8 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
       o->fleets = argv[++i];
     } else if (a == "--no-fleet-ai") {
       o->no_fleet_ai = true;
+    } else if (a == "--camera") {
+      o->camera = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--centre-on" && more) {
@@ -204,6 +211,16 @@ void print_objects(long step) {
            (long)Object_Position[o][1], (long)Object_Position[o][2], (long)Object_Energy[o],
            (long)Object_Strategy[o], (long)Object_Target[o]);
   }
+}
+
+// One block: the objects' lines, and with the camera asked for its line.
+void print_block(long step, bool camera) {
+  print_objects(step);
+  if (!camera) return;
+  const i32 *t = Scene_Camera_Target, *p = Scene_Camera_Position;
+  printf("CAMERA %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %lu\n", step, (long)Current_View,
+         (long)Scene_Camera_Pitch, (long)Scene_Camera_Heading, (long)Map_Zoom_Index, (long)Scene_Camera_Range,
+         (long)t[0], (long)t[1], (long)t[2], (long)p[0], (long)p[1], (long)p[2], (unsigned long)Overview_Camera_On);
 }
 
 std::string Shot_Dir, Data_Dir, Shot_Name;
@@ -323,7 +340,7 @@ int sim_main(int argc, char **argv) {
       sim_step(nullptr);
     else
       sim_step(shot ? write_shot : nullptr);
-    if (step % opt.every == 0) print_objects(step);
+    if (step % opt.every == 0) print_block(step, opt.camera);
     if (MisLogicStg >= 8) break;
   }
   printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
