@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/angles.h"
 #include "core/fixed.h"
@@ -93,20 +94,18 @@ bool begin_instrument(i32 i, i32 value) {
   return true;
 }
 
-// Blank cells from x to the output's right edge, so a shorter text does not
-// keep the end of a longer one.
-void blank_to_right_edge(i32 x, i32 y) {
-  if (Char_Width <= 0 || x >= Graphic_Width) return;
-  i32 cells = (Graphic_Width - x) / Char_Width;
-  if (cells <= 0) return;
-  char blanks[256];
-  cells = std::min(cells, static_cast<i32>(sizeof blanks) - 1);
-  memset(blanks, ' ', static_cast<size_t>(cells));
-  blanks[cells] = 0;
-  print_at_pixel(x, y, "%s", blanks);
+// The text cut to the cells left from x to the output's right edge; with
+// pad the rest of those cells are blanks, so a shorter text does not keep
+// the end of a longer one.
+std::string fitted(const char *text, i32 x, bool pad) {
+  const size_t cells = Char_Width > 0 && x < Graphic_Width ? static_cast<size_t>((Graphic_Width - x) / Char_Width) : 0;
+  std::string s(text);
+  if (s.size() > cells)
+    s.resize(cells);
+  else if (pad)
+    s.append(cells - s.size(), ' ');
+  return s;
 }
-
-i32 text_end_x(i32 x, const char *text) { return saturate(static_cast<i64>(x) + static_cast<i64>(strlen(text)) * Char_Width); }
 
 // A label at the instrument's place, then the value in the dim colours
 // right after it.
@@ -115,10 +114,10 @@ void draw_labelled(i32 i, const char *label, const char *value, bool pad) {
   if (!instrument_point(i, &x, &y)) return;
   set_graphic_output_to_image(Instrument_Image[i]);
   set_hud_font();
-  print_at_pixel(x, y, "%s", label);
+  const std::string shown = fitted(label, x, false);
+  print_at_pixel(x, y, "%s", shown.c_str());
   set_dim_text_colors();
-  print_at_cursor("%s", value);
-  if (pad) blank_to_right_edge(text_end_x(text_end_x(x, label), value), y);
+  print_at_cursor("%s", fitted(value, saturate(x + static_cast<i64>(shown.size()) * Char_Width), pad).c_str());
   Instrument_Texture_Valid[i] = 0;
 }
 
@@ -249,8 +248,7 @@ void draw_cockpit_message() {
   set_hud_font();
   const char *text = status_code(Hud_Message) ? unit_status_text(Hud_Message)
                                               : message_at(static_cast<i64>(FIRST_HUD_MESSAGE) + Hud_Message);
-  print_at_pixel(x, y, "%s", text);
-  blank_to_right_edge(text_end_x(x, text), y);
+  print_at_pixel(x, y, "%s", fitted(text, x, true).c_str());
   // A new line shows at once through the 3D device's texture too.
   if (Instrument_Last_Value[INSTRUMENT_MESSAGE] != Hud_Message) {
     Instrument_Last_Value[INSTRUMENT_MESSAGE] = Hud_Message;
@@ -327,8 +325,7 @@ void draw_weapon_status() {
   if (instrument_point(INSTRUMENT_WEAPON_NAME, &x, &y) && begin_instrument(INSTRUMENT_WEAPON_NAME, weapon)) {
     set_hud_font();
     const char *name = known ? Game_Message(FIRST_WEAPON_NAME + weapon) : "";
-    print_at_pixel(x, y, "%s", name);
-    blank_to_right_edge(text_end_x(x, name), y);
+    print_at_pixel(x, y, "%s", fitted(name, x, true).c_str());
   }
   i32 x1, y1, x2, y2;
   if (instrument_rect(INSTRUMENT_WEAPON_ICON, &x1, &y1, &x2, &y2) && begin_instrument(INSTRUMENT_WEAPON_ICON, weapon)) {
