@@ -83,6 +83,12 @@ u16 rgb(i32 r, i32 g, i32 b) {
                           (static_cast<u32>(b) << Blue_Shift));
 }
 
+// The picture as the output; nothing to do when it is already.
+void output_to(i32 n) {
+  if (Graphic_Buffer != reinterpret_cast<u8 *>(Image_Table[n].Bmp) || Graphic_Width != Image_Table[n].Width)
+    set_graphic_output_to_image(n);
+}
+
 // The redraw rule: the instrument has an image and its value changed; the
 // value is stored, the texture marked and the image made the output.
 bool begin_instrument(i32 i, i32 value) {
@@ -90,7 +96,7 @@ bool begin_instrument(i32 i, i32 value) {
   if (n < 0 || Instrument_Last_Value[i] == value) return false;
   Instrument_Last_Value[i] = value;
   Instrument_Texture_Valid[i] = 0;
-  set_graphic_output_to_image(n);
+  output_to(n);
   return true;
 }
 
@@ -112,7 +118,7 @@ std::string fitted(const char *text, i32 x, bool pad) {
 void draw_labelled(i32 i, const char *label, const char *value, bool pad) {
   i32 x, y;
   if (!instrument_point(i, &x, &y)) return;
-  set_graphic_output_to_image(Instrument_Image[i]);
+  output_to(Instrument_Image[i]);
   set_hud_font();
   const std::string shown = fitted(label, x, false);
   print_at_pixel(x, y, "%s", shown.c_str());
@@ -244,7 +250,7 @@ void draw_cockpit_message() {
   if (!run_cockpit_message()) return;
   i32 x, y;
   instrument_point(INSTRUMENT_MESSAGE, &x, &y);
-  set_graphic_output_to_image(Instrument_Image[INSTRUMENT_MESSAGE]);
+  output_to(Instrument_Image[INSTRUMENT_MESSAGE]);
   set_hud_font();
   const char *text = status_code(Hud_Message) ? unit_status_text(Hud_Message)
                                               : message_at(static_cast<i64>(FIRST_HUD_MESSAGE) + Hud_Message);
