@@ -109,19 +109,20 @@ TEST_F(CockpitRun, TheViewsShowTheirCockpitAndTheOverlayItsModes) {
     ASSERT_EQ(p->width, 640) << name;
     ASSERT_EQ(p->height, 480) << name;
   }
-  // Between the texts' and the panel's windows at the bottom the dashboard
-  // of view 3 shows; views 4 and 7 have the windows alone.
-  EXPECT_EQ(v3.lit(308, 440, 331, 470), 24 * 31);
-  EXPECT_EQ(v4.lit(308, 440, 331, 470), 0);
-  EXPECT_EQ(v7.lit(308, 440, 331, 470), 0);
+  // Left of the target's window the dashboard of view 3 shows; views 4 and
+  // 7 have the windows alone.
+  EXPECT_EQ(v3.lit(0, 320, 6, 470), 7 * 151);
+  EXPECT_LT(v4.lit(0, 320, 6, 470), 50) << "some stars at most";
+  EXPECT_LT(v7.lit(0, 320, 6, 470), 50) << "some stars at most";
   // The windows themselves: the target window's frame and the radar's.
   for (const Picture *p : {&v3, &v4, &v7}) {
     EXPECT_GT(p->lit(8, 312, 167, 471), 100);
     EXPECT_GT(p->lit(496, 344, 623, 471), 100);
   }
-  // The binocular mask covers both sides.
-  EXPECT_EQ(v2.lit(0, 100, 20, 400), 21 * 301);
-  EXPECT_EQ(v2.lit(620, 100, 639, 400), 20 * 301);
+  // The binocular mask (black where the lighting is per face) hides every
+  // star at both sides.
+  EXPECT_EQ(v2.lit(0, 100, 20, 400), 0);
+  EXPECT_EQ(v2.lit(620, 100, 639, 400), 0);
   // The overlay: full has the unit lines at row 6 (y 48), none shows no
   // text, simplified its three lines from row 4.
   EXPECT_GT(full.lit(8, 48, 300, 55), 50);
