@@ -15,6 +15,7 @@
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
+#include "ui/presentation.h"
 #include "ui/services.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -24,6 +25,7 @@ i32 Menu_Saved_View = 0;
 void game_menu_idle() {
   if (Net_Game_State == 3) game_frame();
   process_windows();
+  menu_idle();
 }
 
 // ---------------------------------------------------------------- the mission list

@@ -9,6 +9,25 @@ extern i32 Menu_Saved_View;
 
 // Idle routine of menus opened during play: a running network game goes on.
 void game_menu_idle();
+// The start menu (application state 5): until a mission starts (state 25)
+// or the program quits.
+void start_menu();
+// Leaving a game for the menus: the world cut back, the menu screen.
+void prepare_menus();
+void reset_game_choice();
+void enter_menu_screen();
+void end_mission();
+void confirm_quit();
+// 1 when the player chose to end the mission.
+i32 confirm_leave_mission();
+void options_menu();
+// A menu's title bar, and the campaign race's model spinning in the corner.
+void draw_menu_title(const char *text);
+void show_race_emblem();
+// Does nothing.
+void main_menu();
+// Application state 27 in a network game.
+void wait_for_players_menu();
 // Mission m can be played in the pilot's game style (and campaign race).
 i32 compatible_mission(i32 mission);
 // Step the mission number down or up, wrapping within 0..29, to a defined
