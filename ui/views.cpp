@@ -1,6 +1,5 @@
 // The set-up of each view, the field-of-view keys and the predicates that
 // tell which screen is shown.
-#include "ui/briefing.h"
 #include "ui/views.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
 #include "graphics/update.h"
+#include "ui/briefing.h"
 #include "ui/hud.h"
 #include "ui/map_layout.h"
 #include "ui/neighbours.h"
