@@ -32,7 +32,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
-void compute_mission_results() { log_placeholder_once("compute_mission_results"); }
 void show_fleet_results() { log_placeholder_once("show_fleet_results"); }
 void show_unit_results() { log_placeholder_once("show_unit_results"); }
 void show_player_kill_table() { log_placeholder_once("show_player_kill_table"); }
