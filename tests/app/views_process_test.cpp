@@ -13,16 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+using game_run::read_file;
 
 std::vector<std::string> lines_of(const std::string &text) {
   std::vector<std::string> out;
@@ -38,13 +35,8 @@ std::vector<std::string> lines_of(const std::string &text) {
 struct ViewKeysRun : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvviews-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
-      const std::string n = e.path().filename().string();
-      if (n != "error.out" && n != "CMakeFiles") fs::create_symlink(e.path(), dir / n);
-    }
+    dir = game_run::linked_data_folder("kvviews");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     std::error_code ec;
