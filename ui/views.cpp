@@ -69,6 +69,16 @@ void place_map_camera(i32 mode, i32 a, i32 b) {
 
 }  // namespace
 
+void reset_map_camera() {
+  Scene_Camera_Distance = 2048;
+  Scene_Camera_Heading = Scene_Camera_Roll = Scene_Camera_Pitch = 0;
+  for (i32 k = 0; k < 3; ++k) Scene_Camera_Position[k] = Scene_Camera_Target[k] = 0;
+  Scene_Camera_Range = 0;
+  Map_Follow_Flag = Map_Follow_Object = 0;
+  Map_Zoom_Index = 998;
+  Overview_Camera_On = 0;
+}
+
 // The callers' tests watch these calls, so each reports itself.
 void change_view_coord(i32 mode, i32 a, i32 b) {
   report_service("change_view_coord", {mode, a, b});

@@ -12,3 +12,7 @@ constexpr i32 MAP_CENTRE_RANGE_MIN = 15000, MAP_CENTRE_RANGE_MAX = 75000;
 // Centres the map camera on the object, its range brought into
 // MAP_CENTRE_RANGE_MIN .. MAP_CENTRE_RANGE_MAX first.
 void centre_map_on_object(i32 object);
+// The map camera as the program starts it. The game keeps the camera from
+// one mission to the next; a run that must start as a first run would
+// (a test, a world replayed after others) puts it back with this.
+void reset_map_camera();

@@ -23,7 +23,9 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
+#include "ui/views.h"
 #include "world/objects.h"
+#include "support/log_file.h"
 
 class Mission_Run : public ::testing::Test {
  protected:
@@ -49,6 +51,9 @@ class Mission_Run : public ::testing::Test {
     split_command_line("");
     ASSERT_TRUE(create_main_window(nullptr, 1));
     ASSERT_EQ(start_up_program(0), 1);
+    // The map camera goes from mission to mission: each run starts from
+    // the program's, as when it runs alone.
+    reset_map_camera();
     random_seed(seed);
     Pilot.Mission_No = 0;
     Mission[0].Defined = 1;
@@ -56,7 +61,7 @@ class Mission_Run : public ::testing::Test {
     Pilot_Control_Device.store(0);
     Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
     Window_Ready = 0;
-    ASSERT_TRUE(prepare_mission_world(world)) << read_text("error.out");
+    ASSERT_TRUE(prepare_mission_world(world)) << read_log_file();
     Mission[0].Type = 0;
     begin_prepared_mission();
     Window_Ready = 1;

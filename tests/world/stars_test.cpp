@@ -37,6 +37,7 @@
 #include "world/slots.h"
 #include "world/stars.h"
 #include "world/trees.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ std::vector<Star> numbered_stars(i32 n) {
   return v;
 }
 
-std::string read_log() { return read_text("error.out"); }
+std::string read_log() { return read_log_file(); }
 
 char Load_Error_Text[] = "cannot load %s";
 
