@@ -465,7 +465,10 @@ void iolib_error(const char *format, ...) {
   debug_log("%s", text);
   print_at_cursor("\n%s", text);
   flush_keys();
+  const char *saved = Waiting_Message;
+  Waiting_Message = text;
   wait_key();
+  Waiting_Message = saved;
 }
 
 void print_line_column() {

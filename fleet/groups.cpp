@@ -4,6 +4,7 @@
 
 #include "core/fixed.h"
 #include "core/objtypes.h"
+#include "fleet/map_layout.h"
 #include "fleet/neighbours.h"
 #include "fleet/voices.h"
 #include "game/bounds.h"
@@ -44,8 +45,10 @@ u32 Binocular_Style_Active = 0;
 i32 Map_Zoom_Index = 998;
 u32 Overview_Camera_On = 0;
 i32 Full_View_Fov = 300;
+i32 Cockpit_Fov = 300;
+i32 Map_View_Fov = 450;
 i32 Drag_Threshold = 0;
-i32 Radar_Area[4] = {0, 0, 0, 0};
+i32 (&Radar_Area)[4] = Map_Layout.Radar_Area;
 
 i32 is_valid_object(i32 object) { return object >= 2 && object < (i32)Nof_Universe_Object && object < MAX_OBJECTS; }
 

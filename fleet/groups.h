@@ -38,9 +38,12 @@ extern u32 Command_Style_Active;
 extern u32 Binocular_Style_Active;
 extern i32 Map_Zoom_Index;   // 0..998 into Distance_Table
 extern u32 Overview_Camera_On;
+// The fields of view: view 2, views 3..9 and the maps 10 and 11.
 extern i32 Full_View_Fov;
+extern i32 Cockpit_Fov;
+extern i32 Map_View_Fov;   // 0..600
 extern i32 Drag_Threshold;   // pixels
-extern i32 Radar_Area[4];    // x1, y1, x2, y2
+extern i32 (&Radar_Area)[4];   // x1, y1, x2, y2: the map layout's entry
 
 // 1 for a valid object number 2 .. Nof_Universe_Object - 1.
 i32 is_valid_object(i32 object);

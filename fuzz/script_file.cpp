@@ -1,6 +1,7 @@
 // A whole scripted-input file over arbitrary bytes: the file loop with its
 // bad lines and its event limit, then the replay of every event it kept
-// into the headless host's queue.
+// into the headless host's queue. Nothing is presented, so a shot only
+// reports that it has no picture: the fuzzer writes no files.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -34,9 +35,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   int saved = dup(2);
   dup2(Null_Fd, 2);
   int loaded = host_script_load_file(Scratch.file);
-  fflush(stderr);
-  dup2(saved, 2);
-  close(saved);
   if (loaded != 1) __builtin_trap();
   host_script_start();
   // The whole script, as the main loop would pump it over its run.
@@ -50,5 +48,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     }
   }
   host_script_reset();
+  fflush(stderr);
+  dup2(saved, 2);
+  close(saved);
   return 0;
 }

@@ -125,10 +125,11 @@ void update_mission() {
   if (passed(Shield_Check_Time, 182)) {
     Shield_Check_Time = now();
     if (GamLogic == 7) pick_intro_target();
-    check_shields();
+    if (runs_world_logic()) check_shields();
   }
   // The battle's stage 5 dissolves its shields; anywhere else they go here.
-  if (!(is_battle_kind(kind) && MisLogicStg == 5) && passed(Shield_Dissolve_Time, 4) && shield_collapsing()) {
+  if (runs_world_logic() && !(is_battle_kind(kind) && MisLogicStg == 5) && passed(Shield_Dissolve_Time, 4) &&
+      shield_collapsing()) {
     Shield_Dissolve_Time = now();
     dissolve_shields();
   }
@@ -235,7 +236,10 @@ void check_fleet_victory() {
   }
   i32 allies_alive = 0, enemies_alive = 0;
   for (u32 f = 0; f < static_cast<u32>(NOF_FLEETS); f++) {
-    if (Fleet[f].Active != 1 || (Fleet[f].Cdt_Left <= 0 && !owns_unit[f])) continue;
+    // Credits are each machine's own count in a network game: there only
+    // the units, which every machine sees, keep a fleet in.
+    const bool alive = owns_unit[f] || (Network_Mode == 0 && Fleet[f].Cdt_Left > 0);
+    if (Fleet[f].Active != 1 || !alive) continue;
     if (allied_to_player(f)) allies_alive++;
     else enemies_alive++;
   }

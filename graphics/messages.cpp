@@ -186,6 +186,15 @@ static bool screen_usable() { return Library_Ready == 1 && Screen_Locked == 1; }
 
 u32 Nof_Error_Reports = 0;
 
+// Waits for a key or click on a message shown; the text goes to stderr when
+// nothing can answer.
+static void wait_for_message(const char *text) {
+  const char *saved = Waiting_Message;
+  Waiting_Message = text;
+  wait_any_input();
+  Waiting_Message = saved;
+}
+
 static void show_error_text(const char *text) {
   Nof_Error_Reports++;
   bool locked = Screen_Locked == 1;
@@ -205,7 +214,7 @@ static void show_error_text(const char *text) {
     pop_auto_update();
     pop_graphic_output();
   }
-  wait_any_input();
+  wait_for_message(text);
 }
 
 void error_message(const char *format, ...) {
@@ -239,7 +248,7 @@ static void show_status_error(const char *text) {
     goto_status_line();
     Graphic_Function.Print_String(text);
     update_screen();
-    wait_any_input();
+    wait_for_message(text);
     if (Screen_Buffering_Mode == 0) {
       // The other page is in front now: blank its copy of the line too.
       update_screen();
@@ -316,6 +325,14 @@ static void show_file_report(i32 message, const char *name) {
 void report_load_error(const char *name) {
   show_file_report(15, name);
   show_file_report(16, name);
+}
+
+void log_load_error(const char *name) {
+  for (i32 message : {15, 16}) {
+    char text[256];
+    snprintf(text, sizeof text, library_message(message), name ? name : "");
+    log_message("%s", text);
+  }
 }
 
 void report_open_error(const char *name) {

@@ -106,6 +106,11 @@ intptr_t host_dispatch_message(const HostMessage *msg);
 intptr_t host_default_window_proc(uint32_t message, uintptr_t wparam, intptr_t lparam);
 // Blocks until a message is waiting or timeout_ms passes (-1 forever).
 void host_wait_message(int timeout_ms);
+// 1 while a key or click may still arrive: a window someone can use (not
+// headless, not a driver that shows nothing), messages queued, or events of
+// a script played on the clock still to come. A wait for input that finds 0
+// here would never end.
+int host_input_can_come();
 
 // ---------------------------------------------------------------- keyboard
 // Virtual keys are Windows numbers (letters 'A'..'Z', digits '0'..'9',
@@ -263,7 +268,8 @@ void host_script_start();
 int host_script_active();
 // A script run on simulated time (kvtool sim): read a file (bad lines are
 // reported on stderr and skipped; 0 when unreadable), then deliver the
-// events due by a time in ms. No quit follows the last event.
+// events due by a time in ms. No quit follows the last event, and the
+// message pump neither starts nor delivers it.
 int host_script_open(const char *path);
 void host_script_deliver_until(uint32_t ms);
 
@@ -301,3 +307,24 @@ void host_headless_set_sound_position(uint32_t bytes);
 void host_headless_consume_sound(uint32_t bytes);
 // Front surface contents after the last flip/blit to the primary.
 const uint16_t *host_headless_front(int *width, int *height, int *pitch_pixels);
+
+// ---------------------------------------------------------------- network
+// Non-blocking IPv4 UDP. Addresses and ports are in host byte order. Every
+// call returns HOST_NET_OK, HOST_NET_AGAIN (nothing now: no datagram
+// waiting, the send buffer full, a peer unreachable for the moment) or
+// HOST_NET_FAILED (the call failed for good); after a failure,
+// host_net_error() gives the system's number and text.
+enum : int32_t { HOST_NET_OK = 0, HOST_NET_AGAIN = 1, HOST_NET_FAILED = 2 };
+struct HostNetAddress {
+  uint32_t ip;
+  uint16_t port;
+};
+// A socket bound to the address; *handle is >= 0 on success.
+int32_t host_udp_open(HostNetAddress local, int *handle);
+void host_udp_close(int handle);
+int32_t host_udp_send(int handle, HostNetAddress to, const void *data, size_t size);
+// One waiting datagram: its first capacity bytes go to data, *size is its
+// whole length (larger than capacity when it was cut).
+int32_t host_udp_receive(int handle, HostNetAddress *from, void *data, size_t capacity, size_t *size);
+// The number and text of the last failure of the calls above.
+int host_net_error(const char **text);

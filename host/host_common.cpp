@@ -416,6 +416,11 @@ void host_wait_message(int timeout_ms) {
   }
 }
 
+int host_input_can_come() {
+  if (!queue_empty() || host_script_events_left()) return 1;
+  return !headless() && g_host_window && sdl_window_usable() ? 1 : 0;
+}
+
 // ---------------------------------------------------------------- pointer
 void host_show_cursor(int show) {
   if (!headless()) sdl_show_cursor(show);
@@ -748,6 +753,7 @@ static int32_t surface_check(HostSurface *s) {
 }
 
 static void present(HostSurface *primary) {
+  host_script_presented(primary);
   if (headless()) hl_present(primary);
   else sdl_present(primary);
 }

@@ -60,6 +60,9 @@ void host_script_pump();                   // delivers the events that are due
 int host_script_next_due_ms();             // ms until the next event, -1 none
 void host_script_reset();
 int host_script_load_file(const char *path);   // 1 read (bad lines skipped), 0 unreadable
+int host_script_events_left();             // events of a clock-played script still to come
+// Keeps a copy of a presented picture while shot events are still to come.
+void host_script_presented(const HostSurface *front);
 
 // ---------------------------------------------------------------- SDL back end
 int sdl_create_window(const char *caption, int width, int height);
@@ -86,6 +89,7 @@ int32_t sdl_audio_open(int channels, int rate, int bits);
 void sdl_audio_close();
 void sdl_audio_lock(bool lock);
 void sdl_message_box(const char *text, const char *caption);
+bool sdl_window_usable();                  // a video driver that shows the window
 void sdl_shutdown();
 
 // What the device consumes of the sound ring (host_sound.cpp); the SDL

@@ -1,7 +1,8 @@
 // Scripted input: a text file of timed key, text and mouse events (named by
 // KORVANE_SCRIPT), replayed as the keyboard and mouse would produce them.
 // When every event has been delivered, the quit message follows after a
-// short grace so the last event is handled.
+// short grace so the last event is handled. A shot event writes the picture
+// presented last as a 24-bit BMP, so a headless run can be looked at.
 #include "host/host_internal.h"
 
 #include <algorithm>
@@ -26,6 +27,14 @@ uint32_t Start_Ms = 0;
 bool Done = false;
 uint32_t Done_Ms = 0;
 bool Quit_Posted = false;
+// Delivered by its caller on simulated time, never by the pump.
+bool Simulated = false;
+
+// The picture presented last, kept only while shots are still to come.
+size_t Shots_Left = 0;
+std::vector<uint16_t> Shown;
+int Shown_W = 0, Shown_H = 0;
+HostPixelFormat Shown_Format{};
 
 const char *skip_blanks(const char *p) {
   while (*p == ' ' || *p == '\t') p++;
@@ -62,6 +71,19 @@ bool parse_number(const char *word, unsigned long max, unsigned long *value) {
 bool at_end(const char *p) {
   p = skip_blanks(p);
   return *p == 0 || *p == '#' || *p == '\r' || *p == '\n';
+}
+
+// Reads a word as written (no case change); false when it does not fit.
+bool read_name(const char **p, char *out, size_t size) {
+  const char *q = skip_blanks(*p);
+  size_t n = 0;
+  while (*q && *q != ' ' && *q != '\t' && *q != '\r' && *q != '\n') {
+    if (n + 1 >= size) return false;
+    out[n++] = *q++;
+  }
+  out[n] = 0;
+  *p = q;
+  return true;
 }
 
 int fail(char *error, size_t size, const char *text) {
@@ -124,8 +146,12 @@ int host_script_parse_line(const char *line, HostScriptEvent *ev, char *error, s
     } else {
       return fail(error, error_size, "mouse needs move, down or up");
     }
+  } else if (!std::strcmp(word, "shot")) {
+    ev->kind = HOST_SCRIPT_SHOT;
+    if (!read_name(&p, ev->text, sizeof ev->text)) return fail(error, error_size, "file name too long");
+    if (!ev->text[0] || ev->text[0] == '#') return fail(error, error_size, "shot needs a file name");
   } else {
-    return fail(error, error_size, "unknown event (key, text or mouse)");
+    return fail(error, error_size, "unknown event (key, text, mouse or shot)");
   }
   if (!at_end(p)) return fail(error, error_size, "unexpected text at end of line");
   return 1;
@@ -133,7 +159,11 @@ int host_script_parse_line(const char *line, HostScriptEvent *ev, char *error, s
 
 void host_script_reset() {
   Events.clear();
-  Loaded = Started = Done = Quit_Posted = false;
+  Shots_Left = 0;
+  Shown.clear();
+  Shown.shrink_to_fit();
+  Shown_W = Shown_H = 0;
+  Loaded = Started = Done = Quit_Posted = Simulated = false;
   Next_Event = 0;
   Start_Ms = Done_Ms = 0;
 }
@@ -154,7 +184,10 @@ int host_script_load_file(const char *path) {
     char error[96];
     int r = host_script_parse_line(line.c_str(), &ev, error, sizeof error);
     if (r < 0) std::fprintf(stderr, "KORVANE_SCRIPT line %d: %s: %s\n", number, error, line.c_str());
-    else if (r > 0) Events.push_back(ev);
+    else if (r > 0) {
+      Events.push_back(ev);
+      if (ev.kind == HOST_SCRIPT_SHOT) Shots_Left++;
+    }
   }
   std::stable_sort(Events.begin(), Events.end(),
                    [](const HostScriptEvent &a, const HostScriptEvent &b) { return a.time_ms < b.time_ms; });
@@ -169,7 +202,7 @@ void host_script_load() {
 }
 
 void host_script_start() {
-  if (!Loaded || Started) return;
+  if (!Loaded || Started || Simulated) return;
   Started = true;
   Start_Ms = host_clock_peek();
 }
@@ -218,6 +251,71 @@ static void type_text(const char *text) {
   }
 }
 
+void host_script_presented(const HostSurface *front) {
+  if (!Shots_Left || !front || front->width < 1 || front->height < 1) return;
+  Shown_W = front->width;
+  Shown_H = front->height;
+  Shown_Format = front->format;
+  Shown.resize((size_t)Shown_W * Shown_H);
+  int stride = front->pitch / 2;
+  for (int y = 0; y < Shown_H; y++)
+    std::memcpy(&Shown[(size_t)y * Shown_W], &front->pixels[(size_t)y * stride], (size_t)Shown_W * 2);
+}
+
+// A 5-bit channel of a pixel widened to 8 bits; a 6-bit channel keeps its
+// top 5 bits, as the game's own captures do.
+static uint8_t channel(uint16_t pixel, uint32_t mask) {
+  if (!mask) return 0;
+  int shift = 0;
+  while (!((mask >> shift) & 1u)) shift++;
+  if ((mask >> shift) == 63) shift++;
+  return (uint8_t)(((pixel >> shift) & 31) * 255 / 31);
+}
+
+static void put_le(std::vector<uint8_t> &out, uint32_t v, int bytes) {
+  for (int i = 0; i < bytes; i++) out.push_back((uint8_t)(v >> (8 * i)));
+}
+
+static void write_shot(const char *name) {
+  if (Shown.empty()) {
+    std::fprintf(stderr, "KORVANE_SCRIPT: shot \"%s\": nothing presented yet\n", name);
+    return;
+  }
+  // Laid out as the game's captures are, so the two files compare equal.
+  uint32_t stride = (uint32_t)Shown_W * 3 + (uint32_t)Shown_W % 4;
+  std::vector<uint8_t> out;
+  out.reserve(54 + (size_t)stride * Shown_H);
+  out.push_back('B');
+  out.push_back('M');
+  put_le(out, 54 + stride * (uint32_t)Shown_H, 4);
+  put_le(out, 0, 4);
+  put_le(out, 54, 4);
+  put_le(out, 40, 4);
+  put_le(out, (uint32_t)Shown_W, 4);
+  put_le(out, (uint32_t)Shown_H, 4);
+  put_le(out, 1, 2);
+  put_le(out, 24, 2);
+  put_le(out, 0, 4);
+  put_le(out, 0, 4);
+  put_le(out, 10076, 4);
+  put_le(out, 10076, 4);
+  put_le(out, 0, 4);
+  put_le(out, 0, 4);
+  for (int y = Shown_H - 1; y >= 0; y--) {
+    const uint16_t *row = &Shown[(size_t)y * Shown_W];
+    for (int x = 0; x < Shown_W; x++) {
+      out.push_back(channel(row[x], Shown_Format.blue_mask));
+      out.push_back(channel(row[x], Shown_Format.green_mask));
+      out.push_back(channel(row[x], Shown_Format.red_mask));
+    }
+    for (int k = 0; k < Shown_W % 4; k++) out.push_back(0);
+  }
+  FILE *f = std::fopen(name, "wb");
+  bool ok = f && std::fwrite(out.data(), 1, out.size(), f) == out.size();
+  if (f && std::fclose(f) != 0) ok = false;
+  if (!ok) std::fprintf(stderr, "KORVANE_SCRIPT: shot \"%s\": cannot write the file\n", name);
+}
+
 static void deliver(const HostScriptEvent &ev) {
   switch (ev.kind) {
   case HOST_SCRIPT_KEY_DOWN: key(ev.a, true, key_character(ev.a), false); break;
@@ -226,6 +324,10 @@ static void deliver(const HostScriptEvent &ev) {
   case HOST_SCRIPT_MOUSE_MOVE: host_mouse_move_event(ev.a, ev.b); break;
   case HOST_SCRIPT_MOUSE_DOWN: host_mouse_button_event(ev.a, true); break;
   case HOST_SCRIPT_MOUSE_UP: host_mouse_button_event(ev.a, false); break;
+  case HOST_SCRIPT_SHOT:
+    write_shot(ev.text);
+    if (Shots_Left) Shots_Left--;
+    break;
   }
 }
 
@@ -256,8 +358,20 @@ int host_script_next_due_ms() {
   return spent >= Quit_Grace_Ms ? 0 : (int)(Quit_Grace_Ms - spent);
 }
 
-int host_script_open(const char *path) { return host_script_load_file(path); }
+int host_script_events_left() { return Loaded && !Simulated && Next_Event < Events.size() ? 1 : 0; }
 
+int host_script_open(const char *path) {
+  int r = host_script_load_file(path);
+  Shots_Left = 0;   // simulated time presents nothing to keep
+  Simulated = r == 1;
+  return r;
+}
+
+// On simulated time there is no presented picture to keep: shots are
+// passed over.
 void host_script_deliver_until(uint32_t ms) {
-  while (Next_Event < Events.size() && Events[Next_Event].time_ms <= ms) deliver(Events[Next_Event++]);
+  while (Next_Event < Events.size() && Events[Next_Event].time_ms <= ms) {
+    const HostScriptEvent &ev = Events[Next_Event++];
+    if (ev.kind != HOST_SCRIPT_SHOT) deliver(ev);
+  }
 }

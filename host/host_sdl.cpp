@@ -568,10 +568,14 @@ void sdl_audio_lock(bool lock) {
 }
 
 // ---------------------------------------------------------------- other
+bool sdl_window_usable() {
+  const char *driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
+  return driver && std::strcmp(driver, "dummy") != 0 && std::strcmp(driver, "offscreen") != 0;
+}
+
 void sdl_message_box(const char *text, const char *caption) {
   // Only where someone can answer it: never headless or scripted.
-  const char *driver = SDL_WasInit(SDL_INIT_VIDEO) ? SDL_GetCurrentVideoDriver() : nullptr;
-  if (!driver || !std::strcmp(driver, "dummy") || !std::strcmp(driver, "offscreen") || host_script_active()) return;
+  if (!sdl_window_usable() || host_script_active()) return;
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_INFORMATION, caption, text, Window);
 }
 

@@ -1,5 +1,7 @@
 #include "platform/keys.h"
 
+#include <cstdio>
+
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "host/host.h"
@@ -22,6 +24,9 @@ i32 Window_Message_Interval = 0;
 i32 Window_Message_Max_Interval = 0;
 i32 Window_Message_Count = 0;
 i32 Pump_Count = 0;
+
+u32 Unanswered_Waits = 0;
+const char *Waiting_Message = nullptr;
 
 static u32 Last_Message_Time = 0;
 static i32 Pump_Running = 0;
@@ -258,8 +263,14 @@ i32 wait_key() {
   if (!key_available()) host_script_start();
   while (!key_available()) {
     process_windows();
-    // A quitting program ends every wait with Escape.
-    if (Quit_Flag == 1) push_key(27);
+    // A quitting program ends every wait with Escape, and so does a wait
+    // that no input can answer.
+    if (Quit_Flag == 1) {
+      push_key(27);
+    } else if (!key_available() && !input_can_come()) {
+      note_unanswered_wait();
+      push_key(27);
+    }
   }
   i32 code = pop_key();
   if (Key_Hook) Key_Hook();
@@ -279,7 +290,21 @@ i32 get_last_key() { return Last_Key; }
 void set_key_hook(Key_Hook_Routine routine) { Key_Hook = routine; }
 void remove_key_hook() { Key_Hook = nullptr; }
 
+i32 input_can_come() {
+  if (!host_input_can_come()) return 0;
+  if (Timer_Running.load() == 1) return 1;
+  return Game_Time.load(std::memory_order_relaxed) - Last_Process_Windows_Time >= 2 ? 1 : 0;
+}
+
+void note_unanswered_wait() {
+  Unanswered_Waits++;
+  const char *text = Waiting_Message && *Waiting_Message ? Waiting_Message : "a wait for a key or click";
+  fprintf(stderr, "%s (no input can answer it: ended as Escape)\n", text);
+}
+
 void reset_input() {
+  Unanswered_Waits = 0;
+  Waiting_Message = nullptr;
   Key_Yaw_Position = 50;
   Key_Pitch_Position = 50;
   Last_Key = 0;

@@ -41,3 +41,14 @@ i32 get_last_key();
 void set_key_hook(Key_Hook_Routine routine);
 void remove_key_hook();
 void reset_input();
+
+// 1 while a key or click may still come to a wait: the host may still
+// deliver input and the pump can still run (without the timer the clock
+// stands still and the pump's throttle stays shut).
+i32 input_can_come();
+// A wait that ends because nothing can answer it ends as Escape would; it
+// is counted (a tool run or a scripted run fails on it) and the message it
+// waited on, Waiting_Message when one is set, goes to stderr.
+extern u32 Unanswered_Waits;
+extern const char *Waiting_Message;
+void note_unanswered_wait();

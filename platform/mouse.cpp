@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/host.h"
+#include "platform/keys.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -143,18 +144,18 @@ void read_mouse_steering() {
 void mouse_process_windows() { process_windows(); }
 
 void wait_mouse_release() {
-  while ((Mouse_State.Left || Mouse_State.Middle || Mouse_State.Right) && Quit_Flag != 1)
+  while ((Mouse_State.Left || Mouse_State.Middle || Mouse_State.Right) && Quit_Flag != 1 && input_can_come())
     mouse_process_windows();
 }
 
 void wait_left_release() {
-  while (Mouse_State.Left && Quit_Flag != 1) mouse_process_windows();
+  while (Mouse_State.Left && Quit_Flag != 1 && input_can_come()) mouse_process_windows();
 }
 
 void wait_middle_release() {
-  while (Mouse_State.Middle && Quit_Flag != 1) mouse_process_windows();
+  while (Mouse_State.Middle && Quit_Flag != 1 && input_can_come()) mouse_process_windows();
 }
 
 void wait_right_release() {
-  while (Mouse_State.Right && Quit_Flag != 1) mouse_process_windows();
+  while (Mouse_State.Right && Quit_Flag != 1 && input_can_come()) mouse_process_windows();
 }

@@ -132,9 +132,21 @@ void read_setup_cfg() {
     memcpy(values, Setup, sizeof values);
     open_definition_file(f);
     rewind_definition_file();
-    read_numeric_list(values, NOF_SETUP_VALUES, 4);
+    // One entry at a time, so that a cut file or a word in place of a
+    // number is said (the entry keeps its value).
+    i32 read = 0, not_number = -1;
+    for (i32 i = 0; i < NOF_SETUP_VALUES; i++) {
+      read_numeric_list(&values[i], 1, 4);
+      if (Token_Type == TOKEN_END_OF_FILE) break;
+      if (Token_Type != TOKEN_INTEGER && not_number < 0) not_number = i;
+      read++;
+    }
     fclose(f);
     memcpy(Setup, values, sizeof values);
+    if (read < NOF_SETUP_VALUES)
+      status_error_message("'%s' holds %ld of its %ld numbers", Setup_File_Name, (long)read, (long)NOF_SETUP_VALUES);
+    else if (not_number >= 0)
+      status_error_message("'%s': entry %ld is not a number", Setup_File_Name, (long)not_number);
 
     Definition_File = Saved_Definition_File;
     Token_Type = saved_type;
@@ -356,5 +368,8 @@ i32 WinMain(void *instance, void *previous_instance, const char *command_line, i
     debug_log("Start-up failed, exit code %ld", (long)Startup_Failure);
     return end_of_winmain(Startup_Failure);
   }
+  // A message that nobody could answer (an unattended or exhausted script)
+  // fails the run, whatever the game did next.
+  if (Exit_Code == 0 && Unanswered_Waits > 0) return end_of_winmain(1);
   return end_of_winmain(Exit_Code);
 }

@@ -33,9 +33,7 @@ namespace {
 struct GameStartup : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out")
-        std::filesystem::copy_file(e.path(), e.path().filename(), std::filesystem::copy_options::overwrite_existing);
+    copy_game_data_here();
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     host_headless_fail_sound(1);
@@ -139,10 +137,9 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_hud",
-                   "placeholder: init_mission_map", "placeholder: init_interface_colors",
+  expect_in_order({"placeholder: init_mission_map",
                    "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
-                   "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
+                   "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
 
@@ -159,7 +156,7 @@ TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
     EXPECT_EQ(run_game("SWEAPON"), c.want) << log();
     std::string text = log();
     // The start-up stopped at its checkpoint: no last pilot, no main loop.
-    EXPECT_EQ(text.find("placeholder: load_last_pilot"), std::string::npos);
+    EXPECT_EQ(text.find("load_last_pilot"), std::string::npos);
     EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
     std::filesystem::rename("kept", c.file);
     TearDown();

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/iolib.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
@@ -167,6 +168,26 @@ void look_then_give_key() {
     for (int x = 0; x < w; x++) n += f[(size_t)y * pitch + x] != 0;
   Inked_While_Waiting = n;
   push_key(13);
+}
+
+// Nothing can answer: the wait ends at once and its message goes to stderr.
+TEST_F(StatusLine, AnUnansweredMessageIsPrintedOnStderr) {
+  clear_background_tasks();
+  Window_Ready = 1;
+  App_Active = 1;
+  Mouse_State.Left = 0;
+  reset_input();
+  for (bool status : {true, false}) {
+    testing::internal::CaptureStderr();
+    if (status) status_error_message("Error reading '%s'...", "cos6.bin");
+    else iolib_error("String too long in line %d", 10);
+    std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(status ? "Error reading 'cos6.bin'..." : "String too long in line 10"),
+              std::string::npos) << said;
+  }
+  Window_Ready = 0;
+  EXPECT_EQ(Unanswered_Waits, 2u);
+  EXPECT_EQ(Waiting_Message, nullptr);
 }
 
 TEST_F(StatusLine, InPageFlippingModeAStatusErrorLeavesNeitherPageShowingTheMessage) {

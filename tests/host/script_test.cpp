@@ -40,6 +40,9 @@ TEST(HostScriptParse, GoodLines) {
   ASSERT_EQ(host_script_parse_line("9 mouse up middle", &e, err, sizeof err), 1);
   EXPECT_EQ(e.kind, HOST_SCRIPT_MOUSE_UP);
   EXPECT_EQ(e.a, 2);
+  ASSERT_EQ(host_script_parse_line("10 SHOT Menu-1.BMP  # the name keeps its case\r", &e, err, sizeof err), 1);
+  EXPECT_EQ(e.kind, HOST_SCRIPT_SHOT);
+  EXPECT_STREQ(e.text, "Menu-1.BMP");
 }
 
 TEST(HostScriptParse, BadLinesAreRefused) {
@@ -48,7 +51,7 @@ TEST(HostScriptParse, BadLinesAreRefused) {
     "10 key", "10 key sideways 18", "10 key down", "10 key down 0", "10 key down 255",
     "10 key down 18 19", "10 key down 1e3", "10 text", "10 text ", "10 text \xD0\x96",
     "10 mouse move 5", "10 mouse move -1 5", "10 mouse move 5 70000", "10 mouse down thumb",
-    "10 mouse", "10 jump 5",
+    "10 mouse", "10 jump 5", "10 shot", "10 shot   ", "10 shot # a comment", "10 shot a.bmp b.bmp",
   };
   for (const char *line : bad) {
     HostScriptEvent e;
@@ -59,6 +62,9 @@ TEST(HostScriptParse, BadLinesAreRefused) {
   std::string longer = "1 text " + std::string(300, 'x');
   HostScriptEvent e;
   EXPECT_EQ(host_script_parse_line(longer.c_str(), &e, nullptr, 0), -1);
+  std::string long_name = "1 shot " + std::string(256, 'x');
+  EXPECT_EQ(host_script_parse_line(long_name.c_str(), &e, nullptr, 0), -1);
+  EXPECT_EQ(host_script_parse_line(("1 shot " + std::string(255, 'x')).c_str(), &e, nullptr, 0), 1);
 }
 
 namespace {
@@ -183,4 +189,100 @@ TEST_F(HostScriptRun, MissingFileAndNoStart) {
   EXPECT_EQ(host_peek_message(&m, 1), 0);     // times count from the start only
   host_script_start();
   EXPECT_EQ(host_peek_message(&m, 1), 1);
+}
+
+namespace {
+std::vector<uint8_t> read_all(const std::string &name) {
+  std::vector<uint8_t> out;
+  FILE *f = std::fopen(name.c_str(), "rb");
+  if (!f) return out;
+  int c;
+  while ((c = std::fgetc(f)) != EOF) out.push_back((uint8_t)c);
+  std::fclose(f);
+  return out;
+}
+uint32_t le32(const std::vector<uint8_t> &b, size_t at) {
+  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | (uint32_t)b[at + 3] << 24;
+}
+// Fills the back buffer with colour(x, y) and flips it to the front.
+void present(HostSurface *primary, HostSurface *back, uint16_t (*colour)(int, int)) {
+  HostSurfaceDesc d;
+  ASSERT_EQ(host_surface_lock(back, &d), HOST_OK);
+  for (int y = 0; y < d.height; y++)
+    for (int x = 0; x < d.width; x++) ((uint16_t *)((char *)d.memory + (size_t)y * d.pitch))[x] = colour(x, y);
+  ASSERT_EQ(host_surface_unlock(back), HOST_OK);
+  ASSERT_EQ(host_surface_flip(primary), HOST_OK);
+}
+}
+
+// A shot writes the picture last presented as a 24-bit BMP, bottom row
+// first; a shot before any picture, or to a folder that does not exist, is
+// passed over and the script goes on.
+TEST_F(HostScriptRun, ShotWritesThePresentedPicture) {
+  char dir[] = "/tmp/kv_shots_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string a = std::string(dir) + "/a.bmp", b = std::string(dir) + "/b.bmp", early = std::string(dir) + "/early.bmp";
+  std::string script = "0 shot " + early + "\n10 shot " + a + "\n20 shot " + std::string(dir) + "/no/such.bmp\n" +
+                       "30 key down 65\n40 shot " + b + "\n";
+  write(script.c_str());
+  ASSERT_EQ(host_display_open(0), HOST_OK);
+  ASSERT_EQ(host_display_set_mode(640, 480), HOST_OK);
+  HostSurface *primary, *back;
+  ASSERT_EQ(host_create_flipping_surfaces(&primary, &back), HOST_OK);
+  ASSERT_EQ(host_script_load_file(path.c_str()), 1);
+  host_script_start();
+  run_until(5);
+  // 5-5-5: red from x, green from y, blue 31 in the top-left corner only.
+  present(primary, back, [](int x, int y) { return (uint16_t)((x % 32) << 10 | (y % 32) << 5 | (x == 0 && y == 0 ? 31 : 0)); });
+  std::vector<HostMessage> got = run_until(35);
+  ASSERT_FALSE(got.empty());                     // the key after the bad shot still came
+  EXPECT_EQ(got[0].message, (uint32_t)HOST_WM_KEYDOWN);
+  present(primary, back, [](int, int) { return (uint16_t)0x7FFF; });
+  run_until(45);
+
+  EXPECT_TRUE(read_all(early).empty());
+  std::vector<uint8_t> f = read_all(a);
+  ASSERT_EQ(f.size(), 54u + 640 * 480 * 3);
+  EXPECT_EQ(f[0], 'B');
+  EXPECT_EQ(f[1], 'M');
+  EXPECT_EQ(le32(f, 2), f.size());
+  EXPECT_EQ(le32(f, 10), 54u);
+  EXPECT_EQ(le32(f, 18), 640u);
+  EXPECT_EQ(le32(f, 22), 480u);
+  EXPECT_EQ(f[28], 24);
+  auto at = [&](int x, int y) { return 54 + ((size_t)(479 - y) * 640 + x) * 3; };
+  size_t corner = at(0, 0);
+  EXPECT_EQ(f[corner], 255);                     // blue 31 widened
+  EXPECT_EQ(f[corner + 1], 0);
+  EXPECT_EQ(f[corner + 2], 0);
+  size_t p = at(10, 479);                        // red 10, green 479 % 32 = 31
+  EXPECT_EQ(f[p], 0);
+  EXPECT_EQ(f[p + 1], 255);
+  EXPECT_EQ(f[p + 2], 10 * 255 / 31);
+  std::vector<uint8_t> white = read_all(b);
+  ASSERT_EQ(white.size(), f.size());
+  EXPECT_EQ(white[at(300, 200)], 255);
+  remove(a.c_str());
+  remove(b.c_str());
+  rmdir(dir);
+}
+
+// On simulated time (kvtool sim) a shot is read and passed over.
+TEST_F(HostScriptRun, SimulatedTimeIgnoresShots) {
+  char dir[] = "/tmp/kv_shots_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  std::string a = std::string(dir) + "/a.bmp";
+  write(("0 shot " + a + "\n5 key down 65\n").c_str());
+  ASSERT_EQ(host_display_open(0), HOST_OK);
+  ASSERT_EQ(host_display_set_mode(640, 480), HOST_OK);
+  HostSurface *primary, *back;
+  ASSERT_EQ(host_create_flipping_surfaces(&primary, &back), HOST_OK);
+  ASSERT_EQ(host_surface_flip(primary), HOST_OK);
+  ASSERT_EQ(host_script_open(path.c_str()), 1);
+  host_script_deliver_until(10);
+  HostMessage m;
+  EXPECT_EQ(host_peek_message(&m, 1), 1);
+  EXPECT_EQ(m.wparam, (uintptr_t)'A');
+  EXPECT_TRUE(read_all(a).empty());
+  rmdir(dir);
 }

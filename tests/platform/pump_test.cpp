@@ -6,6 +6,7 @@
 #include "display_fixture.h"
 #include "graphics/messages.h"
 #include "platform/keys.h"
+#include "platform/mouse.h"
 #include "platform/neighbours.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
@@ -153,6 +154,30 @@ TEST_F(Pump, QuitArrivingDuringAWaitGivesMinusOneThenEscape) {
   host_post_quit(0);
   EXPECT_EQ(wait_key(), -1);
   EXPECT_EQ(wait_key(), 27);
+}
+
+// No window to type into, nothing queued and no timer to open the pump's
+// throttle: a wait ends at once as Escape, and is counted.
+TEST_F(Pump, AWaitThatNoInputCanAnswerEndsAsEscape) {
+  struct Case { const char *what; bool queued, throttle_open; i32 key; u32 unanswered; } cases[] = {
+    {"nothing queued", false, true, 27, 1},
+    {"a key queued", true, true, 'k', 0},
+    {"a key queued behind a shut throttle", true, false, 27, 1},
+  };
+  for (const Case &c : cases) {
+    reset_input();
+    Game_Time += 10;
+    Last_Process_Windows_Time = c.throttle_open ? 0 : Game_Time.load();
+    if (c.queued) post_key('K');
+    EXPECT_EQ(wait_key(), c.key) << c.what;
+    EXPECT_EQ(Unanswered_Waits, c.unanswered) << c.what;
+  }
+  // A button held that nothing will ever release.
+  reset_input();
+  Mouse_State.Left = 1;
+  wait_left_release();
+  Mouse_State.Left = 0;
+  host_headless_reset();
 }
 
 TEST_F(Pump, BackBufferRelockedAfterAPump) {

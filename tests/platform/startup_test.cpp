@@ -131,8 +131,7 @@ TEST_F(SetupFile, TheShippedSettings) {
 struct StartupRun : ::testing::Test {
   TempWorkDir work;
   void SetUp() override {
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file()) std::filesystem::copy_file(e.path(), e.path().filename());
+    copy_game_data_here();
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     clear_startup_flags();

@@ -1,5 +1,8 @@
 #include "support/startup_state.h"
 
+#include <filesystem>
+#include <string>
+
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "host/host.h"
@@ -27,4 +30,16 @@ void end_startup_run() {
   Startup_Failure = 0;
   Library_Ready = 0;
   host_headless_reset();
+}
+
+void copy_game_data_here() {
+  for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR)) {
+    const std::string name = e.path().filename().string();
+    if (name == "error.out" || name == "CMakeFiles") continue;
+    if (e.is_directory()) {
+      if (!std::filesystem::is_symlink(name)) std::filesystem::create_directory_symlink(e.path(), name);
+    } else if (e.is_regular_file()) {
+      std::filesystem::copy_file(e.path(), name, std::filesystem::copy_options::overwrite_existing);
+    }
+  }
 }

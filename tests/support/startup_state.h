@@ -7,3 +7,8 @@ void clear_startup_flags();
 // After a run: the timer stopped, the display released and the host reset,
 // so the next test's run starts clean.
 void end_startup_run();
+// Puts the built data folder's files into the working folder (copies) and
+// links its folders (music, voices, pictures), so that no file the
+// start-up reads is missing: a missing one shows a message that nothing in
+// a test would answer.
+void copy_game_data_here();

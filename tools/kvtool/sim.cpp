@@ -240,6 +240,12 @@ int sim_main(int argc, char **argv) {
   setup.scripted = !opt.script.empty();
   setup.sound = opt.sound;
   if (!sim_start(setup)) return 1;
+  if (sim_failed()) {
+    // A damaged file: the start-up went on as the game would, but the run
+    // has failed already; nothing is played.
+    fprintf(stderr, "kvtool sim: %s not played: the start-up reported a fault (above)\n", world.c_str());
+    return 1;
+  }
 
   long step = 0;
   while (step < opt.steps && Quit_Flag != 1) {
@@ -264,7 +270,7 @@ int sim_main(int argc, char **argv) {
   fflush(stdout);
   // Closing the device ends the capture file.
   if (!opt.sound.empty()) stop_sound_device();
-  return 0;
+  return sim_failed() ? 1 : 0;
 }
 
 static KvtoolCommand cmd("sim", Usage, sim_main);

@@ -27,6 +27,7 @@ u32 Start_Time = 0;
 bool Scripted = false;
 bool Sound_Capture = false;
 u64 Ticks = 0;
+u32 Reports_Before = 0;
 
 // What the device plays in one tick: tick n ends at (n + 1) x rate / 91
 // frames.
@@ -50,7 +51,10 @@ bool sim_start(const Sim_Setup &s) {
   else
     unsetenv("KORVANE_SOUND_CAPTURE");
   Sound_Capture = !s.sound.empty();
+  // A replay is one machine: no link opens, whatever the environment says.
+  unsetenv("KORVANE_NET");
   Ticks = 0;
+  Reports_Before = Nof_Error_Reports;
   host_select_backend(HOST_BACKEND_HEADLESS);
   empty_log_file();
   split_command_line("");
@@ -82,6 +86,8 @@ bool sim_start(const Sim_Setup &s) {
   Start_Time = Game_Time.load();
   return true;
 }
+
+bool sim_failed() { return Nof_Error_Reports != Reports_Before || Unanswered_Waits > 0; }
 
 bool sim_step(void (*shot)()) {
   Pending_Steps = 0;

@@ -21,6 +21,9 @@ struct Sim_Setup {
 
 // False, with the reason on stderr, when the start-up or the world failed.
 bool sim_start(const Sim_Setup &setup);
+// True once the run has reported a fault: a message shown (a damaged or
+// missing file) or a wait that no input could answer, since sim_start.
+bool sim_failed();
 // One step; with shot set, the frame is drawn and shot() is called on the
 // picture before it is presented. False when the game quit during it.
 bool sim_step(void (*shot)());
