@@ -125,6 +125,7 @@ void init_program2() {
   reset_collision_state();
   init_timer_module();
   init_hud();
+  init_views();
   init_mission_logic();
   init_mission_map();
   init_interface_colors();
@@ -133,6 +134,7 @@ void init_program2() {
 
   Program_Is_Game = 1;
   Background_Loop_State = 0;
+  Net_Game_State = 0;   // no mission flown yet
   View_Logic = 1;
   Pending_Steps = 0;
   Paused = 0;

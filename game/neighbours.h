@@ -219,6 +219,8 @@ void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
 void init_hud();
+// The view variables and the map camera at their start values.
+void init_views();
 void end_hud();
 void init_mission_map();
 void end_mission_map();
@@ -254,7 +256,8 @@ i32 get_damage_percent(i32 object);
 i32 new_attack_zone(i32 attacker, i32 target);
 // Forgets every zone and alert time (a new mission).
 void reset_attack_zones();
-// Forgets the acknowledgement times and the open waypoint chain (a new mission).
+// Forgets the acknowledgement times, the open waypoint chain, the selection
+// and the stored groups (a new mission).
 void reset_team_orders();
 // Voice messages 1 and 2, each at most once per 5460 ticks.
 void alert_under_attack();

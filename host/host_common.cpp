@@ -58,6 +58,9 @@ void host_shutdown() {
   }
   g_host_proc = nullptr;
   host_queue_clear();
+  // A window made later starts with no key held (Alt+F4 closes a window
+  // with Alt still down).
+  host_keys_release_all();
   host_script_reset();
   if (!headless()) sdl_shutdown();
 }
@@ -418,6 +421,7 @@ void host_wait_message(int timeout_ms) {
 
 int host_input_can_come() {
   if (!queue_empty() || host_script_events_left()) return 1;
+  if (headless() && hl_input_pending()) return 1;
   return !headless() && g_host_window && sdl_window_usable() ? 1 : 0;
 }
 

@@ -23,7 +23,6 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
-#include "ui/views.h"
 #include "world/objects.h"
 #include "support/log_file.h"
 
@@ -51,9 +50,6 @@ class Mission_Run : public ::testing::Test {
     split_command_line("");
     ASSERT_TRUE(create_main_window(nullptr, 1));
     ASSERT_EQ(start_up_program(0), 1);
-    // The map camera goes from mission to mission: each run starts from
-    // the program's, as when it runs alone.
-    reset_map_camera();
     random_seed(seed);
     Pilot.Mission_No = 0;
     Mission[0].Defined = 1;
