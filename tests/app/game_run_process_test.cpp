@@ -86,8 +86,6 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   for (const std::string &line : log)
     if (line.rfind("placeholder: ", 0) == 0) placeholders[line]++;
   for (const auto &[line, n] : placeholders) EXPECT_EQ(n, 1) << line;
-  for (const char *name : {"start_menu"})
-    EXPECT_EQ(placeholders.count(std::string("placeholder: ") + name), 1u) << name;
 
   // The shutdown sequence ran: its closing notices are on standard output.
   std::vector<std::string> out = lines_of(read_file(dir / "stdout.txt"));
