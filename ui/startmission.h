@@ -66,3 +66,7 @@ void leave_menus_for_game();
 i32 mission_briefing();
 // The set-up, then state 25 when confirmed, else back to the start menu.
 i32 choose_and_start_mission();
+// The idle routines of the mission choice (the sector map drawn on each
+// pass) and the fleet choice.
+void mission_choice_idle();
+void fleet_choice_idle();
