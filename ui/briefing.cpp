@@ -674,7 +674,7 @@ i32 briefing_screen(const char *name, i32 with_buttons) {
   return Briefing_Result;
 }
 
-void play_intro(const char *name) {
+bool prepare_intro_world(const char *name) {
   log_universe_counts(1);
   leave_menus_for_game();
   log_universe_counts(2);
@@ -684,7 +684,7 @@ void play_intro(const char *name) {
   music_stop(0);
   set_music_volume(38);
   music_load(Music_Table[0]);
-  if (World_Loaded != 1 || Quit_Flag == 1) return;
+  if (World_Loaded != 1 || Quit_Flag == 1) return false;
   Player_Object = 0;
   load_unit_definitions(0);
   build_race_unit_tables();
@@ -696,6 +696,11 @@ void play_intro(const char *name) {
   log_universe_counts(4);
   show_map_grid(0);
   music_start_continuous(0);
+  return true;
+}
+
+void play_intro(const char *name) {
+  if (!prepare_intro_world(name)) return;
   // The script is named after the world's file name alone.
   std::string base = name;
   size_t slash = base.find_last_of("\\/");
