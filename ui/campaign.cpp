@@ -3,6 +3,7 @@
 #include "graphics/text.h"
 #include "ui/briefing.h"
 #include "ui/dialog.h"
+#include "ui/menus.h"
 #include "ui/presentation.h"
 #include "world/menu3d.h"
 #include "world/objbutton.h"
@@ -150,5 +151,24 @@ void campaign_race_dialog(i32 new_one) {
     play_campaign_intro();
     // The fresh campaign's first mission.
     take_next_campaign_mission();
+  }
+}
+
+void extras_menu() {
+  static const i32 Messages[5] = {15, 14, 1368, 1369, 1370};
+  // The score table, the crew and the film return at once.
+  static const Field_Function Actions[5] = {[](i32) { options_menu(); }, [](i32) { main_menu(); }, [](i32) {},
+                                            [](i32) {}, [](i32) {}};
+  i32 result = 0;
+  while (result != 1 && Quit_Flag != 1) {
+    begin_dialog(nullptr);
+    set_font(7);
+    for (i32 k = 0; k < 5; k++)
+      create_object_button("button1", 5, 0, 90, 80 + 60 * k, 550, 120 + 60 * k, 0, Game_Message(Messages[k]),
+                           Actions[k], field_highlight, 0, 1);
+    create_object_button("button1", 5, 0, 90, 380, 550, 420, 1, Game_Message(382), nullptr, field_highlight, 0, 1);
+    add_chat_button();
+    menu_transition();
+    result = run_dialog(menu_idle);
   }
 }

@@ -265,6 +265,15 @@ bool choose_world_from_environment() {
 // ---------------------------------------------------------------- the mission set-up and start
 
 bool World_Start_Chosen = false;
+
+void choose_world_start() {
+  choose_world_from_environment();
+  World_Start_Chosen = true;
+  Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
+  Pilot.Control_Device = Joystick_Present == 1 ? 1 : 0;
+  Pilot_Control_Device.store(static_cast<i32>(Pilot.Control_Device));
+  Background_Loop_State = 25;
+}
 i32 Last_Battle_Music = 0;
 
 const char *choose_random_music() {
