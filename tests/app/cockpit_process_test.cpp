@@ -13,6 +13,7 @@
 #include <string>
 
 #include "support/game_run.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
