@@ -2,6 +2,8 @@
 // records, campaign progress and ranks, the score file, and the result
 // pages (the fleets, the players, who destroyed whom).
 #pragma once
+#include <string>
+
 #include "core/types.h"
 
 // The level credited for the ended mission.
@@ -38,6 +40,11 @@ i32 race_points(i32 player_level, i32 player_time, i32 other_level, i32 other_ti
 u16 fleet_row_colour(i32 fleet);
 // The ranked player at a place, -1 none.
 i32 player_at_place(i32 place);
+
+// A fleet's row of the fleet page from its first column (word 0 as it
+// stands), and a player's hits of shots fired.
+std::string fleet_result_row(i32 fleet);
+std::string hits_of_shots(u32 hits, u32 shots);
 
 // The pages: each builds its dialog; run_result_dialog runs it.
 void show_fleet_results();

@@ -432,4 +432,38 @@ TEST_F(Results, TheResultsSaveThePilotWhenItHasAFile) {
   EXPECT_EQ(Pilot.Campaign_Statistics[2], 3u);
 }
 
+// The fleet page's row: word 0 computed as the page does it, then the
+// columns of units and credits lost and destroyed and the ratio.
+TEST_F(Results, AFleetRowShowsItsLossesKillsAndRatio) {
+  struct Case {
+    const char *name;
+    u32 w1, w2, w3, w4;
+    const char *want;
+  } cases[] = {
+      {"Alpha", 6600, 2, 100, 1, "Alpha                 1        100            2       6600    999.99 %"},
+      // Nothing lost, something destroyed: the top ratio.
+      {"Beta", 500, 5, 0, 0, "Beta                  0          0            5        500    999.99 %"},
+      {"Gamma", 0, 0, 0, 0, "Gamma                 0          0            0          0      0.00 %"},
+      {"Delta", 150, 1, 200, 3, "Delta                 3        200            1        150     75.00 %"},
+      // A long name keeps its 15 columns.
+      {"The northern reach", 0, 0, 0, 0, "The northern re       0          0            0          0      0.00 %"},
+  };
+  const Fleet_Record saved = Fleet[4];
+  for (const Case &c : cases) {
+    u32 *w = Fleet[4].Statistics;
+    w[1] = c.w1, w[2] = c.w2, w[3] = c.w3, w[4] = c.w4;
+    w[0] = destruction_ratio(w);
+    snprintf(Fleet[4].Name, sizeof Fleet[4].Name, "%s", c.name);
+    EXPECT_EQ(fleet_result_row(4), c.want);
+  }
+  Fleet[4] = saved;
+  EXPECT_EQ(fleet_result_row(16), "");
+}
+
+TEST_F(Results, APlayersHitsOfShots) {
+  EXPECT_EQ(hits_of_shots(0, 0), "   0/   0   0%");
+  EXPECT_EQ(hits_of_shots(9, 40), "   9/  40  22%");
+  EXPECT_EQ(hits_of_shots(3, 3), "   3/   3 100%");
+}
+
 }  // namespace

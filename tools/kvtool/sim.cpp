@@ -34,7 +34,7 @@
 // "SCORES.DAT" of the working directory written; no pilot file) and
 //   RESULT WON PLACE LEVEL
 // (the mission's result, the local player's place or -1, the level
-// credited).
+// credited); with --shots the fleet page is also drawn to DIR/results.bmp.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -71,6 +71,7 @@
 #include "sound/dsound.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
+#include "ui/presentation.h"
 #include "ui/results.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
@@ -360,6 +361,14 @@ int sim_main(int argc, char **argv) {
     compute_mission_results();
     const long place = Local_Player < static_cast<u32>(NOF_PLAYERS) ? Player[Local_Player].Place : -1;
     printf("RESULT %ld %ld %ld\n", (long)Mission_Result, place, (long)Result_Level);
+    if (!opt.shots.empty()) {
+      // The fleet page as state 31 shows it first.
+      show_fleet_results();
+      menu_idle();
+      Shot_Name = "results.bmp";
+      Shot_Written = false;
+      write_shot();
+    }
   }
   fflush(stdout);
   // Closing the device ends the capture file.
