@@ -478,6 +478,7 @@ i32 Order_Combat_Mode = 2;
 i32 Order_Acceptable_Damage = 50;
 
 void take_control_of_unit(i32 unit) {
+  if (unit < 2 || static_cast<u32>(unit) >= Nof_Universe_Object || unit >= MAX_OBJECTS) return;
   leave_player_ship();
   Player_Object = static_cast<u32>(unit);
   Object_Team_Ordered[unit] = 0;
