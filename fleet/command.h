@@ -54,6 +54,9 @@ void select_same_type_units();
 // queued unit; with Ctrl they raise and lower the slot's standing
 // production (0..9).
 void buy_or_refund_unit(i32 slot);
+// The same with the button given (0 left, 1 right): the map's Ctrl+F1..F10
+// press the left one, whatever the last mouse press was.
+void press_unit_button(i32 slot, i32 button);
 // An upgrade button: value 8 x upgrade + level.
 void upgrade_button_click(i32 value);
 void upgrade_done_message(i32 value);

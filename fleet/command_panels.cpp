@@ -156,14 +156,16 @@ void alliance_matrix(const i32 *order, i32 count, i32 r, i32 y) {
 
 }  // namespace
 
-void buy_or_refund_unit(i32 slot) {
+void buy_or_refund_unit(i32 slot) { press_unit_button(slot, Mouse_State.Press_Button); }
+
+void press_unit_button(i32 slot, i32 button) {
   const i32 fleet = static_cast<i32>(Player_Fleet);
   if (!unit_slot_available(fleet, slot)) {
     screen_message("%s", Game_Message(1580));
     return;
   }
   Fleet_Record &f = Fleet[fleet];
-  const bool right = Mouse_State.Press_Button == 1, left = Mouse_State.Press_Button == 0;
+  const bool right = button == 1, left = button == 0;
   if (key_pressed(KEY_CTRL) == 0) {
     const i64 cost = slot_unit_cost(fleet, slot);
     if (right) {
@@ -180,7 +182,7 @@ void buy_or_refund_unit(i32 slot) {
   } else {
     u32 &limit = f.Production_Max[slot];
     if (right && limit > 0) limit = std::min<u32>(limit, 9) - 1;
-    if (left) limit = std::min<u32>(limit + 1, 9);
+    if (left) limit = limit >= 9 ? 9 : limit + 1;
   }
   refresh_command_panels();
 }
@@ -198,7 +200,7 @@ void create_upgrade_buttons(i32 u, i32 x, i32 y, i32 w, i32 h, i32 dx, i32 dy) {
   if (!valid_upgrade(u) || !valid_fleet(Player_Fleet)) return;
   const Fleet_Record &f = Fleet[Player_Fleet];
   for (i32 i = first_level(u); i < level_end(u); i++) {
-    char text[40];
+    char text[96];
     level_label(u, i, text, sizeof text);
     const i64 c = counted(u) ? i - 1 : i;
     const i32 x1 = clamp_coordinate(x + c * dx), y1 = clamp_coordinate(y + c * dy);

@@ -538,7 +538,7 @@ i32 do_game_command(i32 c) {
     if (is_space_view_active() == 1)
       buy_unit_by_key(c - 350);
     else
-      buy_or_refund_unit(c - 350);
+      press_unit_button(c - 350, 0);
     return 1;
   }
   if (c >= 550 && c <= 559) {
