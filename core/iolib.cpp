@@ -462,6 +462,7 @@ void iolib_error(const char *format, ...) {
   int n = vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (n < 0) text[0] = 0;
+  note_error_report(text);
   debug_log("%s", text);
   print_at_cursor("\n%s", text);
   flush_keys();

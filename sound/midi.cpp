@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/datafile.h"
+#include "graphics/messages.h"
 #include "sound/music.h"
 #include "sound/slots.h"
 
@@ -251,6 +252,8 @@ void read_midi_header(const u8 *image) {
   }
   Midi_Division = division;
   u64 at = 8 + (u64)Midi_Header_Length;
+  bool cut = false;
+  u32 whole = 0;
   for (u32 t = 0; t < tracks && t < (u32)MAX_MIDI_TRACKS; t++) {
     Midi_Track_State &tr = Midi_Track[t];
     Nof_Midi_Track = t + 1;
@@ -259,6 +262,7 @@ void read_midi_header(const u8 *image) {
     if (at + 8 > Midi_Image_Size) {
       tr.Pointer = tr.End = Midi_Image_Size;
       end_track((i32)t);
+      cut = true;
       break;
     }
     u64 length = be32(image + at + 4);
@@ -267,8 +271,10 @@ void read_midi_header(const u8 *image) {
     if (at + 8 + length > Midi_Image_Size) {
       end_track((i32)t);
       at = Midi_Image_Size;
+      cut = true;
       continue;
     }
+    whole++;
     at += 8 + length;
     u32 delta;
     if (!read_number((i32)t, &delta) || tr.Pointer >= tr.End) {
@@ -278,6 +284,9 @@ void read_midi_header(const u8 *image) {
     tr.Next_Time = delta;
     tr.Running_Status = Image[tr.Pointer];
   }
+  // Played as far as it is whole.
+  if (cut) debug_log("MIDI file cut short: %lu of its %lu tracks are whole", (unsigned long)whole,
+                     (unsigned long)tracks);
   Midi_Song_Time = 0;
   Midi_Song_Finished = 0;
   End_Reached = false;
