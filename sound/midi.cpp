@@ -206,6 +206,16 @@ i32 midi_drum_channel(i32 note) {
   return 6;
 }
 
+const char *midi_error_text(u32 error) {
+  switch (error) {
+    case 0: return "no error";
+    case 1: return "it cannot be opened";
+    case 2: return "it is too large";
+    case 4: return "it is not a MIDI file";
+    default: return "it is refused";
+  }
+}
+
 const u8 *load_midi_file(const char *name) {
   Midi_Error = 0;
   Image = nullptr;

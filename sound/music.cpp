@@ -219,7 +219,7 @@ void music_load(const char *name) {
     const u8 *image = load_midi_file(Music_Name);
     if (!image) {
       if (Midi_Error == 1) report_load_error(Music_Name);
-      else report_damaged_file(Music_Name, Midi_Error == 2 ? "it is too large" : "it is not a MIDI file");
+      else report_damaged_file(Music_Name, midi_error_text(Midi_Error));
       Quit_Flag = 1;
     } else {
       read_midi_header(image);

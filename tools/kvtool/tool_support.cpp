@@ -1,11 +1,14 @@
 #include "tool_support.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -19,6 +22,37 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+
+FILE *open_source(const char *path, const char *tag) {
+  FILE *f = fopen(path, "rb");
+  struct stat st;
+  if (!f || fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "%s: cannot read %s: %s\n", tag, path, f ? "it is a folder" : strerror(errno));
+    if (f) fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+bool read_source(const char *path, const char *tag, size_t limit, std::string *out) {
+  FILE *f = open_source(path, tag);
+  if (!f) return false;
+  out->clear();
+  char chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (out->size() + n > limit) {
+      fprintf(stderr, "%s: %s is longer than %zu bytes\n", tag, path, limit);
+      fclose(f);
+      return false;
+    }
+    out->append(chunk, n);
+  }
+  bool failed = ferror(f) != 0;
+  fclose(f);
+  if (failed) fprintf(stderr, "%s: cannot read %s\n", tag, path);
+  return !failed;
+}
 
 void print_log(const std::string &dir) {
   FILE *f = fopen((dir + "/error.out").c_str(), "r");

@@ -2,8 +2,16 @@
 // and log in the working folder, so a subcommand runs them in a scratch
 // folder that links the input's folder.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// Opens one of the user's input files for reading; on failure (missing, a
+// folder, unreadable) says so on stderr as "TAG: ..." and gives null.
+FILE *open_source(const char *path, const char *tag);
+// Reads a whole input file of at most limit bytes into out; false after a
+// message on stderr when it cannot be read or is longer (endless input).
+bool read_source(const char *path, const char *tag, size_t limit, std::string *out);
 
 // Installs the game's turn tables, the values "kvtool trig" writes, so no
 // table file has to lie beside the input (scene angles and camera turns).
