@@ -267,12 +267,13 @@ int render_main(int argc, char **argv) {
     fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR OUT.bmp [--device]\n");
     return 2;
   }
-  std::string path = absolute(opt.input.c_str());
-  FILE *in = path.empty() ? nullptr : fopen(path.c_str(), "rb");
-  if (!in) {
-    fprintf(stderr, "kvtool render: cannot open %s\n", opt.input.c_str());
+  const char *extension = opt.world ? ".WOR" : opt.object ? ".3do" : ".3d";
+  if (!input_has_extension(opt.input.c_str(), "kvtool render", extension,
+                           opt.world ? "world" : opt.object ? "object" : "scene"))
     return 1;
-  }
+  std::string path = absolute(opt.input.c_str());
+  FILE *in = open_source(path.empty() ? opt.input.c_str() : path.c_str(), "kvtool render");
+  if (!in) return 1;
   fclose(in);
   std::string out = opt.output;
   if (out[0] != '/') {

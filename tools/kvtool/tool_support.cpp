@@ -54,11 +54,31 @@ bool read_source(const char *path, const char *tag, size_t limit, std::string *o
   return !failed;
 }
 
+namespace {
+// The scratch folder of the input last linked, and the folder it stands for.
+std::string Scratch_Shown, Scratch_Shows;
+
+void put_log_line(const char *line) {
+  std::string text = line;
+  if (!Scratch_Shown.empty())
+    for (size_t at = text.find(Scratch_Shown); at != std::string::npos; at = text.find(Scratch_Shown, at + Scratch_Shows.size()))
+      text.replace(at, Scratch_Shown.size(), Scratch_Shows);
+  fputs(text.c_str(), stderr);
+}
+}  // namespace
+
+bool input_has_extension(const char *path, const char *tag, const char *extension, const char *kind) {
+  size_t n = strlen(path), e = strlen(extension);
+  if (n > e && strcasecmp(path + n - e, extension) == 0) return true;
+  fprintf(stderr, "%s: '%s' is not a %s (%s)\n", tag, path, kind, extension);
+  return false;
+}
+
 void print_log(const std::string &dir) {
   FILE *f = fopen((dir + "/error.out").c_str(), "r");
   if (!f) return;
   char line[512];
-  while (fgets(line, sizeof line, f)) fputs(line, stderr);
+  while (fgets(line, sizeof line, f)) put_log_line(line);
   fclose(f);
 }
 
@@ -75,7 +95,7 @@ void print_log_since(long mark) {
   if (!f) return;
   if (fseek(f, mark, SEEK_SET) == 0) {
     char line[512];
-    while (fgets(line, sizeof line, f)) fputs(line, stderr);
+    while (fgets(line, sizeof line, f)) put_log_line(line);
   }
   fclose(f);
 }
@@ -120,9 +140,13 @@ std::vector<std::string> link_directory(const std::string &from, const std::stri
 bool link_input(const char *path, const char *tag, Input_Link *link) {
   FILE *f = fopen(path, "rb");
   char *full = f ? realpath(path, nullptr) : nullptr;
+  struct stat st;
+  bool file = f && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
   if (f) fclose(f);
-  if (!full) {
-    fprintf(stderr, "kvtool %s: cannot open '%s'\n", tag, path);
+  if (!full || !file) {
+    if (full) fprintf(stderr, "kvtool %s: '%s' is not a file\n", tag, path);
+    else fprintf(stderr, "kvtool %s: cannot open '%s'\n", tag, path);
+    free(full);
     return false;
   }
   std::string p = full;
@@ -138,6 +162,8 @@ bool link_input(const char *path, const char *tag, Input_Link *link) {
   std::string stem = stem_of(link->name);
   link->links = link_files(folder, link->dir, [&](const std::string &n) { return strcasecmp(stem_of(n).c_str(), stem.c_str()) == 0; });
   link->stem = link->dir + "/" + stem;
+  Scratch_Shown = link->dir + "/";
+  Scratch_Shows = folder == "/" ? folder : folder + "/";
   return true;
 }
 

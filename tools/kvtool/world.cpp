@@ -57,7 +57,8 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
 
 int build_main(const char *scene_path, const std::string &out) {
   Input_Link input;
-  if (!link_input(scene_path, "world", &input)) return 1;
+  if (!input_has_extension(scene_path, "kvtool world", ".3d", "scene") || !link_input(scene_path, "world", &input))
+    return 1;
   int status = build_world(input.stem.c_str(), scene_path, out);
   remove_input_link(input);
   return status;
@@ -86,9 +87,11 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
   build_turn_tables();
   u32 reports = Nof_Error_Reports;
   load_scene(scene, 1);
-  if (Nof_Error_Reports != reports) print_log_since(mark);
-  if (Quit_Flag == 1) {
-    fprintf(stderr, "kvtool world: '%s' was not read\n", scene_path);
+  // A scene its loaders refused in part is not the world asked for: nothing
+  // is written.
+  if (Nof_Error_Reports != reports || Quit_Flag == 1) {
+    print_log_since(mark);
+    fprintf(stderr, "kvtool world: '%s' was not read%s\n", scene_path, Quit_Flag == 1 ? "" : " whole");
     return 1;
   }
   if (Nof_Universe_Object <= First_System_Object) {
@@ -145,7 +148,7 @@ int print_world(const char *file, const Input_Link &input) {
 
 int print_main(const char *file) {
   Input_Link input;
-  if (!link_input(file, "world", &input)) return 1;
+  if (!input_has_extension(file, "kvtool world", ".WOR", "world") || !link_input(file, "world", &input)) return 1;
   int status = print_world(file, input);
   remove_input_link(input);
   return status;
