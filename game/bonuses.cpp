@@ -20,7 +20,6 @@ namespace {
 
 constexpr i32 LOCAL_TELEPORTER = 138;
 constexpr i32 ENERGY_SOURCE = 39;
-constexpr i32 UNIT_GATE = 135;
 constexpr i32 ALL_AMMO_BOX = 40;
 constexpr i32 FLARE_KIND = 11;
 constexpr i32 SERVICE_REACH = 50000;

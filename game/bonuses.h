@@ -3,6 +3,8 @@
 #pragma once
 #include "core/types.h"
 
+// The object type of the gate where a fleet's new units appear.
+constexpr i32 UNIT_GATE = 135;
 extern i32 Last_Unit_Gate;
 
 void pick_up_bonus(i32 unit, i32 pickup);

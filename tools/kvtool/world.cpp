@@ -87,11 +87,10 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
   build_turn_tables();
   u32 reports = Nof_Error_Reports;
   load_scene(scene, 1);
-  // A scene its loaders refused in part is not the world asked for: nothing
-  // is written.
-  if (Nof_Error_Reports != reports || Quit_Flag == 1) {
-    print_log_since(mark);
-    fprintf(stderr, "kvtool world: '%s' was not read%s\n", scene_path, Quit_Flag == 1 ? "" : " whole");
+  if (Nof_Error_Reports != reports) print_log_since(mark);
+  // A scene that was not read makes no world: nothing is written.
+  if (Quit_Flag == 1 || Scene_Entries_Read == 0) {
+    fprintf(stderr, "kvtool world: '%s' was not read\n", scene_path);
     return 1;
   }
   if (Nof_Universe_Object <= First_System_Object) {
