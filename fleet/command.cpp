@@ -1,6 +1,7 @@
 #include "fleet/command.h"
 
 #include "core/report.h"
+#include "fleet/groups.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/neighbours.h"
@@ -16,6 +17,37 @@
 // The unit frames come with the command screens.
 void draw_unit_frames() { log_placeholder_once("draw_unit_frames"); }
 void restore_cursor_position() { log_placeholder_once("restore_cursor_position"); }
+
+i32 Sel_Same_Unit_Slot = 1, Sel_Weapon = -1, Sel_Same_Weapon = 1, Sel_Combat_Mode = -1, Sel_Same_Combat_Mode = 1,
+    Sel_Damage = -1, Sel_Same_Damage = 1;
+
+// The command screen's summary of the selection, without its panels.
+i32 summarize_selection() {
+  log_placeholder_once("summarize_selection");
+  Sel_Weapon = Sel_Combat_Mode = Sel_Damage = -1;
+  Sel_Same_Unit_Slot = Sel_Same_Weapon = Sel_Same_Combat_Mode = Sel_Same_Damage = 1;
+  i32 first = -1, slot = -1;
+  for (i32 i = 0; i < Nof_Selected_Unit && i < MAX_SELECTED_UNITS; i++) {
+    u32 u = Selected_Unit[i];
+    if (u >= static_cast<u32>(MAX_OBJECTS)) continue;
+    if (first < 0) {
+      first = static_cast<i32>(u);
+      slot = Object_Unit_No[u];
+      Sel_Weapon = Object_Weapon[u];
+      Sel_Combat_Mode = Object_Combat_Mode[u];
+      Sel_Damage = Object_Acceptable_Damage[u];
+      continue;
+    }
+    if (Object_Unit_No[u] != slot) Sel_Same_Unit_Slot = 0;
+    if (Object_Weapon[u] != Sel_Weapon) Sel_Same_Weapon = 0;
+    if (Object_Combat_Mode[u] != Sel_Combat_Mode) Sel_Same_Combat_Mode = 0;
+    if (Object_Acceptable_Damage[u] != Sel_Damage) Sel_Same_Damage = 0;
+  }
+  return slot;
+}
+
+// The play styles' status line comes with the command screen.
+void draw_player_status_line() { log_placeholder_once("draw_player_status_line"); }
 
 namespace {
 // The command screens are not built: a pass runs one frame for the

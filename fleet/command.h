@@ -14,3 +14,13 @@ void clear_selection();
 void clear_all_unit_groups();
 // A unit button of the command screen (slot 0..9).
 void buy_or_refund_unit(i32 slot);
+
+// The summary of the selection: each value of the first selected unit, and
+// a flag that is 1 when every selected unit shares it.
+extern i32 Sel_Same_Unit_Slot, Sel_Weapon, Sel_Same_Weapon, Sel_Combat_Mode, Sel_Same_Combat_Mode, Sel_Damage,
+    Sel_Same_Damage;
+// Fills the summary; the first selected unit's slot (Object_Unit_No), -1
+// when nothing is selected.
+i32 summarize_selection();
+// The play styles' status line.
+void draw_player_status_line();

@@ -90,6 +90,8 @@ void run_fleet_ai() {
   Fleet_Ai_Time = t;
   for (i32 f = 0; f < NOF_FLEETS && !Quit_Flag; ++f) {
     if (Fleet[f].Active != 1) continue;
+    // The computer's fleets are the master's to run.
+    if (Fleet[f].Contr == 1 && !runs_world_logic()) continue;
     if (Fleet[f].Contr == 1) run_fleet_tasks(f);
     check_fleet_production(f);
     deploy_the_fleet(f);

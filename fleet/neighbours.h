@@ -10,6 +10,8 @@
 i32 handle_map_key(i32 key);
 // Gives the ship its weapons from the pilot's loadout.
 void load_ship_weapon(i32 object);
+// The player's own unit the pointer or the view direction points at, 0 none.
+extern i32 Pointed_Unit;
 
 // ---------------------------------------------------------------- ui: the map and binocular cameras
 // Turns the camera by pitch and heading steps (angle units).

@@ -1,6 +1,8 @@
 // The fleets' production queues and unit counts.
 #include "fleet/production.h"
 
+#include <algorithm>
+
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "fleet/command.h"
@@ -114,8 +116,21 @@ i32 find_free_unit_object(i32 fleet) {
   return -1;
 }
 
+namespace {
+bool owns_active_root_unit(i32 fleet) {
+  const u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : MAX_OBJECTS;
+  for (u32 o = First_System_Object; o < end; o++)
+    if (Object_Active[o] == 1 && Object_Fleet_No[o] == fleet && Object_Parent[o] == ROOT_PARENT && is_unit((i32)o))
+      return true;
+  return false;
+}
+}  // namespace
+
 void produce_next_unit(i32 fleet) {
   if (!any_unit_ready(fleet)) return;
+  // In a network game a fleet whose last unit is gone is out everywhere:
+  // what it still had queued never comes.
+  if (Network_Mode != 0 && !owns_active_root_unit(fleet)) return;
   i32 o = find_free_unit_object(fleet);
   if (o < 0) return;
   i32 slot = take_ready_unit(fleet);
@@ -149,10 +164,20 @@ i32 init_new_unit(i32 fleet, i32 o, i32 source) {
     log_message("init_new_unit: fleet %ld has no template %ld ", (long)fleet, (long)source);
     return 0;
   }
-  if (!tree_fits_at(o, source) || copy_object_tree(o, source) != 1) {
+  if (!tree_fits_at(o, source)) {
     log_message("init_new_unit: template %ld does not fit at %ld ", (long)source, (long)o);
     return 0;
   }
+  // The run stays with the machine it was given to, whoever holds the
+  // template: that machine sends the new unit to the others.
+  const i64 size = std::min<i64>(count_subtree_objects(source), MAX_OBJECTS - (i64)o);
+  u8 owner[MAX_OBJECTS];
+  for (i64 k = 0; k < size; k++) owner[k] = Object_Player_No[o + k];
+  if (copy_object_tree(o, source) != 1) {
+    log_message("init_new_unit: template %ld does not fit at %ld ", (long)source, (long)o);
+    return 0;
+  }
+  for (i64 k = 0; k < size; k++) Object_Player_No[o + k] = owner[k];
   Object_Fleet_No[o] = (u8)fleet;
   add_unit_lights(o);
   add_unit_thrusters(o);

@@ -128,6 +128,7 @@ void run_fleet_production_jobs() {
   Fleet_Job_Check_Time = now();
   for (i32 f = 0; f < NOF_FLEETS; ++f) {
     if (Fleet[f].Active != 1 || now() - Fleet[f].Last_Job_Time <= 455) continue;
+    if (Fleet[f].Contr == 1 && !runs_world_logic()) continue;
     Fleet[f].Last_Job_Time = now();
     produce_next_unit(f);
   }

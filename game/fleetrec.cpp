@@ -90,6 +90,8 @@ void reset_player_score(i32 player) {
   s[SCORE_RACE_TIME] = 0;
 }
 
+i32 runs_world_logic() { return Network_Mode == 0 || (Master_Player < 16 && Master_Player == Local_Player) ? 1 : 0; }
+
 void set_local_player_from_pilot() {
   if (Local_Player >= static_cast<u32>(NOF_PLAYERS)) return;
   Player_Record &p = Player[Local_Player];

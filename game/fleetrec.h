@@ -161,6 +161,9 @@ void init_player_record(i32 player);
 // The player's own counters and kill counts to zero, the best lap to
 // 99:59; the destruction ratio and the unused values stay.
 void reset_player_score(i32 player);
+// 1 where the computer fleets and the mission logic run: alone, or on the
+// master of a network game (the others follow its units).
+i32 runs_world_logic();
 // The local player is valid and present, with the pilot's name and ranks.
 void set_local_player_from_pilot();
 // The score block as it travels: element i at byte 4 x i, little-endian.

@@ -201,7 +201,14 @@ void draw_game_frame(i32 pixels) {
   if (pixels && cockpit_view()) draw_target_window();
   collect_frame_objects();
   if (pixels && is_game_screen_active() && (Current_View == 10 || cockpit_view())) draw_radar();
-  if (pixels && cockpit_view()) draw_hud();
+  // The HUD's timers and chatter run in undrawn frames too; only the
+  // pixels wait for a drawn one.
+  if (cockpit_view()) {
+    if (pixels)
+      draw_hud();
+    else
+      update_hud_state();
+  }
   select_view_window();
   sort_visible_objects();
   build_face_draw_list();
@@ -292,6 +299,8 @@ void draw_game_frame(i32 pixels) {
     draw_network_status();
     if (is_space_view_active()) draw_command_menu();
     if (text_caret_is_on() == 1) draw_text_caret();
+  } else if (is_space_view_active()) {
+    update_command_menu_state();
   }
   if (is_game_screen_active()) {
     check_fleet_alerts();

@@ -126,10 +126,11 @@ void update_mission() {
   if (passed(Shield_Check_Time, 182)) {
     Shield_Check_Time = now();
     if (GamLogic == 7) pick_intro_target();
-    check_shields();
+    if (runs_world_logic()) check_shields();
   }
   // The battle's stage 5 dissolves its shields; anywhere else they go here.
-  if (!(is_battle_kind(kind) && MisLogicStg == 5) && passed(Shield_Dissolve_Time, 4) && shield_collapsing()) {
+  if (runs_world_logic() && !(is_battle_kind(kind) && MisLogicStg == 5) && passed(Shield_Dissolve_Time, 4) &&
+      shield_collapsing()) {
     Shield_Dissolve_Time = now();
     dissolve_shields();
   }
@@ -240,10 +241,12 @@ void check_fleet_victory() {
   for (u32 f = 0; f < static_cast<u32>(NOF_FLEETS); f++) {
     // Credits keep a fleet alive only while they can still become a unit:
     // one queued, or a unit gate to build at. Without either, and without a
-    // unit in play, the fleet is beaten whatever it has left.
+    // unit in play, the fleet is beaten whatever it has left. In a network
+    // game credits are each machine's own count: there only the units,
+    // which every machine sees, keep a fleet in.
     bool queued = false;
     for (u32 count : Fleet[f].Production_Count) queued |= count > 0;
-    bool can_build = Fleet[f].Cdt_Left > 0 && (queued || owns_gate[f]);
+    const bool can_build = Network_Mode == 0 && Fleet[f].Cdt_Left > 0 && (queued || owns_gate[f]);
     if (Fleet[f].Active != 1 || (!can_build && !owns_unit[f])) continue;
     if (allied_to_player(f)) allies_alive++;
     else enemies_alive++;

@@ -92,6 +92,10 @@ void refresh_instrument_textures();
 void update_direction_arrow();
 void clamp_cockpit_lighting();
 void draw_command_menu();
+// The HUD's and the command overlay's work of a frame whose pixels are
+// not drawn (message timers, the chatter, the pointed unit).
+void update_hud_state();
+void update_command_menu_state();
 void set_dim_text_colors();
 void restore_cockpit_window_faces();
 void apply_options(i32 reread);
@@ -156,8 +160,6 @@ u32 &current_mission_type();
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The HUD's hit and collision alert from now.
 void stamp_hit_alert_time();
-// The text of one game message ("" when there is none).
-const char *game_message(i32 number);
 // ---------------------------------------------------------------- net
 void queue_target_event(i32 object);
 void queue_unit_removed_event(i32 object);

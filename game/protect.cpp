@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "core/fixed.h"
+#include "game/fleetrec.h"
 #include "game/bounds.h"
 #include "game/gameloop.h"
 #include "game/missions.h"
@@ -211,7 +212,7 @@ void set_up_story() {
   Story_Ship = first_object_of_type(WING_MAN_SHIP);
   i32 t = transport();
   if (t == 0) log_message("run_story_mission: the world has no TRANSPORT SHIP");
-  if (i32 f = follower(t)) Object_Active[f] = 0;
+  if (i32 f = follower(t); f && runs_world_logic()) Object_Active[f] = 0;
   if (source() == 0) log_message("run_story_mission: the world has no ENERGY SOURCE");
 }
 }  // namespace
@@ -232,11 +233,13 @@ i32 first_object_of_type(i32 type) {
 // ---------------------------------------------------------------- protect
 
 void set_up_protect_mission() {
+  Mission_Stage_Time = now();
+  // The others take the master's world as it is.
+  if (!runs_world_logic()) return;
   if (i32 a = first_object_of_type(ASTEROID)) Object_Active[a] = 0;
   else log_message("set_up_protect_mission: the world has no ASTEROID");
   if (i32 b = protected_object()) Object_Energy[b] = (11 - static_cast<i32>(std::min<u32>(Pilot_Level, 10))) * 6 + 15;
   else log_message("set_up_protect_mission: the world has no MOVING BASE");
-  Mission_Stage_Time = now();
 }
 
 void run_protect_mission() {
@@ -293,10 +296,10 @@ void run_story_mission() {
           Write_Position[Player_Object][1] = 14600;
           Object_Previous_Position[Player_Object][1] = 14600;
         }
-        story_step();
+        if (runs_world_logic()) story_step();
       }
       break;
     default: break;
   }
-  check_source();
+  if (runs_world_logic()) check_source();
 }

@@ -314,3 +314,24 @@ void host_headless_set_sound_position(uint32_t bytes);
 void host_headless_consume_sound(uint32_t bytes);
 // Front surface contents after the last flip/blit to the primary.
 const uint16_t *host_headless_front(int *width, int *height, int *pitch_pixels);
+
+// ---------------------------------------------------------------- network
+// Non-blocking IPv4 UDP. Addresses and ports are in host byte order. Every
+// call returns HOST_NET_OK, HOST_NET_AGAIN (nothing now: no datagram
+// waiting, the send buffer full, a peer unreachable for the moment) or
+// HOST_NET_FAILED (the call failed for good); after a failure,
+// host_net_error() gives the system's number and text.
+enum : int32_t { HOST_NET_OK = 0, HOST_NET_AGAIN = 1, HOST_NET_FAILED = 2 };
+struct HostNetAddress {
+  uint32_t ip;
+  uint16_t port;
+};
+// A socket bound to the address; *handle is >= 0 on success.
+int32_t host_udp_open(HostNetAddress local, int *handle);
+void host_udp_close(int handle);
+int32_t host_udp_send(int handle, HostNetAddress to, const void *data, size_t size);
+// One waiting datagram: its first capacity bytes go to data, *size is its
+// whole length (larger than capacity when it was cut).
+int32_t host_udp_receive(int handle, HostNetAddress *from, void *data, size_t capacity, size_t *size);
+// The number and text of the last failure of the calls above.
+int host_net_error(const char **text);

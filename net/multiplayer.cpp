@@ -5,21 +5,18 @@
 #include <cstring>
 
 #include "core/report.h"
+#include "fleet/fleetdef.h"
 #include "game/fleetrec.h"
+#include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "graphics/messages.h"
+#include "net/link.h"
+#include "net/protocol.h"
 #include "platform/timer.h"
 #include "ui/neighbours.h"
 #include "world/objects.h"
 
-i32 MultiplayerStage = 0;
-u32 Master_Determination_State = 0;
-u32 Network_Mode = 0;
-u32 Nof_Player_In_Game = 0;
-
 namespace {
-u32 Last_Multiplayer_Frame = 0;
-
 constexpr i32 NOF_SCREEN_MESSAGES = 10;
 constexpr i32 SCREEN_MESSAGE_SIZE = 128;
 struct Screen_Message_Line {
@@ -28,105 +25,77 @@ struct Screen_Message_Line {
 };
 Screen_Message_Line Screen_Messages[NOF_SCREEN_MESSAGES];
 i32 Next_Screen_Message = 0;
+u32 now() { return Game_Time.load(std::memory_order_relaxed); }
 }  // namespace
 
-// No network layer yet: nothing to open.
-void init_multiplayer() {
-  log_placeholder_once("init_multiplayer");
-  MultiplayerStage = 0;
-  Master_Determination_State = 0;
-  Master_Player = 16;
+void reset_protocol_state() {
+  init_crc24_table();
+  reset_tx_ring();
+  reset_rx_ring();
+  reset_link_statistics();
+  reset_stage_machine();
+  reset_frame_state();
+  Network_Mode = 0;
+  Request_Id = 0;
+  Answered_Request_Id = 31;
+  memset(Mission_Info_Received, 0, sizeof Mission_Info_Received);
+  Mission_Info_Time = 0;
+  Nof_Linked_Player = 1;
+  Nof_Player_In_Game = 0;
+  Score_Answer_Time = 0;
 }
 
-// Alone, this machine is the master at once; there is nothing to receive
-// or send.
-void multiplayer_frame() {
-  u32 now = Game_Time.load(std::memory_order_relaxed);
-  if (Network_Mode == 0) {
-    Master_Player = Local_Player;
-    Master_Determination_State = 5;
-  } else if (now - Last_Multiplayer_Frame < 6) {
-    return;
-  }
-  Last_Multiplayer_Frame = now;
+void init_multiplayer() {
+  log_placeholder_once("init_multiplayer");
+  reset_protocol_state();
+  open_link();
+}
+
+void close_multiplayer() {
+  log_placeholder_once("close_multiplayer");
+  if (Network_Mode != 0) close_link();
 }
 
 u32 Show_Network_Status = 0;
 
-// No other machine to send it to yet.
-void prepare_chat_message(const char *line, i32 to_all) {
-  log_placeholder_once("prepare_chat_message");
-  report_service("prepare_chat_message", {to_all}, line);
-}
-
-void close_multiplayer() { log_placeholder_once("close_multiplayer"); }
-
 void draw_network_status() { log_placeholder_once("draw_network_status"); }
 
-// No transport yet: the events are reported and go nowhere.
-void queue_energy_event(i32 object) {
-  log_placeholder_once("queue_energy_event");
-  report_service("queue_energy_event", {object});
+// ---------------------------------------------------------------- stand-ins for the message lines
+// Until the lines are drawn, their texts are kept and logged.
+
+char System_Line_Text[60];
+u32 System_Line_Time = 0;
+char Chat_Line_Text[60];
+u32 Chat_Line_Time = 0;
+u32 Chat_Line_Sender = 0;
+
+void show_system_message(const char *format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  // The line holds 59 characters.
+  memcpy(System_Line_Text, text, sizeof System_Line_Text - 1);
+  System_Line_Text[sizeof System_Line_Text - 1] = 0;
+  System_Line_Time = now() == 0 ? 1 : now();
+  report_service("show_system_message", {}, System_Line_Text);
+  log_message("%s", System_Line_Text);
 }
 
-void queue_weapon_fire_event(i32 object) {
-  log_placeholder_once("queue_weapon_fire_event");
-  report_service("queue_weapon_fire_event", {object});
+void report_link_notice() {
+  report_service("report_link_notice");
+  log_message("%s", Game_Message(1194));
 }
 
-void queue_target_event(i32 object) {
-  log_placeholder_once("queue_target_event");
-  report_service("queue_target_event", {object});
+void report_link_error(i32 code, const char *text) {
+  report_service("report_link_error", {code}, text);
+  log_message("%s", text);
 }
 
-// ---- game events for the other machines: no transport, nothing is sent;
-// the events are reported so that tests see them.
-
-void prepare_in_game_object_update(i32 object) {
-  log_placeholder_once("prepare_in_game_object_update");
-  report_service("prepare_in_game_object_update", {object});
-}
-
-void queue_unit_removed_event(i32 object) {
-  log_placeholder_once("queue_unit_removed_event");
-  report_service("queue_unit_removed_event", {object});
-}
-
-void prepare_request_to_control_object(i32 unit, i32 object) {
-  log_placeholder_once("prepare_request_to_control_object");
-  report_service("prepare_request_to_control_object", {unit, object});
-}
-
-i32 is_surrounding_object(i32 object) {
-  if (object < 0 || object >= MAX_OBJECTS) return 0;
-  switch (Object_Type_No[object]) {
-    case 0: case 5: case 6: case 7: case 8: case 9: case 10:
-    case 11: case 12: case 14: case 37: case 38:
-      return 1;
-    default:
-      return 0;
-  }
-}
-
-void queue_shot_hit_event(i32 target, i32 shooter, i32 shot) {
-  log_placeholder_once("queue_shot_hit_event");
-  report_service("queue_shot_hit_event", {target, shooter, shot});
-}
-
-void queue_collision_damage_event(i32 object, i32 damage) {
-  log_placeholder_once("queue_collision_damage_event");
-  report_service("queue_collision_damage_event", {object, damage});
-}
-
-// No transport: the race events are only reported.
-void queue_waypoint_event(i32 obj) {
-  log_placeholder_once("queue_waypoint_event");
-  report_service("queue_waypoint_event", {obj});
-}
-
-void prepare_end_of_race_message() {
-  log_placeholder_once("prepare_end_of_race_message");
-  report_service("prepare_end_of_race_message");
+void report_link_error_detail(i32, i32 code, const char *detail) {
+  report_service("report_link_error_detail", {code}, detail);
+  log_message("net: socket error %ld: %s", (long)code, detail);
 }
 
 // The ring is kept and logged; drawing it comes with the message lines.
@@ -137,9 +106,29 @@ void screen_message(const char *format, ...) {
   va_start(args, format);
   vsnprintf(line.Text, sizeof line.Text, format, args);
   va_end(args);
-  line.Time = Game_Time.load(std::memory_order_relaxed);
+  line.Time = now();
   report_service("screen_message", {}, line.Text);
   append_log_line(line.Text);
 }
 
 void draw_message_lines() { log_placeholder_once("draw_message_lines"); }
+
+// ---------------------------------------------------------------- stand-ins for the results and campaign
+
+// No score file yet: every table is empty and nothing is written.
+void load_scores(u8 *scores) {
+  log_placeholder_once("load_scores");
+  memset(scores, 0, SCORES_FILE_SIZE);
+}
+
+void save_scores(const u8 *) { log_placeholder_once("save_scores"); }
+
+i32 add_network_player_fleet(i32 player) {
+  log_placeholder_once("add_network_player_fleet");
+  if (player < 0 || player >= NOF_PLAYERS) return 0;
+  if (Pilot_Game_Style == 0 && current_mission_type() == 1 && RaceStart == 1) return 0;
+  const i32 fleet = allocate_fleet();
+  if (fleet < 0) return 0;
+  assign_fleet_to_player(fleet, player);
+  return 1;
+}

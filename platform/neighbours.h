@@ -118,6 +118,7 @@ void reset_midi_output();
 void sound_background_task();
 
 // ---------------------------------------------------------------- net
+extern u32 Network_Mode;   // 0 one machine
 void multiplayer_frame();
 void close_multiplayer();
 void draw_network_status();

@@ -27,7 +27,13 @@ void process_windows() {
       break;
     }
     if (App_Active == 1) break;
-    // Inactive: nothing but pumping; wait for the next message rather than spin.
+    // Inactive: nothing but pumping; wait for the next message rather than
+    // spin. A network game goes on meanwhile (two windows on one desktop).
+    if (Network_Mode != 0 && Background_Task[0] && In_Background_Tasks == 0) {
+      In_Background_Tasks = 1;
+      Background_Task[0]();
+      In_Background_Tasks = 0;
+    }
     host_wait_message(20);
   }
   if (Quit_Flag != 1) lock_screen_buffer();

@@ -22,8 +22,3 @@ void move_view_split(i32 d) {
   log_placeholder_once("move_view_split");
   report_service("move_view_split", {d});
 }
-
-void close_dialog() {
-  log_placeholder_once("close_dialog");
-  report_service("close_dialog");
-}

@@ -18,50 +18,20 @@
 #include "platform/mouse.h"
 #include "ui/pilot.h"
 #include "ui/views.h"
+#include "ui/cockpit.h"
 #include "world/frame.h"
 #include "world/objects.h"
 
 i32 Joystick_Range = 0;
-
-// Until the menus define their colour scheme the normal pair is the
-// default text pair.
-void set_normal_text_colors() {
-  log_placeholder_once("set_normal_text_colors");
-  set_default_colors();
-}
-
-void init_dialog_system() { log_placeholder_once("init_dialog_system"); }
-
-void end_dialog_system() {}
 
 // No pilot record yet: no control device is chosen until one sets it.
 // Called on the timer thread, so it logs nothing.
 std::atomic<i32> Pilot_Control_Device{0};
 i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_relaxed); }
 
-// The dialog colour pairs are not defined yet.
-void set_menu_colors() { log_placeholder_once("set_menu_colors"); }
-
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
-// The dialog system is not built yet: no field is made.
-i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i32, i32, const char *const *, i32,
-                      Field_Show_Function, Field_Function, Field_In_Area_Function, i32) {
-  log_placeholder_once("create_field_area");
-  return -1;
-}
-
-// The interface colours and the options come with the menus and the
-// cockpit: nothing is set up yet.
-
-void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
-
-// Only the sound options are applied so far.
-void apply_options(i32) {
-  log_placeholder_once("apply_options");
-  apply_sound_options();
-}
 
 
 
@@ -76,33 +46,17 @@ void draw_views(i32) {
   // Views 2..6 look out of the ship, the others at it.
   i32 view = Current_View >= 2 && Current_View <= 11 ? Current_View : 10;
   if (view != 11) show_player_ship_parts(view >= 7 ? 1 : 0);
+  // Each view's arrow and cockpit model (shown, frame), the definition
+  // read again.
+  static const struct {
+    i32 arrow, active, frame;
+  } cockpit[12] = {{0, 0, 1}, {0, 0, 1}, {0, 1, 2}, {1, 1, 1}, {1, 1, 0}, {0, 0, 1},
+                   {0, 0, 1}, {1, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
+  if (view <= 9) {
+    create_direction_arrow(cockpit[view].arrow);
+    select_cockpit_model(cockpit[view].active, cockpit[view].frame, 1);
+  }
 }
-void draw_target_window() { log_placeholder_once("draw_target_window"); }
-void draw_radar() { log_placeholder_once("draw_radar"); }
-void draw_hud() { log_placeholder_once("draw_hud"); }
-void refresh_instrument_textures() { log_placeholder_once("refresh_instrument_textures"); }
-void update_direction_arrow() { log_placeholder_once("update_direction_arrow"); }
-void clamp_cockpit_lighting() { log_placeholder_once("clamp_cockpit_lighting"); }
-void draw_command_menu() { log_placeholder_once("draw_command_menu"); }
-// The faces' kinds, planes and world boxes are what the contact tests read;
-// there are no cockpit windows yet to give their textures back.
-void restore_cockpit_window_faces() {
-  log_placeholder_once("restore_cockpit_window_faces");
-  apply_face_detail_settings();
-}
-void reset_hud() {}
-// The pilot file is not written yet.
-void save_last_pilot() { log_placeholder_once("save_last_pilot"); }
-void set_cockpit_message(i32 code, i32 parameter) {
-  log_placeholder_once("set_cockpit_message");
-  report_service("set_cockpit_message", {code, parameter});
-}
-// Dimmer text on black: the default pair until the menus' colours exist.
-void set_dim_text_colors() {
-  log_placeholder_once("set_dim_text_colors");
-  set_default_colors();
-}
-void startup_sequence() { log_placeholder_once("startup_sequence"); }
 void end_mission() {
   log_placeholder_once("end_mission");
   MisLogicStg = 10;
@@ -117,39 +71,13 @@ void compute_mission_results() { log_placeholder_once("compute_mission_results")
 void show_fleet_results() { log_placeholder_once("show_fleet_results"); }
 void show_unit_results() { log_placeholder_once("show_unit_results"); }
 void show_player_kill_table() { log_placeholder_once("show_player_kill_table"); }
-void menu_transition() { log_placeholder_once("menu_transition"); }
 // No result pages: the dialog ends without a choice.
 i32 run_result_dialog() {
   log_placeholder_once("run_result_dialog");
   return 0;
 }
 
-// No HUD alerts yet: the stamps are reported and shown nowhere.
-void stamp_fire_alert_time() {
-  log_placeholder_once("stamp_fire_alert_time");
-  report_service("stamp_fire_alert_time");
-}
-
-void stamp_hit_alert_time() {
-  log_placeholder_once("stamp_hit_alert_time");
-  report_service("stamp_hit_alert_time");
-}
-
-void stamp_weapon_alert_time() {
-  log_placeholder_once("stamp_weapon_alert_time");
-  report_service("stamp_weapon_alert_time");
-}
-void stamp_speed_alert_time() {
-  log_placeholder_once("stamp_speed_alert_time");
-  report_service("stamp_speed_alert_time");
-}
-
-
 // ---- what the game calls of the views and the kill bookkeeping
-u16 get_object_fleet_color(i32 object) {
-  if (is_unit(object) && Object_Fleet_No[object] < NOF_FLEETS) return Fleet[Object_Fleet_No[object]].Color;
-  return static_cast<u16>((16u << Red_Shift) | (16u << Green_Shift) | (16u << Blue_Shift));
-}
 
 void set_chase_view() {
   log_placeholder_once("set_chase_view");
@@ -157,21 +85,10 @@ void set_chase_view() {
 }
 
 
-// The game's message texts are not loaded yet.
-const char *game_message(i32) {
-  log_placeholder_once("game_message");
-  return "";
-}
-
-
 // The menu screen, the help dialog and the leave box come with the menus:
 // the game goes on as if the player had closed them at once.
 void enter_menu_screen() { log_placeholder_once("enter_menu_screen"); }
 void help_dialog() { log_placeholder_once("help_dialog"); }
-void resume_game() {
-  log_placeholder_once("resume_game");
-  clear_pause();
-}
 // Nobody answers the box yet: the player stays in the mission.
 i32 confirm_leave_mission() {
   log_placeholder_once("confirm_leave_mission");

@@ -24,7 +24,9 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "ui/cockpit.h"
 #include "ui/missions.h"
+#include "ui/neighbours.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "world/levels.h"
@@ -168,6 +170,8 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
     remove_all_unit_lights();
     remove_all_unit_thrusters();
     load_unit_definitions(1);
+    // As the universe set-up does: the views place the arrow from it.
+    read_cockpit_definition();
   }
   arm_units();
   Mission_Over = 0;
@@ -195,15 +199,16 @@ void begin_prepared_mission() {
   }
   Mission_Over = 0;
   Background_Loop_State = 27;
-  MultiplayerStage = 19;
-  Net_Game_State = 3;
+  resynchronize();
 }
-
-// The cockpit definitions are not built: the mission keeps the cockpit it has.
-void read_cockpit_definition() { log_placeholder_once("read_cockpit_definition"); }
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.
+bool world_shortcut_requested() {
+  const char *name = getenv("KORVANE_WORLD");
+  return name && *name;
+}
+
 bool choose_world_from_environment() {
   const char *name = getenv("KORVANE_WORLD");
   if (!name || !*name) return false;

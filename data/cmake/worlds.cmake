@@ -30,7 +30,7 @@ set(kv_world_inputs)
 foreach(m IN LISTS kv_world_models)
   list(APPEND kv_world_inputs ${KV_DATA_DIR}/${m})
 endforeach()
-list(APPEND kv_world_inputs ${kv_blast_frames})
+list(APPEND kv_world_inputs ${kv_blast_frames} ${kv_hud_files})
 add_custom_command(OUTPUT ${KV_DATA_DIR}/SWEAPON.WOR ${KV_DATA_DIR}/SWEAPON.AIM
   COMMAND $<TARGET_FILE:kvtool> world build ${CMAKE_CURRENT_SOURCE_DIR}/scenes/sweapon.3d SWEAPON
   WORKING_DIRECTORY ${KV_DATA_DIR}

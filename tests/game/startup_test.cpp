@@ -136,10 +136,9 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_hud",
-                   "placeholder: init_mission_map", "placeholder: init_interface_colors",
+  expect_in_order({"placeholder: init_mission_map",
                    "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
-                   "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
+                   "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
 
@@ -156,7 +155,7 @@ TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
     EXPECT_EQ(run_game("SWEAPON"), c.want) << log();
     std::string text = log();
     // The start-up stopped at its checkpoint: no last pilot, no main loop.
-    EXPECT_EQ(text.find("placeholder: load_last_pilot"), std::string::npos);
+    EXPECT_EQ(text.find("load_last_pilot"), std::string::npos);
     EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
     std::filesystem::rename("kept", c.file);
     TearDown();

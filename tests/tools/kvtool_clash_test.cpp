@@ -122,8 +122,13 @@ TEST_F(ClashSim, CentredPicturesLeaveTheRunAsItIs) {
   std::vector<Line> plain, centred, shots;
   ASSERT_EQ(sim("--steps 300 --every 150", &plain), 0) << read(dir / "err.txt");
   const std::string text = read(dir / "out.txt");
+  long gate = -1;
+  for (const Line &l : plain)
+    if (l.name == "Flt0G135") gate = l.index;
+  ASSERT_GT(gate, 1);
+  const std::string centre = " --centre-on " + std::to_string(gate);
   ASSERT_EQ(sim("--steps 300 --every 150 --shots level", &shots), 0) << read(dir / "err.txt");
-  ASSERT_EQ(sim("--steps 300 --every 150 --shots centred --centre-on 1014", &centred), 0) << read(dir / "err.txt");
+  ASSERT_EQ(sim("--steps 300 --every 150 --shots centred" + centre, &centred), 0) << read(dir / "err.txt");
   EXPECT_EQ(read(dir / "out.txt"), text);
   for (const char *step : {"step000150.bmp", "step000300.bmp"}) {
     const std::string level = read(dir / "level" / step), at_gate = read(dir / "centred" / step);
@@ -132,7 +137,7 @@ TEST_F(ClashSim, CentredPicturesLeaveTheRunAsItIs) {
     EXPECT_NE(level, at_gate) << step;
   }
   std::vector<Line> none;
-  EXPECT_EQ(sim("--steps 10 --centre-on 1014 --sound s.wav", &none), 2);
+  EXPECT_EQ(sim("--steps 10" + centre + " --sound s.wav", &none), 2);
   EXPECT_EQ(sim("--steps 10 --centre-on 1", &none), 2);
 }
 

@@ -16,8 +16,6 @@ namespace {
 
 constexpr long SPRITE = 1, DOTS = 2, PIECES = 3, WRECKS = 4, SHOCK_WAVE = 156, SHIP_TYPE = 151, WEAPON_LOW = 55, WEAPON_HIGH = 116;
 
-// The first ship of fleet 0 in the scene is the player's.
-constexpr long PLAYER_SHIP = 965;
 // A shot is seen at most five steps after it left; no weapon of the game
 // covers more than this in that time.
 constexpr long LAUNCH_REACH = 8000;
@@ -25,11 +23,15 @@ constexpr long LAUNCH_REACH = 8000;
 // Fleet 0's weapon objects seen for the first time (absent five steps
 // before) within reach of the player's ship where it was at that step.
 long shots_from_player_ship(const std::vector<Sim_Line> &lines) {
+  // The first ship of fleet 0 in the scene is the player's.
+  long player_ship = -1;
+  for (const Sim_Line &l : lines)
+    if (l.type == SHIP_TYPE && l.fleet == 0 && (player_ship < 0 || l.object < player_ship)) player_ship = l.object;
   std::map<long, std::set<long>> weapons_at;
   std::map<long, Sim_Line> ship_at;
   for (const Sim_Line &l : lines) {
     if (l.type >= WEAPON_LOW && l.type <= WEAPON_HIGH && l.fleet == 0) weapons_at[l.step].insert(l.object);
-    if (l.object == PLAYER_SHIP && l.type == SHIP_TYPE) ship_at[l.step] = l;
+    if (l.object == player_ship && l.type == SHIP_TYPE) ship_at[l.step] = l;
   }
   long shots = 0;
   for (const Sim_Line &l : lines) {

@@ -51,6 +51,8 @@ bool sim_start(const Sim_Setup &s) {
   else
     unsetenv("KORVANE_SOUND_CAPTURE");
   Sound_Capture = !s.sound.empty();
+  // A replay is one machine: no link opens, whatever the environment says.
+  unsetenv("KORVANE_NET");
   Ticks = 0;
   Reports_Before = Nof_Error_Reports;
   host_select_backend(HOST_BACKEND_HEADLESS);
