@@ -219,6 +219,8 @@ void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
 void init_hud();
+// The view variables and the map camera at their start values.
+void init_views();
 void end_hud();
 void init_mission_map();
 void end_mission_map();

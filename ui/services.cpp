@@ -32,31 +32,9 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
+// The briefings are not built yet: none has buttons.
+i32 Briefing_With_Buttons = 0;
 
-
-
-// ---- the cockpit, the views and the menus of a running mission, not built
-// yet: nothing is drawn, and the menus make no choice.
-// No view layouts yet: both view windows (5 for space, 10 for the maps)
-// are the whole screen, and nothing else is drawn.
-void draw_views(i32) {
-  log_placeholder_once("draw_views");
-  set_graphic_output_to_screen();
-  for (i32 n : {5, 10}) set_window(n, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
-  // Views 2..6 look out of the ship, the others at it.
-  i32 view = Current_View >= 2 && Current_View <= 11 ? Current_View : 10;
-  if (view != 11) show_player_ship_parts(view >= 7 ? 1 : 0);
-  // Each view's arrow and cockpit model (shown, frame), the definition
-  // read again.
-  static const struct {
-    i32 arrow, active, frame;
-  } cockpit[12] = {{0, 0, 1}, {0, 0, 1}, {0, 1, 2}, {1, 1, 1}, {1, 1, 0}, {0, 0, 1},
-                   {0, 0, 1}, {1, 1, 0}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {0, 0, 1}};
-  if (view <= 9) {
-    create_direction_arrow(cockpit[view].arrow);
-    select_cockpit_model(cockpit[view].active, cockpit[view].frame, 1);
-  }
-}
 void end_mission() {
   log_placeholder_once("end_mission");
   MisLogicStg = 10;
@@ -79,10 +57,6 @@ i32 run_result_dialog() {
 
 // ---- what the game calls of the views and the kill bookkeeping
 
-void set_chase_view() {
-  log_placeholder_once("set_chase_view");
-  Current_View = 8;
-}
 
 
 // The menu screen, the help dialog and the leave box come with the menus:

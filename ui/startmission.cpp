@@ -88,15 +88,19 @@ u32 first_player_ship() {
 
 void compute_playground_bounds() {
   i64 lo[3] = {2147483647, 2147483647, 2147483647}, hi[3] = {-2147483647, -2147483647, -2147483647};
+  bool counted = false;
   for (u32 o = First_System_Object; o < last_object(); o++) {
     if (Object_Active[o] != 1 || !is_playground_object(static_cast<i32>(o))) continue;
+    counted = true;
     for (i32 k = 0; k < 3; k++) {
       i64 p = Object_Position[o][k], r = Object_Rayon[o];
       if (p - r < lo[k]) lo[k] = p - r;
       if (p + r > hi[k]) hi[k] = p + r;
     }
   }
+  // With nothing that counts, the box is that of one point at the origin.
   for (i32 k = 0; k < 3; k++) {
+    if (!counted) lo[k] = hi[k] = 0;
     lo[k] -= 10000;
     hi[k] += 10000;
   }
@@ -117,7 +121,8 @@ void compute_playground_bounds() {
     height = 40000;
   }
   Playground_Height = static_cast<i32>(height);
-  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = static_cast<i32>(Playground_Size * 1.5);
+  const double far = static_cast<double>(Playground_Size) * 1.5;
+  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = far > 2147483647.0 ? 2147483647 : static_cast<i32>(far);
 }
 
 i32 fleet_file_exists(const char *name) {
