@@ -146,7 +146,8 @@ TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
   struct {
     const char *file;
     i32 want;
-  } cases[] = {{"SWEAPON.AIM", EXIT_NO_IMAGE_ARCHIVE}, {"SWEAPON.WOR", EXIT_NO_SYSTEM_WORLD}};
+  } cases[] = {{"SWEAPON.AIM", EXIT_NO_IMAGE_ARCHIVE}, {"SWEAPON.WOR", EXIT_NO_SYSTEM_WORLD},
+               {"l0.BIN", EXIT_NO_GAME_MESSAGES}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);
     std::filesystem::rename(c.file, "kept");

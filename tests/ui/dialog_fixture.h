@@ -116,6 +116,8 @@ class DialogTest : public ::testing::Test {
   // run keeps step with the loop however the threads are scheduled.
   void start_ticker(std::vector<Timed_Message> messages) {
     stop_ticker();
+    host_headless_set_input_pending(1);
+    Timer_Running = 1;   // the ticker is the timer
     running_ = true;
     u32 origin = Game_Time.load();
     ticker_ = std::thread([this, messages, origin] {
@@ -136,6 +138,8 @@ class DialogTest : public ::testing::Test {
   void stop_ticker() {
     running_ = false;
     if (ticker_.joinable()) ticker_.join();
+    host_headless_set_input_pending(0);
+    Timer_Running = 0;
   }
   static inline std::atomic<u32> Pumps{0};
   static void count_pump() { Pumps++; }
