@@ -29,21 +29,22 @@ struct FourwaySim : Data_Copy_Test {
 TEST_F(FourwaySim, ABattleThatCanNoLongerBeFoughtIsDecided) {
   // The objects of the deciding step are printed with the END line.
   std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL +
-                        "' sim FOURWAY.WOR --fleets FOURWAY --seed 3 --steps 40000 --every 31868 > out.txt 2> err.txt";
+                        "' sim FOURWAY.WOR --fleets FOURWAY --seed 3 --steps 60000 --every 43865 > out.txt 2> err.txt";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << read(dir / "err.txt");
   std::string out = read(dir / "out.txt");
   size_t end = out.rfind("END ");
   ASSERT_NE(end, std::string::npos);
-  EXPECT_EQ(out.substr(end), "END 31868 8 0\n");
+  EXPECT_EQ(out.substr(end), "END 43865 8 0\n");
 
   // At that step fleet 0 has no unit left (ships, special ships, cannons,
   // teleporters), and what credits it keeps can become none; fleet 2 fights on.
+  init_object_types();
   std::map<long, int> units;
   for (const Sim_Line &l : sim_lines(out)) {
     const i32 c = object_type_class(static_cast<i32>(l.type));
-    if (l.step == 31868 && (c == 6 || c == 7 || c == 8 || l.type == 138)) units[l.fleet]++;
+    if (l.step == 43865 && (c == 6 || c == 7 || c == 8 || l.type == 138)) units[l.fleet]++;
   }
   EXPECT_EQ(units[0], 0);
   EXPECT_GT(units[2], 0);
