@@ -78,8 +78,14 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
     // The images the game loads after the system archive, so the mission's
     // images are numbered from the game's own Weap_Img. The unit scales are
     // not applied: the game applies them to the loaded mission world.
+    const u32 before = Nof_Error_Reports;
     load_unit_definitions(0);
     load_pointer_and_icon_images();
+    if (Nof_Error_Reports != before || Quit_Flag == 1) {
+      print_log_since(mark);
+      fprintf(stderr, "kvtool world: the units file or the pointers and icons do not load\n");
+      return 1;
+    }
     first_image = Nof_Img;
   }
   Weap_Img = first_image;
