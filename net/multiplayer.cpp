@@ -123,12 +123,3 @@ void load_scores(u8 *scores) {
 
 void save_scores(const u8 *) { log_placeholder_once("save_scores"); }
 
-i32 add_network_player_fleet(i32 player) {
-  log_placeholder_once("add_network_player_fleet");
-  if (player < 0 || player >= NOF_PLAYERS) return 0;
-  if (Pilot_Game_Style == 0 && current_mission_type() == 1 && RaceStart == 1) return 0;
-  const i32 fleet = allocate_fleet();
-  if (fleet < 0) return 0;
-  assign_fleet_to_player(fleet, player);
-  return 1;
-}

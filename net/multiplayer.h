@@ -27,4 +27,3 @@ void leave_mission();
 constexpr i32 SCORES_FILE_SIZE = 91440;
 void load_scores(u8 *scores);
 void save_scores(const u8 *scores);
-i32 add_network_player_fleet(i32 player);

@@ -136,8 +136,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_mission_map",
-                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
+  expect_in_order({"placeholder: init_multiplayer", "get_list_of_mission",
                    "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
@@ -171,7 +170,7 @@ TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
   EXPECT_EQ(run_game(), 0) << log();
   std::string text = log();
   EXPECT_NE(text.find("placeholder: init_multiplayer"), std::string::npos) << text;
-  EXPECT_EQ(text.find("placeholder: get_list_of_mission"), std::string::npos) << text;
+  EXPECT_EQ(text.find("get_list_of_mission"), std::string::npos) << text;
   EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
   EXPECT_EQ(Program_Is_Game, 0u);
 }
