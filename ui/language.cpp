@@ -98,6 +98,12 @@ void build_plain_messages() {
     const char *text = Game_Message(n);
     if (!strchr(text, '%') || message_conversions_fit(text, game_message_values(n))) continue;
     debug_log("Game message %ld is shown as plain text: its conversions do not fit its values", (long)n);
+    // Entries past the file's last text all show its first one: the room
+    // can run out before the table does, and then the text shows empty.
+    if (used + 1 >= (i32)sizeof Plain_Message_Text) {
+      Plain_Message[n] = "";
+      continue;
+    }
     char *out = Plain_Message_Text + used;
     i32 k = 0;
     for (const char *p = text; *p && used + k + 3 < (i32)sizeof Plain_Message_Text; p++) {

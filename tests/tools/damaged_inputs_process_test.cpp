@@ -200,7 +200,7 @@ std::function<void(Scratch &)> wave_bits(const char *name, int bits) {
 TEST(DamagedInputs, NoToolCrashes) {
   run_table({
       {"a wave of 4 bits a sample", wave_bits("NOSOUND.wav", 4), "kvtool sound wav NOSOUND.wav", 1,
-       "make no whole byte a frame"},
+       "no whole byte a frame"},
       {"a wave of 0 bits a sample", wave_bits("NOSOUND.wav", 0), "kvtool sound wav NOSOUND.wav", 0, ""},
   });
 }

@@ -19,10 +19,10 @@ namespace {
 // voices there are changes the random draws).
 struct FourwaySim : Data_Copy_Test {
   void SetUp() override {
-    Data_Copy_Test::SetUp();
-    for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_directory() && e.path().filename() != "CMakeFiles")
-        std::filesystem::create_directory_symlink(e.path(), dir / e.path().filename());
+    std::string pattern = (std::filesystem::temp_directory_path() / "kvdata-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    copy_game_data_to(dir.string(), true);
   }
 };
 

@@ -40,17 +40,19 @@ bool list_wave(const uint8_t *bytes, size_t size, std::string *out, std::string 
       put(out, "format %u\nchannels %u\nrate %u\nbytes_per_second %u\nalign %u\nbits %u\n", p[0] | p[1] << 8, channels,
           le32(p + 4), le32(p + 8), p[12] | p[13] << 8, bits);
     } else if (!memcmp(&b[at], "data", 4) && channels && bits) {
-      // The game's loader takes 16 bits a sample only; a frame of less than
-      // a byte holds no whole sample to list.
-      if (channels * bits < 8) {
-        char why[128];
-        snprintf(why, sizeof why, "%u channel(s) of %u bits make no whole byte a frame (%s)", channels, bits,
+      // The game's loader takes 16 bits a sample only; the levels are read
+      // of 8 or 16 bits, and a frame of less than a byte holds no whole
+      // sample at all.
+      if (channels * bits < 8 || (bits != 8 && bits != 16)) {
+        char why[160];
+        snprintf(why, sizeof why, "%u channel(s) of %u bits: %s (%s)", channels, bits,
+                 channels * bits < 8 ? "no whole byte a frame" : "only samples of 8 or 16 bits are listed",
                  wave_refusal_text(8));
         *error = why;
         return false;
       }
       size_t avail = std::min<size_t>(chunk, size - at - 8);
-      size_t frames = avail / (channels * bits / 8);
+      size_t frames = avail / (channels * (bits / 8));
       double peak = 0, sum = 0;
       size_t first_sound = frames;
       for (size_t i = 0; i < frames * channels; i++) {
