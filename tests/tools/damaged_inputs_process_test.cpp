@@ -5,6 +5,8 @@
 // the built data folder (links to the data, a real copy of what it damages).
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,17 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path &p, const std::string &bytes) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
+std::string read_file(const fs::path &p) { return read_text(p.string()); }
+void write_file(const fs::path &p, const std::string &bytes) { write_text(p.string(), bytes); }
 
 // A scratch data folder: every entry of the built data folder linked, the
 // damaged files copied.
@@ -298,8 +289,8 @@ TEST(DamagedInputs, MessagesSayWhatHappened) {
       // empty.
       {"a star table cut short", [](Scratch &s) { s.cut("stars.3b", 0.5); }, Ring, 1, "'stars.3b': it is cut short",
        "Check that"},
-      {"a system world cut short", [](Scratch &s) { s.cut("SWEAPON.WOR", 0.5); }, Ring, 1, "World file too short",
-       "io_fseek"},
+      {"a system world cut short", [](Scratch &s) { s.cut("SWEAPON.WOR", 0.5); }, Ring, 1,
+       "'SWEAPON.WOR': World file too short", "io_fseek"},
       {"an empty units file", [](Scratch &s) { s.put("kvgame.cfg", ""); }, "kvtool units", 1, "Wrong version", "io_fseek"},
   });
 }
