@@ -12,16 +12,13 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+std::string read_file(const fs::path &p) { return read_text(p.string()); }
 
 // A 24-bit picture as the shot writes it: its pixels as (r, g, b).
 struct Picture {
