@@ -192,6 +192,19 @@ void note_error_report(const char *text) {
   if (Error_Reports_To_Stderr) fprintf(stderr, "%s\n", text);
 }
 
+u32 Nof_Quiet_Refusals = 0;
+
+void note_quiet_refusal(const char *format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  format_line(text, sizeof text, format, args);
+  va_end(args);
+  Nof_Quiet_Refusals++;
+  debug_log("%s", text);
+  if (Error_Reports_To_Stderr) fprintf(stderr, "%s\n", text);
+}
+
 // Waits for a key or click on a message shown; the text goes to stderr when
 // nothing can answer.
 static void wait_for_message(const char *text) {

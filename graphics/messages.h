@@ -32,6 +32,11 @@ extern u32 Nof_Error_Reports;
 extern i32 Error_Reports_To_Stderr;
 // Counts a report shown by other means (the definition reader's).
 void note_error_report(const char *text);
+// A file refused where the game only logs it and goes on (a wave of the
+// sound set, a voice): logged and counted, so that a tool run can fail on
+// it; on stderr too with Error_Reports_To_Stderr.
+extern u32 Nof_Quiet_Refusals;
+void note_quiet_refusal(const char *format, ...) KV_PRINTF(1, 2);
 // The standard error report: status line, wait for a key or click.
 void status_error_message(const char *format, ...) KV_PRINTF(1, 2);
 // A status line without waiting.

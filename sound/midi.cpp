@@ -14,6 +14,7 @@ u32 Midi_Header_Length = 0, Nof_Midi_Track = 0, Midi_Division = 1;
 u32 Midi_Tempo = 240, Midi_Beat_Unit = 1, Midi_Numerator = 4;
 u32 Midi_Tick_Step = 0;
 u32 Midi_Error = 0;
+i32 Midi_File_Cut = 0;
 u32 Midi_Image_Size = 0;
 Midi_Track_State Midi_Track[MAX_MIDI_TRACKS];
 Midi_Channel_State Midi_Channel[16];
@@ -218,6 +219,7 @@ const char *midi_error_text(u32 error) {
 
 const u8 *load_midi_file(const char *name) {
   Midi_Error = 0;
+  Midi_File_Cut = 0;
   Image = nullptr;
   Midi_Image_Size = 0;
   FILE *f = name ? open_data_file(name, "rb") : nullptr;
@@ -295,6 +297,7 @@ void read_midi_header(const u8 *image) {
     tr.Running_Status = Image[tr.Pointer];
   }
   // Played as far as it is whole.
+  Midi_File_Cut = cut ? 1 : 0;
   if (cut) debug_log("MIDI file cut short: %lu of its %lu tracks are whole", (unsigned long)whole,
                      (unsigned long)tracks);
   Midi_Song_Time = 0;

@@ -189,7 +189,7 @@ void set_sides(i32 frequency, i32 volume) {
 }
 
 void log_not_loaded(const char *name) {
-  debug_log("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
+  note_quiet_refusal("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
 }
 
 }  // namespace

@@ -226,6 +226,10 @@ int list_main(const char *path) {
   for (u32 t = 0; t < Nof_Midi_Track; t++)
     printf("track %u at %u bytes %u first_time %llu\n", t, Midi_Track[t].Pointer, Midi_Track[t].End - Midi_Track[t].Pointer,
            (unsigned long long)Midi_Track[t].Next_Time);
+  if (Midi_File_Cut) {
+    fprintf(stderr, "kvtool midi: %s is cut short: a track runs past its end\n", path);
+    return 1;
+  }
   return 0;
 }
 

@@ -200,7 +200,7 @@ int mix_main(int argc, char **argv) {
   host_headless_reset();
   Data_File_Allow_Outside = 1;
   Error_Reports_To_Stderr = 1;
-  const u32 reports = Nof_Error_Reports;
+  const u32 reports = Nof_Error_Reports, quiet = Nof_Quiet_Refusals;
   if (init_direct_sound(channels, rate, bits) != 1) {
     fprintf(stderr, "kvtool sound mix: format %d,%d,%d refused: %s\n", channels, rate, bits, Sound_Error_Text);
     return 1;
@@ -253,7 +253,7 @@ int mix_main(int argc, char **argv) {
     fprintf(stderr, "kvtool sound mix: cannot write %s\n", out);
     return 1;
   }
-  return Nof_Error_Reports != reports ? 1 : 0;
+  return Nof_Error_Reports != reports || Nof_Quiet_Refusals != quiet ? 1 : 0;
 }
 
 int sound_main(int argc, char **argv) {

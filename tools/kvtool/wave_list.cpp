@@ -63,6 +63,12 @@ bool list_wave(const uint8_t *bytes, size_t size, std::string *out, std::string 
       }
       put(out, "frames %zu\npeak %.0f\nrms %.1f\n", frames, peak, frames ? std::sqrt(sum / (frames * channels)) : 0.0);
       if (first_sound < frames) put(out, "first_sound_frame %zu\n", first_sound);
+      if (avail < chunk) {
+        char why[96];
+        snprintf(why, sizeof why, "its data is cut short: %zu of its %u bytes", avail, chunk);
+        *error = why;
+        return false;
+      }
     }
     at += 8 + (uint64_t)chunk + (chunk & 1);
   }
