@@ -188,8 +188,13 @@ void set_sides(i32 frequency, i32 volume) {
   Side_Pan[0] = Side_Pan[1] = 0;
 }
 
+// A missing wave is no damage (the data need not hold every voice); a
+// present one refused is.
 void log_not_loaded(const char *name) {
-  note_quiet_refusal("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
+  if (Last_Wave_Refusal == 1 || Last_Wave_Refusal == 12)
+    debug_log("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
+  else
+    note_quiet_refusal("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
 }
 
 }  // namespace

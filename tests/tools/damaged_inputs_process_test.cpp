@@ -321,6 +321,12 @@ TEST(DamagedInputs, DamageIsSaid) {
       {"a mission kind of 2^31 - 1", mission_type("2147483647"), battle, 1, "MISSION_TYPE 2147483647"},
       {"a mission kind of 9", mission_type("9"), battle, 1, "MISSION_TYPE 9"},
       {"a mission kind of -1", mission_type("-1"), battle, 1, "MISSION_TYPE -1"},
+      // The game logs a refused wave and plays on; a tool run fails on it.
+      {"a wave of the sound set cut short", [](Scratch &s) { s.cut("EXP01.wav", 0.3); }, Ring, 1, "'EXP01'"},
+      {"a MIDI file listed cut short", [](Scratch &s) { s.cut("music/menu.mid", 0.5); }, "kvtool midi music/menu.mid",
+       1, "cut short"},
+      {"a wave listed cut short", [](Scratch &s) { s.cut("EXP01.wav", 0.3); }, "kvtool sound wav EXP01.wav", 1,
+       "cut short"},
       // Played as far as it is whole, said in the log.
       {"a music wave cut short", [](Scratch &s) { s.cut("music/menu.wav", 0.3); },
        "kvtool sound mix mix.wav --seconds 12 --music music\\\\menu", 0, "", "", "is cut short"},
