@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -27,6 +28,12 @@ namespace fs = std::filesystem;
 namespace {
 
 bool Started = false, Start_Failed = false;
+std::string Scratch;
+
+void remove_scratch() {
+  std::error_code ec;
+  if (!Scratch.empty()) fs::remove_all(Scratch, ec);
+}
 
 // The game started once over a copy of the built data, the campaign
 // folder linked.
@@ -35,6 +42,8 @@ bool start_game() {
   Start_Failed = true;
   std::string pattern = (fs::temp_directory_path() / "kvcampaign-XXXXXX").string();
   if (!mkdtemp(pattern.data())) return false;
+  Scratch = pattern;
+  std::atexit(remove_scratch);
   for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR)) {
     const fs::path to = fs::path(pattern) / e.path().filename();
     if (e.is_directory())
