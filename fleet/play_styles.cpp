@@ -506,10 +506,18 @@ void draw_command_panels() {
 // ---------------------------------------------------------------- the loops
 
 void play_game_command_style() {
+  // The screen is built once per pass and only its readouts are redrawn:
+  // one back buffer copied to the front keeps it, where flipped pages
+  // would show it every other frame.
+  const i32 buffering = Screen_Buffering_Mode;
+  set_screen_buffering(1);
+  // A mission that opens on the map has not read the layout yet.
+  if (Nof_Map_Layout == 0) init_map_layout();
   while (style_goes_on(10)) {
     build_command_screen();
     read_dialog(command_pointer_frame, 0);
   }
+  set_screen_buffering(buffering);
   Command_Style_Active = 0;
   if (MisLogicStg == 8) confirm_leave_mission();
 }

@@ -358,6 +358,9 @@ void run_play_styles(const Options &opt) {
   host_headless_set_present_hook(write_presented_shot);
   // The pointer starts at the screen's centre, as the game's start puts it.
   set_cursor_position(Graphic_Center_X, Graphic_Center_Y);
+  // One machine: the election the timer's network frame settles at once
+  // in the game (the simulated steps do not run that frame).
+  Master_Determination_State = 5;
   if (Run.steps == 0) stop_style_run();
   while (!Run.stopped && Quit_Flag != 1) {
     const long before = Run.step;
