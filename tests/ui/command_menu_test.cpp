@@ -8,6 +8,7 @@
 #include "fleet/command.h"
 #include "fleet/groups.h"
 #include "ui/controls.h"
+#include "support/log_file.h"
 #include "world/slots.h"
 
 namespace {
@@ -166,7 +167,7 @@ TEST_F(Command_Menu, ThePointedUnitIsKeptWithTheMenuOff) {
   Cells c = drawn();
   EXPECT_TRUE(c.empty());
   EXPECT_EQ(Pointed_Unit, own);
-  EXPECT_NE(read_text("error.out").find("placeholder: draw_player_status_line"), std::string::npos)
+  EXPECT_NE(read_log_file().find("placeholder: draw_player_status_line"), std::string::npos)
       << "the status line is drawn all the same";
   Current_View = 3;
   update_command_menu_state();
