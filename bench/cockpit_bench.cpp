@@ -62,7 +62,7 @@ bool enter_data() {
   if (!mkdtemp(pattern.data())) return false;
   for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
     if (e.path().filename() != "error.out") fs::create_symlink(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
+  change_working_folder(pattern.c_str());
   Program_Is_Game = 1;
   build_identity_matrix();
   Packaging_First_Open = 0;

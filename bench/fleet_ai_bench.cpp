@@ -44,7 +44,7 @@ bool start_fourway() {
   if (!mkdtemp(pattern.data())) return false;
   for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
     if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
+  change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "FOURWAY";
   setup.fleets = "FOURWAY";

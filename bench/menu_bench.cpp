@@ -18,6 +18,7 @@
 #include "world/menu3d.h"
 #include "world/objbutton.h"
 #include "world/objects.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -33,7 +34,7 @@ bool build_start_menu() {
   for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
     if (e.is_regular_file() && e.path().filename() != "error.out")
       fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
+  change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "RING";
   if (!sim_start(setup)) return false;

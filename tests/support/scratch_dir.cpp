@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -15,7 +16,7 @@ void ScratchDir::enter(const char *prefix) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   saved_ = cwd;
-  std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   ASSERT_NE(mkdtemp(name.data()), nullptr) << pattern;
