@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "game/neighbours.h"
 #include "graphics/update.h"
@@ -29,8 +30,8 @@ bool Menu_Ready = false, Menu_Failed = false;
 bool build_start_menu() {
   if (Menu_Ready || Menu_Failed) return Menu_Ready;
   Menu_Failed = true;
-  std::string pattern = (fs::temp_directory_path() / "kvmenu-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return false;
+  const std::string pattern = bench_scratch::make_folder("kvmenu-");
+  if (pattern.empty()) return false;
   for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
     if (e.is_regular_file() && e.path().filename() != "error.out")
       fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());

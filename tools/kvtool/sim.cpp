@@ -2,7 +2,7 @@
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
 //                      [--sound FILE.wav] [--centre-on OBJECT] [--camera]
-//                      [--mission M [--race R] [--difficulty D]]
+//                      [--mission M [--race R] [--difficulty D]] [--results]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -36,6 +36,13 @@
 // there stops the run before any is played. The game clock runs on from one
 // mission to the next, as in the game; --restart-clock starts it at 0 for
 // each world, so a world's lines can be compared with its run alone.
+// With --results the END line is followed by the
+// results of the mission's end as the game computes them (the score file
+// "SCORES.DAT" of the working directory written; no pilot file) and
+//   RESULT WON PLACE LEVEL
+// (the mission's result, the local player's place or -1, the level
+// credited); with --shots the fleet page is also drawn to DIR/results.bmp
+// (NAME_results.bmp for several worlds).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -57,8 +64,10 @@
 #include "fleet/groups.h"
 #include "platform/mouse.h"
 #include "fleet/neighbours.h"
+#include "game/fleetrec.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
+#include "game/missions.h"
 #include "game/neighbours.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -73,6 +82,8 @@
 #include "sound/dsound.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
+#include "ui/presentation.h"
+#include "ui/results.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
 #include "ui/views.h"
@@ -83,7 +94,7 @@ namespace {
 const char Usage[] =
     "WORLD.WOR [WORLD.WOR ...] [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
     "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera] "
-    "[--restart-clock] [--mission M [--race R] [--difficulty D]] [--play-styles]";
+    "[--restart-clock] [--mission M [--race R] [--difficulty D]] [--play-styles] [--results]";
 
 struct Options {
   std::vector<std::string> worlds;
@@ -102,6 +113,7 @@ struct Options {
   long centre_on = -1;
   bool camera = false;
   bool restart_clock = false;
+  bool results = false;
   // A campaign mission, its race and difficulty (given or not).
   long mission = -1, race = 0, difficulty = 2;
   bool race_given = false, difficulty_given = false;
@@ -163,6 +175,8 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
       o->camera = true;
     } else if (a == "--restart-clock") {
       o->restart_clock = true;
+    } else if (a == "--results") {
+      o->results = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--centre-on" && more) {
@@ -345,6 +359,19 @@ void style_shot() {
   write_shot();
 }
 
+// The player's side of the command screen: credits, per slot the queued
+// units and the standing production, upgrade 2's level, the panel page,
+// the order mode, the selection and its sliders' values.
+void print_command_line(long step) {
+  const Fleet_Record &f = Fleet[Player_Fleet < static_cast<u32>(NOF_FLEETS) ? Player_Fleet : 0];
+  printf("COMMAND %ld %ld", step, static_cast<long>(f.Cdt_Left));
+  for (i32 k = 0; k < NOF_FLEET_SLOTS; k++) printf(" %lu", static_cast<unsigned long>(f.Production_Count[k]));
+  for (i32 k = 0; k < NOF_FLEET_SLOTS; k++) printf(" %lu", static_cast<unsigned long>(f.Production_Max[k]));
+  printf(" %lu %ld %ld %ld %ld %ld\n", static_cast<unsigned long>(f.Upgrade_Done[2][0]), static_cast<long>(Command_Panel_Page),
+         static_cast<long>(Command_Mode), static_cast<long>(Nof_Selected_Unit), static_cast<long>(Order_Combat_Mode),
+         static_cast<long>(Order_Acceptable_Damage));
+}
+
 void stop_style_run() {
   Run.stopped = true;
   Run.end_stage = MisLogicStg;
@@ -363,8 +390,11 @@ void style_step() {
     Shot_Name = name;
     Shot_Written = false;
   }
-  const bool alive = sim_frame(shot ? style_shot : nullptr);
-  if (Run.step % Run.every == 0) print_block(Run.step, Run.camera);
+  const bool alive = sim_frame(shot ? style_shot : nullptr, true);
+  if (Run.step % Run.every == 0) {
+    print_block(Run.step, Run.camera);
+    print_command_line(Run.step);
+  }
   if (!alive || MisLogicStg >= 8 || Run.step >= Run.steps) stop_style_run();
 }
 
@@ -378,6 +408,9 @@ void run_play_styles(const Options &opt) {
   host_headless_set_present_hook(write_presented_shot);
   // The pointer starts at the screen's centre, as the game's start puts it.
   set_cursor_position(Graphic_Center_X, Graphic_Center_Y);
+  // One machine: the election the timer's network frame settles at once
+  // in the game (the simulated steps do not run that frame).
+  Master_Determination_State = 5;
   if (Run.steps == 0) stop_style_run();
   while (!Run.stopped && Quit_Flag != 1) {
     const long before = Run.step;
@@ -501,6 +534,20 @@ int sim_main(int argc, char **argv) {
       if (MisLogicStg >= 8) break;
     }
     printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
+    if (opt.results) {
+      freeze_race_time();
+      compute_mission_results();
+      const long place = Local_Player < static_cast<u32>(NOF_PLAYERS) ? Player[Local_Player].Place : -1;
+      printf("RESULT %ld %ld %ld\n", (long)Mission_Result, place, (long)Result_Level);
+      if (!opt.shots.empty()) {
+        // The fleet page as state 31 shows it first.
+        show_fleet_results();
+        menu_idle();
+        Shot_Name = shot_prefix + "results.bmp";
+        Shot_Written = false;
+        write_shot();
+      }
+    }
     fflush(stdout);
     if (sim_failed()) break;
   }
