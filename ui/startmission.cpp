@@ -192,6 +192,11 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
     // reserves them.
     reserve_temporary_objects();
     compute_playground_bounds();
+    // The box the play styles' renewed bounds never shrink below.
+    for (i32 a = 0; a < 3; a++) {
+      Start_Playground_Min[a] = Playground_Min[a];
+      Start_Playground_Max[a] = Playground_Max[a];
+    }
     // The units file again, now that the units are in: every weapon slot
     // takes its kind's range, delay and speed.
     remove_all_unit_lights();
@@ -254,6 +259,13 @@ bool choose_world_from_environment() {
   if (!name || !*name) return false;
   if (!plain_world_name(name)) {
     log_message("KORVANE_WORLD \"%s\" is not a world's name; playing %s", name, Chosen_World);
+    return false;
+  }
+  char file[16];
+  snprintf(file, sizeof file, "%s.WOR", name);
+  if (file_exists(file) != 1) {
+    log_message("KORVANE_WORLD \"%s\": there is no such world (%s); playing %s", name, file, Chosen_World);
+    fprintf(stderr, "KORVANE_WORLD \"%s\": there is no such world (%s); playing %s\n", name, file, Chosen_World);
     return false;
   }
   for (size_t i = 0; name[i]; i++)
