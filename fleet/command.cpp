@@ -78,7 +78,9 @@ void turn_vector(const i32 *m, const i64 *v, i64 *out) {
     out[r] = ((i64)m[3 * r] * v[0] + (i64)m[3 * r + 1] * v[1] + (i64)m[3 * r + 2] * v[2]) >> 30;
 }
 
-void choose_pointer() {
+}  // namespace
+
+void choose_command_pointer() {
   set_pointer(ARROW_POINTER);
   if (!mouse_in_view()) return;
   if (Mouse_State.Right) {
@@ -121,6 +123,8 @@ void choose_pointer() {
       return;
   }
 }
+
+namespace {
 
 void draw_drag_rectangle() {
   push_colors();
@@ -357,7 +361,7 @@ void command_pointer_frame() {
   renew_playground_bounds();
   Pointed_Unit = nearest_unit_to_pointer();
   locate_pointer_on_plane(Pointer_Plane_Point);
-  choose_pointer();
+  choose_command_pointer();
   run_game_frame();
   set_graphic_output_to_screen();
   select_window(view_window());

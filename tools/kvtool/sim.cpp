@@ -50,6 +50,7 @@
 #include "fleet/groups.h"
 #include "platform/mouse.h"
 #include "fleet/neighbours.h"
+#include "game/fleetrec.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
@@ -332,6 +333,19 @@ void style_shot() {
   write_shot();
 }
 
+// The player's side of the command screen: credits, per slot the queued
+// units and the standing production, upgrade 2's level, the panel page,
+// the order mode, the selection and its sliders' values.
+void print_command_line(long step) {
+  const Fleet_Record &f = Fleet[Player_Fleet < static_cast<u32>(NOF_FLEETS) ? Player_Fleet : 0];
+  printf("COMMAND %ld %ld", step, static_cast<long>(f.Cdt_Left));
+  for (i32 k = 0; k < NOF_FLEET_SLOTS; k++) printf(" %lu", static_cast<unsigned long>(f.Production_Count[k]));
+  for (i32 k = 0; k < NOF_FLEET_SLOTS; k++) printf(" %lu", static_cast<unsigned long>(f.Production_Max[k]));
+  printf(" %lu %ld %ld %ld %ld %ld\n", static_cast<unsigned long>(f.Upgrade_Done[2][0]), static_cast<long>(Command_Panel_Page),
+         static_cast<long>(Command_Mode), static_cast<long>(Nof_Selected_Unit), static_cast<long>(Order_Combat_Mode),
+         static_cast<long>(Order_Acceptable_Damage));
+}
+
 void stop_style_run() {
   Run.stopped = true;
   Run.end_stage = MisLogicStg;
@@ -350,8 +364,11 @@ void style_step() {
     Shot_Name = name;
     Shot_Written = false;
   }
-  const bool alive = sim_frame(shot ? style_shot : nullptr);
-  if (Run.step % Run.every == 0) print_block(Run.step, Run.camera);
+  const bool alive = sim_frame(shot ? style_shot : nullptr, true);
+  if (Run.step % Run.every == 0) {
+    print_block(Run.step, Run.camera);
+    print_command_line(Run.step);
+  }
   if (!alive || MisLogicStg >= 8 || Run.step >= Run.steps) stop_style_run();
 }
 
@@ -365,6 +382,9 @@ void run_play_styles(const Options &opt) {
   host_headless_set_present_hook(write_presented_shot);
   // The pointer starts at the screen's centre, as the game's start puts it.
   set_cursor_position(Graphic_Center_X, Graphic_Center_Y);
+  // One machine: the election the timer's network frame settles at once
+  // in the game (the simulated steps do not run that frame).
+  Master_Determination_State = 5;
   if (Run.steps == 0) stop_style_run();
   while (!Run.stopped && Quit_Flag != 1) {
     const long before = Run.step;
