@@ -159,6 +159,37 @@ TEST_F(Cockpit, ABadResolutionCountReadsOnFromTheNextNumber) {
   EXPECT_EQ(Instrument_Image[19], pana);
 }
 
+TEST_F(Cockpit, AFileCutShortKeepsWhatItHeldAndSaysSoOnce) {
+  const u32 reports = Nof_Error_Reports;
+  write(Definition());
+  read_cockpit_definition();
+  EXPECT_EQ(Nof_Error_Reports, reports) << "a whole file";
+
+  // Cut inside instrument 12's rectangles.
+  Definition d;
+  d.instruments.resize(13);
+  d.instruments[12] = "PANA 1 2";
+  write(d);
+  Instrument_Image[15] = 9;
+  reset_cockpit_definition_reads();
+  read_cockpit_definition();
+  EXPECT_EQ(Nof_Error_Reports, reports + 1);
+  EXPECT_NE(read_text("error.out").find("'rac1cp1.def' is cut short"), std::string::npos);
+  EXPECT_EQ(Instrument_Image[12], pana);
+  EXPECT_EQ(Instrument_Rect[0][12][1], 2);
+  EXPECT_EQ(Instrument_Image[15], 9) << "past the end nothing is read";
+
+  // A file that reported its fault on the way says nothing more.
+  Definition v;
+  v.sets = 7;
+  v.windows = "1\n  PANA 2\n";
+  v.instruments = {"PANA", "PANA"};
+  write(v);
+  reset_cockpit_definition_reads();
+  read_cockpit_definition();
+  EXPECT_EQ(Nof_Error_Reports, reports + 2);
+}
+
 TEST_F(Cockpit, OneResolutionSetLeavesSetThreeAsItWas) {
   Definition d;
   d.sets = 1;
