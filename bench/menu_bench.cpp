@@ -30,11 +30,8 @@ bool Menu_Ready = false, Menu_Failed = false;
 bool build_start_menu() {
   if (Menu_Ready || Menu_Failed) return Menu_Ready;
   Menu_Failed = true;
-  const std::string pattern = bench_scratch::make_folder("kvmenu-");
+  const std::string pattern = bench_scratch::make_data_copy("kvmenu-", KV_BENCH_DATA_DIR);
   if (pattern.empty()) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
-    if (e.is_regular_file() && e.path().filename() != "error.out")
-      fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
   change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "RING";
