@@ -22,6 +22,7 @@
 #include "game/predicates.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "graphics/colors.h"
 #include "graphics/text.h"
 #include "graphics/update.h"
@@ -278,6 +279,9 @@ void give_order(i32 p) {
     return;
   }
   if (!Click_Had_Selection) return;
+  log_message("command click: mode %ld, unit %ld%s, plane %ld (%ld, %ld)", static_cast<long>(m), static_cast<long>(p),
+              near ? " near" : "", static_cast<long>(Pointer_On_Plane), static_cast<long>(point[0]),
+              static_cast<long>(point[2]));
   switch (m) {
     case 0:
       if (key_pressed(KEY_SHIFT)) {

@@ -557,6 +557,7 @@ void play_game_binocular_style() {
 // ---------------------------------------------------------------- the callbacks
 
 void set_command_panel_page(i32 page) {
+  log_message("command page %ld", static_cast<long>(page));
   Command_Panel_Page = page;
   if (page >= 3 && page <= 5) Upgrade_Panel_Page = page;
   refresh_command_panels();

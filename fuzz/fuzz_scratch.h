@@ -57,9 +57,9 @@ struct Fuzz_Folder {
 inline Fuzz_Folder Work_Folder;
 
 inline void fuzz_folder_remove() {
-  if (chdir(Work_Folder.dir) == 0)
+  if (change_working_folder(Work_Folder.dir) == 0)
     for (const char *const *f = Work_Folder.files; *f; f++) remove(*f);
-  if (chdir(Work_Folder.start) == 0) rmdir(Work_Folder.dir);
+  if (change_working_folder(Work_Folder.start) == 0) rmdir(Work_Folder.dir);
 }
 
 inline void fuzz_folder_init(const char *dir_template, const char *const *files) {
@@ -71,7 +71,7 @@ inline void fuzz_folder_init(const char *dir_template, const char *const *files)
   Debug_Log_On = 0;
 }
 
-inline bool fuzz_folder_enter() { return chdir(Work_Folder.dir) == 0; }
+inline bool fuzz_folder_enter() { return change_working_folder(Work_Folder.dir) == 0; }
 inline void fuzz_folder_leave() {
-  if (chdir(Work_Folder.start) != 0) abort();
+  if (change_working_folder(Work_Folder.start) != 0) abort();
 }
