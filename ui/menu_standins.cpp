@@ -38,7 +38,7 @@ void extras_menu() {
   static const Field_Function Actions[5] = {[](i32) { options_menu(); }, [](i32) { main_menu(); }, nullptr, nullptr,
                                             nullptr};
   i32 result = 0;
-  while (result != 1 && Quit_Flag != 1) {
+  while (result != 1 && result != -1 && Quit_Flag != 1) {
     begin_dialog(nullptr);
     set_font(7);
     for (i32 k = 0; k < 5; k++)

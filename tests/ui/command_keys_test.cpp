@@ -2,6 +2,10 @@
 // the leave key, in a running mission.
 #include <gtest/gtest.h>
 
+#include "platform/keys.h"
+#include "platform/pump.h"
+#include "platform/startup.h"
+
 #include "fleet/command_fixture.h"
 #include "fleet/neighbours.h"
 #include "game/gameloop.h"
@@ -99,15 +103,27 @@ TEST_F(CommandKeys, AltDigitsSelectTheOwnUnitsOfOneSlot) {
 }
 
 TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
-  // Nobody answers the help dialog or the leave box here.
+  // Escape closes the help dialog and the leave box: each pass of the pump
+  // moves the clock on and gives one (keys are read only with a window).
+  i32 ready = Window_Ready;
+  Window_Ready = 1;
+  App_Active = 1;
+  add_background_task(4, [] {
+    Game_Time.fetch_add(2);
+    push_key(27);
+  });
+  Game_Time = Last_Process_Windows_Time + 2;
   u32 paused_at = static_cast<u32>(Game_Time.load());
   handle_game_key('?');
   EXPECT_EQ(Pause_Time, paused_at);
   EXPECT_EQ(paused_by, Local_Player);
   EXPECT_EQ(Paused, 0);
   MisLogicStg = 7;
-  handle_game_key(528);   // Alt+Q: nobody chooses to leave
+  handle_game_key(528);   // Alt+Q: Escape does not leave
   EXPECT_EQ(MisLogicStg, 7u);
+  remove_background_task(4);
+  reset_key_ring();
+  Window_Ready = ready;
 }
 
 // Space on the map steps the camera from own unit to own unit; in the
