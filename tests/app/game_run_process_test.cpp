@@ -12,28 +12,15 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/log_file.h"
+
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> out;
-  std::stringstream s(text);
-  std::string line;
-  while (std::getline(s, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+std::string read_file(const fs::path &p) { return read_text(p.string()); }
 
 struct GameRun : ::testing::Test {
   fs::path dir;
@@ -61,9 +48,9 @@ struct GameRun : ::testing::Test {
 
 TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   ASSERT_EQ(run("500 key down 18\n510 key down 115\n520 key up 115\n530 key up 18\n"), 0)
-      << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
+      << read_file(dir / "stderr.txt") << read_log_file((dir / "error.out").string());
 
-  std::vector<std::string> log = lines_of(read_file(dir / "error.out"));
+  std::vector<std::string> log = read_log_lines((dir / "error.out").string());
   const std::vector<std::string> trace = {
     "Init library...", "Init MIDI...", "Find all Direct Draw devices available...", "Init Direct Draw...",
     "Init Direct Sound...", "After Init Direct Sound...", "First Lock...", "After first Lock...",
@@ -87,7 +74,7 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   for (const auto &[line, n] : placeholders) EXPECT_EQ(n, 1) << line;
 
   // The shutdown sequence ran: its closing notices are on standard output.
-  std::vector<std::string> out = lines_of(read_file(dir / "stdout.txt"));
+  std::vector<std::string> out = text_lines(read_file(dir / "stdout.txt"));
   ASSERT_GE(out.size(), 4u);
   EXPECT_EQ(out[out.size() - 4], out[out.size() - 2]);
   EXPECT_EQ(out[out.size() - 3], out[out.size() - 1]);
@@ -96,7 +83,7 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
 
 TEST_F(GameRun, AnEmptyScriptQuitsAtOnce) {
   EXPECT_EQ(run("# nothing to press\n"), 0) << read_file(dir / "stderr.txt");
-  std::string log = read_file(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   EXPECT_NE(log.find("background_loop()..."), std::string::npos);
 }
 
@@ -107,7 +94,7 @@ TEST_F(GameRun, TheSdlAudioDevicePlaysTheMenuMusic) {
   ASSERT_EQ(run("3000 key down 18\n3010 key down 115\n3020 key up 115\n3030 key up 18\n",
                 "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw KORVANE_SOUND_CAPTURE=captured.wav"),
             0)
-      << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
+      << read_file(dir / "stderr.txt") << read_log_file((dir / "error.out").string());
   std::string played = read_file(dir / "played.raw"), captured = read_file(dir / "captured.wav");
   ASSERT_GT(captured.size(), 44u);
   // About three seconds of 22,050 Hz stereo 16-bit frames.
