@@ -20,6 +20,7 @@
 #include "ui/controls.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
+#include "world/menu3d.h"
 #include "world/objects.h"
 
 namespace {
@@ -121,6 +122,11 @@ TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
   MisLogicStg = 7;
   handle_game_key(528);   // Alt+Q: Escape does not leave
   EXPECT_EQ(MisLogicStg, 7u);
+  // No menu models here: Escape at their messages asks to quit, and the
+  // quit ends the help dialog before it closes its menu scene.
+  Quit_Flag = 0;
+  end_menu3d();
+  EXPECT_EQ(Current_View, 3) << "play goes on in the view it had";
   remove_background_task(4);
   reset_key_ring();
   Window_Ready = ready;
