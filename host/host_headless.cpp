@@ -164,11 +164,16 @@ int32_t hl_injected(const HostSurface *surface) {
   return HOST_OK;
 }
 
+static void (*Present_Hook)() = nullptr;
+
+void host_headless_set_present_hook(void (*hook)()) { Present_Hook = hook; }
+
 void hl_present(const HostSurface *front) {
   Front_W = front->width;
   Front_H = front->height;
   Front_Pitch = front->pitch / 2;
   Front = front->pixels;
+  if (Present_Hook) Present_Hook();
 }
 
 const uint16_t *host_headless_front(int *width, int *height, int *pitch_pixels) {
