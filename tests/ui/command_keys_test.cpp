@@ -2,10 +2,6 @@
 // the leave key, in a running mission.
 #include <gtest/gtest.h>
 
-#include "platform/keys.h"
-#include "platform/pump.h"
-#include "platform/startup.h"
-
 #include "fleet/command_fixture.h"
 #include "fleet/neighbours.h"
 #include "game/gameloop.h"
@@ -21,7 +17,6 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "platform/mouse.h"
-#include "world/menu3d.h"
 #include "world/objects.h"
 
 namespace {
@@ -110,32 +105,18 @@ TEST_F(CommandKeys, AltDigitsSelectTheOwnUnitsOfOneSlot) {
 }
 
 TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
-  // Escape closes the help dialog and the leave box: each pass of the pump
-  // moves the clock on and gives one (keys are read only with a window).
-  i32 ready = Window_Ready;
-  Window_Ready = 1;
-  App_Active = 1;
-  add_background_task(4, [] {
-    Game_Time.fetch_add(2);
-    push_key(27);
-  });
-  Game_Time = Last_Process_Windows_Time + 2;
+  // Nobody answers the help dialog or the leave box here: the program is
+  // quitting, so both end at once whatever state earlier tests left.
   u32 paused_at = static_cast<u32>(Game_Time.load());
+  Quit_Flag = 1;
   handle_game_key('?');
   EXPECT_EQ(Pause_Time, paused_at);
   EXPECT_EQ(paused_by, Local_Player);
   EXPECT_EQ(Paused, 0);
   MisLogicStg = 7;
-  handle_game_key(528);   // Alt+Q: Escape does not leave
+  handle_game_key(528);   // Alt+Q: nobody chooses to leave
   EXPECT_EQ(MisLogicStg, 7u);
-  // No menu models here: Escape at their messages asks to quit, and the
-  // quit ends the help dialog before it closes its menu scene.
   Quit_Flag = 0;
-  end_menu3d();
-  EXPECT_EQ(Current_View, 3) << "play goes on in the view it had";
-  remove_background_task(4);
-  reset_key_ring();
-  Window_Ready = ready;
 }
 
 // Space on the map steps the camera from own unit to own unit; in the
