@@ -71,16 +71,13 @@ bool build_start_menu() {
   return true;
 }
 
-void BM_StartMenuFrame(benchmark::State &state) {
-  if (!build_start_menu()) {
-    state.SkipWithError("the start menu could not be built");
-    return;
-  }
+// Each pass: the screen's idle routine and the screen update.
+void time_menu_frames(benchmark::State &state, void (*idle)()) {
   std::vector<u16> frame((size_t)640 * 480);
   Frame_Times times;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    menu_idle();
+    idle();
     update_screen();
     auto t1 = std::chrono::steady_clock::now();
     state.PauseTiming();
@@ -89,11 +86,15 @@ void BM_StartMenuFrame(benchmark::State &state) {
   }
   times.report(state, frame);
 }
+
+void BM_StartMenuFrame(benchmark::State &state) {
+  if (!build_start_menu()) {
+    state.SkipWithError("the start menu could not be built");
+    return;
+  }
+  time_menu_frames(state, menu_idle);
+}
 BENCHMARK(BM_StartMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-
-}  // namespace
-
-namespace {
 
 // The help dialog as the start menu opens it: page 1 in its panel, the
 // three page buttons; each pass is its idle (the backdrop and the menu
@@ -121,18 +122,7 @@ void BM_HelpDialogFrame(benchmark::State &state) {
     state.SkipWithError("the help dialog could not be built");
     return;
   }
-  std::vector<u16> frame((size_t)640 * 480);
-  Frame_Times times;
-  for (auto _ : state) {
-    auto t0 = std::chrono::steady_clock::now();
-    game_menu_idle();
-    update_screen();
-    auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
-    times.add(std::chrono::duration<double, std::nano>(t1 - t0).count(), frame);
-    state.ResumeTiming();
-  }
-  times.report(state, frame);
+  time_menu_frames(state, game_menu_idle);
 }
 BENCHMARK(BM_HelpDialogFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 

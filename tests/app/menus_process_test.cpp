@@ -32,14 +32,7 @@ struct Menus : ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  int run(const std::string &script, const std::string &env = "") {
-    std::ofstream(dir / "run.script") << script;
-    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
-                          " KORVANE_SCRIPT=run.script '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
-    int status = std::system(command.c_str());
-    if (!WIFEXITED(status)) return -1000;
-    return (int)(signed char)WEXITSTATUS(status);
-  }
+  int run(const std::string &script, const std::string &env = "") { return game_run::run_game(dir, script, env); }
   // kvtool pilot's lines for the pilot file, and its exit code.
   std::string pilot_dump(int *code) {
     std::string command = "cd '" + dir.string() + "' && '" + std::string(KV_KVTOOL) + "' pilot _LAST_.PIL > pilot.txt";
