@@ -37,11 +37,8 @@ bool Started = false, Start_Failed = false;
 bool start_up_once() {
   if (Started || Start_Failed) return Started;
   Start_Failed = true;
-  const std::string pattern = bench_scratch::make_folder("kvmenu-");
+  const std::string pattern = bench_scratch::make_data_copy("kvmenu-", KV_BENCH_DATA_DIR);
   if (pattern.empty()) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
-    if (e.is_regular_file() && e.path().filename() != "error.out")
-      fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
   change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "RING";
