@@ -36,15 +36,8 @@ bool Started = false, Start_Failed = false;
 bool start_game() {
   if (Started || Start_Failed) return Started;
   Start_Failed = true;
-  const std::string pattern = bench_scratch::make_folder("kvcampaign-");
+  const std::string pattern = bench_scratch::make_data_copy("kvcampaign-", KV_BENCH_DATA_DIR);
   if (pattern.empty()) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR)) {
-    const fs::path to = fs::path(pattern) / e.path().filename();
-    if (e.is_directory())
-      fs::create_directory_symlink(e.path(), to);
-    else if (e.is_regular_file() && e.path().filename() != "error.out")
-      fs::copy_file(e.path(), to);
-  }
   change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "RING";

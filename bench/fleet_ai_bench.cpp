@@ -41,10 +41,8 @@ long Steps_Played = 0;
 bool start_fourway() {
   if (Started || Start_Failed) return Started;
   Start_Failed = true;
-  const std::string pattern = bench_scratch::make_folder("kvfourway-");
+  const std::string pattern = bench_scratch::make_data_copy("kvfourway-", KV_BENCH_DATA_DIR);
   if (pattern.empty()) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
-    if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
   change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "FOURWAY";

@@ -174,7 +174,7 @@ TEST_F(Cockpit, AFileCutShortKeepsWhatItHeldAndSaysSoOnce) {
   reset_cockpit_definition_reads();
   read_cockpit_definition();
   EXPECT_EQ(Nof_Error_Reports, reports + 1);
-  EXPECT_NE(read_text("error.out").find("'rac1cp1.def' is cut short"), std::string::npos);
+  EXPECT_NE(read_log_file().find("'rac1cp1.def' is cut short"), std::string::npos);
   EXPECT_EQ(Instrument_Image[12], pana);
   EXPECT_EQ(Instrument_Rect[0][12][1], 2);
   EXPECT_EQ(Instrument_Image[15], 9) << "past the end nothing is read";
