@@ -237,6 +237,7 @@ void print_block(long step, bool camera) {
 
 std::string Shot_Dir, Data_Dir, Shot_Name;
 bool Shot_Written = false;
+bool Shot_Failed = false;
 
 // The picture as it stands before it is presented.
 void write_shot() {
@@ -252,7 +253,10 @@ void write_shot() {
   // The game writes its pictures in the working folder.
   bool written = chdir(Shot_Dir.c_str()) == 0 &&
                  write_bmp_file(Shot_Name.c_str(), Graphic_Width, Graphic_Height, out) == 1;
-  if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+  if (chdir(Data_Dir.c_str()) != 0 || !written) {
+    fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+    Shot_Failed = true;
+  }
 }
 
 // A picture centred on the object: the camera-relative dust follows the
@@ -277,7 +281,10 @@ bool centred_picture(i32 object) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+    Shot_Failed = true;
+  }
   return true;
 }
 
@@ -387,7 +394,7 @@ int sim_main(int argc, char **argv) {
   std::string world = opt.world;
   if (world.size() > 4 && strcasecmp(world.c_str() + world.size() - 4, ".WOR") == 0) world.resize(world.size() - 4);
   if (!opt.shots.empty() && mkdir(opt.shots.c_str(), 0755) != 0 && errno != EEXIST) {
-    fprintf(stderr, "cannot make %s\n", opt.shots.c_str());
+    fprintf(stderr, "kvtool sim: cannot make --shots %s: %s\n", opt.shots.c_str(), strerror(errno));
     return 1;
   }
   char cwd[PATH_MAX];
@@ -395,11 +402,19 @@ int sim_main(int argc, char **argv) {
   Data_Dir = cwd;
   if (!opt.shots.empty()) {
     char dir[PATH_MAX];
-    if (!realpath(opt.shots.c_str(), dir)) return 1;
+    struct stat st;
+    if (!realpath(opt.shots.c_str(), dir) || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || access(dir, W_OK) != 0) {
+      fprintf(stderr, "kvtool sim: --shots %s is not a folder that can be written\n", opt.shots.c_str());
+      return 1;
+    }
     Shot_Dir = dir;
   }
   if (!opt.script.empty() && !host_script_open(opt.script.c_str())) return 1;
+  // Bad lines are skipped and the run goes on, but it has failed.
+  const bool bad_script = !opt.script.empty() && host_script_bad_lines() > 0;
 
+  // Every message the loaders show goes to stderr too.
+  Error_Reports_To_Stderr = 1;
   Sim_Setup setup;
   setup.world = world;
   setup.fleets = opt.fleets;
@@ -418,6 +433,10 @@ int sim_main(int argc, char **argv) {
     if (Sim_Refusal.empty()) return 1;
     fprintf(stderr, "kvtool sim: %s\n", Sim_Refusal.c_str());
     return 2;
+  }
+  if (!opt.sound.empty() && !host_sound_capture_ok()) {
+    fprintf(stderr, "kvtool sim: cannot write --sound %s\n", opt.sound.c_str());
+    return 1;
   }
   if (sim_failed()) {
     // A damaged file: the start-up went on as the game would, but the run
@@ -455,8 +474,15 @@ int sim_main(int argc, char **argv) {
   printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
   fflush(stdout);
   // Closing the device ends the capture file.
-  if (!opt.sound.empty()) stop_sound_device();
-  return sim_failed() ? 1 : 0;
+  bool written = !Shot_Failed;
+  if (!opt.sound.empty()) {
+    stop_sound_device();
+    if (!host_sound_capture_ok()) {
+      fprintf(stderr, "kvtool sim: cannot write --sound %s\n", opt.sound.c_str());
+      written = false;
+    }
+  }
+  return sim_failed() || !written || bad_script ? 1 : 0;
 }
 
 static KvtoolCommand cmd("sim", Usage, sim_main);
