@@ -84,9 +84,9 @@ struct CampaignRoad : ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  int run(const std::string &script) {
+  int run(const std::string &script, const std::string &env = "") {
     std::ofstream(dir / "run.script") << script;
-    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " +
+    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
                           " KORVANE_SCRIPT=run.script '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
     int status = std::system(command.c_str());
     if (!WIFEXITED(status)) return -1000;
@@ -136,16 +136,21 @@ struct CampaignRoad : ::testing::Test {
       if (n[k] < 20 || bright[k] > 10) return false;
     return true;
   }
+
+  // A first start that leaves at its start menu: the pilot file it writes.
+  std::string first_start() {
+    EXPECT_EQ(run("1000 key down 27\n1010 key up 27\n3000 key down 18\n3010 key down 115\n3020 key up 115\n"
+                  "3030 key up 18\n"),
+              0)
+        << read_file(dir / "stderr.txt");
+    return pilot();
+  }
 };
 
 // The typed command needs the cockpit: in battles only a pilot whose view
 // logic is 5 keeps a ship to fly, so the first start's pilot is given it.
 TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
-  ASSERT_EQ(run("1000 key down 27\n1010 key up 27\n3000 key down 18\n3010 key down 115\n3020 key up 115\n"
-                "3030 key up 18\n"),
-            0)
-      << read_file(dir / "stderr.txt");
-  std::string first = pilot();
+  std::string first = first_start();
   ASSERT_GT(first.size(), (size_t)MISSION_RECORD_AT + 24);
   for (int k = 0; k < 2; k++) first[VIEW_LOGIC_AT + 4 * k] = 5;
   fs::remove(dir / "_LAST_.PIL");
@@ -157,7 +162,7 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
   // Start menu: campaign; campaign menu: new campaign; the race choice.
   road.key(13).key(13).shot("race").key(13, 5000);
   // The campaign intro, then the sector map.
-  road.key(32, 4000).shots("map").click(230, 426, 3000).shot("briefing").at(2000).shot("briefing_late");
+  road.key(32, 4000).shots("map").click(230, 426, 4000).shot("briefing").at(1200).shot("briefing_late");
   // The briefing's Enter plays; Escape from the command view to the cockpit.
   road.key(13, 4500).key(27, 2000).key(13, 500).type("kv:all-rivals-gone").key(13, 14000);
   // Won: the leave box's first button, the results, the map again.
@@ -199,7 +204,10 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
   Picture briefing = picture("briefing"), late = picture("briefing_late");
   EXPECT_GT(briefing.count(42, 40, 598, 60, reddish), 30);
   EXPECT_GT(briefing.count(42, 420, 598, 470, reddish), 300);
-  EXPECT_GT(briefing.lit(43, 76, 597, 371) + late.lit(43, 76, 597, 371), 100) << "the world in the window";
+  // A pilot with a ship to fly keeps it through the briefing: its world is
+  // drawn all the same (the window's frame, grid and stars, not only the pointer).
+  EXPECT_GT(late.lit(42, 75, 598, 372), 1500) << "the world in the window";
+  EXPECT_GT(late.count(42, 420, 598, 470, reddish), 300) << "still the briefing";
 
   // Until the results are built their pages are passed at once and mark
   // nothing done; with them mission 0 is done and mission 2 is the next.
@@ -236,6 +244,24 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
   } else {
     EXPECT_TRUE(blinking("again", x[0], y[0]));
   }
+}
+
+// The test shortcut plays its world as a mission no campaign has: won and
+// left through the results, it marks no mission done and leaves the
+// campaign's tables as they were.
+TEST_F(CampaignRoad, AWonShortcutRunLeavesTheCampaignUntouched) {
+  const std::string first = first_start();
+  ASSERT_GT(first.size(), (size_t)MISSION_RECORD_AT + 24 * 29);
+  Road road;
+  road.key(27, 3000).key(13, 500).type("kv:all-rivals-gone").key(13, 14000).alt(81).key(13, 4000).alt(115);
+  ASSERT_EQ(run(road.text, "KORVANE_WORLD=BATTLE"), 0) << read_file(dir / "stderr.txt");
+  EXPECT_NE(read_file(dir / "error.out").find("SUCCESS: Ally fleet destroyed all enemy fleets"), std::string::npos);
+  const std::string kept = pilot();
+  ASSERT_EQ(kept.size(), first.size());
+  EXPECT_EQ(kept.compare(MISSION_DONE_AT, 4 * 4 * CAMPAIGN_MISSIONS, first, MISSION_DONE_AT, 4 * 4 * CAMPAIGN_MISSIONS), 0)
+      << "the done flags";
+  EXPECT_EQ(kept.compare(MISSION_RECORD_AT, 24 * 29, first, MISSION_RECORD_AT, 24 * 29), 0) << "the tables of 0 to 28";
+  for (int r = 0; r < 4; r++) EXPECT_EQ(value_at(kept, CAMPAIGN_MISSION_AT + 4 * r), -1) << r;
 }
 
 }  // namespace
