@@ -128,12 +128,12 @@ bool sim_failed() {
 }
 
 bool sim_step(void (*shot)()) {
-  if (!sim_frame(shot)) return false;
+  if (!sim_frame(shot, false)) return false;
   if (Current_View == 10 || Current_View == 2) play_style_keys();
   return true;
 }
 
-bool sim_frame(void (*shot)()) {
+bool sim_frame(void (*shot)(), bool draw) {
   Pending_Steps = 0;
   for (i32 t = 0; t < 6; t++) {
     Game_Time.fetch_add(1);
@@ -146,7 +146,7 @@ bool sim_frame(void (*shot)()) {
   if (quit) return false;
   game_after_steps();
   Frame_Shot_Hook = shot;
-  draw_game_frame(shot ? 1 : 0);
+  draw_game_frame(shot || draw ? 1 : 0);
   if (shot) shot();
   Frame_Shot_Hook = nullptr;
   return true;
