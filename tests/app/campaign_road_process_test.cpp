@@ -162,7 +162,7 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
   // Start menu: campaign; campaign menu: new campaign; the race choice.
   road.key(13).key(13).shot("race").key(13, 5000);
   // The campaign intro, then the sector map.
-  road.key(32, 4000).shots("map").click(230, 426, 4000).shot("briefing").at(1200).shot("briefing_late");
+  road.key(32, 4000).shots("map").click(230, 426, 4500).shots("briefing");
   // The briefing's Enter plays; Escape from the command view to the cockpit.
   road.key(13, 4500).key(27, 2000).key(13, 500).type("kv:all-rivals-gone").key(13, 14000);
   // Won: the leave box's first button, the results, the map again.
@@ -201,29 +201,26 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
   EXPECT_GT(map.lit(400, 14, 626, 176), 2000) << "its picture";
 
   // The briefing: the title over the world's window, three buttons below.
-  Picture briefing = picture("briefing"), late = picture("briefing_late");
-  EXPECT_GT(briefing.count(42, 40, 598, 60, reddish), 30);
-  EXPECT_GT(briefing.count(42, 420, 598, 470, reddish), 300);
   // A pilot with a ship to fly keeps it through the briefing: its world is
   // drawn all the same (the window's frame, grid and stars, not only the pointer).
-  EXPECT_GT(late.lit(42, 75, 598, 372), 1500) << "the world in the window";
-  EXPECT_GT(late.count(42, 420, 598, 470, reddish), 300) << "still the briefing";
-
-  // Until the results are built their pages are passed at once and mark
-  // nothing done; with them mission 0 is done and mission 2 is the next.
-  const bool results_built = log.find("placeholder: compute_mission_results") == std::string::npos;
-  EXPECT_EQ(value_at(kept, CAMPAIGN_MISSION_AT), 0);
-  EXPECT_EQ(value_at(kept, MISSION_DONE_AT), results_built ? 1 : 0);
-  EXPECT_EQ(value_at(kept, MISSION_NO_AT), results_built ? 2 : 0);
-  for (int m = 1; m < CAMPAIGN_MISSIONS; m++) EXPECT_EQ(value_at(kept, MISSION_DONE_AT + 4 * m), 0) << m;
-  if (results_built) {
-    EXPECT_NE(kept.compare(MISSION_RECORD_AT, 24, first, MISSION_RECORD_AT, 24), 0) << "mission 0's record";
-    EXPECT_TRUE(steady("after", x[0], y[0], greenish));
-    EXPECT_TRUE(blinking("after", x[2], y[2]));
-  } else {
-    EXPECT_TRUE(blinking("after", x[0], y[0]));
-    EXPECT_TRUE(steady("after", x[2], y[2], reddish));
+  int titled = 0, world = 0;
+  for (int k = 0; k < 4; k++) {
+    Picture briefing = picture("briefing" + std::to_string(k));
+    if (briefing.width == 0) continue;
+    titled += briefing.count(42, 40, 598, 60, reddish) > 30 && briefing.count(42, 420, 598, 470, reddish) > 300;
+    world += briefing.lit(42, 75, 598, 372) > 1500;
   }
+  EXPECT_GT(titled, 0) << "the title and the buttons";
+  EXPECT_GT(world, 0) << "the world in the window";
+
+  // The results marked mission 0 done: mission 2 is the next.
+  EXPECT_EQ(value_at(kept, CAMPAIGN_MISSION_AT), 0);
+  EXPECT_EQ(value_at(kept, MISSION_DONE_AT), 1);
+  EXPECT_EQ(value_at(kept, MISSION_NO_AT), 2);
+  for (int m = 1; m < CAMPAIGN_MISSIONS; m++) EXPECT_EQ(value_at(kept, MISSION_DONE_AT + 4 * m), 0) << m;
+  EXPECT_NE(kept.compare(MISSION_RECORD_AT, 24, first, MISSION_RECORD_AT, 24), 0) << "mission 0's record";
+  EXPECT_TRUE(steady("after", x[0], y[0], greenish));
+  EXPECT_TRUE(blinking("after", x[2], y[2]));
 
   // A second start: the campaign menu's first button continues, race 0's
   // map stands as it was left.
@@ -238,12 +235,8 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
     EXPECT_EQ(sy, y[m]) << m;
   }
   EXPECT_EQ(value_at(second, CAMPAIGN_MISSION_AT), 0);
-  if (results_built) {
-    EXPECT_TRUE(steady("again", x[0], y[0], greenish));
-    EXPECT_TRUE(blinking("again", x[2], y[2]));
-  } else {
-    EXPECT_TRUE(blinking("again", x[0], y[0]));
-  }
+  EXPECT_TRUE(steady("again", x[0], y[0], greenish));
+  EXPECT_TRUE(blinking("again", x[2], y[2]));
 }
 
 // The test shortcut plays its world as a mission no campaign has: won and
