@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "game/neighbours.h"
 #include "graphics/update.h"
@@ -18,6 +19,7 @@
 #include "world/menu3d.h"
 #include "world/objbutton.h"
 #include "world/objects.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -28,12 +30,9 @@ bool Menu_Ready = false, Menu_Failed = false;
 bool build_start_menu() {
   if (Menu_Ready || Menu_Failed) return Menu_Ready;
   Menu_Failed = true;
-  std::string pattern = (fs::temp_directory_path() / "kvmenu-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
-    if (e.is_regular_file() && e.path().filename() != "error.out")
-      fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
+  const std::string pattern = bench_scratch::make_data_copy("kvmenu-", KV_BENCH_DATA_DIR);
+  if (pattern.empty()) return false;
+  change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "RING";
   if (!sim_start(setup)) return false;

@@ -8,6 +8,7 @@
 
 #include "core/lefile.h"
 #include "graphics/messages.h"
+#include "support/log_file.h"
 #include "pilot_fixture.h"
 
 namespace {
@@ -237,7 +238,7 @@ TEST_F(PilotLoad, TheSaverBringsValuesOutOfRangeToTheirBounds) {
   static Pilot_Record p;
   i32 bytes;
   EXPECT_EQ(read_pilot_file("CLAMP.PIL", &p, &bytes), PILOT_ACCEPTED);
-  std::string log = read_text("error.out");
+  std::string log = read_log_file();
   EXPECT_NE(log.find("Rank_Points[1] -1200 saved as -999"), std::string::npos) << log;
 }
 
