@@ -82,6 +82,7 @@ TEST_F(SimTool, BadArgumentsAndAMissingWorld) {
   EXPECT_EQ(sim("RING.WOR NOWHERE.WOR --steps 3", &none), 1);
   EXPECT_EQ(none, "");
   EXPECT_NE(read(dir / "err.txt").find("NOWHERE did not load"), std::string::npos) << read(dir / "err.txt");
+  EXPECT_NE(read(dir / "err.txt").find("'NOWHERE.WOR'"), std::string::npos) << "the loaders' message";
   std::string out;
   ASSERT_EQ(sim("RING.WOR --steps 0", &out), 0);
   EXPECT_EQ(out, "END 0 6 0\n");   // the battle's start goes to stage 6 at once

@@ -103,7 +103,11 @@ bool sim_start_program(const Sim_Setup &s) {
 
 bool sim_world_loadable(const std::string &world) {
   Window_Ready = 0;
+  const u32 reports = Nof_Error_Reports;
   const bool found = load_world(world.c_str(), 0) == 1;
+  // A damaged head has been reported; a missing file gets the loaders'
+  // message for a file that cannot be opened.
+  if (!found && Nof_Error_Reports == reports) report_open_error((world + ".WOR").c_str());
   Window_Ready = 1;
   return found;
 }
