@@ -84,14 +84,7 @@ struct CampaignRoad : ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  int run(const std::string &script, const std::string &env = "") {
-    std::ofstream(dir / "run.script") << script;
-    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
-                          " KORVANE_SCRIPT=run.script '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
-    int status = std::system(command.c_str());
-    if (!WIFEXITED(status)) return -1000;
-    return (int)(signed char)WEXITSTATUS(status);
-  }
+  int run(const std::string &script, const std::string &env = "") { return game_run::run_game(dir, script, env); }
   std::string pilot() { return read_file(dir / "_LAST_.PIL"); }
   Picture picture(const std::string &name) {
     Picture p;

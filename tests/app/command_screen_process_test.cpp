@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"
 
@@ -24,13 +25,8 @@ namespace {
 struct CommandScreenRun : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvcommand-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
-      const std::string n = e.path().filename().string();
-      if (n != "error.out" && n != "CMakeFiles") fs::create_symlink(e.path(), dir / n);
-    }
+    dir = game_run::linked_data_folder("kvcommand");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     std::error_code ec;
@@ -58,16 +54,11 @@ TEST_F(CommandScreenRun, TheMouseBuysUpgradesSelectsAndOrders) {
       "17500 mouse move 90 300", "18800 shot hover.bmp", "19500 key down 18",  "19520 key down 115",
       "19540 key up 115",    "19560 key up 18"};
   for (const char *m : more) events.emplace(std::atol(m), m);
-  std::ofstream script(dir / "command.script");
+  std::ostringstream script;
   for (const auto &[t, text] : events) script << text << "\n";
-  script.close();
-
-  const std::string command = "cd '" + dir.string() +
-                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVANE_WORLD=CLASHC "
-                              "KORVANE_SCRIPT=command.script '" + KV_GAME + "' > stdout.txt 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << read_text((dir / "stderr.txt").string());
+  const int status = game_run::run_game(dir, script.str(), "KORVANE_WORLD=CLASHC");
+  ASSERT_NE(status, -1000);
+  EXPECT_EQ(status, 0) << read_text((dir / "stderr.txt").string());
 
   const std::string log = read_log_file((dir / "error.out").string());
   for (const char *wanted : {"unit button 1 (left): queued 1,", "unit button 1 (left): queued 2,",

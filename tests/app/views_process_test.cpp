@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "support/game_run.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"
 
@@ -22,13 +23,8 @@ namespace {
 struct ViewKeysRun : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvviews-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
-      const std::string n = e.path().filename().string();
-      if (n != "error.out" && n != "CMakeFiles") fs::create_symlink(e.path(), dir / n);
-    }
+    dir = game_run::linked_data_folder("kvviews");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     std::error_code ec;
@@ -49,13 +45,9 @@ TEST_F(ViewKeysRun, EachKeyGivesItsView) {
     script << t + 400 << " shot view" << n++ << ".bmp\n";
     t += 500;
   }
-  std::ofstream(dir / "views.script") << script.str();
-  const std::string command = "cd '" + dir.string() +
-                              "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVANE_WORLD=BATTLE "
-                              "KORVANE_SCRIPT=views.script '" + KV_GAME + "' > stdout.txt 2> stderr.txt";
-  const int status = std::system(command.c_str());
-  ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << read_text((dir / "stderr.txt").string());
+  const int status = game_run::run_game(dir, script.str(), "KORVANE_WORLD=BATTLE");
+  ASSERT_NE(status, -1000);
+  EXPECT_EQ(status, 0) << read_text((dir / "stderr.txt").string());
 
   // The views chosen from the first key on: the map was the view then.
   const std::vector<std::string> log = read_log_lines((dir / "error.out").string());

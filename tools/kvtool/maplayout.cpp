@@ -21,11 +21,7 @@ int maplayout_main(int argc, char **argv) {
     return 2;
   }
   setup_reader_tool();
-  std::memset(&Map_Layout, 0, sizeof Map_Layout);
-  const long mark = log_mark();
-  const u32 reports = Nof_Error_Reports;
-  const i32 whole = load_map_layout_file(argv[1]) && Nof_Error_Reports == reports;
-  print_log_since(mark);
+  const bool whole = load_map_layout_whole(argv[1]);
   printf("blocks %ld\n", (long)Nof_Map_Layout);
   for (i32 k = 0; k < NOF_MAP_LAYOUT_ENTRIES; k++) {
     const Map_Layout_Entry e = map_layout_entry(k);

@@ -80,11 +80,7 @@ int mapscreen_main(int argc, char **argv) {
     return 2;
   }
   setup_reader_tool();
-  std::memset(&Map_Layout, 0, sizeof Map_Layout);
-  const long mark = log_mark();
-  const u32 reports = Nof_Error_Reports;
-  const i32 whole = load_map_layout_file(argv[1]) && Nof_Error_Reports == reports;
-  print_log_since(mark);
+  const bool whole = load_map_layout_whole(argv[1]);
   if (!whole) {
     fprintf(stderr, "kvtool mapscreen: '%s' was not read whole\n", argv[1]);
     return 1;

@@ -15,10 +15,12 @@
 #include "core/datafile.h"
 #include "core/objtypes.h"
 #include "core/tokens.h"
+#include "fleet/map_layout.h"
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "platform/display.h"
 #include "platform/startup.h"
+#include "ui/map_layout.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -235,4 +237,13 @@ void setup_reader_tool() {
   register_definition_keywords();
   empty_world();
   Quit_Flag = 0;
+}
+
+bool load_map_layout_whole(const char *path) {
+  std::memset(&Map_Layout, 0, sizeof Map_Layout);
+  const long mark = log_mark();
+  const u32 reports = Nof_Error_Reports;
+  const bool whole = load_map_layout_file(path) && Nof_Error_Reports == reports;
+  print_log_since(mark);
+  return whole;
 }

@@ -27,6 +27,9 @@ void print_log(const std::string &dir);
 // copies what was logged there after it to stderr.
 long log_mark();
 void print_log_since(long mark);
+// Reads a map layout file into Map_Layout as the game does, its messages
+// copied to stderr; true when it was read whole (nothing reported).
+bool load_map_layout_whole(const char *path);
 // The game's loaders take a data-file name and cut it at its first dot, so a
 // path given on the command line is handed to them as a link without dots:
 // /tmp/kv-XXXXXX/NAME links the file and every file of its folder
