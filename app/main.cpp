@@ -3,6 +3,7 @@
 
 #include "host/host.h"
 #include "platform/startup.h"
+#include "ui/pilot.h"
 
 int main(int argc, char **argv) {
   std::string line;
@@ -10,6 +11,8 @@ int main(int argc, char **argv) {
     if (i > 1) line += ' ';
     line += argv[i];
   }
+  // The game keeps its pilot in the working folder; tools and tests do not.
+  Pilot_Files_On = 1;
   i32 code = WinMain(nullptr, nullptr, line.c_str(), 1);
   host_shutdown();
   return code;

@@ -98,6 +98,9 @@ void background_loop();
 // Screen and input back in playing condition, at the start of play and
 // when it resumes.
 void enter_game_screen();
+// Play resumes after a menu: the text, graphic and option state of play
+// again (what enter_game_screen sets, without its pause and stage steps).
+void leave_game_to_menu();
 void close_program();
 // Start and end hooks of the game modules.
 void end_game_main();

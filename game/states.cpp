@@ -129,6 +129,14 @@ void background_loop() {
   }
 }
 
+void leave_game_to_menu() {
+  show_mouse_pointer(0);
+  set_font_mode1(4);
+  apply_options(1);
+  if (Pilot_Device == 2) set_cursor_position(Graphic_Center_X, Graphic_Center_Y);
+  Redraw_All = 1;
+}
+
 void enter_game_screen() {
   clear_pause();
   show_mouse_pointer(0);

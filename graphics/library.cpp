@@ -46,6 +46,7 @@ i32 Saved_Screen_Buffering_Mode = 1;
 char *Library_Message[NOF_LIBRARY_MESSAGES];
 char Library_Message_Text[LIBRARY_MESSAGE_TEXT_SIZE];
 char Yes_Letter = 'Y';
+u32 Library_Display_Flag = 0;
 char No_Letter = 'N';
 
 i32 Size_Threshold_4 = 4;

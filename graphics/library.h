@@ -53,6 +53,8 @@ extern i32 Update_Stack[GRAPHIC_STACK_DEPTH];
 extern i32 Nof_Saved_Update;
 
 extern i32 Library_Ready;
+// The pilot's display flag, put here when the options are applied.
+extern u32 Library_Display_Flag;
 extern i32 Screen_Buffering_Mode;
 extern i32 Saved_Screen_Buffering_Mode;
 

@@ -327,6 +327,14 @@ void report_load_error(const char *name) {
   show_file_report(16, name);
 }
 
+void log_load_error(const char *name) {
+  for (i32 message : {15, 16}) {
+    char text[256];
+    snprintf(text, sizeof text, library_message(message), name ? name : "");
+    log_message("%s", text);
+  }
+}
+
 void report_open_error(const char *name) {
   show_file_report(18, name);
   show_file_report(16, name);

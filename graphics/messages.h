@@ -37,6 +37,8 @@ void goto_status_line();
 i32 status_line_y();
 // File reports built on library messages 15 to 19.
 void report_load_error(const char *name);
+// The load error's text in the log only, for a run that must not wait.
+void log_load_error(const char *name);
 void report_open_error(const char *name);
 void report_write_error(const char *name);
 void report_error_19(const char *name);

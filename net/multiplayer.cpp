@@ -125,13 +125,6 @@ i32 message_and_wait_key(const char *format, ...) {
   return 0;
 }
 
-void leave_mission() {
-  log_placeholder_once("leave_mission");
-  MultiplayerStage = 0;
-  Net_Game_State = 0;
-  Background_Loop_State = 5;
-}
-
 // No score file yet: every table is empty and nothing is written.
 void load_scores(u8 *scores) {
   log_placeholder_once("load_scores");

@@ -178,15 +178,11 @@ void end_player_controls() {}
 void apply_control_sensitivity() {
   u32 last = Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS;
   i32 ship = Player_Object >= 2 && Player_Object < last ? static_cast<i32>(Player_Object) : 0;
-  // A sensitivity outside 1..100 counts as 100, a dead zone beyond 25 as
-  // 25, a curve beyond 10 as 10: values a damaged pilot could hold.
+  // A sensitivity outside 1..100 counts as 100.
   i64 percent = Pilot.Turn_Sensitivity >= 1 && Pilot.Turn_Sensitivity <= 100 ? Pilot.Turn_Sensitivity : 100;
   i32 rate = static_cast<i32>(std::max<i64>(Object_Max_Turn_Angle[ship], 0) * percent / 100);
-  i32 dead = static_cast<i32>(std::min<u32>(Pilot.Control_Dead_Zone, 25));
-  u32 curve = std::min<u32>(Pilot.Control_Curve, 10);
-  bool linear = curve == 0 || (GamLogic == 1 && View_Logic == 3);
-  build_mouse_speed_table(rate, dead, linear ? 0.0f : static_cast<f32>(curve) * 3.0f);
-  if (Joystick_Present == 1) build_joystick_curves(rate, dead, static_cast<f32>(curve) * 3.0f);
+  apply_mouse_sensitivity(rate);
+  if (Joystick_Present == 1) apply_joystick_sensitivity(rate);
   Key_Steer_X = Key_Steer_Y = 50;
   Yaw_Input = Pitch_Input = Speed_Table[50];
   Roll_Input = 0;

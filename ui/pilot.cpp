@@ -84,11 +84,6 @@ void reset_pilot_progress() {
   Pilot.Nof_Laps = 1;
 }
 
-// No pilot file is read yet: the defaults stay.
-i32 load_last_pilot() {
-  log_placeholder_once("load_last_pilot");
-  return 0;
-}
 
 char (&Pilot_Name)[11] = Pilot.Name;
 u32 (&Pilot_Rank)[2] = Pilot.Rank;

@@ -91,3 +91,28 @@ i32 load_last_pilot();
 // The control settings of device 1 (joystick), 2 (mouse) or any other
 // (keyboard).
 void set_control_defaults(i32 device);
+
+// The game binary reads and writes pilot files; tools and in-process tests
+// leave this 0 and play with the default pilot (no file read or written, no
+// first-start screens).
+extern i32 Pilot_Files_On;
+// The input layer's calibration and the pilot's: a calibration in force
+// that the pilot lacks is taken into the pilot, then the pilot's goes to
+// the input layer.
+void exchange_joystick_calibration();
+// Writes "NAME.PIL"; a failure is reported and leaves the old file whole.
+void save_pilot(const char *name);
+// "_LAST_.PIL", then the file of Pilot_File_Name.
+void save_last_pilot();
+i32 pilot_exists(const char *name);
+// 1 when the file was read and accepted, 0 when the defaults were taken.
+i32 load_pilot(const char *name);
+i32 load_last_pilot();
+// The first start's frame-time benchmark and the display settings it picks
+// for the ticks ten stretched draws took.
+void measure_draw_time();
+void choose_draw_settings(u32 ticks);
+void choose_language();
+i32 calibrate_joystick();
+void apply_joystick_sensitivity(i32 range);
+void apply_mouse_sensitivity(i32 range);

@@ -18,7 +18,9 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "ui/neighbours.h"
+#include "ui/menus.h"
 #include "ui/pilot.h"
+#include "ui/services.h"
 #include "world/objects.h"
 
 namespace {
@@ -68,6 +70,17 @@ void pause_game() {
   Paused = 1;
   Pause_Time = static_cast<u32>(Game_Time.load());
   paused_by = Local_Player;
+}
+
+void debug_stub_address(const void *) {}
+
+void resume_game() {
+  clear_pause();
+  if (Background_Loop_State.load() != 28 || MultiplayerStage == 20) return;
+  leave_game_to_menu();
+  Current_View = Menu_Saved_View;
+  u32 ship = Player_Object;
+  if (ship >= static_cast<u32>(MAX_OBJECTS) || Object_Active[ship] == 0) select_start_view();
 }
 
 void reset_mission_time() {

@@ -58,11 +58,6 @@ i32 create_field_area(i32, i32, i32, i32, const char *, i32, i32, void *, i32, i
 
 void init_interface_colors() { log_placeholder_once("init_interface_colors"); }
 
-// Only the sound options are applied so far.
-void apply_options(i32) {
-  log_placeholder_once("apply_options");
-  apply_sound_options();
-}
 
 
 
@@ -88,8 +83,6 @@ void draw_views(i32) {
     select_cockpit_model(cockpit[view].active, cockpit[view].frame, 1);
   }
 }
-// The pilot file is not written yet.
-void save_last_pilot() { log_placeholder_once("save_last_pilot"); }
 // Dimmer text on black: the default pair until the menus' colours exist.
 void set_dim_text_colors() {
   log_placeholder_once("set_dim_text_colors");
@@ -140,10 +133,6 @@ const char *game_message(i32) {
 // the game goes on as if the player had closed them at once.
 void enter_menu_screen() { log_placeholder_once("enter_menu_screen"); }
 void help_dialog() { log_placeholder_once("help_dialog"); }
-void resume_game() {
-  log_placeholder_once("resume_game");
-  clear_pause();
-}
 // Nobody answers the box yet: the player stays in the mission.
 i32 confirm_leave_mission() {
   log_placeholder_once("confirm_leave_mission");

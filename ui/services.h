@@ -20,7 +20,18 @@ void load_ship_weapon(i32 object);
 void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
-void apply_options(i32 reread);
+// The pilot's options into force; the display and its device follow only
+// with with_display 1.
+void apply_options(i32 with_display);
+// Current_Settings from the pilot, with the detail settings the renderer
+// reads under their own names.
+void apply_display_settings();
+// Software rendering (n = 0) or the Direct3D device n - 1 (software again
+// when the screen cannot be locked on it); the face rendering library in
+// force, kept with n in the pilot's settings.
+i32 select_rendering_device(i32 n);
+// Does nothing: a place the start of a game and the options pass.
+void debug_stub_address(const void *address);
 // The HUD's low-speed alert starts now (reported until the HUD exists).
 void stamp_speed_alert_time();
 // The pause of the running game: when and by whom it was paused.

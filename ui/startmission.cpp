@@ -204,6 +204,11 @@ void begin_prepared_mission() {
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.
+bool world_shortcut_requested() {
+  const char *name = getenv("KORVANE_WORLD");
+  return name && *name;
+}
+
 bool choose_world_from_environment() {
   const char *name = getenv("KORVANE_WORLD");
   if (!name || !*name) return false;

@@ -9,6 +9,9 @@ extern char Chosen_World[64];
 // Until the menus exist, KORVANE_WORLD may name the world the start menu
 // chooses (a plain name of up to eight characters); false when it names none.
 bool choose_world_from_environment();
+// KORVANE_WORLD is set: the test shortcut that plays a world at once,
+// without the start menu and without waiting at start-up.
+bool world_shortcut_requested();
 
 // Loads the world behind the system world and sets up its fleets, units
 // and the player's ship. 0 when the world did not load.

@@ -138,7 +138,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   // then the last pilot before its options are put into force.
   expect_in_order({"placeholder: init_mission_map", "placeholder: init_interface_colors",
                    "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
-                   "placeholder: load_last_pilot", "placeholder: apply_options", "background_loop()...",
+                   "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});
 }
 
@@ -155,7 +155,7 @@ TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
     EXPECT_EQ(run_game("SWEAPON"), c.want) << log();
     std::string text = log();
     // The start-up stopped at its checkpoint: no last pilot, no main loop.
-    EXPECT_EQ(text.find("placeholder: load_last_pilot"), std::string::npos);
+    EXPECT_EQ(text.find("load_last_pilot"), std::string::npos);
     EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
     std::filesystem::rename("kept", c.file);
     TearDown();
