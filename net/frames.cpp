@@ -7,6 +7,8 @@
 #include "core/fixed.h"
 #include "core/lefile.h"
 #include "core/report.h"
+#include "fleet/fleetdef.h"
+#include "fleet/neighbours.h"
 #include "fleet/units.h"
 #include "game/explosions.h"
 #include "game/fleetrec.h"
@@ -211,8 +213,38 @@ bool full_record_is_sound(const u8 *r) {
          valid_reference(get_le_i32(r + 94));
 }
 
+// A unit another machine made or removed comes into this machine's counts,
+// with its slot and unit type from its race's templates, so that a machine
+// that takes over as master buys from the right figures.
+void count_replicated_unit(i32 o, bool in) {
+  const u32 fleet = Object_Fleet_No[o];
+  if (fleet >= static_cast<u32>(NOF_FLEETS) || !is_root_unit(o)) return;
+  Fleet_Record &f = Fleet[fleet];
+  const u32 race = f.Race < static_cast<u32>(NOF_RACES) ? f.Race : 0;
+  const i32 type = Object_Type_No[o];
+  const u32 slot = Race_Unit_Slot_By_Object_Type[race][type];
+  const u32 unit = Fleet_Template[race].Unit_Object_No[slot < 10 ? slot : 0];
+  if (in && slot < 10 && unit > 0 && unit < static_cast<u32>(MAX_OBJECTS) && Object_Type_No[unit] == type) {
+    Object_Unit_No[o] = static_cast<u8>(slot);
+    Object_Unit_Type[o] = static_cast<u8>(Race_Unit_Type_By_Object_Type[race][type]);
+  }
+  count_fleet_units(static_cast<i32>(fleet));
+  auto change = [in](u32 &n) { n = in ? n + 1 : (n > 0 ? n - 1 : 0); };
+  if (Object_Unit_No[o] < 10) change(f.Units_By_Slot[Object_Unit_No[o]]);
+  if (Object_Class[o] < 11) change(f.Units_By_Class[Object_Class[o]]);
+  change(f.Units_By_Type[type]);
+}
+
+// An object another machine runs comes into play here.
+void activate_replicated(i32 o) {
+  if (Object_Active[o] == 1) return;
+  Object_Active[o] = 1;
+  count_replicated_unit(o, true);
+}
+
 void apply_full_record(const u8 *r) {
   const i32 o = get_le_i16(r + 5);
+  const bool was_active = Object_Active[o] == 1;
   Object_Type_No[o] = r[7];
   Object_Acceleration[o] = get_le_i32(r + 8);
   Object_Acceleration_Limit[o] = get_le_i32(r + 12);
@@ -243,6 +275,7 @@ void apply_full_record(const u8 *r) {
   Object_Net_Value_4[o] = 0;
   clear_transform_flags(o);
   Object_Net_Received[o] = 1;
+  if (was_active != (Object_Active[o] == 1)) count_replicated_unit(o, !was_active);
 }
 
 // Walks the records of an object-update packet; calls each(record, kind)
@@ -591,7 +624,7 @@ void extract_game_frame_data(Net_Packet *p) {
           break;
         }
         read_position(e + 3, position);
-        Object_Active[o] = 1;
+        activate_replicated(o);
         for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = get_le_i32(e + 15 + 4 * k);
         Object_Desired_Speed[o] = get_le_i32(e + 51);
         Object_Energy[o] = get_le_i32(e + 55);
@@ -607,7 +640,7 @@ void extract_game_frame_data(Net_Packet *p) {
           break;
         }
         read_position(e + 3, position);
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 15);
         Object_Desired_Yaw[o] = get_le_i16(e + 17);
         Object_Desired_Speed[o] = get_le_i32(e + 19);
@@ -619,14 +652,14 @@ void extract_game_frame_data(Net_Packet *p) {
       }
       case 39:
         read_position(e + 3, position);
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 15);
         Object_Desired_Yaw[o] = get_le_i16(e + 17);
         clear_transform_flags(o);
         correct_object_position(o, position);
         break;
       case 40:
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 3);
         Object_Desired_Yaw[o] = get_le_i16(e + 5);
         Object_Energy[o] = get_le_i32(e + 7);
@@ -634,7 +667,7 @@ void extract_game_frame_data(Net_Packet *p) {
         hold_object_motion(o);
         break;
       case 41:
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 3);
         Object_Desired_Yaw[o] = get_le_i16(e + 5);
         clear_transform_flags(o);
@@ -708,7 +741,12 @@ void extract_game_frame_data(Net_Packet *p) {
         explode_object_at(o, at_point);
         break;
       }
-      case 50: deactivate_object_tree(o); break;
+      case 50: {
+        const bool was_active = Object_Active[o] == 1;
+        deactivate_object_tree(o);
+        if (was_active && Object_Active[o] != 1) count_replicated_unit(o, false);
+        break;
+      }
       case 52: {
         const i32 waypoint = get_le_i16(e + 9);
         if (mine) break;

@@ -127,6 +127,9 @@ void recompute();
 i32 reserve_fleet_post(i32 player, i32 fleet, i32 post);
 i32 check_mission_info(const u8 *payload);
 i32 is_mission_info_valid();
+void note_loaded_world();
+void forget_loaded_world();
+const char *local_player_name();
 // The world checksum of the mission description.
 u32 world_checksum();
 // A peer's name: at most 10 bytes up to a zero, bytes below 32 as spaces.

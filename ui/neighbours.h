@@ -29,3 +29,15 @@ i32 wait_for_mission_info_ready();
 i32 wait_for_fleet_reservation();
 i32 wait_for_fleet_post_info();
 i32 wait_for_fleet_post_reservation();
+// The network game's mission start.
+i32 reserve_fleet_post(i32 player, i32 fleet, i32 post);
+void prepare_mission_info();
+i32 is_mission_info_valid();
+// The mission's world as loaded is what the description tells the others.
+void note_loaded_world();
+void clear_score_received_flags();
+void prepare_system_message(const char *text);
+// This machine's name for the others: the pilot's, or "Player%ld".
+const char *local_player_name();
+// A message box that waits for a key; the key.
+i32 message_and_wait_key(const char *format, ...) __attribute__((format(printf, 1, 2)));
