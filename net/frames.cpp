@@ -109,10 +109,13 @@ void reset_frame_state() {
 
 // ---------------------------------------------------------------- object kinds
 
+// Shots, explosions and debris, and the copies generators make (DUST, the
+// universe's temporary objects): each machine makes its own, so they are
+// never sent, nor waited for.
 i32 is_transient_object(i32 o) {
   if (o < 0 || o >= MAX_OBJECTS) return 0;
   const i32 type = Object_Type_No[o];
-  return Object_Class[o] == 9 || (type >= 1 && type <= 4) ? 1 : 0;
+  return Object_Class[o] == 9 || (type >= 1 && type <= 4) || type == 130 ? 1 : 0;
 }
 
 i32 is_surrounding_object(i32 o) {
@@ -511,8 +514,10 @@ void queue_waypoint_event(i32 o) {
 void collect_game_frame_events() {
   prepare_game_frame_data(36, 0, 0, 0);
   const u32 end = last_object();
+  // Shots, debris and dust are every machine's own: nothing is told of them.
   for (u32 o = 2; o < end; o++) {
     if (!own(static_cast<i32>(o)) || Object_Active[o] != 1 || Object_Max_Turn_Angle[o] < 1) continue;
+    if (is_transient_object(static_cast<i32>(o))) continue;
     if (o == Player_Object)
       queue_player_ship_event(static_cast<i32>(o));
     else if (o >= First_System_Object || Object_Strategy[o] == 2)
@@ -521,7 +526,8 @@ void collect_game_frame_events() {
   if (now() - Inactive_Event_Time >= 911) {
     Inactive_Event_Time = now();
     for (u32 o = 2; o < end; o++)
-      if (own(static_cast<i32>(o)) && Object_Active[o] != 1 && (o >= First_System_Object || Object_Strategy[o] == 2))
+      if (own(static_cast<i32>(o)) && Object_Active[o] != 1 && (o >= First_System_Object || Object_Strategy[o] == 2) &&
+          !is_transient_object(static_cast<i32>(o)))
         queue_inactive_event(static_cast<i32>(o));
   }
 }
@@ -598,6 +604,8 @@ void extract_game_frame_data(Net_Packet *p) {
       refuse_peer_value();
       continue;
     }
+    // Each machine has its own shots, debris and dust.
+    if (is_transient_object(o)) continue;
     const bool mine = own(o);
     switch (event) {
       case 37: case 38: case 39: case 40: case 41: case 42: case 45: case 49: case 50:

@@ -32,6 +32,8 @@ extern u32 Network_Mode;
 extern u32 Election_Start_Time, Election_Resend_Time, Master_Accept_Time;
 extern u32 Stage_Time, Stage_Resend_Time, Master_Object_Time, Last_Frame_Time;
 extern u32 Object_Send_Cursor, Wait_For_All_Players;
+// The election values this machine last sent (-1 before the first).
+extern i32 Reported_Stage, Reported_Time;
 extern u8 Object_Net_Received[5000];
 extern u32 Request_Id, Answered_Request_Id;
 extern u8 Mission_Info_Received[85];

@@ -88,6 +88,8 @@ void prepare_i_exist_info(i32 type) {
   d[1] = static_cast<u8>(Net_Game_State);
   put_le_u32(d + 2, Seconds_Since_Start);
   d[6] = static_cast<u8>(me().Current);
+  Reported_Stage = d[1];
+  Reported_Time = static_cast<i32>(Seconds_Since_Start);
 }
 
 void prepare_i_am_the_master() { prepare_i_exist_info(MSG_I_AM_THE_MASTER); }
@@ -110,6 +112,8 @@ void prepare_master_info() {
   d[12] = static_cast<u8>(Net_Game_State);
   put_le_u32(d + 13, Seconds_Since_Start);
   d[17] = static_cast<u8>(me().Current);
+  Reported_Stage = d[12];
+  Reported_Time = static_cast<i32>(Seconds_Since_Start);
 }
 
 void prepare_you_are_not_valid(i32 player) {

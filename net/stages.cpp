@@ -21,6 +21,7 @@ u32 Network_Mode = 0;
 u32 Election_Start_Time = 0, Election_Resend_Time = 0, Master_Accept_Time = 0;
 u32 Stage_Time = 0, Stage_Resend_Time = 0, Master_Object_Time = 0, Last_Frame_Time = 0;
 u32 Object_Send_Cursor = 2, Wait_For_All_Players = 0;
+i32 Reported_Stage = -1, Reported_Time = -1;
 u8 Object_Net_Received[MAX_OBJECTS];
 
 namespace {
@@ -75,6 +76,7 @@ void reset_stage_machine() {
   Stage_Time = Stage_Resend_Time = Master_Object_Time = Last_Frame_Time = 0;
   Object_Send_Cursor = 2;
   Wait_For_All_Players = 0;
+  Reported_Stage = Reported_Time = -1;
   memset(Object_Net_Received, 0, sizeof Object_Net_Received);
 }
 
@@ -160,10 +162,12 @@ void determine_master() {
       break;
     case 3: {
       Master_Player = 16;
-      // This machine's own vote is what it would report now.
+      // This machine weighs its own values as the others know them, the
+      // ones it last sent: every machine compares the same figures, so
+      // machines whose games began within seconds of each other agree.
       me().Valid = 1;
-      me().Mis_Stg = Net_Game_State;
-      me().Time = static_cast<i32>(Seconds_Since_Start);
+      me().Mis_Stg = Reported_Stage >= 0 ? Reported_Stage : Net_Game_State;
+      me().Time = Reported_Stage >= 0 ? Reported_Time : static_cast<i32>(Seconds_Since_Start);
       i32 chosen = -1, best_stage = -1, best_time = -1;
       for (i32 p = 0; p < NOF_PLAYERS; p++) {
         const Player_Record &r = Player[p];

@@ -17,7 +17,7 @@
 namespace {
 
 // This machine is player 1 of 3 in play under master 0; object 2 is its
-// own ship, 3 player 2's, 4 the master's, 5 a planet, 6 a station, 7 a shot.
+// own ship, 3 player 2's, 4 the master's, 5 a planet, 6 a station, 7 a shot, 8 dust.
 struct Frames : ::testing::Test {
   i32 saved_state = 0;
   void SetUp() override {
@@ -37,6 +37,7 @@ struct Frames : ::testing::Test {
     wb_add_object(1, 0, 32);
     i32 shot = wb_add_object(1, 0, 60);
     Object_Class[shot] = 9;
+    wb_add_object(1, 0, 130);   // a generator's copy
     Master_Determination_State = 5;
     Master_Player = 0;
     for (i32 p = 0; p < 3; p++) {
@@ -148,6 +149,7 @@ TEST_F(Frames, EachObjectGoesInItsKindOfRecord) {
       {6, MSG_ALL_OBJECT_UPDATE, 32},   // a station is fixed
       {3, MSG_ALL_OBJECT_UPDATE, 33},
       {7, MSG_ALL_OBJECT_UPDATE, 0},    // a shot is not sent
+      {8, MSG_ALL_OBJECT_UPDATE, 0},    // nor a generator's copy
       {5, MSG_PLAYER_OBJECT_UPDATE, 33},
       {6, MSG_IN_GAME_OBJECT_UPDATE, 33},
   };
@@ -164,6 +166,7 @@ TEST_F(Frames, EachObjectGoesInItsKindOfRecord) {
     EXPECT_EQ(q[0].Payload[0], c.kind) << c.object;
   }
   EXPECT_EQ(is_transient_object(7), 1);
+  EXPECT_EQ(is_transient_object(8), 1);
   EXPECT_EQ(is_surrounding_object(5), 1);
 }
 
