@@ -5,7 +5,9 @@
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/neighbours.h"
+#include "graphics/library.h"
 #include "graphics/messages.h"
+#include "graphics/text.h"
 #include "graphics/update.h"
 #include "platform/keys.h"
 #include "platform/pump.h"
@@ -50,10 +52,13 @@ i32 summarize_selection() {
 void draw_player_status_line() { log_placeholder_once("draw_player_status_line"); }
 
 namespace {
-// The command screens are not built: a pass runs one frame for the
+// The command screens are not built: a pass clears the screen (the view
+// windows leave the panels' part of it undrawn), runs one frame for the
 // picture, presents it, and gives waiting keys to the map keys, so that
 // Escape leads back to the cockpit.
 void play_style_pass() {
+  set_graphic_output_to_screen();
+  clear_screen();
   game_frame();
   update_screen();
   process_windows();
@@ -70,6 +75,9 @@ void play_game_binocular_style() {
   log_placeholder_once("play_game_binocular_style");
   play_style_pass();
 }
+
+// Ctrl+A of the map keys selects nothing until the command screen exists.
+void select_all_ships() { log_placeholder_once("select_all_ships"); }
 
 // The unit buttons of the command screen come with its dialogs, which say
 // which mouse button pressed them: nothing is bought or sold without one.

@@ -12,6 +12,8 @@ void update_voice_slots();
 // The selection and the unit groups of the command screen.
 void clear_selection();
 void clear_all_unit_groups();
+// Every unit of the player's fleet selected (the map's Ctrl+A).
+void select_all_ships();
 // A unit button of the command screen (slot 0..9).
 void buy_or_refund_unit(i32 slot);
 

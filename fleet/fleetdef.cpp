@@ -23,31 +23,6 @@ u32 Race_Unit_Type_By_Object_Type[NOF_RACES][NOF_OBJECT_TYPES];
 u32 Race_Unit_Slot_By_Object_Type[NOF_RACES][NOF_OBJECT_TYPES];
 u16 Fleet_Color_Table[NOF_FLEET_COLORS];
 
-// Our sixteen fleet colours in the files' 5-5-5 layout: clear, distinct
-// hues first, the paler and darker ones after.
-static const u16 Fleet_Colors_555[NOF_FLEET_COLORS] = {
-    (6 << 10) | (14 << 5) | 31,   // blue
-    (31 << 10) | (6 << 5) | 4,    // red
-    (6 << 10) | (27 << 5) | 6,    // green
-    (30 << 10) | (26 << 5) | 4,   // yellow
-    (24 << 10) | (8 << 5) | 28,   // violet
-    (4 << 10) | (26 << 5) | 27,   // cyan
-    (31 << 10) | (16 << 5) | 2,   // orange
-    (26 << 10) | (26 << 5) | 26,  // white
-    (31 << 10) | (14 << 5) | 22,  // pink
-    (14 << 10) | (20 << 5) | 8,   // olive
-    (12 << 10) | (8 << 5) | 20,   // indigo
-    (20 << 10) | (12 << 5) | 6,   // brown
-    (16 << 10) | (28 << 5) | 20,  // mint
-    (12 << 10) | (12 << 5) | 12,  // grey
-    (28 << 10) | (22 << 5) | 14,  // sand
-    (8 << 10) | (16 << 5) | 18,   // teal
-};
-
-void build_fleet_color_table() {
-  for (i32 i = 0; i < NOF_FLEET_COLORS; i++) Fleet_Color_Table[i] = file_color_to_pixel(Fleet_Colors_555[i]);
-}
-
 static bool valid_fleet(i32 fleet) { return fleet >= 0 && fleet < NOF_FLEETS; }
 static bool valid_slot(i32 slot) { return slot >= 0 && slot < NOF_FLEET_SLOTS; }
 
@@ -55,7 +30,6 @@ static bool valid_slot(i32 slot) { return slot >= 0 && slot < NOF_FLEET_SLOTS; }
 
 void assign_fleet_color(i32 fleet) {
   if (!valid_fleet(fleet)) return;
-  build_fleet_color_table();
   for (i32 c = 0; c < NOF_FLEET_COLORS; c++) {
     bool held = false;
     for (i32 f = 0; f < NOF_FLEETS && !held; f++)

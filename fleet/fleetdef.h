@@ -12,10 +12,10 @@ constexpr i32 NOF_FLEET_COLORS = 16;
 // template of that object type; 0 where the race has none.
 extern u32 Race_Unit_Type_By_Object_Type[NOF_RACES][NOF_OBJECT_TYPES];
 extern u32 Race_Unit_Slot_By_Object_Type[NOF_RACES][NOF_OBJECT_TYPES];
-// The sixteen fleet colours as display pixels (rebuilt from our 5-5-5
-// values whenever a colour is handed out, so they follow the display).
+// The sixteen fleet colours as display pixels, built with the interface
+// colours at start-up; a fleet takes the first one no other active fleet
+// holds.
 extern u16 Fleet_Color_Table[NOF_FLEET_COLORS];
-void build_fleet_color_table();
 
 // Reads "NAME.def" and sets up the fleets it describes.
 void load_fleet_definition(const char *name);

@@ -20,7 +20,7 @@ i32 View_Matrix[9];
 i32 View_Offset_Matrix[9];
 i32 Heading_Matrix[9];
 i32 Radar_Matrix[9];
-i32 Map_Camera_Matrix[9] = {FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30};
+i32 Binocular_Matrix[9] = {FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30, 0, 0, 0, FIXED_ONE_2_30};
 
 // Until the first frame is drawn the ears are those of the identity camera.
 i32 Ear_Vector[3][3] = {
@@ -130,7 +130,7 @@ void make_a_copy(i32 draw) {
   i32 ship = object_or_none(Player_Object);
   switch (view) {
     case 2:
-      copy_matrix(View_Matrix, Map_Camera_Matrix);
+      copy_matrix(View_Matrix, Binocular_Matrix);
       copy_position(View_Position, Object_Position[ship]);
       break;
     case 3:

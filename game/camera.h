@@ -10,8 +10,8 @@ extern i32 Ear_Vector[3][3];
 // radar.
 extern i32 Heading_Matrix[9];
 extern i32 Radar_Matrix[9];
-// The map camera's rotation, set by the map view.
-extern i32 Map_Camera_Matrix[9];
+// The binocular view's rotation, turned by its keys and the mouse.
+extern i32 Binocular_Matrix[9];
 
 // draw 0 places the camera only; 1 also builds the drawing matrices and
 // the ears.

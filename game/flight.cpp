@@ -222,10 +222,3 @@ void record_target_camera_matrix() {
   std::memcpy(Camera_Matrix_Ring[slot], Object_Matrix[target], sizeof Camera_Matrix_Ring[slot]);
   advance_camera_ring();
 }
-
-void start_view(i32 view) {
-  if (view < 7 || view > 9) return;
-  reset_camera_ring();
-  if (view == 9) record_target_camera_matrix();
-  else record_own_camera_matrix();
-}

@@ -12,6 +12,3 @@ void reset_camera_ring();
 void advance_camera_ring();
 void record_own_camera_matrix();
 void record_target_camera_matrix();
-// The set-up of a newly chosen view: the chase and target views start
-// their ring with the current orientation.
-void start_view(i32 view);

@@ -125,6 +125,7 @@ void init_program2() {
   reset_collision_state();
   init_timer_module();
   init_hud();
+  init_views();
   init_mission_logic();
   init_mission_map();
   init_interface_colors();

@@ -18,7 +18,7 @@
 #include "world/trees.h"
 
 i32 Last_Low_Energy_Warning_Time = 0;
-i32 Map_Jump_Object = 0;
+i32 Last_Cycled_Unit = 2;
 
 namespace {
 
@@ -119,10 +119,10 @@ void weapon_hit(i32 attacker, i32 target, i32 striker) {
   if (new_attack_zone(attacker, target) != 1 || (u32)attacker == Player_Object) return;
   if ((u32)target == Player_Object && is_space_view_active()) return;
   if (target_ours) {
-    Map_Jump_Object = target - 1;
+    Last_Cycled_Unit = target - 1;
     alert_under_attack();
   } else {
-    Map_Jump_Object = attacker - 1;
+    Last_Cycled_Unit = attacker - 1;
     alert_engaging_enemy();
   }
 }

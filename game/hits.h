@@ -5,8 +5,10 @@
 
 // When the player was last warned of low energy.
 extern i32 Last_Low_Energy_Warning_Time;
-// The object after which the map's jump key looks for the next one.
-extern i32 Map_Jump_Object;
+// The unit after which the map's Space key looks for the next own unit;
+// a fleet alert puts it just before the unit it is about, so that the next
+// Space centres on that unit.
+extern i32 Last_Cycled_Unit;
 
 // Every gain or loss of energy: field effects, station protection, gate
 // credits; energy stays within 0..maximum. Only for objects this machine

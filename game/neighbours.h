@@ -160,8 +160,6 @@ u32 &current_mission_type();
 void screen_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 // The HUD's hit and collision alert from now.
 void stamp_hit_alert_time();
-// The text of one game message ("" when there is none).
-const char *game_message(i32 number);
 // ---------------------------------------------------------------- net
 void queue_target_event(i32 object);
 void queue_unit_removed_event(i32 object);
@@ -221,6 +219,8 @@ void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
 void init_hud();
+// The view variables and the map camera at their start values.
+void init_views();
 void end_hud();
 void init_mission_map();
 void end_mission_map();

@@ -42,7 +42,7 @@ void relative_angles_from_view(i32 view, i32 obj) {
   for (i32 k = 0; k < 3; k++) d[k] = i64{Object_Position[obj][k]} - Object_Position[ship][k];
   scale_to_fit(d[0], d[1], d[2]);
   for (i32 k = 0; k < 3; k++) Work_Vector[k] = static_cast<i32>(d[k]);
-  rotate_vector(view == 1 ? Object_Steer_Matrix[ship] : Map_Camera_Matrix);
+  rotate_vector(view == 1 ? Object_Steer_Matrix[ship] : Binocular_Matrix);
   i64 x = Work_Vector[0];
   x += x >> Horizontal_Stretch_Shift;
   direction_angles(x, Work_Vector[1], Work_Vector[2], Yaw_Offset, Pitch_Offset);

@@ -23,6 +23,8 @@ static u16 pack(i64 r, i64 g, i64 b) {
                ((u32)clamp31(b) << Blue_Shift));
 }
 
+u16 rgb_pixel(i32 r, i32 g, i32 b) { return pack(r, g, b); }
+
 i32 color_intensity(u16 c) {
   Rgb k = unpack(c);
   i64 v = (i64)length3(k.r, k.g, k.b) * 190 / 100;

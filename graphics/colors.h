@@ -8,6 +8,8 @@ enum { NOF_MERGE_OPERATIONS = 13 };
 extern const char *const Merge_Operation_Name[NOF_MERGE_OPERATIONS];
 
 i32 color_intensity(u16 c);                 // 0..100
+// A pixel of the display's layout from 5-bit components (each clamped).
+u16 rgb_pixel(i32 r, i32 g, i32 b);
 u16 normalize_color(u16 c);
 u16 scale_color(u16 c, i32 percent);
 u16 set_color_intensity(u16 c, i32 v);

@@ -275,6 +275,8 @@ void host_script_deliver_until(uint32_t ms);
 
 // ---------------------------------------------------------------- headless controls (tests)
 void host_headless_reset();                 // empty queue, keys up, clock 0, no failures
+// Input may still come: a test posts it from a thread of its own.
+void host_headless_set_input_pending(int on);
 void host_headless_set_clock(uint32_t ms);
 void host_headless_set_clock_step(uint32_t ms_per_read);  // default 1
 void host_headless_key(int vk, int down);   // set held state

@@ -418,6 +418,7 @@ void host_wait_message(int timeout_ms) {
 
 int host_input_can_come() {
   if (!queue_empty() || host_script_events_left()) return 1;
+  if (headless() && hl_input_pending()) return 1;
   return !headless() && g_host_window && sdl_window_usable() ? 1 : 0;
 }
 

@@ -51,6 +51,7 @@ void host_headless_reset() {
   Clock.store(0);
   Clock_Step.store(1);
   Fail_Next_Window = Fail_Display_Open = Fail_Set_Mode = false;
+  host_headless_set_input_pending(0);
   Fail_Device_Mask = 0;
   Use_565 = false;
   Pitch_Bytes = 0;
@@ -66,6 +67,13 @@ void host_headless_reset() {
   Front_W = Front_H = Front_Pitch = 0;
   host3d_headless_reset();
 }
+
+// ---------------------------------------------------------------- input from a test's own thread
+namespace {
+std::atomic<bool> Input_Pending{false};
+}
+void host_headless_set_input_pending(int on) { Input_Pending.store(on != 0); }
+int hl_input_pending() { return Input_Pending.load() ? 1 : 0; }
 
 // ---------------------------------------------------------------- clock
 uint32_t hl_clock() { return Clock.fetch_add(Clock_Step.load()); }

@@ -117,4 +117,5 @@ int32_t hl_injected(const HostSurface *surface);
 int hl_restore_fails();
 int hl_character(int vk);                  // injected character, or -3 none set
 int hl_mouse_buttons();
+int hl_input_pending();                  // a test posts input from another thread
 void hl_present(const HostSurface *front);

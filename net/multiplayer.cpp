@@ -114,17 +114,7 @@ void screen_message(const char *format, ...) {
 
 void draw_message_lines() { log_placeholder_once("draw_message_lines"); }
 
-// ---------------------------------------------------------------- stand-ins for the menus, results and campaign
-
-i32 message_and_wait_key(const char *format, ...) {
-  char text[256];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  status_error_message("%s", text);
-  return 0;
-}
+// ---------------------------------------------------------------- stand-ins for the results and campaign
 
 // No score file yet: every table is empty and nothing is written.
 void load_scores(u8 *scores) {

@@ -17,6 +17,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "ui/language.h"
 #include "ui/pilot.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -60,7 +61,7 @@ u32 checked_rank(u32 rank) { return rank <= 13 ? rank : 0; }
 // The master's name for the messages that name it ("" when none).
 const char *master_name() { return Master_Player < 16 ? Player[Master_Player].Name : ""; }
 
-void show_with_master_name(i32 message) { show_system_message(Game_Message(message), master_name()); }
+void show_with_master_name(i32 message) { show_system_message(game_message_format(message), master_name()); }
 
 i32 Escape_Pressed() {
   for (i32 key = get_key(); key != 0; key = get_key())
@@ -341,7 +342,7 @@ void extract_mission_info(Net_Packet *p) {
   memcpy(Mission_Info_Received, d, sizeof Mission_Info_Received);
   if (!f32_is(d + 4, SETTINGS_FORMAT) || !mission_settings_in_range(d)) {
     if (f32_is(d + 4, SETTINGS_FORMAT)) Bad_Packets++;
-    message_and_wait_key(Game_Message(1185), master_name());
+    message_and_wait_key(game_message_format(1185), master_name());
     return;
   }
   Pilot.Mission_No = d[8];
@@ -494,8 +495,8 @@ void recompute() {
       if (r.In_Game) Nof_Player_In_Game++;
     }
     if (static_cast<u32>(p) != Local_Player && r.Name[0] != 0) {
-      if (r.Valid && !r.Present) show_system_message(Game_Message(1182), r.Name);
-      if (!r.Valid && r.Present) show_system_message(Game_Message(1183), r.Name);
+      if (r.Valid && !r.Present) show_system_message(game_message_format(1182), r.Name);
+      if (!r.Valid && r.Present) show_system_message(game_message_format(1183), r.Name);
     }
     r.Present = r.Valid;
   }
@@ -561,7 +562,7 @@ i32 wait_for_mission(bool ready, bool show_line) {
         set_font(5);
         char line[128];
         if (Master_Determination_State == 5 && Master_Player < 16 && Player[Master_Player].Name[0])
-          snprintf(line, sizeof line, Game_Message(478), Player[Master_Player].Name);
+          snprintf(line, sizeof line, game_message_format(478), Player[Master_Player].Name);
         else
           snprintf(line, sizeof line, "%s", Game_Message(479));
         i32 columns = static_cast<i32>(Max_Text_Column) + 1;

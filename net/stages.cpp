@@ -11,6 +11,7 @@
 #include "net/multiplayer.h"
 #include "net/protocol.h"
 #include "platform/timer.h"
+#include "ui/language.h"
 #include "ui/menus.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -40,7 +41,7 @@ Player_Record &me() { return Player[Local_Player < 16 ? Local_Player : 0]; }
 
 void system_line_with_name(i32 message) {
   char text[128];
-  snprintf(text, sizeof text, Game_Message(message), me().Name);
+  snprintf(text, sizeof text, game_message_format(message), me().Name);
   prepare_system_message(text);
 }
 }  // namespace

@@ -23,6 +23,7 @@ enum {
   EXIT_NO_IMAGE_ARCHIVE = -9,
   EXIT_NO_POINTER_IMAGE = -10,
   EXIT_NO_SYSTEM_WORLD = -11,
+  EXIT_NO_GAME_MESSAGES = -12,
 };
 
 extern i32 Quit_Flag;

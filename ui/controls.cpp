@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstring>
 
+#include "core/angles.h"
 #include "core/report.h"
 #include "fleet/command.h"
 #include "fleet/fleetdef.h"
@@ -36,6 +37,7 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
+#include "ui/views.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -420,7 +422,6 @@ void edit_typed_line(i32 key) {
 
 i32 Command_Menu_Mode = 1;
 i32 Binocular_Pitch = 0, Binocular_Yaw = 0, Binocular_Roll = 0;
-i32 Binocular_Matrix[9] = {1 << 30, 0, 0, 0, 1 << 30, 0, 0, 0, 1 << 30};
 
 void reset_target_camera_view() {
   if (Current_View != 9) return;
@@ -634,6 +635,7 @@ void handle_game_key(i32 k) {
   }
   if (k >= 316 && k <= 322) {
     SELECT_VIEW(k - 316 + 3);
+    if (k == 322) reset_target_camera_view();
     return;
   }
   if (!o) {
@@ -747,10 +749,13 @@ void handle_game_key(i32 k) {
       SELECT_VIEW(2);
       restore_cursor_position();
       player_forward_angles();
-      Binocular_Pitch = Object_Pitch[o];
-      Binocular_Yaw = Object_Yaw[o];
+      // The look-around view opens facing where the ship faces. Its angles
+      // turn the other way round from a ship's (its Right key turns its yaw
+      // up, a ship's turns it down), so they are the ship's negated.
+      Binocular_Pitch = add_angles(0, -Object_Pitch[o]);
+      Binocular_Yaw = add_angles(0, -Object_Yaw[o]);
       Binocular_Roll = 0;
-      memcpy(Binocular_Matrix, Identity_Matrix, sizeof Binocular_Matrix);
+      build_binocular_matrix();
       d = 0;
       break;
     case 'L':
@@ -790,52 +795,4 @@ void handle_game_key(i32 k) {
       do_game_command(k);
       break;
   }
-}
-
-i32 Last_Cycled_Unit = 2;
-
-namespace {
-// The map's Space: the camera moves on to the next own unit (or unit gate)
-// in the playground, at most one full round from the last one.
-void centre_map_on_next_own_unit() {
-  const i32 n = static_cast<i32>(std::min<u32>(Nof_Universe_Object, MAX_OBJECTS));
-  if (n <= 2) return;
-  i32 o = Last_Cycled_Unit;
-  for (i32 tries = 0; tries < n; ++tries) {
-    o = (o + 1 >= n || o + 1 < 2) ? 2 : o + 1;
-    if (Object_Active[o] != 1 || Object_Fleet_No[o] != Player_Fleet) continue;
-    if (!is_root_unit(o) && Object_Type_No[o] != 135) continue;
-    if (object_outside_playground(o)) continue;
-    Last_Cycled_Unit = o;
-    const i64 distance = static_cast<i64>(Object_Position[o][1]) + 2 * static_cast<i64>(Object_Rayon[o]) + 50000;
-    set_map_zoom_for_distance(static_cast<i32>(std::clamp<i64>(distance, INT32_MIN, INT32_MAX)));
-    for (int k = 0; k < 3; ++k) Scene_Camera_Target[k] = Object_Position[o][k];
-    change_view_coord(0, 0, 0);
-    return;
-  }
-}
-}  // namespace
-
-// The map's Escape and F2..F8 rows lead back to the player's ship; Space
-// steps through the own units on the map and leaves the binocular view.
-i32 handle_map_key(i32 key) {
-  if (key == 32) {
-    if (Current_View == 2) {
-      Fire_Counter.store(0);
-      SELECT_VIEW(static_cast<i32>(Pilot.Start_View));
-    } else if (Current_View == 10) {
-      centre_map_on_next_own_unit();
-    }
-    return 1;
-  }
-  if (key != 27 && (key < 316 || key > 322)) return 0;
-  u32 p = Player_Object;
-  if (!player_ship_live() || p < First_System_Object) return 0;
-  reset_player_controls();
-  if (key == 27)
-    SELECT_VIEW(static_cast<i32>(Pilot.Start_View));
-  else
-    handle_game_key(key);
-  refresh_command_panels();
-  return 1;
 }

@@ -22,7 +22,6 @@ i32 check_typed_command(const char *line);
 extern i32 Command_Menu_Mode;
 // The binocular view's angles and matrix.
 extern i32 Binocular_Pitch, Binocular_Yaw, Binocular_Roll;
-extern i32 Binocular_Matrix[9];
 
 void start_speed_matching();
 void adjust_player_speed(i32 delta);
@@ -39,8 +38,6 @@ void take_control_of_unit(i32 unit);
 // of its commands.
 i32 do_game_command(i32 code);
 
-// The unit the map's Space key centred last; the next Space goes on from it.
-extern i32 Last_Cycled_Unit;
 
 // The display detail preset 1..3 that { and } step through.
 extern i32 Detail_Preset;

@@ -67,14 +67,63 @@ constexpr i32 NOF_GAME_MESSAGES = 1750;
 constexpr i32 GAME_MESSAGE_BYTES = 75000;
 char *Game_Message_Table[NOF_GAME_MESSAGES];
 char Game_Message_Text[GAME_MESSAGE_BYTES];
+
+// The messages shown with values and the kinds of those values.
+struct Game_Message_Use {
+  i32 Number;
+  const char *Values;
+};
+const Game_Message_Use Game_Message_Uses[] = {
+    {268, "S"},  {364, "LL"}, {366, "LL"}, {478, "S"},  {507, "S"},  {508, "S"},  {542, "L"},
+    {546, "L"},  {550, "LL"}, {618, "L"},  {619, "L"},  {630, "S"},  {1181, "L"}, {1182, "S"},
+    {1183, "S"}, {1184, "S"}, {1185, "S"}, {1192, "S"}, {1193, "S"}, {1195, "S"}, {1197, "S"},
+};
+
+// Plain copies of the texts that may not be formats, '%' doubled: each
+// text at most doubles.
+const char *Plain_Message[NOF_GAME_MESSAGES];
+char Plain_Message_Text[2 * GAME_MESSAGE_BYTES];
+
+void build_plain_messages() {
+  i32 used = 0;
+  for (i32 n = 0; n < NOF_GAME_MESSAGES; n++) {
+    Plain_Message[n] = nullptr;
+    const char *text = Game_Message(n);
+    if (!strchr(text, '%') || message_conversions_fit(text, game_message_values(n))) continue;
+    debug_log("Game message %ld is shown as plain text: its conversions do not fit its values", (long)n);
+    char *out = Plain_Message_Text + used;
+    i32 k = 0;
+    for (const char *p = text; *p && used + k + 3 < (i32)sizeof Plain_Message_Text; p++) {
+      if (*p == '%') out[k++] = '%';
+      out[k++] = *p;
+    }
+    out[k] = 0;
+    used += k + 1;
+    Plain_Message[n] = out;
+  }
+}
 }  // namespace
+
+const char *game_message_values(i32 number) {
+  for (const Game_Message_Use &u : Game_Message_Uses)
+    if (u.Number == number) return u.Values;
+  return "";
+}
+
+const char *game_message_format(i32 number) {
+  if (number >= 0 && number < NOF_GAME_MESSAGES && Plain_Message[number]) return Plain_Message[number];
+  return Game_Message(number);
+}
 
 char Language_Folder[16];
 
 void Init_language() {
   log_message("Init_language");
   load_library_messages();
+  i32 quit_before = Quit_Flag;
   load_language_messages("l", Game_Message_Table, NOF_GAME_MESSAGES, Game_Message_Text, GAME_MESSAGE_BYTES);
+  if (Quit_Flag == 1 && quit_before != 1) set_startup_failure(EXIT_NO_GAME_MESSAGES);
+  build_plain_messages();
   snprintf(Language_Folder, sizeof Language_Folder, "languag%c\\", (char)('0' + Language));
   log_message("end Init_language");
 }

@@ -26,18 +26,16 @@ void next_value_token() {
   if (Token_Type == TOKEN_EQUAL) next_token();
 }
 
-// A rectangle of the layout cut to the screen; an unset (all zero) one, or
-// one with nothing on the screen, becomes an empty window at its corner.
-void define_window(i32 n, u16 color, const i32 *r) {
-  const bool unset = r[0] == 0 && r[1] == 0 && r[2] == 0 && r[3] == 0;
-  const i32 x1 = std::max(r[0], 0), x2 = std::min(r[2], Graphic_Max_X);
-  const i32 y1 = std::max(r[1], 0), y2 = std::min(r[3], Graphic_Max_Y);
+}  // namespace
+
+void define_layout_window(i32 n, u16 color, i32 x1, i32 y1, i32 x2, i32 y2, u32 border) {
+  const bool unset = x1 == 0 && y1 == 0 && x2 == 0 && y2 == 0;
+  x1 = std::max(x1, 0), x2 = std::min(x2, Graphic_Max_X);
+  y1 = std::max(y1, 0), y2 = std::min(y2, Graphic_Max_Y);
   const i32 width = unset || x2 < x1 ? 0 : x2 - x1 + 1;
   const i32 height = unset || y2 < y1 ? 0 : y2 - y1 + 1;
-  set_window(n, color, std::min(x1, Graphic_Max_X), std::min(y1, Graphic_Max_Y), width, height, 0);
+  set_window(n, color, std::min(x1, Graphic_Max_X), std::min(y1, Graphic_Max_Y), width, height, border);
 }
-
-}  // namespace
 
 i32 load_map_layout_file(const char *name) {
   Nof_Map_Layout = 0;
@@ -93,9 +91,10 @@ void init_map_layout_from(const char *name) {
   load_map_layout_file(name);
   // The windows are the screen's.
   set_graphic_output_to_screen();
-  define_window(9, Palette_Pixel[14], Map_Layout.Radar_Area);
+  const i32 *r = Map_Layout.Radar_Area, *v = Map_Layout.View_Area;
+  define_layout_window(9, Palette_Pixel[14], r[0], r[1], r[2], r[3], 0);
   const u16 fleet_color = Player_Fleet < static_cast<u32>(NOF_FLEETS) ? Fleet[Player_Fleet].Color : 0;
-  define_window(10, fleet_color, Map_Layout.View_Area);
+  define_layout_window(10, fleet_color, v[0], v[1], v[2], v[3], 0);
   select_window(10);
   View_Window = 10;
   select_window(9);

@@ -10,6 +10,10 @@ constexpr i32 MAX_MAP_LAYOUT_BLOCKS = 10;
 constexpr i32 STORED_MAP_LAYOUT_BLOCK = 1;
 extern const char Map_Layout_File_Name[];
 
+// Window n from the corners (x1, y1)-(x2, y2) cut to the screen; an unset
+// (all zero) rectangle, or one with nothing on the screen, becomes an empty
+// window at its corner.
+void define_layout_window(i32 n, u16 color, i32 x1, i32 y1, i32 x2, i32 y2, u32 border);
 // Reads the named layout file into Map_Layout (which the caller zeroes):
 // only the stored block is kept, the others are read and dropped. A fault
 // gets its message and keeps what was read; 1 when nothing was refused.

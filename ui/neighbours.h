@@ -9,6 +9,9 @@ void apply_sound_options();
 // Object sounds are silent beyond this distance; the view choice sets it.
 extern i32 Sound_Hearing_Range;
 
+// The sample slots of the menus' sounds: a field activated ("but03").
+extern i32 Menu_Select_Sound;
+
 // The network status overlay's switch.
 extern u32 Show_Network_Status;
 // Sends a typed line to the other players: all (1) or the own fleet's (0).

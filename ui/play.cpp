@@ -20,7 +20,9 @@
 #include "ui/neighbours.h"
 #include "ui/menus.h"
 #include "ui/pilot.h"
+#include "ui/dialog.h"
 #include "ui/services.h"
+#include "fleet/groups.h"
 #include "world/objects.h"
 
 namespace {
@@ -43,10 +45,12 @@ void weapon_changed(i32 o) {
 }
 }  // namespace
 
+// A menu dialog over a running game owns the screen, but the play styles'
+// own dialogs do not: they must not silence voices and order requests.
 i32 is_game_screen_active() {
   if (GamLogic == 7 || GamLogic == 8) return 1;
   if (Net_Game_State != 3 || Paused) return 0;
-  return 1;   // no dialog owns the screen while a mission is flown here
+  return Dialog_Running == 0 || Binocular_Style_Active == 1 || Command_Style_Active == 1 ? 1 : 0;
 }
 
 i32 is_space_view_active() { return is_game_screen_active() && Current_View != 10 && Current_View != 11 ? 1 : 0; }
@@ -106,14 +110,17 @@ void SELECT_VIEW(i32 r) {
   log_message("BEFORE Current_View = %ld ", (long)c);
   i32 v = r;
   if (!(GamLogic == 5 && MisLogicStg >= 6 && MisLogicStg <= 9)) {
+    // Requests 0 and 1 from views they do not name: the maps stay, any
+    // other view becomes the fallback.
     if (r == 1) {
       if (c >= 2 && c <= 6) v = c + 1;
       else if (c == 8) v = 9;
       else if (c == 7) v = has_target() ? 9 : fallback;
-      else if (c == 9) v = fallback;
+      else v = fallback;
     } else if (r == 0) {
-      if (c >= 2 && c <= 8) v = c;
+      if ((c >= 2 && c <= 8) || c == 10 || c == 11) v = c;
       else if (c == 9) v = has_target() ? 9 : fallback;
+      else v = fallback;
     } else if (r == 3) {
       v = fallback;
     } else if (r == 9 && !has_target()) {
@@ -121,8 +128,9 @@ void SELECT_VIEW(i32 r) {
     }
   }
   Current_View = v;
-  if (v != c) start_view(v);
-  if (v != 2 && v != 10 && v != 11) Pilot.Start_View = static_cast<u32>(v);
+  // The pilot file keeps only a flight view: any other value there would
+  // make the next load refuse the whole profile.
+  if (v >= 3 && v <= 9) Pilot.Start_View = static_cast<u32>(v);
   Redraw_All = 1;
   Sound_Hearing_Range = is_space_view_active() ? Setup[6] : Setup[7];
   if (MisLogicStg == 7) MisLogicStg = 4;

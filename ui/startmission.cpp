@@ -25,6 +25,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "ui/cockpit.h"
+#include "ui/language.h"
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
@@ -90,15 +91,19 @@ u32 first_player_ship() {
 
 void compute_playground_bounds() {
   i64 lo[3] = {2147483647, 2147483647, 2147483647}, hi[3] = {-2147483647, -2147483647, -2147483647};
+  bool counted = false;
   for (u32 o = First_System_Object; o < last_object(); o++) {
     if (Object_Active[o] != 1 || !is_playground_object(static_cast<i32>(o))) continue;
+    counted = true;
     for (i32 k = 0; k < 3; k++) {
       i64 p = Object_Position[o][k], r = Object_Rayon[o];
       if (p - r < lo[k]) lo[k] = p - r;
       if (p + r > hi[k]) hi[k] = p + r;
     }
   }
+  // With nothing that counts, the box is that of one point at the origin.
   for (i32 k = 0; k < 3; k++) {
+    if (!counted) lo[k] = hi[k] = 0;
     lo[k] -= 10000;
     hi[k] += 10000;
   }
@@ -119,7 +124,8 @@ void compute_playground_bounds() {
     height = 40000;
   }
   Playground_Height = static_cast<i32>(height);
-  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = static_cast<i32>(Playground_Size * 1.5);
+  const double far = static_cast<double>(Playground_Size) * 1.5;
+  Distance_Table[DISTANCE_TABLE_ENTRIES - 1] = far > 2147483647.0 ? 2147483647 : static_cast<i32>(far);
 }
 
 i32 fleet_file_exists(const char *name) {
@@ -310,7 +316,7 @@ void start_network_mission() {
     return leave();
   wait_for_master_determination();
   if (!is_mission_info_valid()) {
-    message_and_wait_key(Game_Message(508), Master_Player < 16 ? Player[Master_Player].Name : "");
+    message_and_wait_key(game_message_format(508), Master_Player < 16 ? Player[Master_Player].Name : "");
     return leave();
   }
   set_up_chosen_universe(Chosen_World, nullptr);
@@ -318,7 +324,7 @@ void start_network_mission() {
   begin_prepared_mission();
   if (Master_Player != Local_Player) {
     char text[128];
-    snprintf(text, sizeof text, Game_Message(507), me.Name);
+    snprintf(text, sizeof text, game_message_format(507), me.Name);
     prepare_system_message(text);
   }
 }

@@ -1,118 +1,240 @@
-// View settings of the user interface.
+// The set-up of each view, the field-of-view keys and the predicates that
+// tell which screen is shown.
 #include "ui/views.h"
+
+#include <algorithm>
+
 #include "core/report.h"
+#include "fleet/groups.h"
+#include "fleet/lights.h"
+#include "fleet/neighbours.h"
+#include "game/flight.h"
+#include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "graphics/messages.h"
-#include "platform/neighbours.h"
-#include "world/neighbours.h"
-#include "fleet/lights.h"
+#include "graphics/draw2d.h"
+#include "graphics/library.h"
+#include "graphics/update.h"
+#include "ui/hud.h"
+#include "ui/map_layout.h"
+#include "ui/neighbours.h"
+#include "ui/services.h"
 #include "world/frame.h"
 #include "world/objects.h"
-#include "world/slots.h"
-#include "core/angles.h"
-#include "core/fixed.h"
-#include "fleet/groups.h"
-#include "fleet/neighbours.h"
 
 i32 View_Distance = 4;
-i32 Scene_Camera_Distance = 2048;
-i32 Scene_Camera_Heading = 0;
-i32 Scene_Camera_Roll = 0;
-
-// The map and scene camera's other values, the followed object and the
-// cockpit model.
-// The pitch starts level: the camera-relative dust, and with it every
-// tuned run, depends on it.
-i32 Scene_Camera_Pitch = 0;
-i32 Scene_Camera_Position[3] = {0, 0, 0};
-i32 Scene_Camera_Target[3] = {0, 0, 0};
-i32 Scene_Camera_Range = 0;
-u32 Map_Follow_Flag = 0;
-u32 Map_Follow_Object = 0;
+// The cockpit model shown and its view frame.
 i32 Cockpit_Object = 0;
 i32 Cockpit_Frame = 0;
 
 namespace {
 
-constexpr i32 FAR_ENTRY = DISTANCE_TABLE_ENTRIES - 1;
-constexpr i32 LAST_ZOOM = DISTANCE_TABLE_ENTRIES - 2;
+// The whole screen is the view window 5: colour 0, no border.
+void full_window_by_corners() {
+  set_graphic_output_to_screen();
+  set_window_corners(5, 0, 0, 0, Graphic_Max_X, Graphic_Max_Y, 0);
+  View_Window = 5;
+}
 
-i32 saturate(i64 v) { return static_cast<i32>(v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : v); }
-i32 clamp_to(i64 v, i32 lo, i32 hi) { return saturate(v < lo ? lo : v > hi ? hi : v); }
+void full_window() {
+  set_graphic_output_to_screen();
+  set_window(5, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
+  View_Window = 5;
+}
 
-// The camera without the report of change_view_coord, for the calls that
-// recompute it as part of their own work.
-void place_map_camera(i32 mode, i32 a, i32 b) {
-  const i32 zoom = Map_Zoom_Index < 0 ? 0 : Map_Zoom_Index > LAST_ZOOM ? LAST_ZOOM : Map_Zoom_Index;
-  Scene_Camera_Range = Distance_Table[Overview_Camera_On == 1 ? FAR_ENTRY : zoom];
-  if (mode == 0) {
-    const i32 r = Scene_Camera_Range;
-    const i32 pitch = Scene_Camera_Pitch & (ANGLE_TURN - 1), heading = Scene_Camera_Heading & (ANGLE_TURN - 1);
-    const i32 h = mul_2_30(r, Cos_Table[pitch]);
-    Scene_Camera_Position[0] = saturate(static_cast<i64>(Scene_Camera_Target[0]) + mul_2_30(h, Sin_Table[heading]));
-    Scene_Camera_Position[1] = saturate(static_cast<i64>(Scene_Camera_Target[1]) + mul_2_30(r, Sin_Table[pitch]));
-    Scene_Camera_Position[2] = saturate(static_cast<i64>(Scene_Camera_Target[2]) - mul_2_30(h, Cos_Table[heading]));
-    return;
-  }
-  if (mode != 1 && mode != 2) return;
-  const i64 x = mode == 1 ? a : static_cast<i64>(Scene_Camera_Position[0]) + a;
-  const i64 z = mode == 1 ? b : static_cast<i64>(Scene_Camera_Position[2]) + b;
-  const i32 nx = clamp_to(x, Playground_Min[0], Playground_Max[0]);
-  const i32 nz = clamp_to(z, Playground_Min[2], Playground_Max[2]);
-  const i64 dx = static_cast<i64>(nx) - Scene_Camera_Position[0], dz = static_cast<i64>(nz) - Scene_Camera_Position[2];
-  Scene_Camera_Position[0] = nx;
-  Scene_Camera_Position[2] = nz;
-  Scene_Camera_Target[0] = saturate(Scene_Camera_Target[0] + dx);
-  Scene_Camera_Target[2] = saturate(Scene_Camera_Target[2] + dz);
+void set_up_cockpit(i32 arrow, i32 active, i32 frame) {
+  create_direction_arrow(arrow);
+  select_cockpit_model(active, frame, 1);
+}
+
+// The chase camera starts again behind the ship.
+void chase_ring_on_own_ship() {
+  reset_camera_ring();
+  record_own_camera_matrix();
+}
+
+bool valid_player_object() {
+  const u32 p = Player_Object;
+  return p >= 2 && p < Nof_Universe_Object && p < static_cast<u32>(MAX_OBJECTS);
 }
 
 }  // namespace
-
-// The callers' tests watch these calls, so each reports itself.
-void change_view_coord(i32 mode, i32 a, i32 b) {
-  report_service("change_view_coord", {mode, a, b});
-  place_map_camera(mode, a, b);
-}
-
-void set_far_camera_distance(i32 distance) {
-  report_service("set_far_camera_distance", {distance});
-  Distance_Table[FAR_ENTRY] = distance;
-  place_map_camera(0, 0, 0);
-}
-
-void set_map_zoom_for_distance(i32 distance) {
-  report_service("set_map_zoom_for_distance", {distance});
-  if (Overview_Camera_On == 1) set_overview_camera(0);
-  i32 zoom = LAST_ZOOM;
-  for (i32 k = 0; k <= LAST_ZOOM; ++k)
-    if (Distance_Table[k] > distance) {
-      zoom = k;
-      break;
-    }
-  Map_Zoom_Index = zoom;
-  place_map_camera(0, 0, 0);
-}
-
-void centre_map_on_object(i32 object) {
-  if (object < 0 || object >= MAX_OBJECTS) return;
-  if (Scene_Camera_Range < MAP_CENTRE_RANGE_MIN || Scene_Camera_Range > MAP_CENTRE_RANGE_MAX)
-    set_map_zoom_for_distance(clamp_to(Scene_Camera_Range, MAP_CENTRE_RANGE_MIN, MAP_CENTRE_RANGE_MAX));
-  for (i32 k = 0; k < 3; ++k) Scene_Camera_Target[k] = Object_Position[object][k];
-  place_map_camera(0, 0, 0);
-}
 
 // The player's ship shows itself with its lights and thrusters only in the
 // outside views; from the cockpit the camera sits inside its hull.
 void show_player_ship_parts(u32 shown) {
   Show_Player_Ship = shown;
-  u32 p = Player_Object;
-  if (p < 2 || p >= Nof_Universe_Object || p >= static_cast<u32>(MAX_OBJECTS)) return;
-  i32 ship = static_cast<i32>(p);
+  if (!valid_player_object()) return;
+  const i32 ship = static_cast<i32>(Player_Object);
   remove_unit_lights_of(ship);
   remove_unit_thrusters_of(ship);
   if (shown == 1) {
     add_unit_lights(ship);
     add_unit_thrusters(ship);
+  }
+}
+
+void set_binocular_view() {
+  Current_View = 2;
+  set_field_of_view(Full_View_Fov);
+  set_hud_font();
+  full_window_by_corners();
+  set_up_cockpit(0, 1, 2);
+  show_player_ship_parts(0);
+}
+
+void set_cockpit_view() {
+  Current_View = 3;
+  set_field_of_view(Cockpit_Fov);
+  set_hud_font();
+  full_window_by_corners();
+  set_up_cockpit(1, 1, 1);
+  show_player_ship_parts(0);
+}
+
+void set_view_4() {
+  Current_View = 4;
+  set_field_of_view(Cockpit_Fov);
+  full_window();
+  set_up_cockpit(1, 1, 0);
+  show_player_ship_parts(0);
+}
+
+void set_view_5() {
+  Current_View = 5;
+  set_field_of_view(Cockpit_Fov);
+  full_window();
+  set_up_cockpit(0, 0, 1);
+  show_player_ship_parts(0);
+}
+
+void set_view_6() {
+  Current_View = 6;
+  set_field_of_view(Cockpit_Fov);
+  full_window();
+  set_up_cockpit(0, 0, 1);
+  show_player_ship_parts(0);
+}
+
+void set_view_7() {
+  Current_View = 7;
+  set_field_of_view(Cockpit_Fov);
+  full_window();
+  set_up_cockpit(1, 1, 0);
+  show_player_ship_parts(1);
+  chase_ring_on_own_ship();
+}
+
+void set_chase_view() {
+  Current_View = 8;
+  set_field_of_view(Cockpit_Fov);
+  full_window();
+  set_up_cockpit(0, 0, 1);
+  show_player_ship_parts(1);
+  chase_ring_on_own_ship();
+}
+
+void set_target_view() {
+  Current_View = 9;
+  set_field_of_view(Cockpit_Fov);
+  full_window();
+  set_up_cockpit(0, 0, 1);
+  show_player_ship_parts(1);
+  reset_camera_ring();
+  record_target_camera_matrix();
+  cancel_speed_matching();
+}
+
+// The map looks down on the player's ship (its nearest point of the
+// playground at height 0 when it is far out), and the ship stops there.
+void set_map_view() {
+  Current_View = 10;
+  set_field_of_view(Map_View_Fov);
+  init_map_layout();
+  if (valid_player_object()) {
+    const i32 ship = static_cast<i32>(Player_Object);
+    i32 p[3] = {Object_Position[ship][0], Object_Position[ship][1], Object_Position[ship][2]};
+    if (outside_playground(p)) {
+      p[1] = 0;
+      if (outside_playground(p)) {
+        p[0] = std::clamp(p[0], Playground_Min[0], std::max(Playground_Min[0], Playground_Max[0]));
+        p[2] = std::clamp(p[2], Playground_Min[2], std::max(Playground_Min[2], Playground_Max[2]));
+      }
+    }
+    for (i32 k = 0; k < 3; ++k) Write_Position[0][k] = p[k];
+    centre_map_on_object(0);
+    Object_Desired_Speed[ship] = 0;
+  } else {
+    change_view_coord(0, 0, 0);
+  }
+  show_player_ship_parts(1);
+}
+
+void set_briefing_map_view() {
+  Current_View = 11;
+  set_field_of_view(Map_View_Fov);
+  init_map_layout();
+  const u16 color = Window_Table[10].Color;
+  if (Briefing_With_Buttons == 1)
+    define_layout_window(10, color, 42, 75, 598, 372, 1);
+  else
+    define_layout_window(10, color, 0, 30, Graphic_Max_X, 398, 1);
+  select_window(10);
+  change_view_coord(0, 0, 0);
+}
+
+void draw_views(i32 restart_sounds) {
+  if (Current_View < 2 || Current_View > 11) Current_View = 10;
+  switch (Current_View) {
+    case 2: set_binocular_view(); break;
+    case 3: set_cockpit_view(); break;
+    case 4: set_view_4(); break;
+    case 5: set_view_5(); break;
+    case 6: set_view_6(); break;
+    case 7: set_view_7(); break;
+    case 8: set_chase_view(); break;
+    case 9: set_target_view(); break;
+    case 10: set_map_view(); break;
+    default: set_briefing_map_view(); break;
+  }
+  // The pointer serves the map and the look-around view.
+  show_mouse_pointer(Current_View == 10 || Current_View == 2 ? 1 : 0);
+  if (restart_sounds == 1) restart_sound_channels();
+}
+
+void move_view_split(i32 d) {
+  report_service("move_view_split", {d});
+  const i32 view = Current_View;
+  auto change = [d](i32 &fov, i64 lo, i64 hi) {
+    fov = static_cast<i32>(std::clamp<i64>(static_cast<i64>(fov) + d, lo, hi));
+    set_field_of_view(fov);
+  };
+  if (view == 10 || view == 11) {
+    change(Map_View_Fov, 0, 600);
+  } else {
+    const i64 lo = static_cast<i64>(Graphic_Width) * 192 / 640, hi = static_cast<i64>(Graphic_Width) * 832 / 640;
+    change(view == 2 ? Full_View_Fov : Cockpit_Fov, lo, hi);
+  }
+  switch (view) {
+    case 2:
+      create_direction_arrow(0);
+      select_cockpit_model(1, 2, 0);
+      break;
+    case 3:
+      create_direction_arrow(1);
+      select_cockpit_model(1, 1, 0);
+      break;
+    case 4: case 7:
+      create_direction_arrow(1);
+      select_cockpit_model(1, 0, 0);
+      break;
+    case 5: case 6: case 8: case 9:
+      break;
+    case 11:
+      set_briefing_map_view();
+      break;
+    default:   // 10, and a view that is none becomes the map
+      set_map_view();
+      break;
   }
 }

@@ -70,8 +70,13 @@ TEST(GameFigure, TheScriptedGameFliesTheSimulatedFigure) {
   // The game, in this process, so its objects can be read after the run.
   ASSERT_EQ(chdir(dir.c_str()), 0);
   setenv("KORVANE_SCRIPT", "game.txt", 1);
+  // Straight into RING, past the start-up screens, as the simulation starts.
+  setenv("KORVANE_WORLD", "RING", 1);
   host_select_backend(HOST_BACKEND_SDL);
-  ASSERT_EQ(WinMain(nullptr, nullptr, "", 1), 0);
+  i32 code = WinMain(nullptr, nullptr, "", 1);
+  unsetenv("KORVANE_WORLD");
+  unsetenv("KORVANE_SCRIPT");
+  ASSERT_EQ(code, 0);
   Point game{0, 0, 0};
   found = false;
   for (u32 o = 2; o < Nof_Universe_Object && o < static_cast<u32>(MAX_OBJECTS); o++)

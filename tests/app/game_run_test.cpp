@@ -48,8 +48,9 @@ struct GameRun : ::testing::Test {
     fs::remove_all(dir, ec);
   }
   // Runs the game in dir with the script; returns its exit status.
+  // Escape at the start-up notice skips the start-up screens.
   int run(const std::string &script, const std::string &audio = "SDL_AUDIODRIVER=dummy") {
-    std::ofstream(dir / "run.script") << script;
+    std::ofstream(dir / "run.script") << "100 key down 27\n110 key up 27\n" << script;
     std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy " + audio + " KORVANE_SCRIPT=run.script '" +
                           std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
     int status = std::system(command.c_str());

@@ -3,6 +3,7 @@
 #include "fleet_world.h"
 
 #include "world/objfile.h"
+#include "ui/presentation.h"
 
 using namespace fleet_test;
 
@@ -232,7 +233,7 @@ TEST_F(RaceTables, TemplatesLookupsAndCombatDefaults) {
 // ---------------------------------------------------------------- fleet slots
 
 TEST_F(FleetWorld, AllocatedFleetsTakeDistinctColours) {
-  build_fleet_color_table();
+  build_fleet_colors();
   for (i32 a = 0; a < NOF_FLEET_COLORS; a++)
     for (i32 b = a + 1; b < NOF_FLEET_COLORS; b++) EXPECT_NE(Fleet_Color_Table[a], Fleet_Color_Table[b]);
   Fleet[0].Active = 1;

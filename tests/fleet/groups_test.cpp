@@ -9,6 +9,7 @@
 #include "platform/display.h"
 #include "fleet/neighbours.h"
 #include "game/camera.h"
+#include "ui/dialog.h"
 #include "game/neighbours.h"
 #include "world/slots.h"
 
@@ -38,18 +39,25 @@ TEST_F(Groups, UnselectingDownToOneUnitRefreshesThePanels) {
   Command_Style_Active = 1;   // the command play style runs: a refresh rebuilds its screen
   i32 a = fighter(), b = fighter(), c = fighter(), d = fighter(), e = fighter();
   select({a, b, c, d, e});
-  Service_Recorder rec;
+  // The refresh closes the command screen's dialog, which then returns -1.
+  Exit_Dialog = 0;
+  Current_Field = 0;
+  auto closed = [] { return Exit_Dialog == 1 && Current_Field == -1; };
   unselect_unit(c);
-  EXPECT_EQ(rec.count("close_dialog"), 0) << "four are left";
+  EXPECT_FALSE(closed()) << "four are left";
   EXPECT_EQ(selection(), (std::vector<u32>{(u32)a, (u32)b, (u32)d, (u32)e})) << "later units move up";
   unselect_unit(a);
   unselect_unit(b);
-  EXPECT_EQ(rec.count("close_dialog"), 0);
+  EXPECT_FALSE(closed());
   unselect_unit(d);
-  EXPECT_EQ(rec.count("close_dialog"), 1) << "the last but one left";
+  EXPECT_TRUE(closed()) << "the last but one left";
   EXPECT_EQ(Command_Menu_Rebuilds, 2);
+  Exit_Dialog = 0;
+  Current_Field = 0;
   unselect_unit(d);   // not selected any more: nothing
-  EXPECT_EQ(rec.count("close_dialog"), 1);
+  EXPECT_FALSE(closed());
+  Exit_Dialog = 1;
+  Current_Field = -1;
 }
 
 TEST_F(Groups, StoringAGroupAgainTakesTheOldMembersOut) {

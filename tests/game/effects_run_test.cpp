@@ -271,10 +271,10 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   EXPECT_EQ(blue.Cdt_Left, 1000);
   for (i32 k = 0; k < 400 && Effect_State[boost][DEMATERIALISE] != 1; k++) ASSERT_TRUE(step());
   ASSERT_EQ(Effect_State[boost][DEMATERIALISE], 1) << "the boost is ready to be taken";
-  // The teleporter's own passes have sold what its full pools could not
-  // hold meanwhile; the boost costs 40 of what the fleet has now.
+  // Meanwhile the teleporter's own passes may have sold what its full pools
+  // could not hold, and a blast near a gate of the fleet may have cost it
+  // (gates pay for their hits); the boost costs 40 of what it has now.
   const i32 credits = blue.Cdt_Left;
-  EXPECT_GE(credits, 1000);
   const u32 pools[2] = {blue.Storage[0], blue.Storage[1]};
   const i32 tele_energy = Object_Energy[tele];
   pick_up_bonus(tele, boost);

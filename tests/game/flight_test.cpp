@@ -340,6 +340,7 @@ TEST_F(CameraRing, LengthsByViewAndShip) {
   EXPECT_LT(Camera_Ring_Write, 26);
 }
 
+// The view's set-up, when the next frame redraws the views, starts the ring.
 TEST_F(CameraRing, ChoosingTheChaseOrTargetViewStartsTheRing) {
   i32 target = add_ship();
   build_rotation_matrix(Object_Matrix[target], 0, 4000, 0);
@@ -347,10 +348,12 @@ TEST_F(CameraRing, ChoosingTheChaseOrTargetViewStartsTheRing) {
   orient(0, 1234, 0);
   Current_View = 3;
   SELECT_VIEW(7);
+  draw_views(0);
   EXPECT_EQ(Current_View, 7);
   EXPECT_EQ(Camera_Ring_Write, 1);
   EXPECT_EQ(std::memcmp(Camera_Matrix_Ring[0], Object_Matrix[ship], 36), 0);
   SELECT_VIEW(9);
+  draw_views(0);
   EXPECT_EQ(Current_View, 9);
   EXPECT_EQ(Camera_Ring_Length, 23);
   EXPECT_EQ(std::memcmp(Camera_Matrix_Ring[0], Object_Matrix[target], 36), 0);

@@ -275,17 +275,17 @@ TEST_F(HitsTest, AlertsOnlyWhenExactlyOneSideIsThePlayers) {
     Object_Energy[target] = 2000;
     i32 shot = add(55, c.attacker_fleet);
     Object_Energy[shot] = 1;
-    Map_Jump_Object = -7;
+    Last_Cycled_Unit = -7;
     Service_Recorder rec;
     weapon_hit(attacker, target, shot);
     auto voices = rec.calls_of("play_voice_message");
     if (c.voice == 0) {
       EXPECT_TRUE(voices.empty());
-      EXPECT_EQ(Map_Jump_Object, -7);
+      EXPECT_EQ(Last_Cycled_Unit, -7);
     } else {
       ASSERT_EQ(voices.size(), 1u);
       EXPECT_EQ(voices[0].args[0], c.voice);
-      EXPECT_EQ(Map_Jump_Object, (c.jump_to_target ? target : attacker) - 1);
+      EXPECT_EQ(Last_Cycled_Unit, (c.jump_to_target ? target : attacker) - 1);
     }
     // The same place again opens no new zone.
     rec.clear();

@@ -136,7 +136,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_mission_map", "placeholder: init_interface_colors",
+  expect_in_order({"placeholder: init_mission_map",
                    "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
                    "load_last_pilot: the default pilot", "background_loop()...",
                    "placeholder: close_multiplayer"});
@@ -146,7 +146,8 @@ TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
   struct {
     const char *file;
     i32 want;
-  } cases[] = {{"SWEAPON.AIM", EXIT_NO_IMAGE_ARCHIVE}, {"SWEAPON.WOR", EXIT_NO_SYSTEM_WORLD}};
+  } cases[] = {{"SWEAPON.AIM", EXIT_NO_IMAGE_ARCHIVE}, {"SWEAPON.WOR", EXIT_NO_SYSTEM_WORLD},
+               {"l0.BIN", EXIT_NO_GAME_MESSAGES}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.file);
     std::filesystem::rename(c.file, "kept");

@@ -19,7 +19,7 @@ class Steering : public MotionTest {
   void SetUp() override {
     MotionTest::SetUp();
     saved_shift_ = Horizontal_Stretch_Shift;
-    for (i32 k = 0; k < 9; k++) Map_Camera_Matrix[k] = Identity_Matrix[k];
+    for (i32 k = 0; k < 9; k++) Binocular_Matrix[k] = Identity_Matrix[k];
   }
   void TearDown() override {
     Horizontal_Stretch_Shift = saved_shift_;

@@ -126,6 +126,7 @@ struct Game {
   }
   void start(const std::string &script, const std::string &world, const std::string &net) {
     std::ofstream(dir / "run.script") << script;
+    fflush(nullptr);
     pid = fork();
     if (pid != 0) return;
     if (chdir(dir.c_str()) != 0) _exit(120);
@@ -198,6 +199,24 @@ struct Game {
   std::string report() const { return "--- " + dir.string() + "\n" + log() + read_file(dir / "stderr.txt"); }
 };
 
+// The English text of a game message that names a player, as a pattern
+// with the name any word.
+std::string message_with_name(int number) {
+  for (const std::string &l : lines_of(read_file(fs::path(KV_SOURCE_DIR) / "data/text/game_en.txt"))) {
+    const std::string head = std::to_string(number) + " ";
+    if (l.compare(0, head.size(), head) != 0) continue;
+    std::string pattern;
+    for (char c : l.substr(head.size())) {
+      if (std::strchr("\\^$.|?*+()[]{}", c)) pattern += '\\';
+      pattern += c;
+    }
+    const size_t at = pattern.find("%s");
+    if (at != std::string::npos) pattern.replace(at, 2, "\\S+");
+    return pattern;
+  }
+  return "no such message";
+}
+
 std::string net_list(int local, const std::vector<uint16_t> &ports) {
   std::string s = std::to_string(local);
   for (uint16_t p : ports) s += " 127.0.0.1:" + std::to_string(p);
@@ -226,7 +245,7 @@ TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
   }
   // Player 2's world is another: the master's name in the message, and
   // never in play.
-  EXPECT_TRUE(std::regex_search(g2.log(), std::regex("\\S+ plays another mission: the game cannot start\\."))) << g2.report();
+  EXPECT_TRUE(std::regex_search(g2.log(), std::regex(message_with_name(508)))) << g2.report();
   EXPECT_FALSE(g2.logged("net: stage 19")) << g2.report();
   // Each heard the other's line.
   EXPECT_TRUE(std::regex_search(g1.log(), std::regex("\nnet: chat \\S+: hello from zero\n"))) << g1.report();

@@ -51,7 +51,8 @@ TEST(GameMusic, TheMenuMusicIsCapturedAtItsMixedVolume) {
   // Without the mission world the game stays in its menus, where the menu
   // music plays alone.
   fs::remove(dir / "RING.WOR");
-  std::ofstream(dir / "run.script") << "5000 key down 18\n5010 key down 115\n5020 key up 115\n5030 key up 18\n";
+  // Escape at the start-up notice skips to the start menu and its music.
+  std::ofstream(dir / "run.script") << "100 key down 27\n110 key up 27\n5000 key down 18\n5010 key down 115\n5020 key up 115\n5030 key up 18\n";
   std::string command = "cd '" + dir.string() +
                         "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy KORVANE_SCRIPT=run.script "
                         "KORVANE_SOUND_CAPTURE=capture.wav '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";

@@ -61,15 +61,14 @@ struct CrashContacts : ::testing::Test {
     dir = pattern;
     for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
       if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
-    std::ofstream(dir / "none.key") << "# no keys: the player's ship stays the player's\n";
     saved = fs::current_path();
     hook = Service_Report_Hook;
   }
   // The crash world as the sim starts it, in the copy of the data, the
-  // computer fleets left out and no keys pressed.
+  // computer fleets left out and its script flying the player's ship on.
   bool start_crash_world() {
     fs::current_path(dir);
-    if (!host_script_open("none.key")) return false;
+    if (!host_script_open("CRASH.KEY")) return false;
     Sim_Setup setup;
     setup.world = "CRASH";
     setup.no_fleet_ai = true;

@@ -49,11 +49,12 @@ long end_stage(const std::string &text) {
   return stage;
 }
 
+// Twelve minutes of play: the slowest of the five seeds' fights takes ten.
 TEST_F(Battle, DogfightHitsBothWaysAndEndsWithOneFighter) {
   const std::set<long> combat = {9, 10, 11, 13, 15, 23, 26, 31, 46};
   std::string first;
   for (int seed = 1; seed <= 5; ++seed) {
-    const std::string text = sim("DOGFIGHT.WOR --steps 5460 --seed " + std::to_string(seed));
+    const std::string text = sim("DOGFIGHT.WOR --steps 10920 --seed " + std::to_string(seed));
     if (seed == 1) first = text;
     struct Fighter {
       long fleet = 0, last_step = 0, start_energy = -1, lowest = 0;
@@ -84,8 +85,8 @@ TEST_F(Battle, DogfightHitsBothWaysAndEndsWithOneFighter) {
     EXPECT_EQ(alive, 1) << "one fighter is destroyed, the other lives on, seed " << seed;
     EXPECT_EQ(end_stage(text), 8) << "seed " << seed;
   }
-  EXPECT_EQ(sim("DOGFIGHT.WOR --steps 5460 --seed 1"), first);
-  EXPECT_NE(sim("DOGFIGHT.WOR --steps 5460 --seed 2"), first);
+  EXPECT_EQ(sim("DOGFIGHT.WOR --steps 10920 --seed 1"), first);
+  EXPECT_NE(sim("DOGFIGHT.WOR --steps 10920 --seed 2"), first);
 }
 
 TEST_F(Battle, MeleeEndsWithOneFleet) {

@@ -22,15 +22,11 @@ using Trace = std::map<long, std::map<long, Row>>;
 
 struct CrashWorld : Data_Copy_Test {
   std::string run(int steps = 60) {
-    write("none.key", "# no keys: the player's ship stays the player's\n");
+    // The script keeps the player's ship the player's and flies it on.
     std::string command = "cd '" + dir.string() + "' && '" + KV_KVTOOL +
-                          "' sim CRASH.WOR --script none.key --steps " + std::to_string(steps) + " --every 1 --no-fleet-ai > out.txt 2> err.txt";
+                          "' sim CRASH.WOR --script CRASH.KEY --steps " + std::to_string(steps) + " --every 1 --no-fleet-ai > out.txt 2> err.txt";
     EXPECT_EQ(std::system(command.c_str()), 0) << read(dir / "err.txt");
     return read(dir / "out.txt");
-  }
-  void write(const char *name, const std::string &text) {
-    std::ofstream f(dir / name, std::ios::binary);
-    f << text;
   }
   static Trace parse(const std::string &text) {
     Trace t;

@@ -140,13 +140,14 @@ TEST_F(Duel, ShipsFightBurstAndTheRunReplays) {
   EXPECT_EQ(run(""), text) << "the same text without pictures";
 }
 
-// The script is what makes the player's ship fire: without keys the same
-// battle shows no shot leaving it.
+// The script is what makes the player's ship fire: without its fire keys
+// (only those that leave the map and fly on) the same battle shows no shot
+// leaving it.
 TEST_F(Duel, TheScriptFiresThePlayersShip) {
   const std::string scripted = run("");
   {
     std::ofstream none(dir / "NONE.KEY");
-    none << "# no keys\n";
+    none << "0 key down 113\n20 key up 113\n70 key down 101\n80 key up 101\n";
   }
   const std::string unscripted = run("", "NONE.KEY");
   ASSERT_NE(unscripted.find("END 1800 "), std::string::npos);

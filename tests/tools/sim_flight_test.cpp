@@ -26,6 +26,11 @@ const char *kScript =
     "5000 key down 38\n5020 key up 38\n5100 key down 38\n5120 key up 38\n5200 key down 38\n5220 key up 38\n"
     "6500 key down 35\n6520 key up 35\n"
     "7500 key down 36\n7520 key up 36\n7600 key down 36\n7620 key up 36\n";
+// A battle opens on the map, which stops the ship: F2 at once into the
+// cockpit, and E twice in the next step, back to the speed it had. A race
+// opens in the cockpit.
+const char *kLeaveTheMap =
+    "0 key down 113\n20 key up 113\n70 key down 69\n80 key up 69\n90 key down 69\n100 key up 69\n";
 
 struct Position {
   long x, y, z;
@@ -41,11 +46,13 @@ class SimFlight : public ::testing::Test {
     // The data directory's files, linked: the run writes its log here.
     for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
       fs::create_symlink(e.path(), fs::path(dir.path()) / e.path().filename());
-    write_text("fly.txt", kScript);
+    write_text("fly.txt", std::string(kLeaveTheMap) + kScript);
+    write_text("race.txt", kScript);
   }
   void TearDown() override { dir.leave(); }
   std::string run(const std::string &args) {
-    std::string command = std::string(KV_KVTOOL) + " sim RING.WOR --steps 130 --every 5 --script fly.txt " + args;
+    const char *script = args.empty() ? "fly.txt" : "race.txt";
+    std::string command = std::string(KV_KVTOOL) + " sim RING.WOR --steps 130 --every 5 --script " + script + " " + args;
     FILE *p = popen(command.c_str(), "r");
     std::string out;
     char buffer[4096];

@@ -12,6 +12,7 @@
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
 #include "ui/language.h"
+#include "game/hits.h"
 #include "ui/controls.h"
 #include "ui/pilot.h"
 #include "ui/services.h"

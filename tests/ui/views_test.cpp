@@ -1,155 +1,335 @@
-// Which views show the player's own ship.
+// The views: each view's set-up (field of view, window, cockpit model and
+// arrow, the own ship's lights, the chase ring, the pointer), the map view
+// on the player's ship, the field-of-view keys, and which screen is shown.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <cstring>
+#include <string>
 #include <vector>
 
 #include "core/angles.h"
+#include "core/objtypes.h"
+#include "core/tokens.h"
 #include "fleet/groups.h"
+#include "fleet/map_layout.h"
+#include "fleet/neighbours.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
+#include "graphics/draw2d.h"
+#include "graphics/messages.h"
+#include "graphics/update.h"
+#include "support/recorder.h"
+#include "support/scratch_dir.h"
 #include "support/world_builder.h"
+#include "graphics/palette.h"
+#include "graphics/text.h"
+#include "ui/cockpit.h"
+#include "ui/map_layout.h"
+#include "ui/dialog.h"
+#include "ui/services.h"
 #include "ui/views.h"
 #include "world/frame.h"
 #include "world/objects.h"
 #include "world/slots.h"
-#include "support/recorder.h"
 
 namespace {
 
-TEST(Views, TheOwnShipIsHiddenInTheViewsFromInsideIt) {
-  wb_reset_world();
-  i32 ship = wb_add_object(3, 1, 6);
-  Object_Active[ship] = 1;
-  Player_Object = static_cast<u32>(ship);
-  struct {
-    i32 view;
-    u32 shown;
-  } cases[] = {{2, 0}, {3, 0}, {4, 0}, {5, 0}, {6, 0}, {7, 1}, {8, 1}, {9, 1}, {10, 1}, {13, 1}};
-  for (const auto &c : cases) {
-    Show_Player_Ship = 1 - c.shown;
-    Current_View = c.view;
-    draw_views(0);
-    EXPECT_EQ(Show_Player_Ship, c.shown) << "view " << c.view;
-  }
-  Player_Object = 0;
-  Current_View = 10;
+// A layout whose second block puts the radar at (10, 20)-(109, 119) and the
+// map view at (200, 50)-(599, 449).
+std::string small_layout() {
+  std::string text = "9806 2\n";
+  for (i32 b = 0; b < 2; b++)
+    for (i32 k = 0; k < NOF_MAP_LAYOUT_ENTRIES; k++) {
+      const char *numbers = k == 0 ? "10 20 109 119" : k == 1 ? "200 50 599 449" : "0 0 0 0";
+      text += std::string("E ") + (b == 1 ? numbers : "0 0 0 0") + " 0 0 0 0 0\n";
+    }
+  return text;
 }
 
-// The map camera orbits its target: the tables' entries it uses are set
-// here (cos and sin of 0, 45 and 90 degrees in 2.30), the expected places
-// worked out by hand.
-class MapCamera : public testing::Test {
+class ViewSetUp : public ::testing::Test {
  protected:
-  static constexpr i32 ONE = 1 << 30, HALF_ROOT2 = 759250125;   // 2^30 x sqrt(2) / 2, rounded
   void SetUp() override {
-    saved_cos = std::vector<i32>(Cos_Table, Cos_Table + ANGLE_TURN);
-    saved_sin = std::vector<i32>(Sin_Table, Sin_Table + ANGLE_TURN);
-    saved_table = std::vector<i32>(Distance_Table, Distance_Table + DISTANCE_TABLE_ENTRIES);
-    Cos_Table[0] = ONE, Sin_Table[0] = 0;
-    Cos_Table[2048] = Sin_Table[2048] = HALF_ROOT2;
-    Cos_Table[4096] = 0, Sin_Table[4096] = ONE;
+    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_views_"));
+    empty_log_file();
+    init_definition_reader();
+    if (Nof_Language_Definition == 0) register_definition_keywords();
+    write_text("rac1map.def", small_layout());
+    // The first race's cockpit definition, read again by the views that
+    // ask for it.
+    std::filesystem::copy_file(std::string(KV_BUILD_DATA_DIR) + "/rac1cp1.def", "rac1cp1.def");
+    Player_Race = 0;
+    saved_hud_color_ = Palette_Pixel[234];
+    saved_text_color_ = Foreground_Color;
+    wb_reset_world();
+    ship = wb_add_object(3, 1, 151);
+    target = wb_add_object(3, 1, 151);
+    // The arrow and the first race's cockpit models of the three frames.
+    arrow = wb_add_object(3, 1, 151);
+    std::strcpy(Object_Name[arrow], "FLECHE");
+    for (i32 f = 0; f < 3; f++) {
+      model[f] = wb_add_object(3, 1, 151);
+      std::snprintf(Object_Name[model[f]], OBJECT_NAME_SIZE, "CPR0U0F%d", f);
+    }
+    Object_Active[ship] = Object_Active[target] = 1;
+    build_rotation_matrix(Object_Matrix[ship], 0, 1000, 0);
+    build_rotation_matrix(Object_Matrix[target], 0, 5000, 0);
+    Player_Object = static_cast<u32>(ship);
+    Object_Target[ship] = target;
+    Object_Desired_Speed[ship] = 400;
+    saved_table_ = std::vector<i32>(Distance_Table, Distance_Table + DISTANCE_TABLE_ENTRIES);
     for (i32 k = 0; k < DISTANCE_TABLE_ENTRIES; ++k) Distance_Table[k] = 1000 + 100 * k;
-    Overview_Camera_On = 0;
-    Map_Zoom_Index = 90;   // 10,000
-    Scene_Camera_Pitch = 0, Scene_Camera_Heading = 0;
-    for (i32 k = 0; k < 3; ++k) Playground_Min[k] = -100000, Playground_Max[k] = 100000;
+    Map_Zoom_Index = 290;   // 30,000: inside the range the centring keeps
+    change_view_coord(0, 0, 0);
+    Playground_Size = 100000;
+    Playground_Height = 20000;
+    for (i32 k = 0; k < 3; k++) Playground_Min[k] = -100000, Playground_Max[k] = 100000;
+    Full_View_Fov = 320, Cockpit_Fov = 310, Map_View_Fov = 500;
+    GamLogic = 0;
   }
   void TearDown() override {
-    std::copy(saved_cos.begin(), saved_cos.end(), Cos_Table);
-    std::copy(saved_sin.begin(), saved_sin.end(), Sin_Table);
-    std::copy(saved_table.begin(), saved_table.end(), Distance_Table);
-    Scene_Camera_Pitch = Scene_Camera_Heading = 0;
-    Map_Zoom_Index = 998;
-    for (i32 k = 0; k < 3; ++k) Scene_Camera_Position[k] = Scene_Camera_Target[k] = 0;
+    reset_cockpit_objects();
+    Cockpit_Frame = 0;
+    Nof_Cockpit_Resolution = 0;
+    Palette_Pixel[234] = saved_hud_color_;
+    Foreground_Color = saved_text_color_;
+    init_views();
+    std::copy(saved_table_.begin(), saved_table_.end(), Distance_Table);
+    Player_Object = 0;
+    Current_View = 10;
+    View_Window = 5;
+    Match_Target_Speed = 0;
+    Show_Player_Ship = 1;
+    Pointer_Visible[0] = Pointer_Visible[1] = 0;
+    Playground_Size = Playground_Height = 0;
+    for (i32 k = 0; k < 3; k++) Playground_Min[k] = Playground_Max[k] = 0;
+    std::memset(&Map_Layout, 0, sizeof Map_Layout);
+    set_field_of_view(300);
+    scratch_.leave();
   }
-  static void target(i32 x, i32 y, i32 z) {
-    Scene_Camera_Target[0] = x, Scene_Camera_Target[1] = y, Scene_Camera_Target[2] = z;
+  static std::vector<i32> window(i32 n) {
+    const Window &w = Window_Table[n];
+    return {w.X, w.Y, w.Width, w.Height};
   }
-  static std::vector<i32> position() { return {Scene_Camera_Position[0], Scene_Camera_Position[1], Scene_Camera_Position[2]}; }
-  static std::vector<i32> aim() { return {Scene_Camera_Target[0], Scene_Camera_Target[1], Scene_Camera_Target[2]}; }
-  std::vector<i32> saved_cos, saved_sin, saved_table;
+  // Before a set-up: the arrow and the models switched to a mark, the
+  // definition not read, another text colour than the HUD's.
+  void mark_cockpit() {
+    Object_Active[arrow] = 7;
+    for (i32 f = 0; f < 3; f++) Object_Active[model[f]] = 7;
+    Cockpit_Frame = 5;
+    Nof_Cockpit_Resolution = 0;
+    Palette_Pixel[234] = 0x1357;
+    Foreground_Color = 0;
+  }
+  // The arrow's state (7: not set), the cockpit model (active, frame,
+  // definition read; empty: not chosen) and whether the HUD font is on.
+  std::vector<i32> arrow_state() const { return Object_Active[arrow] == 7 ? std::vector<i32>{} : std::vector<i32>{Object_Active[arrow]}; }
+  std::vector<i32> model_state() const {
+    if (Cockpit_Frame == 5) return {};
+    return {Object_Active[model[Cockpit_Frame]], Cockpit_Frame, Nof_Cockpit_Resolution > 0 ? 1 : 0};
+  }
+  i32 ship = 0, target = 0, arrow = 0, model[3] = {0, 0, 0};
+  u16 saved_hud_color_ = 0, saved_text_color_ = 0;
+  ScratchDir scratch_;
+  std::vector<i32> saved_table_;
 };
 
-TEST_F(MapCamera, ThePositionFollowsFromTargetAnglesAndRange) {
+TEST_F(ViewSetUp, EachViewSetsItsFieldOfViewWindowCockpitShipAndRing) {
+  enum Ring { NONE, OWN, TARGET };
   struct Case {
-    i32 pitch, heading;
-    std::vector<i32> expected;
+    i32 view, fov, hud_font;
+    std::vector<i32> arrow, model;   // empty: not called
+    u32 shown;
+    Ring ring;
+    i32 view_window;
   } cases[] = {
-      {0, 0, {500, 200, -10000 - 300}},          // level, behind the target in z
-      {4096, 0, {500, 200 + 10000, -300}},       // straight above
-      {0, 4096, {500 + 10000, 200, -300}},       // turned a quarter: beside it in x
-      {2048, 0, {500, 200 + 7071, -300 - 7071}}, // 45 degrees: 10,000 x 0.7071..., truncated
+      {2, 320, 1, {0}, {1, 2, 1}, 0, NONE, 5},
+      {3, 310, 1, {1}, {1, 1, 1}, 0, NONE, 5},
+      {4, 310, 0, {1}, {1, 0, 1}, 0, NONE, 5},
+      {5, 310, 0, {0}, {0, 1, 1}, 0, NONE, 5},
+      {6, 310, 0, {0}, {0, 1, 1}, 0, NONE, 5},
+      {7, 310, 0, {1}, {1, 0, 1}, 1, OWN, 5},
+      {8, 310, 0, {0}, {0, 1, 1}, 1, OWN, 5},
+      {9, 310, 0, {0}, {0, 1, 1}, 1, TARGET, 5},
+      {10, 500, 0, {}, {}, 1, NONE, 10},
   };
   for (const Case &c : cases) {
-    target(500, 200, -300);
-    Scene_Camera_Pitch = c.pitch, Scene_Camera_Heading = c.heading;
-    change_view_coord(0, 0, 0);
-    EXPECT_EQ(Scene_Camera_Range, 10000);
-    EXPECT_EQ(position(), c.expected) << c.pitch << " " << c.heading;
-    EXPECT_EQ(aim(), (std::vector<i32>{500, 200, -300}));
+    SCOPED_TRACE("view " + std::to_string(c.view));
+    mark_cockpit();
+    Current_View = c.view;
+    Show_Player_Ship = 1 - c.shown;
+    Match_Target_Speed = 1;
+    Camera_Ring_Write = 7, Camera_Ring_Length = 10;
+    std::memset(Camera_Matrix_Ring[0], 0, sizeof Camera_Matrix_Ring[0]);
+    Window_Table[5] = Window{};
+    draw_views(0);
+    EXPECT_EQ(Current_View, c.view);
+    EXPECT_EQ(Field_Of_View, c.fov);
+    EXPECT_EQ(Foreground_Color == 0x1357 ? 1 : 0, c.hud_font);
+    EXPECT_EQ(arrow_state(), c.arrow);
+    EXPECT_EQ(model_state(), c.model);
+    EXPECT_EQ(Show_Player_Ship, c.shown);
+    EXPECT_EQ(View_Window, c.view_window);
+    if (c.view_window == 5) {
+      EXPECT_EQ(window(5), (std::vector<i32>{0, 0, 640, 480}));
+    }
+    // The pointer serves the look-around view and the map.
+    EXPECT_EQ(Pointer_Visible[Current_Page], c.view == 2 || c.view == 10 ? 1 : 0);
+    if (c.ring == NONE) {
+      EXPECT_EQ(Camera_Ring_Write, 7);
+    } else {
+      EXPECT_EQ(Camera_Ring_Write, 1);   // restarted, one matrix recorded
+      EXPECT_EQ(Camera_Ring_Length, c.ring == OWN ? 4 : 23);
+      EXPECT_EQ(std::memcmp(Camera_Matrix_Ring[0], Object_Matrix[c.ring == OWN ? ship : target], 36), 0);
+    }
+    EXPECT_EQ(Match_Target_Speed, c.view == 9 ? 0 : 1) << "the target view cancels speed matching";
   }
-  // The overview looks from the far entry.
-  Scene_Camera_Pitch = 0;
-  Overview_Camera_On = 1;
-  set_far_camera_distance(400000);
-  EXPECT_EQ(Scene_Camera_Range, 400000);
-  EXPECT_EQ(position(), (std::vector<i32>{500, 200, -300 - 400000}));
-  Overview_Camera_On = 0;
 }
 
-TEST_F(MapCamera, MovesAreClampedIntoThePlaygroundAndTakeTheTargetAlong) {
+TEST_F(ViewSetUp, TheMapViewsTakeTheirWindowsFromTheLayout) {
+  // A view that is none becomes the map.
+  for (i32 view : {10, 0, 1, 12, -5, 99}) {
+    Current_View = view;
+    draw_views(0);
+    EXPECT_EQ(Current_View, 10) << view;
+    EXPECT_EQ(window(9), (std::vector<i32>{10, 20, 100, 100})) << view;
+    EXPECT_EQ(window(10), (std::vector<i32>{200, 50, 400, 400})) << view;
+    EXPECT_EQ(Selected_Window.Number, 9);
+  }
+  // The briefing map: the layout read, then its own window 10 with a border,
+  // smaller when the briefing has buttons.
+  for (i32 buttons : {0, 1}) {
+    Briefing_With_Buttons = buttons;
+    Current_View = 11;
+    Show_Player_Ship = 0;
+    draw_views(0);
+    EXPECT_EQ(Current_View, 11);
+    EXPECT_EQ(Field_Of_View, 500);
+    EXPECT_EQ(window(9), (std::vector<i32>{10, 20, 100, 100}));
+    EXPECT_EQ(window(10), buttons ? (std::vector<i32>{42, 75, 557, 298}) : (std::vector<i32>{0, 30, 640, 369}));
+    EXPECT_EQ(Window_Table[10].Border, 1u);
+    EXPECT_EQ(Selected_Window.Number, 10);
+    EXPECT_EQ(Show_Player_Ship, 0u) << "the briefing leaves the ship as it was";
+    EXPECT_EQ(Pointer_Visible[Current_Page], 0);
+  }
+  Briefing_With_Buttons = 0;
+}
+
+// The map opens on the ship, on the nearest point of the playground at
+// height 0 when the ship is outside it, and stops the ship.
+TEST_F(ViewSetUp, TheMapOpensOnTheShipHeldInsideThePlayground) {
   struct Case {
-    i32 mode, a, b;
-    std::vector<i32> position, target;
+    i32 x, y, z;
+    std::vector<i32> target;
   } cases[] = {
-      {1, 30000, -40000, {30000, 5000, -40000}, {31000, 0, -39000}},
-      {1, 250000, -250000, {100000, 5000, -100000}, {101000, 0, -99000}},   // stops at the edge
-      {2, 7000, -8000, {8000, 5000, -6000}, {9000, 0, -5000}},
-      {2, 150000, 0, {100000, 5000, 2000}, {101000, 0, 3000}},
-      {3, 7000, 7000, {1000, 5000, 2000}, {2000, 0, 3000}},                 // no such mode
+      {5000, -3000, 7000, {5000, -3000, 7000}},
+      {5000, 35000, 7000, {5000, 0, 7000}},                 // above the playground: height 0
+      {5000000, 35000, -7000000, {100000, 0, -100000}},     // far out: the box's corner
+      {-250000, 100, 40000, {-100000, 0, 40000}},
   };
   for (const Case &c : cases) {
-    Scene_Camera_Position[0] = 1000, Scene_Camera_Position[1] = 5000, Scene_Camera_Position[2] = 2000;
-    target(2000, 0, 3000);
-    change_view_coord(c.mode, c.a, c.b);
-    EXPECT_EQ(position(), c.position) << c.mode << " " << c.a;
-    EXPECT_EQ(aim(), c.target) << c.mode << " " << c.a;
+    Write_Position[ship][0] = c.x, Write_Position[ship][1] = c.y, Write_Position[ship][2] = c.z;
+    Object_Desired_Speed[ship] = 400;
+    Current_View = 10;
+    draw_views(0);
+    EXPECT_EQ(std::vector<i32>(Scene_Camera_Target, Scene_Camera_Target + 3), c.target) << c.x;
+    EXPECT_EQ(Scene_Camera_Range, 30000) << "the range was inside the centring's bounds";
+    EXPECT_EQ(Object_Desired_Speed[ship], 0) << c.x;
+    EXPECT_EQ(std::vector<i32>(Object_Position[ship], Object_Position[ship] + 3), (std::vector<i32>{c.x, c.y, c.z}));
+  }
+  // Without a ship the camera stays on its target.
+  Player_Object = 0;
+  for (i32 k = 0; k < 3; k++) Scene_Camera_Target[k] = 1000 * (k + 1);
+  Current_View = 10;
+  draw_views(1);
+  EXPECT_EQ(std::vector<i32>(Scene_Camera_Target, Scene_Camera_Target + 3), (std::vector<i32>{1000, 2000, 3000}));
+}
+
+// The field of view of the view shown, held in its range: 192..832 on a
+// 640-wide screen for the flight views, 0..600 on the maps.
+TEST_F(ViewSetUp, TheFieldOfViewKeysChangeTheViewsOwnValueWithinItsRange) {
+  struct Case {
+    i32 view, d;
+    i32 *fov;
+    i32 expected, applied;
+  } cases[] = {
+      {3, 1000, &Cockpit_Fov, 832, 832},   {3, -1000, &Cockpit_Fov, 192, 192},
+      {9, 50, &Cockpit_Fov, 360, 360},     {2, 1000, &Full_View_Fov, 832, 832},
+      {2, -50, &Full_View_Fov, 270, 270},  {10, 1000, &Map_View_Fov, 600, 600},
+      {10, -1000, &Map_View_Fov, 0, 192},  {11, -450, &Map_View_Fov, 50, 192},
+      {3, 2147483647, &Cockpit_Fov, 832, 832},   // added in 64 bits
+  };
+  for (const Case &c : cases) {
+    Full_View_Fov = 320, Cockpit_Fov = 310, Map_View_Fov = 500;
+    Current_View = c.view;
+    move_view_split(c.d);
+    EXPECT_EQ(*c.fov, c.expected) << c.view << " " << c.d;
+    EXPECT_EQ(Field_Of_View, c.applied) << c.view << " " << c.d;
   }
 }
 
-TEST_F(MapCamera, ZoomForADistanceTakesTheFirstLongerEntry) {
+TEST_F(ViewSetUp, AfterTheFieldOfViewTheViewsCockpitIsShownAgain) {
   struct Case {
-    i32 distance, zoom;
-  } cases[] = {{0, 0}, {999, 0}, {1000, 1}, {1050, 1}, {50000, 491}, {100700, 998}, {100800, 998}, {5000000, 998}};
+    i32 view;
+    std::vector<i32> arrow, model;
+    i32 view_after;
+  } cases[] = {
+      {2, {0}, {1, 2, 0}, 2}, {3, {1}, {1, 1, 0}, 3}, {4, {1}, {1, 0, 0}, 4}, {7, {1}, {1, 0, 0}, 7},
+      {5, {}, {}, 5},         {6, {}, {}, 6},         {8, {}, {}, 8},         {9, {}, {}, 9},
+      {10, {}, {}, 10},       {13, {}, {}, 10},
+  };
   for (const Case &c : cases) {
-    set_map_zoom_for_distance(c.distance);
-    EXPECT_EQ(Map_Zoom_Index, c.zoom) << c.distance;
-    EXPECT_EQ(Scene_Camera_Range, Distance_Table[c.zoom]) << c.distance;
+    mark_cockpit();
+    Current_View = c.view;
+    View_Window = 5;
+    move_view_split(50);
+    EXPECT_EQ(arrow_state(), c.arrow) << c.view;
+    EXPECT_EQ(model_state(), c.model) << c.view;
+    EXPECT_EQ(Current_View, c.view_after);
+    // The map is set up again: its window from the layout, the ship stopped.
+    EXPECT_EQ(View_Window, c.view_after == 10 ? 10 : 5) << c.view;
+    EXPECT_EQ(Object_Desired_Speed[ship], c.view_after == 10 ? 0 : 400) << c.view;
+    Object_Desired_Speed[ship] = 400;
   }
-  // The overview is switched off first.
-  Service_Recorder rec;
-  Overview_Camera_On = 1;
-  set_map_zoom_for_distance(50000);
-  ASSERT_EQ(rec.count("set_overview_camera"), 1);
-  EXPECT_EQ(rec.calls_of("set_overview_camera")[0].args, std::vector<i32>{0});
 }
 
-TEST_F(MapCamera, CentringOnAnObjectLooksAtItFromARangeKeptInBounds) {
-  wb_reset_world();
-  const i32 o = wb_add_object(3, 1, 6);
-  Write_Position[o][0] = 60000, Write_Position[o][1] = -500, Write_Position[o][2] = 70000;
+class ScreenActive : public ::testing::Test {
+ protected:
+  void TearDown() override {
+    GamLogic = 0;
+    Net_Game_State = 0;
+    Paused = 0;
+    Dialog_Running = 0;
+    Binocular_Style_Active = Command_Style_Active = 0;
+    Current_View = 10;
+  }
+};
+
+// The game screen is on show while a game runs and no menu dialog owns the
+// screen; the play styles' own dialogs leave it on show, and the intro and
+// the demo always show it.
+TEST_F(ScreenActive, TheGameScreenIsShownUnlessAMenuDialogOwnsIt) {
   struct Case {
-    i32 zoom, range;
-  } cases[] = {{10, 15100}, {300, 31000}, {900, 75100}};   // 2,000 is below the bounds, 91,000 above
+    i32 logic, net, paused, dialog, binocular, command, active;
+  } cases[] = {
+      {0, 3, 0, 0, 0, 0, 1}, {0, 3, 0, 1, 0, 0, 0}, {0, 3, 0, 1, 1, 0, 1}, {0, 3, 0, 1, 0, 1, 1},
+      {0, 3, 1, 0, 0, 0, 0}, {0, 3, 1, 1, 1, 1, 0}, {0, 2, 0, 0, 0, 0, 0}, {0, 0, 0, 0, 1, 1, 0},
+      {7, 0, 1, 1, 0, 0, 1}, {8, 2, 0, 1, 0, 0, 1}, {5, 3, 0, 0, 0, 0, 1}, {6, 3, 0, 1, 0, 0, 0},
+  };
   for (const Case &c : cases) {
-    Map_Zoom_Index = c.zoom;
-    change_view_coord(0, 0, 0);
-    if (c.zoom == 10) Map_Zoom_Index = 10, Scene_Camera_Range = 2000;
-    if (c.zoom == 900) Scene_Camera_Range = 91000;
-    centre_map_on_object(o);
-    EXPECT_EQ(Scene_Camera_Range, c.range) << c.zoom;
-    EXPECT_EQ(aim(), (std::vector<i32>{60000, -500, 70000}));
-    EXPECT_EQ(position(), (std::vector<i32>{60000, -500, 70000 - c.range})) << c.zoom;
+    GamLogic = c.logic;
+    Net_Game_State = c.net;
+    Paused = c.paused;
+    Dialog_Running = c.dialog;
+    Binocular_Style_Active = c.binocular;
+    Command_Style_Active = c.command;
+    for (i32 view : {3, 10, 11, 2}) {
+      Current_View = view;
+      EXPECT_EQ(is_game_screen_active(), c.active) << c.logic << c.net << c.paused << c.dialog << c.binocular << c.command;
+      EXPECT_EQ(is_space_view_active(), c.active && view != 10 && view != 11 ? 1 : 0) << view;
+    }
   }
 }
 

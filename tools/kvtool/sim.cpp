@@ -1,7 +1,7 @@
 // kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
-//                      [--sound FILE.wav] [--centre-on OBJECT]
+//                      [--sound FILE.wav] [--centre-on OBJECT] [--camera]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -21,7 +21,9 @@
 // still plays); --sound FILE.wav records it, the printed lines staying the
 // same. With --centre-on each picture's map view looks down on OBJECT
 // (while it is switched on) as the map's centring key shows it, drawn in
-// a copy of the run, so the lines stay the same.
+// a copy of the run, so the lines stay the same. With --camera each block
+// of lines ends with the map camera's:
+//   CAMERA STEP VIEW PITCH HEADING ZOOM RANGE TX TY TZ X Y Z OVERVIEW
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -37,6 +39,7 @@
 #include "core/angles.h"
 #include "core/bmp.h"
 #include "core/fixed.h"
+#include "fleet/groups.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
@@ -63,7 +66,7 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT]";
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera]";
 
 struct Options {
   std::string world;
@@ -80,6 +83,7 @@ struct Options {
   bool no_fleet_ai = false;
   std::string sound;
   long centre_on = -1;
+  bool camera = false;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -110,6 +114,8 @@ bool parse(int argc, char **argv, Options *o) {
       o->fleets = argv[++i];
     } else if (a == "--no-fleet-ai") {
       o->no_fleet_ai = true;
+    } else if (a == "--camera") {
+      o->camera = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--centre-on" && more) {
@@ -156,6 +162,16 @@ void print_objects(long step) {
            (long)Object_Position[o][1], (long)Object_Position[o][2], (long)Object_Energy[o],
            (long)Object_Strategy[o], (long)Object_Target[o]);
   }
+}
+
+// One block: the objects' lines, and with the camera asked for its line.
+void print_block(long step, bool camera) {
+  print_objects(step);
+  if (!camera) return;
+  const i32 *t = Scene_Camera_Target, *p = Scene_Camera_Position;
+  printf("CAMERA %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %ld %lu\n", step, (long)Current_View,
+         (long)Scene_Camera_Pitch, (long)Scene_Camera_Heading, (long)Map_Zoom_Index, (long)Scene_Camera_Range,
+         (long)t[0], (long)t[1], (long)t[2], (long)p[0], (long)p[1], (long)p[2], (unsigned long)Overview_Camera_On);
 }
 
 std::string Shot_Dir, Data_Dir, Shot_Name;
@@ -263,7 +279,7 @@ int sim_main(int argc, char **argv) {
       sim_step(nullptr);
     else
       sim_step(shot ? write_shot : nullptr);
-    if (step % opt.every == 0) print_objects(step);
+    if (step % opt.every == 0) print_block(step, opt.camera);
     if (MisLogicStg >= 8) break;
   }
   printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
