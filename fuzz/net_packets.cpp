@@ -10,7 +10,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
 #include "core/lefile.h"
 #include "fuzz/fuzz_world.h"
@@ -24,8 +23,6 @@
 #include "world/slots.h"
 
 namespace {
-char Dir[] = "/tmp/kv-fuzz-net-XXXXXX";
-
 void small_world() {
   for (i32 o = 0; o < 12; ++o) init_object_defaults(o);
   Nof_Universe_Object = 12;
@@ -54,8 +51,6 @@ void small_world() {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  // The decoders log: into a folder of the target's own.
-  if (!mkdtemp(Dir) || chdir(Dir) != 0) abort();
   fuzz_world_init();
   return 0;
 }

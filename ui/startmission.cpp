@@ -316,7 +316,10 @@ void start_network_mission() {
     return leave();
   wait_for_master_determination();
   if (!is_mission_info_valid()) {
-    message_and_wait_key(game_message_format(508), Master_Player < 16 ? Player[Master_Player].Name : "");
+    char text[128];
+    snprintf(text, sizeof text, game_message_format(508), Master_Player < 16 ? Player[Master_Player].Name : "");
+    log_message("%s", text);
+    message_and_wait_key("%s", text);
     return leave();
   }
   set_up_chosen_universe(Chosen_World, nullptr);
