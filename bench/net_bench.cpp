@@ -128,19 +128,15 @@ void prepare_turn() {
   for (i32 o = 2; o < 2 + SHIPS; o++) Object_Net_Value_1[o] = static_cast<i32>(now());
 }
 
-void BM_NetTurnInMemory(benchmark::State &state) {
-  std::string config = "0";
-  for (i32 p = 0; p < PLAYERS; p++) config += " 127.0.0.1:" + std::to_string(41000 + p);
-  use_memory_link(1);
-  start_play(config);
+// The turns: outside the timing, play goes on and deliver hands the
+// others' datagrams of the turn to the link; timed, one run of the task.
+template <class Deliver> void time_turns(benchmark::State &state, Deliver deliver) {
   Frame_Times times;
   u32 turn = 0;
   for (auto _ : state) {
     state.PauseTiming();
     prepare_turn();
-    for (const std::vector<u8> &d : peer_traffic(turn++))
-      memory_link_deliver(IP, static_cast<u16>(41000 + d[6]), d.data(), d.size());
-    memory_link_clear_sent();
+    for (const std::vector<u8> &d : peer_traffic(turn++)) deliver(d);
     state.ResumeTiming();
     auto t0 = std::chrono::steady_clock::now();
     multiplayer_frame();
@@ -151,6 +147,18 @@ void BM_NetTurnInMemory(benchmark::State &state) {
   }
   times.report(state, Frame);
   state.counters["packets_sent"] = Packets_Sent / static_cast<double>(turn);
+  state.counters["received"] = Packets_Received / static_cast<double>(turn);
+}
+
+void BM_NetTurnInMemory(benchmark::State &state) {
+  std::string config = "0";
+  for (i32 p = 0; p < PLAYERS; p++) config += " 127.0.0.1:" + std::to_string(41000 + p);
+  use_memory_link(1);
+  start_play(config);
+  time_turns(state, [](const std::vector<u8> &d) {
+    memory_link_deliver(IP, static_cast<u16>(41000 + d[6]), d.data(), d.size());
+    memory_link_clear_sent();
+  });
   use_memory_link(0);
   reset_protocol_state();
 }
@@ -185,28 +193,12 @@ void BM_NetTurnOverSockets(benchmark::State &state) {
   to.sin_family = AF_INET;
   to.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   to.sin_port = htons(mine);
-  Frame_Times times;
-  u32 turn = 0;
   u8 drain[512];
-  for (auto _ : state) {
-    state.PauseTiming();
-    prepare_turn();
-    for (const std::vector<u8> &d : peer_traffic(turn++))
-      sendto(peers[d[6]], d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
-    for (i32 p = 1; p < PLAYERS; p++)
-      while (recv(peers[p], drain, sizeof drain, MSG_DONTWAIT) > 0) {
-      }
-    state.ResumeTiming();
-    auto t0 = std::chrono::steady_clock::now();
-    multiplayer_frame();
-    auto t1 = std::chrono::steady_clock::now();
-    state.PauseTiming();
-    times.add(std::chrono::duration<double, std::nano>(t1 - t0).count(), Frame);
-    state.ResumeTiming();
-  }
-  times.report(state, Frame);
-  state.counters["packets_sent"] = Packets_Sent / static_cast<double>(turn);
-  state.counters["received"] = Packets_Received / static_cast<double>(turn);
+  time_turns(state, [&](const std::vector<u8> &d) {
+    sendto(peers[d[6]], d.data(), d.size(), 0, reinterpret_cast<sockaddr *>(&to), sizeof to);
+    while (recv(peers[d[6]], drain, sizeof drain, MSG_DONTWAIT) > 0) {
+    }
+  });
   close_link();
   for (int fd : peers)
     if (fd >= 0) close(fd);

@@ -480,6 +480,8 @@ i32 Order_Acceptable_Damage = 50;
 void take_control_of_unit(i32 unit) {
   leave_player_ship();
   Player_Object = static_cast<u32>(unit);
+  // The others learn this machine's ship from its player record.
+  if (Local_Player < static_cast<u32>(NOF_PLAYERS)) Player[Local_Player].Ship = Player_Object;
   Object_Team_Ordered[unit] = 0;
   reset_player_controls();
   apply_control_sensitivity();

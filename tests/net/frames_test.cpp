@@ -19,7 +19,6 @@ namespace {
 // This machine is player 1 of 3 in play under master 0; object 2 is its
 // own ship, 3 player 2's, 4 the master's, 5 a planet, 6 a station, 7 a shot, 8 dust.
 struct Frames : ::testing::Test {
-  i32 saved_state = 0;
   void SetUp() override {
     net_env_start(1, 3);
     wb_reset_world();
@@ -38,23 +37,9 @@ struct Frames : ::testing::Test {
     i32 shot = wb_add_object(1, 0, 60);
     Object_Class[shot] = 9;
     wb_add_object(1, 0, 130);   // a generator's copy
-    Master_Determination_State = 5;
-    Master_Player = 0;
-    for (i32 p = 0; p < 3; p++) {
-      Player[p].Valid = Player[p].Present = 1;
-      Player[p].Ready = Player[p].In_Game = 1;
-      Player[p].Last_Seen = Player[p].Last_Game_Frame_Time = clock_now();
-      Player[p].Game_Frame_Interval = 91;
-    }
-    recompute();
-    MultiplayerStage = 19;
-    Net_Game_State = 3;
-    saved_state = Background_Loop_State.load();
-    Background_Loop_State = 28;
+    net_env_play(0, {0, 1, 2});
   }
   void TearDown() override {
-    Background_Loop_State = saved_state;
-    Net_Game_State = 0;
     wb_reset_world();
     net_env_finish();
   }

@@ -240,6 +240,11 @@ TEST_F(Stages, TheMastersGameStart) {
   EXPECT_EQ(MultiplayerStage, 10);
   turn();
   EXPECT_TRUE(has_type(take_sent_packets(), MSG_REQUEST_PLAYER_OBJECT));
+  // A ship of another fleet: refused.
+  peer_send(1, peer_packet(1, MSG_PLAYER_OBJECT_UPDATE, ship_record(2, 96, 1)));
+  turn();
+  EXPECT_EQ(Player[1].In_Game, 0u);
+  EXPECT_TRUE(has_type(take_sent_packets(), MSG_FLEET_POST_NOT_RESERVED));
   // The player's ship, a root unit of its fleet: taken, confirmed.
   peer_send(1, peer_packet(1, MSG_PLAYER_OBJECT_UPDATE, ship_record(3, 96, 1)));
   turn();
@@ -260,22 +265,6 @@ TEST_F(Stages, TheMastersGameStart) {
   turn();
   EXPECT_EQ(MultiplayerStage, 19);
   EXPECT_EQ(Net_Game_State, 3);
-}
-
-TEST_F(Stages, AShipNotOfItsFleetIsRefused) {
-  net_env_start(0, 2);
-  small_world();
-  Master_Determination_State = 5;
-  Master_Player = 0;
-  make_player(1, true, false);
-  Player[1].Fleet = 1;
-  Background_Loop_State = 28;
-  resynchronize();
-  take_sent_packets();
-  peer_send(1, peer_packet(1, MSG_PLAYER_OBJECT_UPDATE, ship_record(2, 96, 1)));
-  turn();
-  EXPECT_EQ(Player[1].In_Game, 0u);
-  EXPECT_TRUE(has_type(take_sent_packets(), MSG_FLEET_POST_NOT_RESERVED));
 }
 
 TEST_F(Stages, APlayersGameStart) {
