@@ -1,6 +1,9 @@
 #include "fleet/command.h"
 
 #include "core/report.h"
+#include "fleet/fleetdef.h"
+#include "fleet/production.h"
+#include "game/fleetrec.h"
 #include "fleet/groups.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
@@ -82,3 +85,27 @@ void select_all_ships() { log_placeholder_once("select_all_ships"); }
 // The unit buttons of the command screen come with its dialogs, which say
 // which mouse button pressed them: nothing is bought or sold without one.
 void buy_or_refund_unit(i32) { log_placeholder_once("buy_or_refund_unit"); }
+
+void apply_player_fleet_color() {
+  if (Player_Fleet >= static_cast<u32>(NOF_FLEETS)) return;
+  Fleet_Record &f = Fleet[Player_Fleet];
+  const u32 colour = Pilot_Fleet_Color < static_cast<u32>(NOF_FLEET_COLORS) ? Pilot_Fleet_Color : 0;
+  f.Color_No = static_cast<i32>(colour);
+  f.Color = Fleet_Color_Table[colour];
+  Player_Race = f.Race;
+  if (f.Race >= static_cast<u32>(NOF_RACES)) return;
+  for (u32 o : Fleet_Template[f.Race].Unit_Object_No)
+    if (o >= 2 && o < Nof_Universe_Object) paint_unit_faces(static_cast<i32>(o), f.Color);
+}
+
+// The object viewers come with the command screens.
+void show_race_units_in_viewers(i32 race) {
+  log_placeholder_once("show_race_units_in_viewers");
+  report_service("show_race_units_in_viewers", {race});
+}
+
+// The player table comes with the command screens.
+void build_player_table_panel(i32 mode) {
+  log_placeholder_once("build_player_table_panel");
+  report_service("build_player_table_panel", {mode});
+}

@@ -16,6 +16,13 @@ void clear_all_unit_groups();
 void select_all_ships();
 // A unit button of the command screen (slot 0..9).
 void buy_or_refund_unit(i32 slot);
+// The player's fleet takes the pilot's colour, Player_Race its race, and
+// that race's template units are repainted.
+void apply_player_fleet_color();
+// The object viewers show the race's ten template units.
+void show_race_units_in_viewers(i32 race);
+// The player table of the command screen (1) or the fleet choice (0).
+void build_player_table_panel(i32 mode);
 
 // The summary of the selection: each value of the first selected unit, and
 // a flag that is 1 when every selected unit shares it.

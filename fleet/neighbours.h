@@ -35,6 +35,7 @@ extern u32 &Pilot_Nof_Fleets;
 extern u32 &Pilot_Campaign_Race;   // 0..3
 extern u32 &Pilot_Fleet_Setting_1;
 extern u32 &Pilot_Fleet_Setting_2;
+extern u32 &Pilot_Fleet_Color;     // the player's fleet colour index
 // The playing area from the world's objects (ui/startmission.cpp).
 void compute_playground_bounds();
 // The cockpit definition of the mission (ui).

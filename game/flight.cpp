@@ -164,6 +164,10 @@ void fly_player_ship() {
   if (View_Logic == 1) level_wings(ship);
 }
 
+namespace {
+constexpr i32 RACE_SHIP_TYPE = 27;
+}  // namespace
+
 void reset_player_ship() {
   i32 ship = player_ship();
   if (ship == 0) return;   // no ship of its own: GamLogic stays as it is
@@ -177,7 +181,8 @@ void reset_player_ship() {
   Object_Desired_Speed[ship] = Object_Speed[ship] = 100;
   update_engine_frequency(ship);
   // The ship starts at the last point of its route; without one it stays.
-  if (object_route_ok(ship)) {
+  // A race ship's route is the course itself: it stays on the start line.
+  if (Object_Type_No[ship] != RACE_SHIP_TYPE && object_route_ok(ship)) {
     const Waypoint_Record &w = Waypoint[Object_Last_Waypoint[ship]];
     const i32 start[3] = {w.X, w.Y, w.Z};
     std::memcpy(Write_Position[ship], start, sizeof start);

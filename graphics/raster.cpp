@@ -96,6 +96,11 @@ struct Polygon_State {
   u8 type;
   bool gouraud, textured;
   Flat_Lut flat;
+  // The lighted texel values of the polygon's evenly lit spans, for the
+  // shade they were built for (valid within one polygon).
+  Flat_Lut even;
+  i32 even_shade[3];
+  bool even_valid;
   Edge a, b;
 };
 
@@ -441,6 +446,9 @@ enum Texel_Op { OP_ADD, OP_GLASS_SHADED, OP_LIT_SHADED, OP_KEY, OP_LIT_FLAT };
 
 // RS, GS, BS: the pixel layout's shifts when known at compile time (the two
 // usual layouts), -1 to read them at run time.
+// The table the OP_LIT_FLAT loop looks its texels up in.
+const Flat_Lut *Texel_Lut = &P.flat;
+
 template <Texel_Op OP, bool SAFE, int RS, int GS, int BS>
 KV_SCALAR_LOOP void texel_loop(u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, const i32 *s0, const i32 *ds) {
   const u16 *tex = Texture_Pixels;
@@ -448,7 +456,7 @@ KV_SCALAR_LOOP void texel_loop(u16 *d, i32 n, i64 u, i64 v, i32 du, i32 dv, cons
   const i64 max_u = Texture_Width - 1, max_v = Texture_Height - 1;
   i32 s[3] = {s0[0], s0[1], s0[2]};
   const i32 rs = RS >= 0 ? RS : Red_Shift, gs = GS >= 0 ? GS : Green_Shift, bs = BS >= 0 ? BS : Blue_Shift;
-  const Flat_Lut &fl = P.flat;
+  const Flat_Lut &fl = *Texel_Lut;
   const i32 *add_r = Shade_Red + 256, *add_g = Shade_Green + 256, *add_b = Shade_Blue + 256;
   for (i32 i = 0; i < n; ++i) {
     u16 t;
@@ -538,12 +546,30 @@ void texture_span(i64 row, i64 x_b, i64 x_a, i32 u_b, i32 v_b, i32 u_a, i32 v_a,
   u16 *d = row_pixels(row) + left;
   u8 type = P.type;
   bool additive = type == 6 || type == 12, glass = type == 5 || type == 11;
-  if (additive)
+  if (additive) {
     texel_span<OP_ADD>(safe, d, count, ul, vl, du, dv, s, ds);
-  else if (Shading_Mode == 4)
+  } else if (Shading_Mode == 4 && !glass && ds[0] == 0 && ds[1] == 0 && ds[2] == 0) {
+    // An evenly lit span (a window lit at one level, say): each texel's
+    // shaded value comes from a table of the 32 component values, the same
+    // values the shaded loop looks up one by one.
+    const i32 shade[3] = {s[0] >> 22, s[1] >> 22, s[2] >> 22};
+    if (!P.even_valid || shade[0] != P.even_shade[0] || shade[1] != P.even_shade[1] || shade[2] != P.even_shade[2]) {
+      for (i32 k = 0; k < 32; ++k) {
+        P.even.r[k] = Shade_Red[(k << 3) + shade[0]];
+        P.even.g[k] = Shade_Green[(k << 3) + shade[1]];
+        P.even.b[k] = Shade_Blue[(k << 3) + shade[2]];
+      }
+      for (i32 k = 0; k < 3; ++k) P.even_shade[k] = shade[k];
+      P.even_valid = true;
+    }
+    Texel_Lut = &P.even;
+    texel_span<OP_LIT_FLAT>(safe, d, count, ul, vl, du, dv, s, ds);
+    Texel_Lut = &P.flat;
+  } else if (Shading_Mode == 4) {
     (glass ? texel_span<OP_GLASS_SHADED> : texel_span<OP_LIT_SHADED>)(safe, d, count, ul, vl, du, dv, s, ds);
-  else
+  } else {
     (glass ? texel_span<OP_KEY> : texel_span<OP_LIT_FLAT>)(safe, d, count, ul, vl, du, dv, s, ds);
+  }
 }
 
 // A horizontal edge between list positions i and j, drawn on the current row.
@@ -830,6 +856,7 @@ void draw_polygon(Polygon_Frame *frame) {
     if (P.y[k] < P.y[top]) top = k;
   }
   if (!P.gouraud && P.textured) build_flat_lut(P.flat, P.flat_shade);
+  P.even_valid = false;
   if (!P.gouraud)
     for (i32 k = 0; k < n; ++k) P.shade[k][0] = P.shade[k][1] = P.shade[k][2] = P.flat_shade << 22;
   P.done = false;
@@ -838,12 +865,22 @@ void draw_polygon(Polygon_Frame *frame) {
   P.b = Edge{};
   P.a.start = P.a.end = P.b.start = P.b.end = top;
   P.a.end_row = P.b.end_row = P.row;
-  const Fill mode = P.textured ? FILL_FLAT : fill_mode();
+  // A shaded polygon inside the output and lit alike at every corner is one
+  // colour throughout: filled with it, its pixels are those of its shaded
+  // spans.
+  bool even = P.gouraud && !P.textured && P.type != 2;
+  for (i32 k = 0; k < n && even; ++k)
+    even = P.shade[k][0] == P.shade[0][0] && P.shade[k][1] == P.shade[0][1] && P.shade[k][2] == P.shade[0][2] &&
+           pix9(P.x[k]) < Graphic_Width && pix9(P.y[k]) < Graphic_Height;
+  const Fill mode = P.textured || even ? FILL_FLAT : fill_mode();
   const Fill_Setup *setup = &fill_setup(P.color);
   Fill_Setup flat;
   if (mode == FILL_FLAT) {
     flat = *setup;
-    flat.color = flat_color(P.color);
+    flat.color = even ? (u16)(Shade_Red[ch8(P.color, Red_Shift) + (P.shade[0][0] >> 22)] |
+                              Shade_Green[ch8(P.color, Green_Shift) + (P.shade[0][1] >> 22)] |
+                              Shade_Blue[ch8(P.color, Blue_Shift) + (P.shade[0][2] >> 22)])
+                      : flat_color(P.color);
     setup = &flat;
   }
   const Fill_Setup &f = *setup;

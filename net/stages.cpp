@@ -10,6 +10,7 @@
 #include "graphics/text.h"
 #include "net/multiplayer.h"
 #include "net/protocol.h"
+#include "ui/neighbours.h"
 #include "platform/timer.h"
 #include "ui/language.h"
 #include "ui/menus.h"

@@ -10,6 +10,7 @@
 #include "graphics/messages.h"
 #include "net/multiplayer.h"
 #include "net/protocol.h"
+#include "ui/neighbours.h"
 #include "platform/timer.h"
 #include "ui/pilot.h"
 

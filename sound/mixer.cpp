@@ -1,4 +1,5 @@
 #include "sound/mixer.h"
+#include "ui/neighbours.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,4 +1,5 @@
 #include "sound/slots.h"
+#include "ui/neighbours.h"
 
 #include <algorithm>
 #include <cstring>

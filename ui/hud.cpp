@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "core/angles.h"
 #include "core/fixed.h"
@@ -82,6 +83,12 @@ u16 rgb(i32 r, i32 g, i32 b) {
                           (static_cast<u32>(b) << Blue_Shift));
 }
 
+// The picture as the output; nothing to do when it is already.
+void output_to(i32 n) {
+  if (Graphic_Buffer != reinterpret_cast<u8 *>(Image_Table[n].Bmp) || Graphic_Width != Image_Table[n].Width)
+    set_graphic_output_to_image(n);
+}
+
 // The redraw rule: the instrument has an image and its value changed; the
 // value is stored, the texture marked and the image made the output.
 bool begin_instrument(i32 i, i32 value) {
@@ -89,36 +96,34 @@ bool begin_instrument(i32 i, i32 value) {
   if (n < 0 || Instrument_Last_Value[i] == value) return false;
   Instrument_Last_Value[i] = value;
   Instrument_Texture_Valid[i] = 0;
-  set_graphic_output_to_image(n);
+  output_to(n);
   return true;
 }
 
-// Blank cells from x to the output's right edge, so a shorter text does not
-// keep the end of a longer one.
-void blank_to_right_edge(i32 x, i32 y) {
-  if (Char_Width <= 0 || x >= Graphic_Width) return;
-  i32 cells = (Graphic_Width - x) / Char_Width;
-  if (cells <= 0) return;
-  char blanks[256];
-  cells = std::min(cells, static_cast<i32>(sizeof blanks) - 1);
-  memset(blanks, ' ', static_cast<size_t>(cells));
-  blanks[cells] = 0;
-  print_at_pixel(x, y, "%s", blanks);
+// The text cut to the cells left from x to the output's right edge; with
+// pad the rest of those cells are blanks, so a shorter text does not keep
+// the end of a longer one.
+std::string fitted(const char *text, i32 x, bool pad) {
+  const size_t cells = Char_Width > 0 && x < Graphic_Width ? static_cast<size_t>((Graphic_Width - x) / Char_Width) : 0;
+  std::string s(text);
+  if (s.size() > cells)
+    s.resize(cells);
+  else if (pad)
+    s.append(cells - s.size(), ' ');
+  return s;
 }
-
-i32 text_end_x(i32 x, const char *text) { return saturate(static_cast<i64>(x) + static_cast<i64>(strlen(text)) * Char_Width); }
 
 // A label at the instrument's place, then the value in the dim colours
 // right after it.
 void draw_labelled(i32 i, const char *label, const char *value, bool pad) {
   i32 x, y;
   if (!instrument_point(i, &x, &y)) return;
-  set_graphic_output_to_image(Instrument_Image[i]);
+  output_to(Instrument_Image[i]);
   set_hud_font();
-  print_at_pixel(x, y, "%s", label);
+  const std::string shown = fitted(label, x, false);
+  print_at_pixel(x, y, "%s", shown.c_str());
   set_dim_text_colors();
-  print_at_cursor("%s", value);
-  if (pad) blank_to_right_edge(text_end_x(text_end_x(x, label), value), y);
+  print_at_cursor("%s", fitted(value, saturate(x + static_cast<i64>(shown.size()) * Char_Width), pad).c_str());
   Instrument_Texture_Valid[i] = 0;
 }
 
@@ -245,12 +250,11 @@ void draw_cockpit_message() {
   if (!run_cockpit_message()) return;
   i32 x, y;
   instrument_point(INSTRUMENT_MESSAGE, &x, &y);
-  set_graphic_output_to_image(Instrument_Image[INSTRUMENT_MESSAGE]);
+  output_to(Instrument_Image[INSTRUMENT_MESSAGE]);
   set_hud_font();
   const char *text = status_code(Hud_Message) ? unit_status_text(Hud_Message)
                                               : message_at(static_cast<i64>(FIRST_HUD_MESSAGE) + Hud_Message);
-  print_at_pixel(x, y, "%s", text);
-  blank_to_right_edge(text_end_x(x, text), y);
+  print_at_pixel(x, y, "%s", fitted(text, x, true).c_str());
   // A new line shows at once through the 3D device's texture too.
   if (Instrument_Last_Value[INSTRUMENT_MESSAGE] != Hud_Message) {
     Instrument_Last_Value[INSTRUMENT_MESSAGE] = Hud_Message;
@@ -327,8 +331,7 @@ void draw_weapon_status() {
   if (instrument_point(INSTRUMENT_WEAPON_NAME, &x, &y) && begin_instrument(INSTRUMENT_WEAPON_NAME, weapon)) {
     set_hud_font();
     const char *name = known ? Game_Message(FIRST_WEAPON_NAME + weapon) : "";
-    print_at_pixel(x, y, "%s", name);
-    blank_to_right_edge(text_end_x(x, name), y);
+    print_at_pixel(x, y, "%s", fitted(name, x, true).c_str());
   }
   i32 x1, y1, x2, y2;
   if (instrument_rect(INSTRUMENT_WEAPON_ICON, &x1, &y1, &x2, &y2) && begin_instrument(INSTRUMENT_WEAPON_ICON, weapon)) {

@@ -11,10 +11,23 @@
 #include "graphics/images.h"
 #include "graphics/messages.h"
 #include "graphics/palette.h"
+#include "graphics/draw2d.h"
+#include "host/host.h"
+#include "graphics/imagedraw.h"
+#include "graphics/library.h"
+#include "graphics/text.h"
+#include "platform/keys.h"
+#include "platform/mouse.h"
+#include "platform/pump.h"
 #include "platform/startup.h"
+#include "platform/timer.h"
 #include "ui/language.h"
 #include "ui/pilot.h"
+#include "ui/sectormap.h"
+#include "ui/services.h"
+#include "world/objbutton.h"
 #include "world/objfile.h"
+#include "world/worldfile.h"
 
 Mission_Record Mission[NOF_MISSIONS];
 Mission_Map_Record Mission_Map;
@@ -166,8 +179,7 @@ class Map_Reader {
     next_argument();
     if (Token_Type != TOKEN_IDENTIFIER) return;
     std::string name = std::string("MAPS\\") + Token_Text;
-    i32 n = load_bmp_image(name.c_str());
-    Mission_Map.Legend_Image[Mission_Map.Nof_Legend] = n > 0 ? n : 0;
+    Mission_Map.Legend_Image[Mission_Map.Nof_Legend] = load_bmp_image(name.c_str());
   }
 
   // false when the list overflowed: the rest of the file is not read.
@@ -216,6 +228,7 @@ void load_mission_map(const char *name, i32 m, i32 r, i32 mode) {
   mm.Nof_Line = 0;
   mm.Nof_Legend = 0;
   for (auto &line : mm.Line) line[0] = 0;
+  for (i32 &picture : mm.Legend_Image) picture = -1;
   Mission[m].Title[r][0] = 0;
   for (auto &line : Mission[m].Text[r]) line[0] = 0;
   clear_page();
@@ -235,26 +248,172 @@ void load_mission_map(const char *name, i32 m, i32 r, i32 mode) {
 }
 
 void read_world_kind(const char *world) {
-  Mission_Record &mission = Mission[0];
+  // A world played outside the campaign is mission 29, which no campaign
+  // mission uses: its results never touch a campaign mission's records.
+  Mission_Record &mission = Mission[SHORTCUT_MISSION];
   mission.Defined = 1;
   mission.Type = 0;
+  Pilot.Mission_No = SHORTCUT_MISSION;
   std::string name = std::string(world) + ".B" + std::to_string(Language == 1 ? 1 : 0);
-  if (file_exists(name.c_str())) load_mission_map(name.c_str(), 0, 0, 1);
+  if (file_exists(name.c_str())) load_mission_map(name.c_str(), SHORTCUT_MISSION, 0, 1);
   else mission.Title[0][0] = 0;
   log_message("start_mission: mission kind %lu, \"%s\"", (unsigned long)mission.Type, mission.Title[0]);
 }
 
-void init_mission_map() { log_placeholder_once("init_mission_map"); }
+u32 Mission_Kind = 1;
+char Mission_Path_Prefix[3][20] = {"MAPS\\TRAIN", "MAPS\\MIS", "MAPS\\DEATH"};
+Mission_Map_Layout_Record Mission_Map_Layout;
+
+const char *mission_path_prefix() { return Mission_Path_Prefix[Mission_Kind <= 2 ? Mission_Kind : 1]; }
+
+i32 current_mission_no() { return Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? static_cast<i32>(Pilot.Mission_No) : 0; }
+
+i32 current_campaign_race() { return Pilot.Campaign_Race <= 3 ? static_cast<i32>(Pilot.Campaign_Race) : 0; }
+
+namespace {
+i32 language_digit() { return Language == 1 ? 1 : 0; }
+
+// The map file of mission m for race r: one per race with kind 1, one for
+// every race otherwise.
+std::string map_file_name(i32 m, i32 r) {
+  char name[64];
+  if (Mission_Kind == 1)
+    snprintf(name, sizeof name, "%s%ld_%ld.B%ld", mission_path_prefix(), (long)m, (long)r, (long)language_digit());
+  else
+    snprintf(name, sizeof name, "%s%ld.B%ld", mission_path_prefix(), (long)m, (long)language_digit());
+  return name;
+}
+}  // namespace
+
+void init_mission_map() {
+  Mission_Kind = 1;
+  clear_page();
+  Mission_Map.Current_Legend = 0;
+  reset_sector_map_state();
+}
 
 void end_mission_map() {}
 
-// No mission folder is read yet: every mission stays undefined.
-void get_list_of_mission() { log_placeholder_once("get_list_of_mission"); }
-
-u32 &current_mission_type() {
-  u32 no = Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? Pilot.Mission_No : 0;
-  return Mission[no].Type;
+void get_list_of_mission() {
+  debug_print("get_list_of_mission");
+  i32 found = 0;
+  const i32 races = Mission_Kind == 1 ? 4 : 1;
+  for (i32 m = 0; m < NOF_MISSIONS; m++) {
+    Mission_Record &mission = Mission[m];
+    mission.Defined = 0;
+    // One file serves every race outside kind 1: only race 0 can be open.
+    for (i32 r = races; r < 4; r++) mission.Race[r] = 0;
+    for (i32 r = 0; r < races && Quit_Flag != 1; r++) {
+      mission.Race[r] = 0;
+      std::string name = map_file_name(m, r);
+      if (!file_exists(name.c_str())) continue;
+      char world[64];
+      snprintf(world, sizeof world, "%s%ld", mission_path_prefix(), (long)m);
+      load_world(world, 0);
+      mission.Defined = 1;
+      mission.Race[r] = 1;
+      load_mission_map(name.c_str(), m, r, 1);
+      found++;
+    }
+  }
+  if (found == 0) {
+    status_error_message("%s", Game_Message(599));
+    Quit_Flag = 1;
+  }
 }
+
+void load_current_mission_map() {
+  const i32 m = current_mission_no(), race = current_campaign_race();
+  i32 r = race;
+  if (Mission_Kind == 1 && Pilot.Game_Style != 0 && Pilot.Game_Style != 1) {
+    // Outside the campaign the first race whose file is there.
+    r = 3;
+    for (i32 k = 0; k < 4; k++)
+      if (file_exists(map_file_name(m, k).c_str())) {
+        r = k;
+        break;
+      }
+  }
+  load_mission_map(map_file_name(m, r).c_str(), m, race, 0);
+}
+
+void reset_mission_map_layout() {
+  Mission_Map_Layout_Record &l = Mission_Map_Layout;
+  l.Picture_Left = Graphic_Max_X - 240;
+  l.Picture_Top = 10;
+  l.Picture_Right = Graphic_Max_X - 11;
+  l.Picture_Bottom = 174;
+  l.Title_Top = 15;
+  l.Zoom_X = l.Zoom_Y = 100;
+  l.Offset_X = l.Offset_Y = 0;
+  Mission_Map.Current_Legend = 0;
+}
+
+void load_mission_pictures() {
+  for (i32 m = 0; m < NOF_MISSIONS; m++) {
+    char name[32];
+    snprintf(name, sizeof name, "maps\\mis%ld", (long)m);
+    // Image 0 is a real picture: a missing one is -1.
+    i32 n = load_bmp_image(name);
+    Mission[m].Image_No = n >= 0 ? n : -1;
+  }
+}
+
+void show_mission_map(i32) {
+  const i32 m = current_mission_no(), race = current_campaign_race();
+  begin_sector_map_screen();
+  if (open_object_image("button1", 5, 0, 5, 100, 325, 174, Object_View_Parameters) >= 0) {
+    set_dim_text_colors();
+    clear_output();
+    print_at_pixel(10, 10, "Difficulty: %ld", (long)mission_difficulty(m));
+    print_text_at_pixel(10, 30, "Based on surrounding system forces.");
+    pop_graphic_output();
+  }
+  create_sector_buttons();
+  load_current_mission_map();
+  push_text_state();
+  if (open_object_image("button1", 5, 0, 80, Mission_Map_Layout.Title_Top, 380, 55, Object_View_Parameters) >= 0) {
+    set_font_additive(6);
+    set_normal_text_colors();
+    char title[40];
+    snprintf(title, sizeof title, "%-25s", Mission[m].Title[race]);
+    print_vertically_centered(10, title);
+    pop_graphic_output();
+  }
+  pop_text_state();
+  create_object_image("button1", 5, 0, 3, 183, 636, 400, Object_View_Parameters);
+  static const i16 Untinted[3] = {256, 256, 256};
+  const Mission_Map_Layout_Record &l = Mission_Map_Layout;
+  if (open_object_image("button1", 5, 0, l.Picture_Left, l.Picture_Top, l.Picture_Right, l.Picture_Bottom, Untinted) >=
+      0) {
+    i32 legend = Mission_Map.Current_Legend;
+    i32 picture = legend >= 0 && legend < NOF_LEGENDS ? Mission_Map.Legend_Image[legend] : -1;
+    if (picture >= 0) draw_area_with_image(picture, 0, 0, Graphic_Max_X, Graphic_Max_Y);
+    pop_graphic_output();
+  }
+  set_dim_text_colors();
+}
+
+i32 wait_key_timeout(i32 ms, void (*idle)()) {
+  const u32 limit = static_cast<u32>(static_cast<i64>(ms < 0 ? 0 : ms) * 91 / 1000);
+  const u32 start = Game_Time.load(std::memory_order_relaxed);
+  bool clicked = false;
+  for (;;) {
+    // Without a window no key can come, and without the timer no time passes.
+    if (Window_Ready == 0) return 27;
+    if (Timer_Running.load() != 1) break;
+    if (Game_Time.load(std::memory_order_relaxed) - start >= limit || Quit_Flag == 1) break;
+    process_windows();
+    if (idle) idle();
+    else host_sleep_ms(1);
+    if (Mouse_Present && Mouse_State.Left) clicked = true;
+    i32 key = get_key();
+    if (key == 27 || key == 32 || key == 13) return key;
+  }
+  return clicked && Mouse_Present ? 13 : 0;
+}
+
+u32 &current_mission_type() { return Mission[current_mission_no()].Type; }
 
 void empty_mission_records() {
   for (Mission_Record &m : Mission) {

@@ -104,3 +104,4 @@ u32 &Pilot_Nof_Fleets = Pilot.Nof_Fleets;
 u32 &Pilot_Campaign_Race = Pilot.Campaign_Race;
 u32 &Pilot_Fleet_Setting_1 = Pilot.Fleet_Setting_1;
 u32 &Pilot_Fleet_Setting_2 = Pilot.Fleet_Setting_2;
+u32 &Pilot_Fleet_Color = Pilot.Fleet_Color;

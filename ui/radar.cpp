@@ -47,14 +47,19 @@ void rotate_wide(const i32 *m, const i64 *v, i64 *out) {
   }
 }
 
-void plot_from_work_vector(i32 o) {
-  rotate_vector(Radar_Matrix);
-  plot_radar_blip(o);
+// Work_Vector := the object's place turned by Radar_Matrix, as
+// rotate_vector turns it (here, where the radar's loop can have it inline).
+inline void turn_to_radar(i32 o) {
+  const i32 *m = Radar_Matrix, *p = Object_Position[o];
+  for (i32 r = 0; r < 3; r++)
+    Work_Vector[r] = static_cast<i32>(static_cast<u32>(mul_2_30(m[3 * r], p[0])) +
+                                      static_cast<u32>(mul_2_30(m[3 * r + 1], p[1])) +
+                                      static_cast<u32>(mul_2_30(m[3 * r + 2], p[2])));
 }
 
 void plot_object(i32 o) {
-  for (i32 k = 0; k < 3; ++k) Work_Vector[k] = Object_Position[o][k];
-  plot_from_work_vector(o);
+  turn_to_radar(o);
+  plot_radar_blip(o);
 }
 
 }  // namespace

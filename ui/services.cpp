@@ -32,16 +32,9 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
-// The briefings are not built yet: none has buttons.
-i32 Briefing_With_Buttons = 0;
-
 void end_mission() {
   log_placeholder_once("end_mission");
   MisLogicStg = 10;
-  Background_Loop_State = 5;
-}
-void next_campaign_mission() {
-  log_placeholder_once("next_campaign_mission");
   Background_Loop_State = 5;
 }
 void wait_for_players_menu() { log_placeholder_once("wait_for_players_menu"); }

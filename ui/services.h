@@ -39,8 +39,6 @@ extern u32 Pause_Time;
 extern u32 paused_by;
 void pause_game();
 void resume_game();
-// 1 while the briefing shows its buttons (its map is then smaller).
-extern i32 Briefing_With_Buttons;
 // The menu screen, the help dialog and the leave box of a running game.
 void enter_menu_screen();
 void help_dialog();

@@ -1,6 +1,7 @@
 #include "ui/startmission.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,15 +22,32 @@
 #include "game/predicates.h"
 #include "graphics/messages.h"
 #include "platform/joystick.h"
+#include "platform/keys.h"
+#include "platform/neighbours.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "core/angles.h"
+#include "core/fixed.h"
+#include "fleet/command.h"
+#include "fleet/icons.h"
+#include "game/explosions.h"
+#include "graphics/images.h"
+#include "graphics/library.h"
+#include "graphics/text.h"
+#include "graphics/update.h"
+#include "ui/briefing.h"
 #include "ui/cockpit.h"
+#include "ui/dialog.h"
+#include "ui/fleetchoice.h"
 #include "ui/language.h"
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
+#include "ui/sectormap.h"
 #include "ui/services.h"
+#include "ui/views.h"
+#include "world/trees.h"
 #include "world/levels.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -40,6 +58,8 @@ char Chosen_World[64] = "RING";
 
 namespace {
 bool Menu_Choice_Made = false;
+// When the mission set-up began (the network's stage 6).
+u32 Mission_Setup_Time = 0;
 // The universe came from a fleet file: the units' waypoint runs are their
 // own scratch, not a route to fly.
 bool Universe_From_Fleet_File = false;
@@ -78,6 +98,8 @@ void arm_units() {
   }
 }
 
+}  // namespace
+
 // The system part's unit templates carry fleet numbers too: the ship is
 // one of the mission's own units.
 u32 first_player_ship() {
@@ -87,7 +109,6 @@ u32 first_player_ship() {
       return o;
   return 0;
 }
-}  // namespace
 
 void compute_playground_bounds() {
   i64 lo[3] = {2147483647, 2147483647, 2147483647}, hi[3] = {-2147483647, -2147483647, -2147483647};
@@ -237,6 +258,19 @@ void begin_prepared_mission() {
 
 // The start menu is not built: its first call chooses our world with a
 // ship for the player; later calls wait for the quit.
+namespace {
+// A world's name becomes a file name: only a plain name of up to eight
+// letters, digits or underscores is taken.
+bool plain_world_name(const char *name) {
+  size_t n = strlen(name);
+  bool plain = n >= 1 && n <= 8;
+  for (size_t i = 0; plain && i < n; i++)
+    plain = (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z') ||
+            (name[i] >= '0' && name[i] <= '9') || name[i] == '_';
+  return plain;
+}
+}  // namespace
+
 bool world_shortcut_requested() {
   const char *name = getenv("KORVANE_WORLD");
   return name && *name;
@@ -245,19 +279,13 @@ bool world_shortcut_requested() {
 bool choose_world_from_environment() {
   const char *name = getenv("KORVANE_WORLD");
   if (!name || !*name) return false;
-  // A world's name becomes a file name: only a plain name of up to eight
-  // letters, digits or underscores is taken.
-  size_t n = strlen(name);
-  bool plain = n <= 8;
-  for (size_t i = 0; plain && i < n; i++)
-    plain = (name[i] >= 'A' && name[i] <= 'Z') || (name[i] >= 'a' && name[i] <= 'z') ||
-            (name[i] >= '0' && name[i] <= '9') || name[i] == '_';
-  if (!plain) {
+  if (!plain_world_name(name)) {
     log_message("KORVANE_WORLD \"%s\" is not a world's name; playing %s", name, Chosen_World);
     return false;
   }
-  for (size_t i = 0; i <= n; i++)
+  for (size_t i = 0; name[i]; i++)
     Chosen_World[i] = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
+  Chosen_World[strlen(name)] = 0;
   return true;
 }
 
@@ -273,30 +301,133 @@ void start_menu() {
   Menu_Choice_Made = true;
   choose_world_from_environment();
   start_menu_music();
-  Pilot.Mission_No = 0;
-  Mission[0].Defined = 1;
-  Mission[0].Type = 0;
+  World_Start_Chosen = true;
   Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
   Pilot.Control_Device = Joystick_Present == 1 ? 1 : 0;
   Pilot_Control_Device.store(static_cast<i32>(Pilot.Control_Device));
   Background_Loop_State = 25;
 }
 
+// ---------------------------------------------------------------- the mission set-up and start
+
+bool World_Start_Chosen = false;
+i32 Last_Battle_Music = 0;
+
+const char *choose_random_music() {
+  i32 row = random_between(3, 6);
+  if (row == Last_Battle_Music) {
+    row += random_sign(1);
+    if (row < 3) row = 6;
+    if (row > 6) row = 3;
+  }
+  Last_Battle_Music = row;
+  return Music_Table[row];
+}
+
+void prepare_mission_settings() {
+  trim_object_world();
+  free_images_to_weap_mark();
+  Pilot.Credits = 25000;
+  Pilot.Game_Option_1 = Pilot.Game_Option_2 = Pilot.Briefed = 1;
+  Pilot.Nof_Laps = 3;
+}
+
+void prepare_mission_units() {
+  for (Player_Record &p : Player) {
+    p.Ready = 0;
+    p.Fleet = 0;
+  }
+  Player_Fleet = 0;
+  load_unit_definitions(0);
+  build_race_unit_tables();
+  load_pointer_and_icon_images();
+  Player_Race = 0;
+  show_race_units_in_viewers(0);
+  MultiplayerStage = 6;
+  Mission_Setup_Time = Game_Time.load();
+}
+
+void prepare_mission_choice() {
+  reset_mission_map_layout();
+  setup_mission_fleets(0);
+}
+
+i32 settle_fleet_settings() {
+  if (static_cast<i32>(Pilot.Nof_Fleets) <= 0) {
+    status_error_message("Max Player = %ld ?", (long)static_cast<i32>(Pilot.Nof_Fleets));
+    return 0;
+  }
+  Fleet_Choice_Page = 0;
+  u32 share = Pilot.Fleet_Setting_1 / Pilot.Nof_Fleets;
+  Pilot.Fleet_Setting_2 = share < 1 ? 1 : share;
+  return 1;
+}
+
+void set_mission_credits(i32 difficulty) {
+  if (Pilot.Game_Style > 3) {
+    status_error_message("Unknown Game_Style %ld...", (long)Pilot.Game_Style);
+    Pilot.Game_Style = 2;
+  }
+  for (i32 n = 0; n < NOF_FLEETS; n++) {
+    Fleet_Record &f = Fleet[n];
+    if (Pilot.Game_Style <= 1) {
+      f64 grown = static_cast<f64>(f.Cdt) + std::trunc(static_cast<f64>(f.Cdt) * difficulty * f.Cdt_Factor / 10);
+      f.Cdt = grown >= 4294967295.0 ? 0xFFFFFFFFu : grown <= 0 ? 0u : static_cast<u32>(grown);
+    } else {
+      f.Cdt = Pilot.Credits;
+    }
+    f.Cdt_Left = Pilot.Unlim == 1 ? 0 : f.Cdt > 0x7FFFFFFFu ? 0x7FFFFFFF : static_cast<i32>(f.Cdt);
+    compute_unit_costs(n);
+  }
+}
+
+void place_start_camera() {
+  Scene_Camera_Pitch = 2048;
+  Scene_Camera_Heading = 0;
+  center_map_on_fleet();
+  set_map_zoom_for_distance(Setup[5]);
+  change_view_coord(0, 0, 0);
+  clear_selection();
+}
+
 namespace {
-// The network game's steps of the mission start, around the same world
-// load and universe: agree on the master and its mission, reserve this
-// machine's fleet (its own number), compare the worlds, then start
-// together. A step that fails leaves the game.
-void start_network_mission() {
+// The briefing's OK, or a start without one: the battle music, the
+// campaign's current mission, the game running.
+void mission_started() {
+  // The player flies the own ship: no order of the fleet's steers it.
+  if (Player_Object >= 2 && Player_Object < static_cast<u32>(MAX_OBJECTS)) Object_Team_Ordered[Player_Object] = 0;
+  place_start_camera();
+  show_map_grid(0);
+  Pilot.Campaign_Mission[current_campaign_race()] = current_mission_no();
+  music_stop(0);
+  clear_score_received_flags();
+  music_start_with_next(0, choose_random_music, 2730);
+  Background_Loop_State = 27;
+  resynchronize();
+  if (Network_Mode != 0 && !i_am_master() && Local_Player < static_cast<u32>(NOF_PLAYERS)) {
+    char line[64];
+    const char *text = Game_Message(507);
+    if (message_conversions_fit(text, "S")) snprintf(line, sizeof line, text, Player[Local_Player].Name);
+    else snprintf(line, sizeof line, "%s %s", text, Player[Local_Player].Name);
+    prepare_system_message(line);
+  }
+}
+// A world of our own in a network game: the mission start's network steps
+// around the same world load and universe. Agree on the master and its
+// mission, reserve this machine's fleet (its own number), compare the
+// worlds, then start together; a step that fails leaves the game. 1 when
+// the game started.
+i32 start_network_world() {
   Player_Record &me = Player[Local_Player < static_cast<u32>(NOF_PLAYERS) ? Local_Player : 0];
   snprintf(me.Name, sizeof me.Name, "%s", local_player_name());
   auto leave = [] {
     MultiplayerStage = 20;
     Background_Loop_State = 5;
+    return 0;
   };
   Net_Game_State = 1;
   if (!wait_for_master_confirmed()) return leave();
-  const bool master = Master_Player == Local_Player;
+  const bool master = i_am_master() == 1;
   if (master)
     Net_Game_State = 2;
   else if (!wait_for_mission_info())
@@ -325,25 +456,160 @@ void start_network_mission() {
   set_up_chosen_universe(Chosen_World, nullptr);
   clear_score_received_flags();
   begin_prepared_mission();
-  if (Master_Player != Local_Player) {
+  if (!master) {
     char text[128];
     snprintf(text, sizeof text, game_message_format(507), me.Name);
     prepare_system_message(text);
   }
+  return 1;
 }
 }  // namespace
 
-// The least of the mission start: the chosen world is loaded and played
-// at once, without a briefing.
-void start_mission() {
-  log_placeholder_once("start_mission");
+i32 start_mission_world(bool briefed) {
+  if (World_Start_Chosen) {
+    // The start menu's stand-in and the shortcut play a world of their own.
+    World_Start_Chosen = false;
+    if (Network_Mode != 0) return start_network_world();
+    if (!prepare_mission_world(Chosen_World)) {
+      Background_Loop_State = 5;
+      return 0;
+    }
+    begin_prepared_mission();
+    return 1;
+  }
+  if (current_mission_type() == 1) Pilot.Game_Style = 0;
+  status_line_message("%s", Game_Message(506));
+  char world[64];
+  snprintf(world, sizeof world, "%s%ld", mission_path_prefix(), (long)current_mission_no());
+  set_low_sound_latency(0);
+  load_mission_world(world);
+  set_low_sound_latency(1);
+  if (Network_Mode != 0) note_loaded_world();
+  bool started = false;
+  bool info_valid = World_Loaded == 1 && Quit_Flag != 1;
+  if (info_valid && Network_Mode != 0) {
+    if (i_am_master()) prepare_mission_info();
+    else wait_for_mission_info_ready();
+    wait_for_master_determination();
+    info_valid = is_mission_info_valid() == 1;
+    if (!info_valid) {
+      const u32 master = Master_Player < static_cast<u32>(NOF_PLAYERS) ? Master_Player : 0;
+      const char *text = Game_Message(508);
+      if (message_conversions_fit(text, "S")) show_centerd_message(text, Player[master].Name);
+      else show_centerd_message("%s %s", text, Player[master].Name);
+      update_screen();
+      wait_any_input();
+    }
+  }
+  if (info_valid) {
+    Player_Object = 0;
+    set_up_universe();
+    arm_units();
+    Player_Object = first_player_ship();
+    if (Local_Player < static_cast<u32>(NOF_PLAYERS)) Player[Local_Player].Ship = Player_Object;
+    start_game(1);
+    place_start_camera();
+    if (briefed) {
+      char script[64];
+      snprintf(script, sizeof script, "%s%ld_%ld.BRI", mission_path_prefix(), (long)current_mission_no(),
+               (long)current_campaign_race());
+      started = briefing_screen(script, 1) == 1;
+    } else {
+      reset_player_ship();
+      started = true;
+    }
+    if (started) mission_started();
+  }
+  if (!started) {
+    if (Network_Mode != 0) MultiplayerStage = 20;
+    else Background_Loop_State = 5;
+  }
+  return started ? 1 : 0;
+}
+
+void start_mission() { start_mission_world(true); }
+
+void leave_menus_for_game() {
+  trim_object_world();
+  free_images_to_weap_mark();
+  Show_Network_Status = 0;
+  init_game_fleets();
+  if (Local_Player < static_cast<u32>(NOF_PLAYERS)) init_player_record(static_cast<i32>(Local_Player));
+}
+
+namespace {
+// The mission choice and fleet choice screens are built on the dialog
+// fields, which are not there yet: the choice is confirmed as it stands.
+i32 run_mission_choice() {
+  log_placeholder_once("run_mission_choice");
+  build_mission_page();
+  return -2;
+}
+}  // namespace
+
+i32 mission_briefing() {
+  prepare_mission_settings();
   if (Network_Mode != 0) {
-    start_network_mission();
-    return;
+    Net_Game_State = 1;
+    clear_screen();
+    set_font(5);
+    print_centered_at_row(21, Game_Message(477));
+    update_screen();
+    if (!wait_for_master_confirmed()) return 0;
+    if (i_am_master()) {
+      Net_Game_State = 2;
+    } else {
+      clear_screen();
+      if (!wait_for_mission_info()) return 0;
+    }
   }
-  if (!prepare_mission_world(Chosen_World)) {
-    Background_Loop_State = 5;
-    return;
+  prepare_mission_units();
+  show_system_message("%s", Game_Message(500));
+  set_dim_text_colors();
+  flush_keys();
+  stop_all_sounds();
+  music_stop(0);
+  set_music_volume(static_cast<i32>(Pilot.Music_Volume * 127 / 100));
+  music_load(Music_Table[1]);
+  music_start_continuous(0);
+  prepare_mission_choice();
+  if (!settle_fleet_settings()) return 0;
+  if (Network_Mode != 0 && i_am_master()) Net_Game_State = 2;
+  if (Network_Mode != 0 && !i_am_master()) {
+    if (Local_Player < static_cast<u32>(NOF_PLAYERS)) Player[Local_Player].Ready = 0;
+    if (!wait_for_fleet_reservation()) return 0;
+    status_line_message("%s", Game_Message(502));
+    delay_ms(1000);
   }
-  begin_prepared_mission();
+  Fleet_Choice_Page = 0;
+  if (Mission_Kind > 2) Mission_Kind = 1;
+  load_mission_pictures();
+  i32 choice = 0;
+  do choice = run_mission_choice();
+  while (choice != -2 && choice != -1 && Quit_Flag != 1);
+  i32 result = choice == -2 && Quit_Flag != 1 ? 1 : 0;
+  if (result == 1) {
+    save_last_pilot();
+    apply_fleet_colours();
+    // No fleet choice in the campaign's style 0.
+    if (Pilot.Game_Style != 0) {
+      build_fleet_choice_dialog();
+      result = 1;
+      save_last_pilot();
+    }
+    set_mission_credits(mission_difficulty(current_mission_no()));
+    apply_options(0);
+  }
+  free_images_to_weap_mark();
+  save_last_pilot();
+  return result;
+}
+
+i32 choose_and_start_mission() {
+  set_low_sound_latency(1);
+  const i32 result = mission_briefing();
+  if (result == 1) Background_Loop_State = 25;
+  else if (Network_Mode != 0) MultiplayerStage = 20;
+  else Background_Loop_State = 5;
+  return result;
 }

@@ -1,5 +1,6 @@
 // The set-up of each view, the field-of-view keys and the predicates that
 // tell which screen is shown.
+#include "ui/briefing.h"
 #include "ui/views.h"
 
 #include <algorithm>

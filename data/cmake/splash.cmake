@@ -5,3 +5,10 @@ add_custom_command(OUTPUT ${KV_DATA_DIR}/KVSPLASH.bmp
   COMMENT "Drawing the start-up picture"
   VERBATIM)
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/KVSPLASH.bmp)
+# The briefing screen's backdrop "BRIEFING.bmp", drawn by kvtool.
+add_custom_command(OUTPUT ${KV_DATA_DIR}/BRIEFING.bmp
+  COMMAND $<TARGET_FILE:kvtool> briefing ${KV_DATA_DIR}/BRIEFING.bmp
+  DEPENDS kvtool
+  COMMENT "Drawing the briefing backdrop"
+  VERBATIM)
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/BRIEFING.bmp)

@@ -85,8 +85,7 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   for (const std::string &line : log)
     if (line.rfind("placeholder: ", 0) == 0) placeholders[line]++;
   for (const auto &[line, n] : placeholders) EXPECT_EQ(n, 1) << line;
-  for (const char *name : {"init_multiplayer", "start_menu", "start_mission",
-                           "close_multiplayer"})
+  for (const char *name : {"start_menu"})
     EXPECT_EQ(placeholders.count(std::string("placeholder: ") + name), 1u) << name;
 
   // The shutdown sequence ran: its closing notices are on standard output.

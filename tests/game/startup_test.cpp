@@ -136,10 +136,7 @@ TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {
   EXPECT_EQ(run_game(), 0) << log();
   // Module start hooks, the mission records, the pilot, the system world,
   // then the last pilot before its options are put into force.
-  expect_in_order({"placeholder: init_mission_map",
-                   "placeholder: init_multiplayer", "placeholder: get_list_of_mission",
-                   "load_last_pilot: the default pilot", "background_loop()...",
-                   "placeholder: close_multiplayer"});
+  expect_in_order({"get_list_of_mission", "load_last_pilot: the default pilot", "background_loop()..."});
 }
 
 TEST_F(GameStartup, AMissingSystemArchiveOrWorldEndsWithItsOwnCode) {
@@ -170,8 +167,8 @@ TEST_F(GameStartup, AQuitRequestStopsAtTheNextCheckpoint) {
   host_post_quit(0);
   EXPECT_EQ(run_game(), 0) << log();
   std::string text = log();
-  EXPECT_NE(text.find("placeholder: init_multiplayer"), std::string::npos) << text;
-  EXPECT_EQ(text.find("placeholder: get_list_of_mission"), std::string::npos) << text;
+  EXPECT_NE(text.find("init_program2()..."), std::string::npos) << text;
+  EXPECT_EQ(text.find("get_list_of_mission"), std::string::npos) << text;
   EXPECT_EQ(text.find("background_loop()..."), std::string::npos);
   EXPECT_EQ(Program_Is_Game, 0u);
 }

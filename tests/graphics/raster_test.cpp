@@ -215,6 +215,51 @@ TEST_F(Raster, ShadedPolygonsAreTheSameInEveryVectorWidth) {
   set_raster_vector_bits(1 << 30);
 }
 
+// A shaded polygon inside the output lit alike at every corner is one
+// colour: it covers the pixels a polygon of the same corners lit unevenly
+// covers, each with the corners' lit colour.
+TEST_F(Raster, AnEvenlyLitPolygonIsOneColourOverTheShadedPolygonsPixels) {
+  std::mt19937 rng(5);
+  // Two backgrounds no pixel has alike: a pixel is covered when it left
+  // either.
+  auto background = [&](u16 flip) {
+    for (i32 i = 0; i < W * H; ++i) out()[i] = (u16)((0x1234 + i * 77) ^ flip);
+  };
+  for (Layout l : {L565, L555}) {
+    use_layout(l);
+    Shading_Mode = 4;
+    for (i32 round = 0; round < 400; ++round) {
+      i32 n = 3 + (i32)(rng() % 6);
+      const u16 shade[3] = {(u16)(rng() % 505), (u16)(rng() % 505), (u16)(rng() % 505)};
+      for (i32 k = 0; k < n; ++k) {
+        Coordinate_Screen_X[k] = (i32)(rng() % (u32)(W * 512 - 256));
+        Coordinate_Screen_Y[k] = (i32)(rng() % (u32)(H * 512 - 256));
+        for (i32 c = 0; c < 3; ++c) Coordinate_Shade[k][c] = (u16)(shade[c] + (k == 0 ? 7 : 0));
+        frame.Coordinate[k] = (u32)k;
+      }
+      frame.Nof_Coordinates = (u8)n;
+      frame.Color = (u16)rng();
+      std::vector<bool> covered(W * H);
+      for (u16 flip : {0, 0x5555}) {
+        background(flip);
+        draw_polygon(&frame);
+        for (i32 i = 0; i < W * H; ++i)
+          if (out()[i] != (u16)((0x1234 + i * 77) ^ flip)) covered[i] = true;
+      }
+      for (i32 c = 0; c < 3; ++c) Coordinate_Shade[0][c] = shade[c];
+      background(0);
+      draw_polygon(&frame);
+      // The lit colour as a shaded span looks each component up.
+      auto c8 = [](u16 c, i32 shift) { return (i32)((c >> shift) & 31) * 8; };
+      const u16 want = (u16)(Shade_Red[c8(frame.Color, l.red) + shade[0]] | Shade_Green[c8(frame.Color, l.green) + shade[1]] |
+                             Shade_Blue[c8(frame.Color, l.blue) + shade[2]]);
+      for (i32 i = 0; i < W * H; ++i)
+        ASSERT_EQ(out()[i], covered[i] ? want : (u16)(0x1234 + i * 77)) << "round " << round << " pixel " << i;
+      ASSERT_TRUE(guards_intact());
+    }
+  }
+}
+
 // The last pixels of the output's last row end its memory: spans there are
 // written without reading or writing past them (the sanitised build checks).
 TEST_F(Raster, SpansEndingTheOutputStayInsideItsMemory) {

@@ -451,6 +451,7 @@ TEST_F(Stages, TheMastersRecordOfThisMachineAnsweringItsRequestIsTaken) {
 
 TEST_F(Stages, IdentifiersCountsAndRecords) {
   net_env_start(0, 4);
+  rec.clear();   // the link's own notice when it opened
   EXPECT_EQ(new_message_id(), 32u);
   EXPECT_EQ(Answered_Request_Id, 31u);
   Request_Id = 0xFFFFFFE0u;   // the next would be 0, then 31 is skipped too

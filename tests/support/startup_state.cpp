@@ -32,12 +32,15 @@ void end_startup_run() {
   host_headless_reset();
 }
 
-void copy_game_data_here() {
+void copy_game_data_here() { copy_game_data_to(".", true); }
+
+void copy_game_data_to(const std::string &dir, bool all_folders) {
   for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR)) {
-    const std::string name = e.path().filename().string();
-    if (name == "error.out" || name == "CMakeFiles") continue;
+    const std::string file = e.path().filename().string();
+    if (file == "error.out" || file == "CMakeFiles") continue;
+    const std::string name = (std::filesystem::path(dir) / file).string();
     if (e.is_directory()) {
-      if (!std::filesystem::is_symlink(name)) std::filesystem::create_directory_symlink(e.path(), name);
+      if ((all_folders || file == "MAPS") && !std::filesystem::is_symlink(name)) std::filesystem::create_directory_symlink(e.path(), name);
     } else if (e.is_regular_file()) {
       std::filesystem::copy_file(e.path(), name, std::filesystem::copy_options::overwrite_existing);
     }

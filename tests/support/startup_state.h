@@ -1,5 +1,6 @@
 // The start-up's flags around a run of the program inside a test process.
 #pragma once
+#include <string>
 
 // No quit asked, no exit code, no window, no failure, no library, the tick
 // handler off, and every placeholder logged again when reached.
@@ -12,3 +13,7 @@ void end_startup_run();
 // start-up reads is missing: a missing one shows a message that nothing in
 // a test would answer.
 void copy_game_data_here();
+// The same into another folder; without all_folders only the campaign
+// folder "MAPS" is linked, which the start-up's mission list needs (a run
+// then plays without the music and voices).
+void copy_game_data_to(const std::string &dir, bool all_folders);

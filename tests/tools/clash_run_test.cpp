@@ -2,6 +2,8 @@
 // sim's own start and steps, and as kvtool sim prints it.
 #include <gtest/gtest.h>
 
+#include "support/startup_state.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -32,8 +34,7 @@ struct ClashRun : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kvclash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
+    copy_game_data_to(dir.string(), false);
     saved = fs::current_path();
   }
   void TearDown() override {

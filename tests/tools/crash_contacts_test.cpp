@@ -8,6 +8,8 @@
 // the energy boost once it is ready and collects it.
 #include <gtest/gtest.h>
 
+#include "support/startup_state.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
@@ -59,8 +61,7 @@ struct CrashContacts : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kvcrash-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
+    copy_game_data_to(dir.string(), false);
     saved = fs::current_path();
     hook = Service_Report_Hook;
   }

@@ -3,6 +3,8 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "support/startup_state.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -17,8 +19,7 @@ struct Data_Copy_Test : ::testing::Test {
     std::string pattern = (fs::temp_directory_path() / "kvdata-XXXXXX").string();
     ASSERT_NE(mkdtemp(pattern.data()), nullptr);
     dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR))
-      if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), dir / e.path().filename());
+    copy_game_data_to(dir.string(), false);
   }
   void TearDown() override {
     std::error_code ec;

@@ -120,14 +120,13 @@ TEST_F(Hud, TheMessageLineShowsItsTextAndBlanksTheRest) {
   Hud_Chatter_Time = static_cast<i32>(Game_Time.load());
   set_cockpit_message(12, 0);
   draw_cockpit_message();
-  // Code c shows text 1108 + c, then blank cells to the picture's edge.
+  // Code c shows text 1108 + c, then blank cells to the picture's edge:
+  // (256 - 4) / 8 cells in all.
   const std::vector<Printed> p = prints_in(picture[MSG]);
-  ASSERT_EQ(p.size(), 2u);
-  EXPECT_EQ(p[0].text, "M1120");
+  ASSERT_EQ(p.size(), 1u);
+  EXPECT_EQ(p[0].text, "M1120" + std::string(31 - 5, ' '));
   EXPECT_EQ(p[0].x, 4);
   EXPECT_EQ(p[0].y, 4);
-  EXPECT_EQ(p[1].text, std::string((256 - (4 + 5 * 8)) / 8, ' '));
-  EXPECT_EQ(p[1].x, 4 + 5 * 8);
   EXPECT_EQ(Instrument_Texture_Valid[INSTRUMENT_MESSAGE], 0u) << "a new line";
   refresh_instrument_textures();
   draw_cockpit_message();
@@ -135,7 +134,7 @@ TEST_F(Hud, TheMessageLineShowsItsTextAndBlanksTheRest) {
   set_cockpit_message(34, 0);
   prints().clear();
   draw_cockpit_message();
-  EXPECT_EQ(text_at(picture[MSG], 4, 4), " awaiting order ");
+  EXPECT_EQ(line_at(picture[MSG], 4), " awaiting order");
   EXPECT_EQ(Instrument_Texture_Valid[INSTRUMENT_MESSAGE], 0u);
   // A code far outside the texts shows nothing, without reading outside them.
   set_cockpit_message(30, 0);
@@ -276,8 +275,7 @@ TEST_F(Hud, TheWeaponShowsItsNameIconAndAmmunition) {
   Object_Weapon_Slot[ship] = 1;
   Object_Ammo[ship][1] = 42;
   draw_weapon_status();
-  EXPECT_EQ(text_at(picture[WPN], 4, 4), "M1551");
-  EXPECT_EQ(text_at(picture[WPN], 4 + 5 * 8, 4), std::string((256 - 44) / 8, ' '));
+  EXPECT_EQ(text_at(picture[WPN], 4, 4), "M1551" + std::string(31 - 5, ' '));
   EXPECT_EQ(text_at(picture[WPN], 52, 30), "  42");
   // The icon fills the rectangle inset by one (through the renderer's
   // texturing); the frame is on its edge.
@@ -292,6 +290,15 @@ TEST_F(Hud, TheWeaponShowsItsNameIconAndAmmunition) {
   EXPECT_EQ(pixel(picture[WPN], 20, 35), 0);
   Weapon_Icon[0][3] = kept_icon;
   free_images_after(icon - 1);
+  // A name longer than the picture is cut at its edge, never wrapped.
+  std::string texts;
+  for (i32 n = 0; n < 1600; n++) texts += (n == 1551 ? std::string(40, 'W') : "M" + std::to_string(n)) + '\0';
+  write_text("l0.BIN", texts);
+  Init_language();
+  Object_Weapon[ship] = 3;
+  prints().clear();
+  draw_weapon_status();
+  EXPECT_EQ(text_at(picture[WPN], 4, 4), std::string(31, 'W'));
 }
 
 TEST_F(Hud, TheTargetShowsItsNameDistanceDamageAndSpeed) {
@@ -307,7 +314,8 @@ TEST_F(Hud, TheTargetShowsItsNameDistanceDamageAndSpeed) {
   draw_target_window();
   // Each text: the label, then the value right after it.
   EXPECT_EQ(line_at(picture[TXT], 4), "M0     M46");
-  EXPECT_EQ(text_at(picture[TXT], 4 + 2 * 8, 4), "     M46");
+  // (128 - 4) / 8 = 15 cells: the value takes the 13 after the label.
+  EXPECT_EQ(text_at(picture[TXT], 4 + 2 * 8, 4), "     M46     ");
   EXPECT_EQ(line_at(picture[TXT], 18), "M199999");
   EXPECT_EQ(line_at(picture[TXT], 32), "M2100%");
   EXPECT_EQ(line_at(picture[TXT], 46), "M3  200");

@@ -14,6 +14,7 @@
 #include "support/scratch_dir.h"
 #include "ui/language.h"
 #include "ui/missions.h"
+#include "ui/pilot.h"
 
 namespace {
 
@@ -26,6 +27,7 @@ class MissionMap : public ::testing::Test {
     for (i32 k = 0; k < PALETTE_ENTRIES; ++k) Palette_Pixel[k] = static_cast<u16>(2000 + k);
     std::memset(&Mission[3], 0, sizeof Mission[3]);
     std::memset(&Mission[0], 0, sizeof Mission[0]);
+    std::memset(&Mission[SHORTCUT_MISSION], 0, sizeof Mission[SHORTCUT_MISSION]);
     Quit_Flag = 0;
     Language = 0;
   }
@@ -156,22 +158,28 @@ TEST_F(MissionMap, OverlongListsEndTheFile) {
 }
 
 TEST_F(MissionMap, AWorldsKindComesFromItsMapFile) {
+  // A world of its own plays as mission 29, which no campaign mission uses.
   write_text("ARENA.B0", "MISSION_TITLE \"Arena\" MISSION_TYPE 4\n");
   write_text("ARENA.B1", "MISSION_TITLE \"Arene\" MISSION_TYPE 4\n");
+  Pilot.Mission_No = 3;
   read_world_kind("ARENA");
-  EXPECT_EQ(Mission[0].Defined, 1u);
-  EXPECT_EQ(Mission[0].Type, 4u);
-  EXPECT_STREQ(Mission[0].Title[0], "Arena");
+  const Mission_Record &m = Mission[SHORTCUT_MISSION];
+  EXPECT_EQ(Pilot.Mission_No, 29u);
+  EXPECT_EQ(m.Defined, 1u);
+  EXPECT_EQ(m.Type, 4u);
+  EXPECT_STREQ(m.Title[0], "Arena");
+  EXPECT_EQ(Mission[3].Defined, 0u);
   Language = 1;
   read_world_kind("ARENA");
-  EXPECT_STREQ(Mission[0].Title[0], "Arene");
+  EXPECT_STREQ(m.Title[0], "Arene");
   // Without a map file the world is a battle; a damaged one too.
   read_world_kind("NOMAP");
-  EXPECT_EQ(Mission[0].Type, 0u);
-  EXPECT_STREQ(Mission[0].Title[0], "");
+  EXPECT_EQ(m.Type, 0u);
+  EXPECT_STREQ(m.Title[0], "");
   write_text("BROKEN.B1", "MISSION_TITLE \"Broken\" MISSION_TYPE\n");
   read_world_kind("BROKEN");
-  EXPECT_EQ(Mission[0].Type, 0u);
+  EXPECT_EQ(m.Type, 0u);
+  Pilot.Mission_No = 1;
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 
 #include "core/atomic_file.h"
 #include "core/fixed.h"
+#include "core/objtypes.h"
+#include "core/tokens.h"
 #include "graphics/dispatch.h"
 #include "platform/joystick.h"
 #include "platform/startup.h"
@@ -45,6 +47,11 @@ struct PilotFiles : ::testing::Test {
     ASSERT_NO_FATAL_FAILURE(dir.enter("kv_pilot_"));
     for (const char *f : {"l0.BIN", "l1.BIN", "lib0.BIN", "lib1.BIN"})
       std::filesystem::copy_file(std::string(KV_BUILD_DATA_DIR) + "/" + f, f);
+    // A pilot's reset starts each race's campaign from the missions found:
+    // the map files are read with the definition words.
+    std::filesystem::create_directory_symlink(std::string(KV_BUILD_DATA_DIR) + "/MAPS", "MAPS");
+    init_definition_reader();
+    if (Nof_Language_Definition == 0) register_definition_keywords();
     Pilot_Files_On = 1;
     Quit_Flag = 0;
     reset_pilot();

@@ -3,10 +3,12 @@
 
 #include <cstring>
 
+#include "platform/startup.h"
 #include "support/random_script.h"
 #include "ui/campaign.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
+#include "ui/sectormap.h"
 #include "ui/services.h"
 
 namespace {
@@ -16,7 +18,12 @@ struct PilotDefaults : ::testing::Test {
     memset(Mission, 0, sizeof Mission);
     clear_random_script();
   }
-  void TearDown() override { clear_random_script(); }
+  // A reset rescans the mission folder: none here, and the scan that finds
+  // no mission asks to quit.
+  void TearDown() override {
+    clear_random_script();
+    Quit_Flag = 0;
+  }
 };
 
 TEST_F(PilotDefaults, ResetGivesEveryFieldItsDefault) {

@@ -30,6 +30,7 @@
 #include "ui/map_layout.h"
 #include "ui/dialog.h"
 #include "ui/services.h"
+#include "ui/briefing.h"
 #include "ui/views.h"
 #include "world/frame.h"
 #include "world/objects.h"

@@ -228,32 +228,37 @@ double edge_at(const std::vector<Pt> &edge, double x) {
 }
 
 // The dashboard from its top edge down to the screen's bottom, cut around
-// the windows: vertical strips between every edge vertex and window side,
-// each filled where no window is, a lighter rim along the top edge.
+// the windows: above the windows a lighter rim and the body under it, one
+// piece for each segment of the edge; below, bands between the windows'
+// top and bottom rows, each cut at the windows it crosses, so that its
+// pieces are wide and few.
 void add_dashboard(Model &m, const std::vector<Pt> &edge, const std::string &body, const std::string &rim) {
-  std::vector<double> xs = {0, SCREEN_W};
-  for (const Pt &p : edge) xs.push_back(p.x);
-  for (const Window_Place &w : Windows) xs.push_back(w.x1), xs.push_back(w.x2 + 1);
-  std::sort(xs.begin(), xs.end());
-  xs.erase(std::unique(xs.begin(), xs.end()), xs.end());
-  for (size_t k = 1; k < xs.size(); k++) {
-    const double a = xs[k - 1], b = xs[k];
-    if (b - a < 0.5 || a < 0 || b > SCREEN_W) continue;
-    const double ta = edge_at(edge, a + 1e-6), tb = edge_at(edge, b - 1e-6);
+  double top = SCREEN_H;
+  for (const Window_Place &w : Windows) top = std::min(top, (double)w.y1);
+  const double rim_depth = 4;
+  for (size_t k = 1; k < edge.size(); k++) {
+    const Pt &a = edge[k - 1], &b = edge[k];
+    if (b.x - a.x < 0.5) continue;
+    m.quad(a, b, {b.x, b.y + rim_depth}, {a.x, a.y + rim_depth}, rim);
+    m.quad({a.x, a.y + rim_depth}, {b.x, b.y + rim_depth}, {b.x, top}, {a.x, top}, body);
+  }
+  std::vector<double> ys = {top, SCREEN_H};
+  for (const Window_Place &w : Windows) ys.push_back(w.y1), ys.push_back(w.y2 + 1);
+  std::sort(ys.begin(), ys.end());
+  ys.erase(std::unique(ys.begin(), ys.end()), ys.end());
+  for (size_t k = 1; k < ys.size(); k++) {
+    const double y1 = ys[k - 1], y2 = ys[k];
+    if (y1 < top || y2 - y1 < 0.5) continue;
     std::vector<const Window_Place *> here;
     for (const Window_Place &w : Windows)
-      if (w.x1 <= a && w.x2 + 1 >= b) here.push_back(&w);
-    std::sort(here.begin(), here.end(), [](const Window_Place *p, const Window_Place *q) { return p->y1 < q->y1; });
-    // The rim, then the body down to the first window, between windows and
-    // below the last.
-    const double rim_depth = 4;
-    m.quad({a, ta}, {b, tb}, {b, tb + rim_depth}, {a, ta + rim_depth}, rim);
-    double top_a = ta + rim_depth, top_b = tb + rim_depth;
+      if (w.y1 <= y1 && w.y2 + 1 >= y2) here.push_back(&w);
+    std::sort(here.begin(), here.end(), [](const Window_Place *p, const Window_Place *q) { return p->x1 < q->x1; });
+    double x = 0;
     for (const Window_Place *w : here) {
-      if (w->y1 > std::max(top_a, top_b)) m.quad({a, top_a}, {b, top_b}, {b, (double)w->y1}, {a, (double)w->y1}, body);
-      top_a = top_b = w->y2 + 1;
+      if (w->x1 > x) m.quad({x, y1}, {(double)w->x1, y1}, {(double)w->x1, y2}, {x, y2}, body);
+      x = w->x2 + 1;
     }
-    if (top_a < SCREEN_H) m.quad({a, top_a}, {b, top_b}, {b, SCREEN_H}, {a, SCREEN_H}, body);
+    if (x < SCREEN_W) m.quad({x, y1}, {SCREEN_W, y1}, {SCREEN_W, y2}, {x, y2}, body);
   }
 }
 

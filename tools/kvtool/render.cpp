@@ -1,10 +1,12 @@
 // kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // kvtool render --object FILE.3do OUT.bmp [--camera X Y Z YAW PITCH ROLL]
 // kvtool render --world FILE.WOR OUT.bmp [--camera X Y Z YAW PITCH ROLL]
-// Each form takes --device to draw the frame through the 3D device instead.
+// Each form takes --device to draw the frame through the 3D device instead,
+// or --size W H (16..640 x 16..480) for a picture of another size.
 // Loads a scene (or one object, placed at the origin, or a world, whose
 // system part stays switched off and whose sky gets its stars), draws one
-// 640 x 480 frame in the game's drawing order and writes it as a BMP.
+// frame (640 x 480 unless sized) in the game's drawing order and writes it
+// as a BMP.
 // Angles are in 16,384ths of a turn. Without --camera an object is seen
 // from three radii in front of it, a scene or world from in front of the
 // centre of its objects, far enough back to hold them. Prints the
@@ -64,7 +66,8 @@
 
 namespace {
 
-constexpr i32 OUT_W = 640, OUT_H = 480;
+// The picture's size: 640 x 480 unless --size gives another.
+i32 OUT_W = 640, OUT_H = 480;
 constexpr i32 WORLD_WINDOW = 5;
 
 std::string absolute(const char *p) {
@@ -79,6 +82,8 @@ struct Options {
   std::string input, output;
   bool object = false, world = false, camera = false, device = false;
   long cam[6] = {0, 0, 0, 0, 0, 0};
+  long size[2] = {640, 480};
+  bool sized = false;
 };
 
 bool parse(int argc, char **argv, Options *o) {
@@ -93,6 +98,13 @@ bool parse(int argc, char **argv, Options *o) {
       positional.push_back(argv[++i]);
     } else if (a == "--device") {
       o->device = true;
+    } else if (a == "--size" && i + 2 < argc) {
+      for (int k = 0; k < 2; ++k) {
+        char *end = nullptr;
+        o->size[k] = strtol(argv[++i], &end, 10);
+        if (!end || *end || o->size[k] < 16 || o->size[k] > (k == 0 ? 640 : 480)) return false;
+      }
+      o->sized = true;
     } else if (a == "--camera" && i + 6 < argc) {
       o->camera = true;
       for (int k = 0; k < 6; ++k) {
@@ -106,7 +118,8 @@ bool parse(int argc, char **argv, Options *o) {
       return false;
     }
   }
-  if (positional.size() != 2) return false;
+  // The device draws the whole screen only.
+  if (positional.size() != 2 || (o->sized && o->device)) return false;
   o->input = positional[0];
   o->output = positional[1];
   return true;
@@ -264,9 +277,11 @@ bool draw_frame_on_device(u16 *pixels) {
 int render_main(int argc, char **argv) {
   Options opt;
   if (!parse(argc, argv, &opt)) {
-    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR OUT.bmp [--device]\n");
+    fprintf(stderr, "usage: kvtool render SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR OUT.bmp [--device | --size W H]\n");
     return 2;
   }
+  OUT_W = static_cast<i32>(opt.size[0]);
+  OUT_H = static_cast<i32>(opt.size[1]);
   std::string path = absolute(opt.input.c_str());
   FILE *in = path.empty() ? nullptr : fopen(path.c_str(), "rb");
   if (!in) {
@@ -377,5 +392,5 @@ int render_main(int argc, char **argv) {
 
 }  // namespace
 
-static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR [--device]",
+static KvtoolCommand cmd("render", "SCENE.3d OUT.bmp [--camera X Y Z YAW PITCH ROLL] | --object FILE.3do | --world FILE.WOR [--device | --size W H]",
                          render_main);

@@ -2,6 +2,7 @@
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
 //                      [--sound FILE.wav] [--centre-on OBJECT] [--camera]
+//                      [--mission M [--race R] [--difficulty D]]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -24,12 +25,18 @@
 // a copy of the run, so the lines stay the same. With --camera each block
 // of lines ends with the map camera's:
 //   CAMERA STEP VIEW PITCH HEADING ZOOM RANGE TX TY TZ X Y Z OVERVIEW
+// With --mission M the world must be mission M's ("MAPS/MIS<m>.WOR") and
+// the run starts as the campaign starts the mission for race R (default 0)
+// in game style 0, its fleets' credits grown at difficulty D (1..10,
+// default 2); without it the world is played as mission 29, which no
+// campaign mission uses.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <climits>
 
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -66,7 +73,8 @@ namespace {
 
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
-    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera]";
+    "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera] "
+    "[--mission M [--race R] [--difficulty D]]";
 
 struct Options {
   std::string world;
@@ -84,6 +92,14 @@ struct Options {
   std::string sound;
   long centre_on = -1;
   bool camera = false;
+  // A campaign mission, its race and difficulty (given or not).
+  long mission = -1, race = 0, difficulty = 2;
+  bool race_given = false, difficulty_given = false;
+};
+
+// A refusal of the campaign options: its message, and the usage's exit 2.
+struct Refusal {
+  std::string text;
 };
 
 bool number(const char *text, long min, long max, long *out) {
@@ -96,7 +112,21 @@ bool number(const char *text, long min, long max, long *out) {
   return true;
 }
 
-bool parse(int argc, char **argv, Options *o) {
+// The world file names mission m's world, "MAPS\MIS<m>" (".WOR" added),
+// whatever the case and the kind of slash.
+bool is_world_of_mission(const std::string &world, long m) {
+  std::string w = world;
+  for (char &c : w) c = c == '\\' ? '/' : static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  if (w.size() > 4 && w.compare(w.size() - 4, 4, ".WOR") == 0) w.resize(w.size() - 4);
+  while (w.compare(0, 2, "./") == 0) w.erase(0, 2);
+  char own[64];
+  snprintf(own, sizeof own, "%s%ld", Mission_Path_Prefix[1], m);
+  std::string want = own;
+  for (char &c : want) c = c == '\\' ? '/' : static_cast<char>(toupper(static_cast<unsigned char>(c)));
+  return w == want;
+}
+
+bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
     bool more = i + 1 < argc;
@@ -125,6 +155,17 @@ bool parse(int argc, char **argv, Options *o) {
     } else if (a == "--mission-type" && more) {
       if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission_type)) return false;
       o->mission_type_given = true;
+    } else if (a == "--mission" && more) {
+      if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->mission)) return false;
+      if (o->mission < 0 || o->mission >= NOF_MISSIONS) refusal->text = "mission " + std::string(argv[i]) + " is not 0..29";
+    } else if (a == "--race" && more) {
+      if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->race)) return false;
+      o->race_given = true;
+      if (o->race < 0 || o->race > 3) refusal->text = "race " + std::string(argv[i]) + " is not 0..3";
+    } else if (a == "--difficulty" && more) {
+      if (!number(argv[++i], -0x7FFFFFFF, 0x7FFFFFFF, &o->difficulty)) return false;
+      o->difficulty_given = true;
+      if (o->difficulty < 1 || o->difficulty > 10) refusal->text = "difficulty " + std::string(argv[i]) + " is not 1..10";
     } else if (a == "--view-logic" && i + 2 < argc) {
       if (!number(argv[i + 1], 0, 0x7FFFFFFF, &o->view_logic[0]) ||
           !number(argv[i + 2], 0, 0x7FFFFFFF, &o->view_logic[1]))
@@ -140,7 +181,15 @@ bool parse(int argc, char **argv, Options *o) {
   }
   // The copies that draw centred pictures would play into the same capture.
   if (o->centre_on >= 0 && !o->sound.empty()) return false;
-  return !o->world.empty();
+  if (o->world.empty()) return false;
+  if (refusal->text.empty() && o->mission < 0 && (o->race_given || o->difficulty_given))
+    refusal->text = "--race and --difficulty go with --mission";
+  if (refusal->text.empty() && o->mission >= 0 && o->mission_type_given)
+    refusal->text = "--mission takes the mission's own kind: no --mission-type";
+  if (refusal->text.empty() && o->mission >= 0 && !is_world_of_mission(o->world, o->mission))
+    refusal->text = o->world + " is not the world of mission " + std::to_string(o->mission) + " (MAPS/MIS" +
+                    std::to_string(o->mission) + ".WOR)";
+  return true;
 }
 
 // An object's name as one word of printable characters.
@@ -224,8 +273,13 @@ bool centred_picture(i32 object) {
 
 int sim_main(int argc, char **argv) {
   Options opt;
-  if (!parse(argc, argv, &opt)) {
+  Refusal refusal;
+  if (!parse(argc, argv, &opt, &refusal)) {
     fprintf(stderr, "usage: kvtool sim %s\n", Usage);
+    return 2;
+  }
+  if (!refusal.text.empty()) {
+    fprintf(stderr, "kvtool sim: %s\n", refusal.text.c_str());
     return 2;
   }
   std::string world = opt.world;
@@ -255,7 +309,14 @@ int sim_main(int argc, char **argv) {
   setup.no_fleet_ai = opt.no_fleet_ai;
   setup.scripted = !opt.script.empty();
   setup.sound = opt.sound;
-  if (!sim_start(setup)) return 1;
+  setup.mission = static_cast<i32>(opt.mission);
+  setup.race = static_cast<i32>(opt.race);
+  setup.difficulty = static_cast<i32>(opt.difficulty);
+  if (!sim_start(setup)) {
+    if (Sim_Refusal.empty()) return 1;
+    fprintf(stderr, "kvtool sim: %s\n", Sim_Refusal.c_str());
+    return 2;
+  }
   if (sim_failed()) {
     // A damaged file: the start-up went on as the game would, but the run
     // has failed already; nothing is played.

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "core/fixed.h"
 #include "fleet/fleet_ai.h"
@@ -44,7 +45,39 @@ void play_style_keys() {
 }
 }  // namespace
 
+std::string Sim_Refusal;
+
+namespace {
+// The campaign's start of the mission for the race in game style 0: the
+// set-up's settings, units, fleets and credits at the difficulty, then the
+// mission's world and universe, started as the briefing's OK starts it.
+bool start_campaign_mission(const Sim_Setup &s) {
+  const i32 m = s.mission;
+  if (Mission[m].Defined != 1 || Mission[m].Race[s.race] != 1) {
+    Sim_Refusal = "mission " + std::to_string(m) + " is not open to race " + std::to_string(s.race);
+    return false;
+  }
+  Pilot.Game_Style = 0;
+  Pilot.Campaign_Race = static_cast<u32>(s.race);
+  Pilot.Mission_No = static_cast<u32>(m);
+  prepare_mission_settings();
+  prepare_mission_units();
+  prepare_mission_choice();
+  if (!settle_fleet_settings()) {
+    fprintf(stderr, "kvtool sim: mission %ld has no fleet\n", (long)m);
+    return false;
+  }
+  set_mission_credits(s.difficulty);
+  if (!start_mission_world(false)) {
+    fprintf(stderr, "kvtool sim: mission %ld did not start\n", (long)m);
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
 bool sim_start(const Sim_Setup &s) {
+  Sim_Refusal.clear();
   // The device writes what it consumes to the capture file named here.
   if (!s.sound.empty())
     setenv("KORVANE_SOUND_CAPTURE", s.sound.c_str(), 1);
@@ -64,8 +97,6 @@ bool sim_start(const Sim_Setup &s) {
   }
   random_seed(s.seed);
   Fleet_Ai_Off = s.no_fleet_ai ? 1 : 0;
-  Pilot.Mission_No = 0;
-  Mission[0].Defined = 1;
   Pilot.Control_Device = 0;
   Pilot_Control_Device.store(0);
   Pilot.View_Logic[0] = s.view_logic[0];
@@ -73,12 +104,16 @@ bool sim_start(const Sim_Setup &s) {
   // No one answers a message here: while the mission is set up, a message
   // that waits for a key is logged and goes on at once.
   Window_Ready = 0;
-  if (!prepare_mission_world(s.world.c_str(), s.fleets.empty() ? nullptr : s.fleets.c_str())) {
-    fprintf(stderr, "kvtool sim: %s did not load\n", s.world.c_str());
-    return false;
+  if (s.mission >= 0) {
+    if (!start_campaign_mission(s)) return false;
+  } else {
+    if (!prepare_mission_world(s.world.c_str(), s.fleets.empty() ? nullptr : s.fleets.c_str())) {
+      fprintf(stderr, "kvtool sim: %s did not load\n", s.world.c_str());
+      return false;
+    }
+    if (s.mission_type_given) Mission[SHORTCUT_MISSION].Type = static_cast<u32>(s.mission_type);
+    begin_prepared_mission();
   }
-  if (s.mission_type_given) Mission[0].Type = static_cast<u32>(s.mission_type);
-  begin_prepared_mission();
   Window_Ready = 1;
   background_loop();   // state 27: into play
   Scripted = s.scripted;

@@ -17,7 +17,16 @@ struct Sim_Setup {
   bool no_fleet_ai = false;
   bool scripted = false;   // input comes from an opened host script
   std::string sound;       // the sound capture file, empty for none
+  // A campaign mission started as the campaign starts it (mission 0..29,
+  // -1 none: the world is played as mission 29), for a campaign race at a
+  // difficulty.
+  i32 mission = -1;
+  i32 race = 0;
+  i32 difficulty = 2;
 };
+
+// The reason the mission start refused, for a refused run (empty else).
+extern std::string Sim_Refusal;
 
 // False, with the reason on stderr, when the start-up or the world failed.
 bool sim_start(const Sim_Setup &setup);

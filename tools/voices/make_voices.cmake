@@ -3,6 +3,11 @@
 # Writes OUT/languag<digit>/V<race><word>.wav and race<race><slot><type><variant>.wav,
 # RIFF PCM mono 22,050 Hz 16-bit (espeak-ng's own output), each holding less
 # than 150,000 bytes of samples: a named play loads into a buffer of that size.
+# With -DLINES=data/maps/briefings.txt it makes the briefings' and intros'
+# lines instead, OUT/languag<digit>/<name>.wav in the voice of each line's
+# race (VOICE entries of WORDS, race + 1), each under 1,050,000 bytes of
+# samples (a long voice's buffer; above 150,000 the script plays it with
+# LONG_VOICE_WAIT).
 cmake_minimum_required(VERSION 3.25)
 
 set(MAX_DATA_BYTES 150000)
@@ -30,18 +35,53 @@ function(fields text out)
   set(${out} "${parts}" PARENT_SCOPE)
 endfunction()
 
-# One phrase into one wave file.
-function(say voice pitch speed file text)
+# One phrase into one wave file of at most limit bytes of samples.
+function(say_within limit voice pitch speed file text)
   execute_process(COMMAND ${ESPEAK} -v ${voice} -p ${pitch} -s ${speed} -w ${file} "${text}"
     RESULT_VARIABLE rc ERROR_VARIABLE err)
   if(NOT rc EQUAL 0 OR NOT EXISTS ${file})
     message(FATAL_ERROR "espeak-ng could not make ${file}: ${err}")
   endif()
   file(SIZE ${file} bytes)
-  if(bytes GREATER 150044)
-    message(FATAL_ERROR "${file} holds ${bytes} bytes, more than ${MAX_DATA_BYTES} of samples")
+  math(EXPR most "${limit} + 44")
+  if(bytes GREATER most)
+    message(FATAL_ERROR "${file} holds ${bytes} bytes, more than ${limit} of samples")
   endif()
 endfunction()
+
+function(say voice pitch speed file text)
+  say_within(${MAX_DATA_BYTES} ${voice} ${pitch} ${speed} ${file} "${text}")
+endfunction()
+
+if(DEFINED LINES)
+  file(STRINGS ${LINES} spoken ENCODING UTF-8)
+  foreach(line IN LISTS spoken)
+    if(NOT line MATCHES "^LINE (.*)$")
+      continue()
+    endif()
+    fields("${CMAKE_MATCH_1}" f)
+    list(GET f 0 name)
+    list(GET f 1 race)
+    math(EXPR voice_race "${race} + 1")
+    foreach(lang 0 1)
+      math(EXPR column "${lang} + 2")
+      list(GET f ${column} text)
+      foreach(v IN LISTS voices)
+        fields("${v}" vf)
+        list(GET vf 0 vrace)
+        list(GET vf 1 vlang)
+        if(vrace EQUAL voice_race AND vlang EQUAL lang)
+          list(GET vf 2 voice)
+          list(GET vf 3 pitch)
+          list(GET vf 4 speed)
+        endif()
+      endforeach()
+      file(MAKE_DIRECTORY ${OUT}/languag${lang})
+      say_within(1050000 ${voice} ${pitch} ${speed} ${OUT}/languag${lang}/${name}.wav "${text}")
+    endforeach()
+  endforeach()
+  return()
+endif()
 
 foreach(v IN LISTS voices)
   fields("${v}" f)

@@ -1,0 +1,146 @@
+// The game binary headless from its start: the notice, the logo, the
+// races' ships under the title, each passed by Space, then the mission; the
+// message line a purchase key writes over the cockpit, and its end. The
+// pictures come from the script's shots.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string read_file(const fs::path &p) {
+  std::ifstream f(p, std::ios::binary);
+  std::stringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+// A 24-bit picture as the shots write it, bottom row first.
+struct Picture {
+  int w = 0, h = 0;
+  std::string bytes;
+  bool load(const fs::path &p) {
+    bytes = read_file(p);
+    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
+    auto le = [&](size_t at) {
+      return (int)((uint8_t)bytes[at] | (uint8_t)bytes[at + 1] << 8 | (uint8_t)bytes[at + 2] << 16 |
+                   (uint32_t)(uint8_t)bytes[at + 3] << 24);
+    };
+    w = le(18);
+    h = le(22);
+    return w == 640 && h == 480 && bytes.size() >= 54 + (size_t)w * h * 3;
+  }
+  // Red, green and blue of a pixel.
+  void rgb(int x, int y, int *r, int *g, int *b) const {
+    size_t at = 54 + ((size_t)(h - 1 - y) * w + x) * 3;
+    *b = (uint8_t)bytes[at];
+    *g = (uint8_t)bytes[at + 1];
+    *r = (uint8_t)bytes[at + 2];
+  }
+  // Pixels of the rectangle for which the test holds.
+  template <typename F>
+  int count(int x1, int y1, int x2, int y2, F test) const {
+    int n = 0;
+    for (int y = y1; y <= y2; y++)
+      for (int x = x1; x <= x2; x++) {
+        int r, g, b;
+        rgb(x, y, &r, &g, &b);
+        n += test(r, g, b) ? 1 : 0;
+      }
+    return n;
+  }
+};
+
+bool reddish(int r, int g, int b) { return r > 100 && g < 40 && b < 40; }
+
+struct StartupScreens : ::testing::Test {
+  fs::path dir;
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kvstartup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
+      const std::string n = e.path().filename().string();
+      if (n != "error.out" && n != "CMakeFiles") fs::create_symlink(e.path(), dir / n);
+    }
+  }
+  void TearDown() override {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+  int run(const std::string &script, const std::string &env = "") {
+    std::ofstream(dir / "run.script") << script;
+    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
+                          " KORVANE_SCRIPT=run.script '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
+    int status = std::system(command.c_str());
+    if (!WIFEXITED(status)) return -1000;
+    return (int)(signed char)WEXITSTATUS(status);
+  }
+  static std::string space(int ms) {
+    return std::to_string(ms) + " key down 32\n" + std::to_string(ms + 10) + " key up 32\n";
+  }
+  static std::string alt_f4(int ms) {
+    return std::to_string(ms) + " key down 18\n" + std::to_string(ms + 10) + " key down 115\n" +
+           std::to_string(ms + 20) + " key up 115\n" + std::to_string(ms + 30) + " key up 18\n";
+  }
+};
+
+TEST_F(StartupScreens, TheScreensOneAfterAnother) {
+  std::string script = "1000 shot notice.bmp\n" + space(1500) + "3500 shot logo.bmp\n" + space(4000) +
+                       "6000 shot ships.bmp\n" + space(6500) + "8500 shot play.bmp\n" + alt_f4(9000);
+  ASSERT_EQ(run(script), 0) << read_file(dir / "stderr.txt");
+  Picture notice, logo, ships, play;
+  ASSERT_TRUE(notice.load(dir / "notice.bmp"));
+  ASSERT_TRUE(logo.load(dir / "logo.bmp"));
+  ASSERT_TRUE(ships.load(dir / "ships.bmp"));
+  ASSERT_TRUE(play.load(dir / "play.bmp"));
+  // The notice: red text on rows 10 and 11 (10 x 14 cells), nothing on row 12.
+  EXPECT_GT(notice.count(0, 140, 639, 167, reddish), 100);
+  EXPECT_EQ(notice.count(0, 168, 639, 181, [](int r, int g, int b) { return r + g + b > 0; }), 0);
+  // The logo: a gold ring around the middle of the screen.
+  auto gold = [](int r, int g, int b) { return r > 180 && g > 100 && b < 80; };
+  EXPECT_GT(logo.count(100, 70, 540, 410, gold), 5000);
+  // The ships under the title: the title's warm letters across the middle.
+  auto warm = [](int r, int g, int b) { return r > 200 && g > 40 && b < 60; };
+  EXPECT_GT(ships.count(0, 150, 639, 320, warm), 5000);
+  EXPECT_EQ(play.count(100, 70, 540, 410, gold) > 5000, false) << "the logo is gone";
+  std::string log = read_file(dir / "error.out");
+  EXPECT_NE(log.find("start_mission: world RING"), std::string::npos) << "then the mission";
+}
+
+TEST_F(StartupScreens, EscapeAtTheNoticeSkipsTheRest) {
+  std::string script = "1000 key down 27\n1010 key up 27\n3000 shot after.bmp\n" + alt_f4(3500);
+  ASSERT_EQ(run(script), 0) << read_file(dir / "stderr.txt");
+  std::string log = read_file(dir / "error.out");
+  EXPECT_NE(log.find("start_mission: world RING"), std::string::npos);
+  EXPECT_EQ(log.find("KVLOGO4"), std::string::npos) << "no logo was loaded";
+}
+
+// Ctrl+F1 in the cockpit asks for a unit: its message line stands on text
+// row 18 (font 2: pixel rows 144 to 151) and is gone five seconds later.
+TEST_F(StartupScreens, AMessageLineOverTheCockpit) {
+  std::string script = "500 key down 27\n510 key up 27\n3000 key down 17\n3010 key down 112\n3020 key up 112\n"
+                       "3030 key up 17\n4000 shot line.bmp\n9000 shot gone.bmp\n" +
+                       alt_f4(9500);
+  ASSERT_EQ(run(script, "KORVANE_WORLD=RING"), 0) << read_file(dir / "stderr.txt");
+  Picture line, gone;
+  ASSERT_TRUE(line.load(dir / "line.bmp"));
+  ASSERT_TRUE(gone.load(dir / "gone.bmp"));
+  EXPECT_GT(line.count(0, 144, 260, 151, reddish), 40);
+  EXPECT_EQ(gone.count(0, 144, 260, 151, reddish), 0);
+  std::string log = read_file(dir / "error.out");
+  EXPECT_TRUE(log.find("This unit is not available.") != std::string::npos ||
+              log.find("Not enough credits.") != std::string::npos);
+}
+
+}  // namespace
