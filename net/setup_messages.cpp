@@ -295,7 +295,8 @@ void extract_master_info(Net_Packet *p) {
 void extract_yes_the_master_is(Net_Packet *p) {
   const u8 *d = p->Payload();
   const u32 state = get_le_u32(d), master = get_le_u32(d + 4);
-  if (MultiplayerStage != 1 || state != 5 || master > 15) return;
+  // Once taken, further answers of the same round change nothing.
+  if (MultiplayerStage != 1 || state != 5 || master > 15 || Master_Determination_State == 5) return;
   Master_Determination_State = 5;
   accept_master(static_cast<i32>(master));
   Player[master].Valid = 1;

@@ -131,14 +131,13 @@ i32 all_votes_received() {
 void accept_master(i32 player) {
   if (player < 0 || player >= NOF_PLAYERS) return;
   const u32 t = now();
-  const bool news = Master_Player != static_cast<u32>(player) || Master_Determination_State != 5;
   Master_Player = static_cast<u32>(player);
   me().Current = player;
   Player[player].Last_Seen = t;
   Master_Accept_Time = t;
   Stage_Time = t;
   Master_Determination_State = 5;
-  if (Network_Mode != 0 && news) log_message("net: master %ld", (long)player);
+  if (Network_Mode != 0) log_message("net: master %ld", (long)player);
   if (MultiplayerStage >= 9 && MultiplayerStage <= 19) resynchronize();
   recompute();
 }
