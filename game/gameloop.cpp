@@ -129,6 +129,7 @@ void init_program2() {
   init_mission_logic();
   init_mission_map();
   init_interface_colors();
+  init_menus();
   init_multiplayer();
   if (quit_at_checkpoint()) return;
 

@@ -218,6 +218,8 @@ void Init_language();
 void init_player_controls();
 void end_player_controls();
 void init_interface_colors();
+// The menus' start: the test shortcut not yet played, the first help page.
+void init_menus();
 void init_hud();
 // The view variables and the map camera at their start values.
 void init_views();

@@ -159,8 +159,6 @@ void stream_music() {
   }
 }
 
-const char *next_menu_music() { return Music_Table[2]; }
-
 }  // namespace
 
 void init_sound() {
@@ -345,9 +343,14 @@ void apply_sound_options() {
   if (Net_Game_State == 3) restart_sound_channels();
 }
 
+// The menu music already playing goes on; otherwise it starts again, and
+// comes back 2,730 ticks after each end.
 void start_menu_music() {
+  if (Music_Mode == 3 && Music_Playing == 1 && strcmp(Music_Name, Music_Table[2]) == 0) return;
+  music_stop(0);
+  set_music_volume((i32)(Pilot.Music_Volume * 127 / 100));
   music_load(Music_Table[2]);
-  music_start_with_next(0, next_menu_music, 0);
+  music_start_with_next(0, nullptr, 2730);
 }
 
 void sound_background_task() {

@@ -16,6 +16,7 @@
 #include "platform/mouse.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
+#include "ui/dialog.h"
 #include "ui/menus.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -109,11 +110,10 @@ void finish_calibration(i32 *c) {
 
 void calibration_screen() {
   build_brightness_tables(10);
-  set_graphic_output_to_screen();
-  clear_output();
+  begin_dialog(nullptr);
+  draw_menu_title(Game_Message(1218));
+  show_race_emblem();
   set_normal_font();
-  set_normal_text_colors();
-  print_centered_at_row(2, Game_Message(1218));
   set_dim_text_colors();
 }
 

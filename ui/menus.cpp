@@ -1,10 +1,13 @@
 #include "ui/menus.h"
 
+#include <cstdio>
+
 #include "game/fleetrec.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "graphics/images.h"
+#include "graphics/library.h"
 #include "graphics/text.h"
 #include "graphics/update.h"
 #include "platform/mouse.h"
@@ -12,6 +15,7 @@
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
+#include "ui/presentation.h"
 #include "ui/services.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -21,6 +25,7 @@ i32 Menu_Saved_View = 0;
 void game_menu_idle() {
   if (Net_Game_State == 3) game_frame();
   process_windows();
+  menu_idle();
 }
 
 // ---------------------------------------------------------------- the mission list
@@ -105,4 +110,53 @@ void leave_mission() {
     return_to_start_menu();
   else
     go_to_results();
+}
+
+// ---------------------------------------------------------------- the waiting screen's rows
+
+// A message that takes one number, or its text alone when its conversions
+// do not fit.
+void number_message(char *out, size_t size, i32 message, i32 value) {
+  const char *text = Game_Message(message);
+  if (message_conversions_fit(text, "L"))
+    snprintf(out, size, text, static_cast<long>(value));
+  else
+    snprintf(out, size, "%s", text);
+}
+
+i32 setup_step_number(i32 stage) {
+  switch (stage) {
+    case 9: case 10: return 2;
+    case 11: return 4;
+    case 12: return 8;
+    case 13: return 6;
+    case 14: return 1;
+    case 15: return 3;
+    case 16: return 5;
+    case 17: return 7;
+    case 18: return 9;
+    case 19: return 10;
+    default: return 0;
+  }
+}
+
+i32 player_state_message(i32 player) {
+  if (player < 0 || player >= NOF_PLAYERS) return 545;
+  const Player_Record &p = Player[player];
+  if (p.Ready != 1) return 545;
+  return p.In_Game == 1 ? 543 : 544;
+}
+
+void player_ping_text(i32 player, u32 now, char *out, size_t size) {
+  if (player < 0 || player >= NOF_PLAYERS) {
+    snprintf(out, size, "%s", "");
+    return;
+  }
+  const Player_Record &p = Player[player];
+  if (static_cast<u32>(player) == Local_Player)
+    snprintf(out, size, "  ---");
+  else if (now - p.Ping_Time < 911)
+    number_message(out, size, 542, p.Ping);
+  else
+    snprintf(out, size, "%s", Game_Message(541));
 }

@@ -12,6 +12,16 @@ extern i32 Sound_Hearing_Range;
 // The sample slots of the menus' sounds: a field activated ("but03").
 extern i32 Menu_Select_Sound;
 
+// Sound latency for the menus; every sound paused at a mission's end.
+void set_low_sound_latency(i32 ignored);
+void pause_all_sound();
+
+// The network's waiting state: the start-now choice of the master, the
+// players linked and those in the game; a ping to every player.
+extern u32 Wait_For_All_Players;
+extern u32 Nof_Linked_Player, Nof_Player_In_Game;
+void prepare_ping();
+
 // The network status overlay's switch.
 extern u32 Show_Network_Status;
 // Sends a typed line to the other players: all (1) or the own fleet's (0).

@@ -55,6 +55,7 @@ void apply_options(i32 with_display) {
   if (Pilot.Control_Device == 1 && Joystick_Present != 1) {
     init_joysticks();
     if (Joystick_Present != 1) {
+      log_message("apply_options: no joystick, the mouse's controls");
       status_line_message("%s", Game_Message(595));
       delay_ms(3000);
       set_control_defaults(2);
@@ -68,6 +69,7 @@ void apply_options(i32 with_display) {
   if (Pilot.Control_Device == 2) {
     init_mouse();
     if (!Mouse_Present) {
+      log_message("apply_options: no mouse, the keyboard's controls");
       status_line_message("%s", Game_Message(596));
       wait_any_input();
       set_control_defaults(0);

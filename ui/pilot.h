@@ -112,7 +112,10 @@ i32 load_last_pilot();
 // for the ticks ten stretched draws took.
 void measure_draw_time();
 void choose_draw_settings(u32 ticks);
+// The first start's language set-up: English.
 void choose_language();
+// The language set up: its messages, the options in force, the pilot saved.
+void set_language(i32 language);
 i32 calibrate_joystick();
 void apply_joystick_sensitivity(i32 range);
 void apply_mouse_sensitivity(i32 range);

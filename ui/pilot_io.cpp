@@ -184,7 +184,9 @@ void measure_draw_time() {
   set_graphic_output(reinterpret_cast<u8 *>(buffer), 640, 480, 1280);
   for (i32 i = 0; i < 10; i++) draw_area_with_image(0, 10, 10, 630, 390);
   pop_graphic_output();
-  choose_draw_settings(static_cast<u32>(Game_Time.load()) - start);
+  u32 ticks = static_cast<u32>(Game_Time.load()) - start;
+  log_message("measure_draw_time: %lu ticks", static_cast<unsigned long>(ticks));
+  choose_draw_settings(ticks);
   status_line_message("%s", Game_Message(1217));
   Pilot.Game_Option_3 = 0;
   if (Sound_On.load() == 1) {
@@ -201,11 +203,14 @@ void measure_draw_time() {
   reset_key_ring();
 }
 
-void choose_language() {
+void choose_language() { set_language(0); }
+
+void set_language(i32 language) {
   build_brightness_tables(10);
   show_mouse_pointer(1);
-  Pilot.Language = 0;
-  Language = 0;
+  log_message("set_language %ld", static_cast<long>(language));
+  Pilot.Language = static_cast<u32>(language);
+  Language = language;
   Init_language();
   menu_transition();
   update_screen();

@@ -32,12 +32,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
-void end_mission() {
-  log_placeholder_once("end_mission");
-  MisLogicStg = 10;
-  Background_Loop_State = 5;
-}
-void wait_for_players_menu() { log_placeholder_once("wait_for_players_menu"); }
 void compute_mission_results() { log_placeholder_once("compute_mission_results"); }
 void show_fleet_results() { log_placeholder_once("show_fleet_results"); }
 void show_unit_results() { log_placeholder_once("show_unit_results"); }
@@ -51,13 +45,3 @@ i32 run_result_dialog() {
 // ---- what the game calls of the views and the kill bookkeeping
 
 
-
-// The menu screen, the help dialog and the leave box come with the menus:
-// the game goes on as if the player had closed them at once.
-void enter_menu_screen() { log_placeholder_once("enter_menu_screen"); }
-void help_dialog() { log_placeholder_once("help_dialog"); }
-// Nobody answers the box yet: the player stays in the mission.
-i32 confirm_leave_mission() {
-  log_placeholder_once("confirm_leave_mission");
-  return 0;
-}

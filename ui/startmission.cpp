@@ -57,7 +57,6 @@
 char Chosen_World[64] = "RING";
 
 namespace {
-bool Menu_Choice_Made = false;
 // When the mission set-up began (the network's stage 6).
 u32 Mission_Setup_Time = 0;
 // The universe came from a fleet file: the units' waypoint runs are their
@@ -287,25 +286,6 @@ bool choose_world_from_environment() {
     Chosen_World[i] = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
   Chosen_World[strlen(name)] = 0;
   return true;
-}
-
-void start_menu() {
-  log_placeholder_once("start_menu");
-  if (Menu_Choice_Made) {
-    while (Quit_Flag != 1) {
-      process_windows();
-      delay_ms(10);
-    }
-    return;
-  }
-  Menu_Choice_Made = true;
-  choose_world_from_environment();
-  start_menu_music();
-  World_Start_Chosen = true;
-  Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
-  Pilot.Control_Device = Joystick_Present == 1 ? 1 : 0;
-  Pilot_Control_Device.store(static_cast<i32>(Pilot.Control_Device));
-  Background_Loop_State = 25;
 }
 
 // ---------------------------------------------------------------- the mission set-up and start

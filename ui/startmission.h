@@ -5,10 +5,10 @@
 #pragma once
 #include "core/types.h"
 
-// The mission world the start menu chose ("RING").
+// The mission world the campaign button's stand-in plays ("RING").
 extern char Chosen_World[64];
-// Until the menus exist, KORVANE_WORLD may name the world the start menu
-// chooses (a plain name of up to eight characters); false when it names none.
+// KORVANE_WORLD may name that world (a plain name of up to eight
+// characters); false when it names none.
 bool choose_world_from_environment();
 // KORVANE_WORLD is set: the test shortcut that plays a world at once,
 // without the start menu, the start-up screens and the game intro, and

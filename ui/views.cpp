@@ -1,6 +1,5 @@
 // The set-up of each view, the field-of-view keys and the predicates that
 // tell which screen is shown.
-#include "ui/briefing.h"
 #include "ui/views.h"
 
 #include <algorithm>
@@ -16,6 +15,7 @@
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
 #include "graphics/update.h"
+#include "ui/briefing.h"
 #include "ui/hud.h"
 #include "ui/map_layout.h"
 #include "ui/neighbours.h"
@@ -30,33 +30,46 @@ i32 Cockpit_Frame = 0;
 
 namespace {
 
-// The whole screen is the view window 5: colour 0, no border.
-void full_window_by_corners() {
-  set_graphic_output_to_screen();
-  set_window_corners(5, 0, 0, 0, Graphic_Max_X, Graphic_Max_Y, 0);
-  View_Window = 5;
-}
-
-void full_window() {
-  set_graphic_output_to_screen();
-  set_window(5, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
-  View_Window = 5;
-}
-
-void set_up_cockpit(i32 arrow, i32 active, i32 frame) {
-  create_direction_arrow(arrow);
-  select_cockpit_model(active, frame, 1);
-}
-
-// The chase camera starts again behind the ship.
-void chase_ring_on_own_ship() {
-  reset_camera_ring();
-  record_own_camera_matrix();
-}
-
 bool valid_player_object() {
   const u32 p = Player_Object;
   return p >= 2 && p < Nof_Universe_Object && p < static_cast<u32>(MAX_OBJECTS);
+}
+
+enum Chase_Ring { NO_RING, OWN_RING, TARGET_RING };
+
+// How a flight view (2..9) is set up.
+struct Flight_View {
+  i32 view;
+  i32 *fov;
+  bool hud_font, by_corners;
+  i32 arrow, model_active, model_frame;
+  u32 ship_shown;
+  Chase_Ring ring;
+};
+
+void set_up_flight_view(const Flight_View &v) {
+  Current_View = v.view;
+  set_field_of_view(*v.fov);
+  if (v.hud_font) set_hud_font();
+  // The whole screen is the view window 5: colour 0, no border.
+  set_graphic_output_to_screen();
+  if (v.by_corners)
+    set_window_corners(5, 0, 0, 0, Graphic_Max_X, Graphic_Max_Y, 0);
+  else
+    set_window(5, 0, 0, 0, Graphic_Width, Graphic_Height, 0);
+  View_Window = 5;
+  create_direction_arrow(v.arrow);
+  select_cockpit_model(v.model_active, v.model_frame, 1);
+  show_player_ship_parts(v.ship_shown);
+  // The chase cameras start again behind the ship or the target.
+  if (v.ring == NO_RING) return;
+  reset_camera_ring();
+  if (v.ring == OWN_RING) {
+    record_own_camera_matrix();
+  } else {
+    record_target_camera_matrix();
+    cancel_speed_matching();
+  }
 }
 
 }  // namespace
@@ -75,76 +88,15 @@ void show_player_ship_parts(u32 shown) {
   }
 }
 
-void set_binocular_view() {
-  Current_View = 2;
-  set_field_of_view(Full_View_Fov);
-  set_hud_font();
-  full_window_by_corners();
-  set_up_cockpit(0, 1, 2);
-  show_player_ship_parts(0);
-}
-
-void set_cockpit_view() {
-  Current_View = 3;
-  set_field_of_view(Cockpit_Fov);
-  set_hud_font();
-  full_window_by_corners();
-  set_up_cockpit(1, 1, 1);
-  show_player_ship_parts(0);
-}
-
-void set_view_4() {
-  Current_View = 4;
-  set_field_of_view(Cockpit_Fov);
-  full_window();
-  set_up_cockpit(1, 1, 0);
-  show_player_ship_parts(0);
-}
-
-void set_view_5() {
-  Current_View = 5;
-  set_field_of_view(Cockpit_Fov);
-  full_window();
-  set_up_cockpit(0, 0, 1);
-  show_player_ship_parts(0);
-}
-
-void set_view_6() {
-  Current_View = 6;
-  set_field_of_view(Cockpit_Fov);
-  full_window();
-  set_up_cockpit(0, 0, 1);
-  show_player_ship_parts(0);
-}
-
-void set_view_7() {
-  Current_View = 7;
-  set_field_of_view(Cockpit_Fov);
-  full_window();
-  set_up_cockpit(1, 1, 0);
-  show_player_ship_parts(1);
-  chase_ring_on_own_ship();
-}
-
-void set_chase_view() {
-  Current_View = 8;
-  set_field_of_view(Cockpit_Fov);
-  full_window();
-  set_up_cockpit(0, 0, 1);
-  show_player_ship_parts(1);
-  chase_ring_on_own_ship();
-}
-
-void set_target_view() {
-  Current_View = 9;
-  set_field_of_view(Cockpit_Fov);
-  full_window();
-  set_up_cockpit(0, 0, 1);
-  show_player_ship_parts(1);
-  reset_camera_ring();
-  record_target_camera_matrix();
-  cancel_speed_matching();
-}
+void set_binocular_view() { set_up_flight_view({2, &Full_View_Fov, true, true, 0, 1, 2, 0, NO_RING}); }
+void set_cockpit_view() { set_up_flight_view({3, &Cockpit_Fov, true, true, 1, 1, 1, 0, NO_RING}); }
+void set_view_4() { set_up_flight_view({4, &Cockpit_Fov, false, false, 1, 1, 0, 0, NO_RING}); }
+void set_view_5() { set_up_flight_view({5, &Cockpit_Fov, false, false, 0, 0, 1, 0, NO_RING}); }
+void set_view_6() { set_up_flight_view({6, &Cockpit_Fov, false, false, 0, 0, 1, 0, NO_RING}); }
+void set_view_7() { set_up_flight_view({7, &Cockpit_Fov, false, false, 1, 1, 0, 1, OWN_RING}); }
+void set_chase_view() { set_up_flight_view({8, &Cockpit_Fov, false, false, 0, 0, 1, 1, OWN_RING}); }
+// The target view also ends the speed matching.
+void set_target_view() { set_up_flight_view({9, &Cockpit_Fov, false, false, 0, 0, 1, 1, TARGET_RING}); }
 
 // The map looks down on the player's ship (its nearest point of the
 // playground at height 0 when it is far out), and the ship stops there.

@@ -13,27 +13,13 @@
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> out;
-  std::stringstream s(text);
-  std::string line;
-  while (std::getline(s, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
+std::string read_file(const fs::path &p) { return read_text(p.string()); }
 
 struct GameRun : ::testing::Test {
   fs::path dir;
@@ -63,7 +49,7 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   ASSERT_EQ(run("500 key down 18\n510 key down 115\n520 key up 115\n530 key up 18\n"), 0)
       << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
 
-  std::vector<std::string> log = lines_of(read_file(dir / "error.out"));
+  std::vector<std::string> log = text_lines(read_file(dir / "error.out"));
   const std::vector<std::string> trace = {
     "Init library...", "Init MIDI...", "Find all Direct Draw devices available...", "Init Direct Draw...",
     "Init Direct Sound...", "After Init Direct Sound...", "First Lock...", "After first Lock...",
@@ -85,11 +71,9 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   for (const std::string &line : log)
     if (line.rfind("placeholder: ", 0) == 0) placeholders[line]++;
   for (const auto &[line, n] : placeholders) EXPECT_EQ(n, 1) << line;
-  for (const char *name : {"start_menu"})
-    EXPECT_EQ(placeholders.count(std::string("placeholder: ") + name), 1u) << name;
 
   // The shutdown sequence ran: its closing notices are on standard output.
-  std::vector<std::string> out = lines_of(read_file(dir / "stdout.txt"));
+  std::vector<std::string> out = text_lines(read_file(dir / "stdout.txt"));
   ASSERT_GE(out.size(), 4u);
   EXPECT_EQ(out[out.size() - 4], out[out.size() - 2]);
   EXPECT_EQ(out[out.size() - 3], out[out.size() - 1]);

@@ -114,15 +114,16 @@ TEST_F(StartupScreens, TheScreensOneAfterAnother) {
   auto warm = [](int r, int g, int b) { return r > 200 && g > 40 && b < 60; };
   EXPECT_GT(ships.count(0, 150, 639, 320, warm), 5000);
   EXPECT_EQ(play.count(100, 70, 540, 410, gold) > 5000, false) << "the logo is gone";
+  // Then the start menu, not a mission.
   std::string log = read_file(dir / "error.out");
-  EXPECT_NE(log.find("start_mission: world RING"), std::string::npos) << "then the mission";
+  EXPECT_EQ(log.find("start_mission: world"), std::string::npos);
 }
 
 TEST_F(StartupScreens, EscapeAtTheNoticeSkipsTheRest) {
   std::string script = "1000 key down 27\n1010 key up 27\n3000 shot after.bmp\n" + alt_f4(3500);
   ASSERT_EQ(run(script), 0) << read_file(dir / "stderr.txt");
   std::string log = read_file(dir / "error.out");
-  EXPECT_NE(log.find("start_mission: world RING"), std::string::npos);
+  EXPECT_EQ(log.find("start_mission: world"), std::string::npos) << "the start menu, not a mission";
   EXPECT_EQ(log.find("KVLOGO4"), std::string::npos) << "no logo was loaded";
 }
 

@@ -8,32 +8,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
-
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> out;
-  std::stringstream s(text);
-  std::string line;
-  while (std::getline(s, line)) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    out.push_back(line);
-  }
-  return out;
-}
 
 struct ViewKeysRun : ::testing::Test {
   fs::path dir;
@@ -71,10 +54,10 @@ TEST_F(ViewKeysRun, EachKeyGivesItsView) {
                               "KORVANE_SCRIPT=views.script '" + KV_GAME + "' > stdout.txt 2> stderr.txt";
   const int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status)) << status;
-  EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(dir / "stderr.txt");
+  EXPECT_EQ(WEXITSTATUS(status), 0) << read_text((dir / "stderr.txt").string());
 
   // The views chosen from the first key on: the map was the view then.
-  const std::vector<std::string> log = lines_of(read_file(dir / "error.out"));
+  const std::vector<std::string> log = text_lines(read_text((dir / "error.out").string()));
   std::vector<int> views;
   bool keys_begun = false;
   for (size_t k = 0; k < log.size(); ++k) {

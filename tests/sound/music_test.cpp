@@ -1,3 +1,4 @@
+#include <filesystem>
 #include <string>
 
 #include "platform/timer.h"
@@ -6,6 +7,7 @@
 #include "sound/music.h"
 #include "sound/slots.h"
 #include "sound_fixture.h"
+#include "ui/pilot.h"
 #include "support/random_script.h"
 
 using Music = SoundTest;
@@ -116,4 +118,32 @@ TEST_F(Music, TheSetIsLoadedOnlyWhenTheModeChanges) {
   Sound_On = 0;
   load_sound_set(1);
   EXPECT_EQ(Sound_Mode.load(), 0u);
+}
+
+TEST_F(Music, TheMenuMusicStartsAtThePilotsVolumeAndGoesOnWhenAlreadyPlaying) {
+  open_device(2, 22050, 16);
+  std::vector<i16> s(200000, 3000);
+  std::filesystem::create_directory("music");
+  write_bytes("music/menu.wav", wave_of(s));
+  write_bytes("other.wav", wave_of(s));
+  set_music_mode(3);
+  u32 volume = Pilot.Music_Volume;
+  Pilot.Music_Volume = 50;
+  start_menu_music();
+  ASSERT_EQ(is_music_wave_playing(), 1);
+  EXPECT_EQ(Music_Volume, 63u);   // 50 x 127 / 100
+  EXPECT_EQ(Music_Restart_Delay, 2730u);
+  EXPECT_EQ(Next_Music_Callback, nullptr);
+  run_ticks(91);
+  i32 at = Sound_Slot[0].Position[0].load();
+  ASSERT_GT(at, 0);
+  start_menu_music();   // playing already: not started again
+  EXPECT_EQ(Sound_Slot[0].Position[0].load(), at);
+  // Another piece playing gives way to the menu music.
+  music_load("other");
+  music_start(0);
+  start_menu_music();
+  EXPECT_STREQ(Music_Name, "music\\menu");
+  EXPECT_EQ(is_music_wave_playing(), 1);
+  Pilot.Music_Volume = volume;
 }

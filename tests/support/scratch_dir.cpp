@@ -47,3 +47,14 @@ void write_text(const std::string &name, const std::string &text) {
   std::ofstream out(name, std::ios::binary);
   out << text;
 }
+
+std::vector<std::string> text_lines(const std::string &text) {
+  std::vector<std::string> out;
+  std::stringstream s(text);
+  std::string line;
+  while (std::getline(s, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    out.push_back(line);
+  }
+  return out;
+}

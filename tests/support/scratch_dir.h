@@ -2,6 +2,7 @@
 // bare name (the log among them) can run side by side.
 #pragma once
 #include <string>
+#include <vector>
 
 class ScratchDir {
  public:
@@ -20,3 +21,5 @@ class ScratchDir {
 // A whole file's bytes, empty when it is missing.
 std::string read_text(const std::string &name);
 void write_text(const std::string &name, const std::string &text);
+// The lines of a text, without their line ends (CR LF or LF).
+std::vector<std::string> text_lines(const std::string &text);

@@ -99,8 +99,10 @@ TEST_F(CommandKeys, AltDigitsSelectTheOwnUnitsOfOneSlot) {
 }
 
 TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
+  // Nobody answers the help dialog or the leave box here.
+  u32 paused_at = static_cast<u32>(Game_Time.load());
   handle_game_key('?');
-  EXPECT_EQ(Pause_Time, static_cast<u32>(Game_Time.load()));
+  EXPECT_EQ(Pause_Time, paused_at);
   EXPECT_EQ(paused_by, Local_Player);
   EXPECT_EQ(Paused, 0);
   MisLogicStg = 7;

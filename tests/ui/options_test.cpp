@@ -8,6 +8,7 @@
 #include "game/missions.h"
 #include "pilot_fixture.h"
 #include "sound/music.h"
+#include "graphics/library.h"
 #include "ui/menus.h"
 #include "ui/missions.h"
 #include "world/objects.h"
@@ -199,6 +200,39 @@ TEST_F(LeavingPlay, ResumeRestoresTheViewOrTheStartViewOnceTheShipIsLost) {
   }
   Object_Active[ship] = 0;
   Player_Object = 0;
+}
+
+}  // namespace
+
+namespace {
+
+TEST(WaitingScreen, StepNumbersAndPlayerRows) {
+  const i32 steps[][2] = {{8, 0}, {9, 2}, {10, 2}, {11, 4}, {12, 8}, {13, 6}, {14, 1}, {15, 3},
+                          {16, 5}, {17, 7}, {18, 9}, {19, 10}, {20, 0}, {-1, 0}};
+  for (const auto &s : steps) EXPECT_EQ(setup_step_number(s[0]), s[1]) << s[0];
+  Player_Record saved[3];
+  memcpy(saved, Player, sizeof saved);
+  u32 local = Local_Player;
+  Local_Player = 0;
+  Player[1].Ready = 1, Player[1].In_Game = 1;
+  Player[2].Ready = 1, Player[2].In_Game = 0;
+  Player[0].Ready = 0;
+  EXPECT_EQ(player_state_message(1), 543);
+  EXPECT_EQ(player_state_message(2), 544);
+  EXPECT_EQ(player_state_message(0), 545);
+  char text[64], want[64];
+  player_ping_text(0, 5000, text, sizeof text);
+  EXPECT_STREQ(text, "  ---");
+  Player[1].Ping = 37;
+  Player[1].Ping_Time = 5000 - 910;
+  player_ping_text(1, 5000, text, sizeof text);
+  number_message(want, sizeof want, 542, 37);
+  EXPECT_STREQ(text, want);
+  Player[1].Ping_Time = 5000 - 911;   // the answer is too old
+  player_ping_text(1, 5000, text, sizeof text);
+  EXPECT_STREQ(text, Game_Message(541));
+  memcpy(Player, saved, sizeof saved);
+  Local_Player = local;
 }
 
 }  // namespace

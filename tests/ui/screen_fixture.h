@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "core/tokens.h"
+#include "support/trig_tables.h"
+#include "support/world_builder.h"
 #include "graphics/library.h"
 #include "graphics/update.h"
 #include "host/host.h"
@@ -19,6 +22,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "world/menu3d.h"
 #include "pilot_fixture.h"
 
 namespace ui_test {
@@ -46,11 +50,16 @@ struct MenuScreen : PilotFiles {
   void SetUp() override {
     PilotFiles::SetUp();
     for (const char *f : {"font57.fon", "fnt8d.fon", "font810.fon", "font812.fon", "font1012.fon", "font1014.fon",
-                          "font1616.fon"})
+                          "font1616.fon", "button1.3do", "MENULIT2.3do", "stars.3b", "arrow.bmp"})
       std::filesystem::copy_file(std::string(KV_BUILD_DATA_DIR) + "/" + f, f);
+    // A race's menu model for the emblem in the corner.
+    std::filesystem::copy_file(std::string(KV_BUILD_DATA_DIR) + "/cube.3do", "KV.3do");
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     if (!Library_Ready) init_library();
+    if (Nof_Language_Definition == 0) register_definition_keywords();
+    build_real_trig_tables();
+    wb_reset_world();
     ASSERT_EQ(init_direct_draw(), 1);
     init_display(2);
     lock_screen_buffer();
@@ -73,6 +82,8 @@ struct MenuScreen : PilotFiles {
     release_direct_draw();
     host_headless_set_joysticks(0, nullptr);
     init_joysticks();
+    end_menu3d();
+    wb_reset_world();
     PilotFiles::TearDown();
   }
 };
