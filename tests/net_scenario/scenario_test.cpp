@@ -320,11 +320,12 @@ TEST(NetScenario, FourUnderFireLoseTheirMaster) {
   ASSERT_TRUE(g0.wait_for("net: master 0", 120)) << g0.report();
   // The others end by script after the new master's world has reached them.
   Game *others[] = {&g1, &g2, &g3};
-  for (int k = 0; k < 3; k++) others[k]->start(quit_at(470000), "NETFOUR", net_list(k + 1, ports));
-  for (Game *g : others) ASSERT_TRUE(g->wait_for("net: stage 19", 300)) << g->report();
+  for (int k = 0; k < 3; k++) others[k]->start(quit_at(560000), "NETFOUR", net_list(k + 1, ports));
+  // One that comes late makes the master start the game again.
+  for (Game *g : others) ASSERT_TRUE(g->wait_for("net: stage 19", 420)) << g->report();
   std::this_thread::sleep_for(std::chrono::seconds(30));
   g0.kill_now();
-  for (Game *g : others) EXPECT_EQ(g->wait_exit(600), 0) << g->report();
+  for (Game *g : others) EXPECT_EQ(g->wait_exit(700), 0) << g->report();
   hostile.stop = true;
 
   long new_master = -1;
