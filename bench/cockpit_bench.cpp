@@ -34,7 +34,15 @@
 #include "platform/startup.h"
 #include "ui/cockpit.h"
 #include "ui/hud.h"
+#include "host/host.h"
+#include "host/host3d.h"
+#include "platform/display.h"
+#include "world/d3d.h"
+#include "world/d3ddraw.h"
 #include "world/frame.h"
+#include "world/renderstate.h"
+#include "world/stars.h"
+#include "world/texcache.h"
 #include "world/neighbours.h"
 #include "world/objfile.h"
 #include "world/objsetup.h"
@@ -126,6 +134,39 @@ double cpu_ns() {
   clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
   return t.tv_sec * 1e9 + t.tv_nsec;
 }
+// 1: the faces through the 3D device of a headless display, as the game
+// draws them there (the frame's textures loaded, redrawn instrument
+// pictures among them, one scene).
+bool Device = false;
+
+void device_faces(bool cockpit) {
+  set_texture_eviction(1, Game_Time.load());
+  if (cockpit) refresh_instrument_textures();
+  load_frame_textures();
+  set_texture_eviction(0, 0);
+  compute_d3d_vertex_data();
+  set_rendering_library(Face_Rendering_Library);
+  unlock_screen_buffer();
+  if (Current_Rendering_Library == 1 && begin_scene()) {
+    Graphic_Function.Polygon = D3D_internal_fill_polygone;
+    Graphic_Function.Line = D3D_internal_draw_line;
+    Graphic_Function.Put_Pixel = D3D_internal_draw_point;
+    draw_fake_background_faces();
+    draw_scene_faces();
+    if (cockpit) {
+      update_direction_arrow();
+      clamp_cockpit_lighting();
+    }
+    draw_fake_foreground_faces();
+    end_scene();
+    Graphic_Function.Polygon = D3D_fill_polygone;
+    Graphic_Function.Line = D3D_draw_line;
+    Graphic_Function.Put_Pixel = D3D_draw_point;
+  }
+  set_texture_eviction(1, 0);
+  set_rendering_library(0);
+}
+
 // One frame in the game's order; the cockpit's parts in view 3.
 void one_frame(bool cockpit) {
   double ti = 0, tf = 0, tc = 0, t;
@@ -149,6 +190,13 @@ void one_frame(bool cockpit) {
   clear_window();
   sort_object_faces();
   update_static_lighting(2, static_cast<i32>(Nof_Universe_Object) - 1);
+  if (Device) {
+    t = cpu_ns();
+    device_faces(cockpit);
+    tf += cpu_ns() - t;
+    if (cockpit) T_instr.push_back(ti), T_fore.push_back(tf), T_clamp.push_back(tc);
+    return;
+  }
   draw_fake_background_faces();
   draw_scene_faces();
   t = cpu_ns();
@@ -191,11 +239,37 @@ bool prepare_ball_world() {
   return true;
 }
 
+bool open_device() {
+  static bool opened = false, ok = false;
+  if (opened) return ok;
+  opened = true;
+  host_select_backend(HOST_BACKEND_HEADLESS);
+  host_headless_reset();
+  host3d_headless_reset();
+  init_display_tables();
+  enumerate_direct_draw_devices();
+  ok = init_direct_draw() == 1 && D3D_Device;
+  if (ok) {
+    init_render_state_tables();
+    unlock_screen_buffer();
+  }
+  return ok;
+}
+
+// Argument: 0 the software library, 1 the 3D device (for the cockpit's
+// faces, as "cockpit_faces" then counts the whole device pass).
 void BM_CockpitAddedToAFrame(benchmark::State &state) {
   if (!prepare_ball_world()) {
     state.SkipWithError("no data directory");
     return;
   }
+  Device = state.range(0) == 1;
+  if (Device && !open_device()) {
+    state.SkipWithError("no 3D device");
+    return;
+  }
+  Face_Rendering_Library = Device ? 1 : 0;
+  T_instr.clear(), T_fore.clear(), T_clamp.clear();
   Frame_Times plain, cockpit;
   std::vector<double> added;
   for (auto _ : state) {
@@ -231,6 +305,8 @@ void BM_CockpitAddedToAFrame(benchmark::State &state) {
   state.counters["instruments"] = quartile(T_instr) / memset_ns;
   state.counters["cockpit_faces"] = quartile(T_fore) / memset_ns;
   state.counters["arrow_and_limits"] = quartile(T_clamp) / memset_ns;
+  Face_Rendering_Library = 0;
+  Device = false;
 }
 
 // ---------------------------------------------------------------- (b)
@@ -292,5 +368,5 @@ void BM_CockpitInstruments(benchmark::State &state) {
 
 }  // namespace
 
-BENCHMARK(BM_CockpitAddedToAFrame)->Iterations(1500);
+BENCHMARK(BM_CockpitAddedToAFrame)->Arg(0)->Arg(1)->Iterations(1500);
 BENCHMARK(BM_CockpitInstruments)->Iterations(3000);

@@ -5,8 +5,8 @@
 #include "graphics/update.h"
 
 i32 Work_Vector[3];
-u32 Random_State = 0x55555555u;
-u32 Random_Carry = 0x55555555u;
+u32 Random_State = RANDOM_START_SEED;
+u32 Random_Carry = RANDOM_START_SEED;
 
 namespace {
 

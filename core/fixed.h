@@ -13,6 +13,7 @@ constexpr i32 FIXED_SAT_MIN = -0x7FFFFFFF;   // 0x80000001
 extern i32 Work_Vector[3];          // the vector rotate_vector turns in place
 extern u32 Random_State;            // with bit 0 of Random_Carry: the 33-bit register
 extern u32 Random_Carry;
+constexpr u32 RANDOM_START_SEED = 0x55555555u;   // both words at program start
 
 // floor(a * b / 2^30), wrapped to 32 bits
 inline i32 mul_2_30(i32 a, i32 b) { return static_cast<i32>(static_cast<u32>(static_cast<u64>((static_cast<i64>(a) * b) >> 30))); }

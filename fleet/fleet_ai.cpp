@@ -291,6 +291,8 @@ void reset_attack_tasks_of_target(i32 object) {
 }
 
 void init_fleet_tasks() {
+  // The first pass comes a period into the mission, as in the first mission.
+  Fleet_Ai_Time = Area_Rebuild_Time = 0;
   build_all_fleet_areas();
   mark_area_teleporters();
   static const i32 standing[7][3] = {{2, 182, 182},   {3, 1365, 1365}, {1, 1365, 1365}, {4, 91, 91},

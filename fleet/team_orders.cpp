@@ -103,6 +103,17 @@ void add_chain_point(const i32 *point, i32 strategy) {
 
 }  // namespace
 
+// Times kept from the last mission would hold back the next one's first
+// acknowledgements (all of them, should the clock start again lower); its
+// selection and groups name objects of the last world.
+void reset_team_orders() {
+  Attack_Ack_Time = Unit_Go_Ack_Time = Team_Go_Ack_Time = Protect_Ack_Time = Follow_Ack_Time = 0;
+  Patrol_Ack_Time = Waypoint_Ack_Time = 0;
+  Waypoint_Chain_Count = 0;
+  clear_selection();
+  clear_all_unit_groups();
+}
+
 // ---------------------------------------------------------------- common steps
 
 i32 skip_player_ship(i32 unit) {

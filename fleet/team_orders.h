@@ -11,6 +11,8 @@ extern i32 Waypoint_Chain_Count;
 extern u32 Attack_Ack_Time, Unit_Go_Ack_Time, Team_Go_Ack_Time, Protect_Ack_Time, Follow_Ack_Time,
     Patrol_Ack_Time, Waypoint_Ack_Time;
 
+void reset_team_orders();
+
 // Orders to the selection; each does nothing with an empty selection. A
 // point is three world coordinates; the go-to orders clamp it in place.
 void order_team_attack(i32 target);

@@ -19,3 +19,6 @@ void build_map_grid(i32 half_size, i32 squares);
 void prepare_fleet_names();
 // The fleets, gates and units of the loaded world, in the mission order.
 void set_up_universe();
+// The playground's box as the universe's set-up left it.
+extern i32 Start_Playground_Min[3];
+extern i32 Start_Playground_Max[3];

@@ -135,6 +135,7 @@ void init_program2() {
 
   Program_Is_Game = 1;
   Background_Loop_State = 0;
+  Net_Game_State = 0;   // no mission flown yet
   View_Logic = 1;
   Pending_Steps = 0;
   Paused = 0;

@@ -36,7 +36,9 @@ u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ?
 }  // namespace
 
 void start_game(i32) {
-  Nof_Attack_Zone = 0;
+  reset_attack_zones();
+  reset_team_orders();
+  Nearest_Dirt_Time = Fleet_Job_Check_Time = 0;
   Pilot_Level = 10;
   reset_mission_time();
   reset_player_controls();

@@ -258,6 +258,9 @@ i32 get_damage_percent(i32 object);
 i32 new_attack_zone(i32 attacker, i32 target);
 // Forgets every zone and alert time (a new mission).
 void reset_attack_zones();
+// Forgets the acknowledgement times, the open waypoint chain, the selection
+// and the stored groups (a new mission).
+void reset_team_orders();
 // Voice messages 1 and 2, each at most once per 5460 ticks.
 void alert_under_attack();
 void alert_engaging_enemy();

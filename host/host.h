@@ -141,7 +141,7 @@ int host_key_held(int vk);
 // Windows-1252 set: 0..255, or -1 for none or a dead key, -2 for two
 // characters. Composed characters arrive on the key-down that completes them.
 int host_key_character(int vk, int scan);
-// Whole keyboard state readable: 1, else 0 (the Parts' "failure: -1").
+// Whole keyboard state readable: 1, else 0 (the caller reports -1 then).
 int host_keyboard_state_ok();
 
 // ---------------------------------------------------------------- pointer

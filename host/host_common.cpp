@@ -58,6 +58,9 @@ void host_shutdown() {
   }
   g_host_proc = nullptr;
   host_queue_clear();
+  // A window made later starts with no key held (Alt+F4 closes a window
+  // with Alt still down).
+  host_keys_release_all();
   host_script_reset();
   if (!headless()) sdl_shutdown();
 }

@@ -31,6 +31,8 @@ void reset_joysticks() {
   memset(Joystick_Caps, 0, sizeof Joystick_Caps);
   memset(Joystick_Info, 0, sizeof Joystick_Info);
   Joystick_Button2 = 0;
+  Fire_Held = 0;
+  Fire_Repeat_Count = 0;
 }
 
 static void store_position(i32 n, const HostJoyState &state) {

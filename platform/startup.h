@@ -11,8 +11,8 @@ enum {
   NOF_SETUP_VALUES = 20,
 };
 
-// Exit codes. The Parts give -2 and -4; the others replace a silent 0 after
-// a failure, so a caller can tell how the run ended.
+// Exit codes. -2 and -4 are the program's own; the others replace a silent 0
+// after a failure, so a caller can tell how the run ended.
 enum {
   EXIT_NO_WINDOW = -2,
   EXIT_NO_DISPLAY = -4,

@@ -36,6 +36,10 @@ void reset_timer() {
   In_Timer = 0;
   Timer_Handler_Enabled = 0;
   Timer_Handler = timer_noop_handler;
+  // Dividers and counts of an earlier start-up would shift this one's
+  // first steps, colour cycles and face sequences.
+  Step_Divider = Color_Cycle_Divider = Joystick_Divider = Face_Sequence_Divider = 0;
+  Pending_Steps = Color_Cycle_Steps = Face_Sequence_Steps = 0;
 }
 
 void enable_timer_handler() { Timer_Handler_Enabled = 1; }

@@ -23,7 +23,7 @@ Sound_Channel_Record Sound_Channel[NOF_SOUND_CHANNELS];
 std::atomic<u32> Channels_Busy{0};
 i32 Last_Listener_Position[3];
 u32 Last_Sound_Update_Time = 0;
-i32 Sound_Hearing_Range = 75000;
+i32 Sound_Hearing_Range = START_HEARING_RANGE;
 
 namespace {
 

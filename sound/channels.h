@@ -31,6 +31,7 @@ extern std::atomic<u32> Channels_Busy;
 extern i32 Last_Listener_Position[3];
 extern u32 Last_Sound_Update_Time;
 extern i32 Sound_Hearing_Range;
+constexpr i32 START_HEARING_RANGE = 75000;   // until a view sets it from the setup
 
 void reset_sound_channel(i32 channel);
 void reset_sound_channels();

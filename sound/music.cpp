@@ -165,6 +165,19 @@ void init_sound() {
   reset_mixer_stream(get_sound_buffer_size());
   Music_Mode = 0;
   Sound_Mode = 0;
+  // The music of an earlier start-up in this process is gone with its slots:
+  // a later mode change must not reload it by its old name.
+  Music_Playing = 0;
+  Music_Status = 2;
+  Music_Name[0] = 0;
+  Music_Volume = 127;
+  Music_Continuous = 0;
+  Next_Music_Callback = nullptr;
+  Music_Restart_Delay = 0;
+  Music_Restart_Time = 0;
+  Stream_End_Reached = 0;
+  Silence_Left = 0;
+  Previous_Sound_Mode = 0;
   Low_Latency = 1;
   {
     Mixer_Guard guard;

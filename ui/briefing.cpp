@@ -35,7 +35,9 @@
 #include "platform/timer.h"
 #include "fleet/universe.h"
 #include "graphics/images.h"
+#include "ui/dialog.h"
 #include "ui/fleetchoice.h"
+#include "ui/presentation.h"
 #include "ui/missions.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
@@ -593,18 +595,8 @@ i32 briefing_key(i32 key) {
 }
 
 namespace {
-// The screen's turns until its script, a key or the quit ends it: -1 when
-// it closed (the script's end, Enter, Space, Escape), as a dialog closed
-// with no field chosen.
-i32 run_briefing_turns() {
-  while (Quit_Flag != 1) {
-    briefing_idle();
-    if (Briefing_Ended == 1) return -1;
-    for (i32 key = get_key(); key != 0; key = get_key())
-      if (briefing_key(key)) return -1;
-  }
-  return -1;
-}
+// The replay button: the script from its start.
+void replay_briefing(i32) { begin_briefing(); }
 
 void log_universe_counts(i32 step) {
   log_message("%ld: play intro Object %ld Coord %ld Poly %ld ", (long)step, (long)Nof_Universe_Object,
@@ -627,6 +619,7 @@ void briefing_idle() {
                  Selected_Window.Y + Selected_Window.Height - 1);
   run_briefing_script();
   process_windows();
+  draw_screen_overlays();
   show_mouse_pointer(Briefing_With_Buttons == 1 ? 1 : 0);
 }
 
@@ -638,19 +631,33 @@ i32 briefing_screen(const char *name, i32 with_buttons) {
   Paused = 1;
   do {
     clear_screen();
+    begin_dialog(Briefing_With_Buttons == 1 ? "BRIEFING" : nullptr);
     set_overview_camera(1);
     prepare_briefing_view();
+    if (Briefing_With_Buttons == 0) set_window_color(0);
     if (Briefing_With_Buttons == 1) {
       draw_line(Palette_Pixel[50], 42, 62, 598, 62);
       set_normal_text_colors();
       print_text_at_pixel(47, 45, Mission[current_mission_no()].Title[current_campaign_race()]);
     }
-    push_text_state();
+    set_menu_font();
     set_font_additive(6);
     set_normal_text_colors();
-    show_mouse_pointer(Briefing_With_Buttons);
-    const i32 result = run_briefing_turns();
-    pop_text_state();
+    if (Briefing_With_Buttons == 1) {
+      show_mouse_pointer(1);
+      create_area_field(88, 426, 204, 464, 0, Game_Message(1670), replay_briefing, field_hover_sound, 0, 1, 1);
+      create_area_field(258, 426, 380, 464, -2, Game_Message(21), nullptr, field_hover_sound, 0, 1, 1);
+      create_area_field(432, 426, 552, 464, -3, Game_Message(22), nullptr, field_hover_sound, 0, 1, 1);
+    } else {
+      // A click anywhere ends an intro.
+      show_mouse_pointer(0);
+      create_area_field(0, 0, Graphic_Max_X, Graphic_Max_Y, -3, "", nullptr, nullptr, 0, 0, 0);
+    }
+    set_label_text_colors();
+    for (i32 page = 0; page < 2; page++) update_screen();
+    set_dialog_key_hook(briefing_key);
+    const i32 result = run_dialog(briefing_idle);
+    set_dialog_key_hook(nullptr);
     if (result == -3) {
       Briefing_Result = 0;
     } else if (result == -2 || result == -1) {
@@ -658,6 +665,7 @@ i32 briefing_screen(const char *name, i32 with_buttons) {
       else Briefing_Result = 0;
       Briefing_Ended = 1;
     }
+    // Any other result is the replay button's: the script starts again.
   } while (Briefing_Ended != 1 && Briefing_Result == 1 && Quit_Flag != 1);
   stop_all_sounds();
   set_overview_camera(0);
@@ -666,7 +674,7 @@ i32 briefing_screen(const char *name, i32 with_buttons) {
   return Briefing_Result;
 }
 
-void play_intro(const char *name) {
+bool prepare_intro_world(const char *name) {
   log_universe_counts(1);
   leave_menus_for_game();
   log_universe_counts(2);
@@ -676,7 +684,7 @@ void play_intro(const char *name) {
   music_stop(0);
   set_music_volume(38);
   music_load(Music_Table[0]);
-  if (World_Loaded != 1 || Quit_Flag == 1) return;
+  if (World_Loaded != 1 || Quit_Flag == 1) return false;
   Player_Object = 0;
   load_unit_definitions(0);
   build_race_unit_tables();
@@ -688,6 +696,11 @@ void play_intro(const char *name) {
   log_universe_counts(4);
   show_map_grid(0);
   music_start_continuous(0);
+  return true;
+}
+
+void play_intro(const char *name) {
+  if (!prepare_intro_world(name)) return;
   // The script is named after the world's file name alone.
   std::string base = name;
   size_t slash = base.find_last_of("\\/");

@@ -32,6 +32,9 @@ extern i32 Briefing_Ended;
 i32 briefing_screen(const char *name, i32 with_buttons);
 // The intro scene's world with its script "maps\NAME.bri", without buttons.
 void play_intro(const char *name);
+// The intro's world loaded and its universe set up, as play_intro does
+// before its screen; false when the world did not load.
+bool prepare_intro_world(const char *name);
 void play_campaign_intro();
 void play_game_intro();
 // A fresh start of the script (also the replay button's action): the view

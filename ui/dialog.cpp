@@ -394,6 +394,18 @@ i32 is_live_field(i32 n) { return n >= 0 && n < Nof_Field && n < MAX_LIVE_FIELDS
 
 static bool valid_record(i32 n) { return n >= 0 && n < MAX_FIELDS; }
 
+// The field's variable written in its own width.
+static void write_variable(const Field_Record &f, i32 value) {
+  if (f.Data_Size == 1) {
+    *static_cast<u8 *>(f.Data_Address) = (u8)value;
+  } else if (f.Data_Size == 2) {
+    i16 v = (i16)value;
+    memcpy(f.Data_Address, &v, sizeof v);
+  } else {
+    memcpy(f.Data_Address, &value, sizeof value);
+  }
+}
+
 i32 get_field_value(i32 n) {
   if (!valid_record(n) || !Field[n].Data_Address) return 0;
   const Field_Record &f = Field[n];
@@ -414,14 +426,7 @@ void set_field_value(i32 n, i32 value) {
   bool wraps = f.FIELD_TYPE_TYPE == FIELD_CHOICE;
   if (value < f.Min) value = wraps ? f.Max : f.Min;
   else if (value > f.Max) value = wraps ? f.Min : f.Max;
-  if (f.Data_Size == 1) {
-    *static_cast<u8 *>(f.Data_Address) = (u8)value;
-  } else if (f.Data_Size == 2) {
-    i16 v = (i16)value;
-    memcpy(f.Data_Address, &v, sizeof v);
-  } else {
-    memcpy(f.Data_Address, &value, sizeof value);
-  }
+  write_variable(f, value);
 }
 
 static void change_field(i32 n, i32 step) {
@@ -445,16 +450,7 @@ void save_field_values() {
 void restore_field_values() {
   for (i32 n = 0; n < Nof_Field && n < MAX_FIELDS; n++) {
     const Field_Record &f = Field[n];
-    if (!f.Data_Address) continue;
-    // Written back as saved, in the variable's own width.
-    if (f.Data_Size == 1) {
-      *static_cast<u8 *>(f.Data_Address) = (u8)f.Saved_Value;
-    } else if (f.Data_Size == 2) {
-      i16 v = (i16)f.Saved_Value;
-      memcpy(f.Data_Address, &v, sizeof v);
-    } else {
-      memcpy(f.Data_Address, &f.Saved_Value, sizeof f.Saved_Value);
-    }
+    if (f.Data_Address) write_variable(f, f.Saved_Value);
   }
 }
 

@@ -80,20 +80,30 @@ const Game_Message_Use Game_Message_Uses[] = {
 };
 
 // Plain copies of the texts that may not be formats, '%' doubled: each
-// text at most doubles.
+// text at most doubles, and each has its terminator.
 const char *Plain_Message[NOF_GAME_MESSAGES];
-char Plain_Message_Text[2 * GAME_MESSAGE_BYTES];
+char Plain_Message_Text[2 * GAME_MESSAGE_BYTES + NOF_GAME_MESSAGES];
 
 void build_plain_messages() {
   i32 used = 0;
   for (i32 n = 0; n < NOF_GAME_MESSAGES; n++) {
     Plain_Message[n] = nullptr;
     const char *text = Game_Message(n);
+    // Numbers past the file's end show message 0's text, and its copy.
+    if (n > 0 && text == Game_Message(0)) {
+      Plain_Message[n] = Plain_Message[0];
+      continue;
+    }
     if (!strchr(text, '%') || message_conversions_fit(text, game_message_values(n))) continue;
     debug_log("Game message %ld is shown as plain text: its conversions do not fit its values", (long)n);
+    // No room left (never with the buffer's size): the text shows empty.
+    if (used + 3 > (i32)sizeof Plain_Message_Text) {
+      Plain_Message[n] = "";
+      continue;
+    }
     char *out = Plain_Message_Text + used;
     i32 k = 0;
-    for (const char *p = text; *p && used + k + 3 < (i32)sizeof Plain_Message_Text; p++) {
+    for (const char *p = text; *p && used + k + 3 <= (i32)sizeof Plain_Message_Text; p++) {
       if (*p == '%') out[k++] = '%';
       out[k++] = *p;
     }

@@ -33,6 +33,7 @@ void chat_field(i32) { chat_entry_line(); }
 }  // namespace
 
 void init_interface_colors() {
+  reset_menu_presentation();
   set_menu_colors();
   build_fleet_colors();
 }

@@ -76,17 +76,30 @@ struct Backdrop_State {
 };
 Backdrop_State Backdrop;
 
-i32 Last_Highlight_Field = -1;
-u32 Last_Highlight_Sound = 0;
-bool Highlight_Sound_Played = false;
-i32 Last_Hover_Field = -1;
-u32 Last_Hover_Sound = 0;
-bool Hover_Sound_Played = false;
-
 // -v without overflow: the most negative value stays the largest one.
 i32 negated(i32 v) { return v == INT32_MIN ? INT32_MAX : -v; }
 
 u32 now_ticks() { return Game_Time.load(std::memory_order_relaxed); }
+
+// The hover sound of a pointer routine: once for each new field, and
+// never again within its spacing.
+struct Hover_Sound_State {
+  u32 Spacing;
+  i32 Last_Field = -1;
+  u32 Last_Time = 0;
+  bool Played = false;
+  void enter(i32 n, i32 volume) {
+    if (n == Last_Field) return;
+    u32 now = now_ticks();
+    if (!Played || now - Last_Time > Spacing) {
+      play_sound(Button_Sound, 2000, volume, 0, 0, 0);
+      Last_Time = now;
+      Played = true;
+    }
+    Last_Field = n;
+  }
+};
+Hover_Sound_State Highlight_Sound{36}, Hover_Sound{91};
 
 // Waits, pumping nothing, until the ticks have passed since start; without
 // a running timer no tick can come and there is nothing to wait for.
@@ -206,6 +219,13 @@ i32 component(u16 pixel, i32 shift) { return (pixel >> shift) & 31; }
 
 // ---------------------------------------------------------------- the backdrop
 
+void reset_menu_presentation() {
+  Backdrop = Backdrop_State{};
+  Highlight_Sound = Hover_Sound_State{36};
+  Hover_Sound = Hover_Sound_State{91};
+  Startup_Title_Image = -1;
+}
+
 Backdrop_Camera backdrop_camera() {
   return {{Backdrop.Position[0], Backdrop.Position[1], Backdrop.Position[2]}, Backdrop.Pitch, Backdrop.Yaw,
           Backdrop.Speed};
@@ -316,24 +336,16 @@ void draw_menu_backdrop() {
 
 void field_highlight(i32 n, i32 inside) {
   if (!is_live_field(n)) {
-    Last_Highlight_Field = -1;
+    Highlight_Sound.Last_Field = -1;
     return;
   }
   const Field_Record &f = Field[n];
   if (inside == 0) {
-    Last_Highlight_Field = -1;
+    Highlight_Sound.Last_Field = -1;
     if (Highlighted_Menu_Object == f.Object_No) Highlighted_Menu_Object = 0;
   } else {
     Highlighted_Menu_Object = f.Object_No;
-    if (n != Last_Highlight_Field) {
-      u32 now = now_ticks();
-      if (!Highlight_Sound_Played || now - Last_Highlight_Sound > 36) {
-        play_sound(Button_Sound, 2000, 76, 0, 0, 0);
-        Last_Highlight_Sound = now;
-        Highlight_Sound_Played = true;
-      }
-      Last_Highlight_Field = n;
-    }
+    Highlight_Sound.enter(n, 76);
   }
   if (f.Image_No < 1 || f.Image_No > Nof_Img - 1) {
     log_message("Err: Field %ld image = %ld max %ld ", (long)n, (long)f.Image_No, (long)(Nof_Img - 1));
@@ -352,17 +364,10 @@ void field_highlight(i32 n, i32 inside) {
 
 void field_hover_sound(i32 n, i32 inside) {
   if (!is_live_field(n) || inside == 0) {
-    Last_Hover_Field = -1;
+    Hover_Sound.Last_Field = -1;
     return;
   }
-  if (n == Last_Hover_Field) return;
-  u32 now = now_ticks();
-  if (!Hover_Sound_Played || now - Last_Hover_Sound > 91) {
-    play_sound(Button_Sound, 2000, 127, 0, 0, 0);
-    Last_Hover_Sound = now;
-    Hover_Sound_Played = true;
-  }
-  Last_Hover_Field = n;
+  Hover_Sound.enter(n, 127);
 }
 
 // ---------------------------------------------------------------- fly-in

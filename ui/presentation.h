@@ -12,6 +12,9 @@ inline constexpr i32 &Highlighted_Menu_Object = Menu3d_Highlight_Object;
 // The image shown over the third start-up screen; -1 none.
 extern i32 Startup_Title_Image;
 
+// The flight starts again and no hover sound has played (the program's
+// set-up).
+void reset_menu_presentation();
 // One frame of the flight through the stars with the menu scene over it.
 void draw_menu_backdrop();
 // Light 4 on at the nearest star in reach of the backdrop's camera (off

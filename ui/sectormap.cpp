@@ -14,6 +14,7 @@
 #include "platform/pump.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "ui/dialog.h"
 #include "ui/fleetchoice.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
@@ -47,13 +48,6 @@ void mission_colours(i32 m, u16 *main, u16 *second) {
     *main = done ? pixel_of(0, 23, 0) : pixel_of(18, 0, 0);
     *second = done ? pixel_of(0, 18, 0) : pixel_of(15, 0, 0);
   }
-}
-
-// An area button over the sector, filled and framed.
-void sector_button(i32 x1, i32 y1, i32 x2, i32 y2, i32 m) {
-  fill_box(Background_Color, x1 + 1, y1 + 1, x2 - 1, y2 - 1);
-  draw_octagon_frame(Foreground_Color, x1, y1, x2, y2);
-  create_field_area(x1, y1, x2, y2, "", 9, m, nullptr, 0, 0, 0, nullptr, 0, nullptr, select_sector_mission, nullptr, 0);
 }
 
 // The sector centre, as the placement stored it.
@@ -207,7 +201,7 @@ void create_sector_buttons() {
         }
       }
       const i32 x = Pilot.Sector_X[race()][c][w], y = Pilot.Sector_Y[race()][c][w];
-      sector_button(x - 28, y - 16, x + 28, y + 16, m);
+      create_area_field(x - 28, y - 16, x + 28, y + 16, m, "", select_sector_mission, nullptr, 0, 0, 1);
     }
 }
 

@@ -21,7 +21,6 @@
 #include "ui/dialog.h"
 #include "ui/display_test.h"
 #include "ui/campaign.h"
-#include "ui/menu_standins.h"
 #include "ui/menus.h"
 #include "ui/missions.h"
 #include "ui/neighbours.h"

@@ -41,6 +41,8 @@
 #include "ui/dialog.h"
 #include "ui/fleetchoice.h"
 #include "ui/language.h"
+#include "ui/presentation.h"
+#include "ui/menus.h"
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
@@ -291,6 +293,15 @@ bool choose_world_from_environment() {
 // ---------------------------------------------------------------- the mission set-up and start
 
 bool World_Start_Chosen = false;
+
+void choose_world_start() {
+  choose_world_from_environment();
+  World_Start_Chosen = true;
+  Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
+  Pilot.Control_Device = Joystick_Present == 1 ? 1 : 0;
+  Pilot_Control_Device.store(static_cast<i32>(Pilot.Control_Device));
+  Background_Loop_State = 25;
+}
 i32 Last_Battle_Music = 0;
 
 const char *choose_random_music() {
@@ -329,6 +340,7 @@ void prepare_mission_units() {
 
 void prepare_mission_choice() {
   reset_mission_map_layout();
+  print_fleet_credits(2);
   setup_mission_fleets(0);
 }
 
@@ -517,15 +529,12 @@ void leave_menus_for_game() {
   if (Local_Player < static_cast<u32>(NOF_PLAYERS)) init_player_record(static_cast<i32>(Local_Player));
 }
 
-namespace {
-// The mission choice and fleet choice screens are built on the dialog
-// fields, which are not there yet: the choice is confirmed as it stands.
-i32 run_mission_choice() {
-  log_placeholder_once("run_mission_choice");
-  build_mission_page();
-  return -2;
+void mission_choice_idle() {
+  menu_idle();
+  draw_sector_map();
 }
-}  // namespace
+
+void fleet_choice_idle() { menu_idle(); }
 
 i32 mission_briefing() {
   prepare_mission_settings();
@@ -545,6 +554,13 @@ i32 mission_briefing() {
   }
   prepare_mission_units();
   show_system_message("%s", Game_Message(500));
+  if (Network_Mode == 0 || i_am_master()) {
+    i32 m = current_mission_no();
+    if (!compatible_mission(m)) {
+      next_compatible_mission(&m);
+      Pilot.Mission_No = static_cast<u32>(m);
+    }
+  }
   set_dim_text_colors();
   flush_keys();
   stop_all_sounds();
@@ -561,27 +577,45 @@ i32 mission_briefing() {
     status_line_message("%s", Game_Message(502));
     delay_ms(1000);
   }
+  print_fleet_credits(3);
   Fleet_Choice_Page = 0;
   if (Mission_Kind > 2) Mission_Kind = 1;
   load_mission_pictures();
   i32 choice = 0;
-  do choice = run_mission_choice();
-  while (choice != -2 && choice != -1 && Quit_Flag != 1);
+  bool first = true;
+  do {
+    build_mission_page();
+    if (first) menu_transition();
+    first = false;
+    choice = run_dialog(mission_choice_idle);
+  } while (choice != -2 && choice != -1 && Quit_Flag != 1);
   i32 result = choice == -2 && Quit_Flag != 1 ? 1 : 0;
   if (result == 1) {
     save_last_pilot();
+    show_system_message("%s", "");
+  }
+  show_system_message("%s", "");
+  if (result == 1) {
+    print_fleet_credits(4);
     apply_fleet_colours();
     // No fleet choice in the campaign's style 0.
     if (Pilot.Game_Style != 0) {
       build_fleet_choice_dialog();
-      result = 1;
-      save_last_pilot();
+      menu_transition();
+      result = run_dialog(fleet_choice_idle) == 1 ? 1 : 0;
+      if (result == 1) {
+        save_last_pilot();
+        show_system_message("%s", "");
+      }
     }
+    // The credits follow the confirmed mission, whatever the fleet choice.
     set_mission_credits(mission_difficulty(current_mission_no()));
     apply_options(0);
   }
+  print_fleet_credits(5);
   free_images_to_weap_mark();
   save_last_pilot();
+  show_system_message("%s", "");
   return result;
 }
 

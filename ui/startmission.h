@@ -1,11 +1,12 @@
 // The way into a mission: the mission set-up's steps, the start of the
 // chosen campaign mission (state 25) with its briefing, and the start of a
-// world of our own outside the campaign (the start menu's stand-in, the
-// KORVANE_WORLD shortcut and the headless simulation).
+// world of our own outside the campaign (the KORVANE_WORLD shortcut and
+// the headless simulation).
 #pragma once
 #include "core/types.h"
 
-// The mission world the campaign button's stand-in plays ("RING").
+// The mission world the shortcut plays ("RING" unless KORVANE_WORLD names
+// another).
 extern char Chosen_World[64];
 // KORVANE_WORLD may name that world (a plain name of up to eight
 // characters); false when it names none.
@@ -37,9 +38,12 @@ void compute_playground_bounds();
 // when there is none: the player's ship.
 u32 first_player_ship();
 
-// The start menu's stand-in (or the shortcut) chose Chosen_World, which the
-// next mission start plays as mission 29.
+// The shortcut chose Chosen_World, which the next mission start plays as
+// mission 29.
 extern bool World_Start_Chosen;
+// The shortcut's choices: the world of KORVANE_WORLD (else RING), the
+// keyboard unless a joystick is there, view logic 5 5; then state 25.
+void choose_world_start();
 // The battle music piece chosen last (a row of the music table, 0 none).
 extern i32 Last_Battle_Music;
 // The next battle music's name: never the one before it.
@@ -70,3 +74,7 @@ void leave_menus_for_game();
 i32 mission_briefing();
 // The set-up, then state 25 when confirmed, else back to the start menu.
 i32 choose_and_start_mission();
+// The idle routines of the mission choice (the sector map drawn on each
+// pass) and the fleet choice.
+void mission_choice_idle();
+void fleet_choice_idle();

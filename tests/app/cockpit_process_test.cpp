@@ -12,48 +12,15 @@
 #include <sstream>
 #include <string>
 
+#include "support/game_run.h"
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// A 24-bit picture as the shot writes it: its pixels as (r, g, b).
-struct Picture {
-  int width = 0, height = 0;
-  std::string bytes;
-  bool load(const fs::path &p) {
-    bytes = read_file(p);
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    auto u32 = [this](size_t at) {
-      return (unsigned)(unsigned char)bytes[at] | (unsigned)(unsigned char)bytes[at + 1] << 8 |
-             (unsigned)(unsigned char)bytes[at + 2] << 16 | (unsigned)(unsigned char)bytes[at + 3] << 24;
-    };
-    width = (int)u32(18);
-    height = (int)u32(22);
-    offset = u32(10);
-    return bytes[28] == 24 && bytes.size() >= offset + (size_t)stride() * height;
-  }
-  int stride() const { return (width * 3 + 3) & ~3; }
-  // Red, green and blue added: 0 is black.
-  int level(int x, int y) const {
-    size_t at = offset + (size_t)(height - 1 - y) * stride() + (size_t)x * 3;
-    return (unsigned char)bytes[at] + (unsigned char)bytes[at + 1] + (unsigned char)bytes[at + 2];
-  }
-  // Pixels not black in the rectangle.
-  int lit(int x1, int y1, int x2, int y2) const {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++) n += level(x, y) > 0;
-    return n;
-  }
-  size_t offset = 0;
-};
+using game_run::Picture;
+using game_run::read_file;
 
 const char *kScript =
     "300 key down 27\n320 key up 27\n"
@@ -73,13 +40,8 @@ const char *kScript =
 struct CockpitRun : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvcockpit-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
-      std::string n = e.path().filename().string();
-      if (n != "error.out" && n != "CMakeFiles") fs::create_symlink(e.path(), dir / n);
-    }
+    dir = game_run::linked_data_folder("kvcockpit");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     std::error_code ec;

@@ -1,78 +1,33 @@
 // The game binary headless from its start: the notice, the logo, the
-// races' ships under the title, each passed by Space, then the mission; the
+// races' ships under the title, each passed by Space, then the intro; the
 // message line a purchase key writes over the cockpit, and its end. The
 // pictures come from the script's shots.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
 
-#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/game_run.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-// A 24-bit picture as the shots write it, bottom row first.
-struct Picture {
-  int w = 0, h = 0;
-  std::string bytes;
-  bool load(const fs::path &p) {
-    bytes = read_file(p);
-    if (bytes.size() < 54 || bytes[0] != 'B' || bytes[1] != 'M') return false;
-    auto le = [&](size_t at) {
-      return (int)((uint8_t)bytes[at] | (uint8_t)bytes[at + 1] << 8 | (uint8_t)bytes[at + 2] << 16 |
-                   (uint32_t)(uint8_t)bytes[at + 3] << 24);
-    };
-    w = le(18);
-    h = le(22);
-    return w == 640 && h == 480 && bytes.size() >= 54 + (size_t)w * h * 3;
-  }
-  // Red, green and blue of a pixel.
-  void rgb(int x, int y, int *r, int *g, int *b) const {
-    size_t at = 54 + ((size_t)(h - 1 - y) * w + x) * 3;
-    *b = (uint8_t)bytes[at];
-    *g = (uint8_t)bytes[at + 1];
-    *r = (uint8_t)bytes[at + 2];
-  }
-  // Pixels of the rectangle for which the test holds.
-  template <typename F>
-  int count(int x1, int y1, int x2, int y2, F test) const {
-    int n = 0;
-    for (int y = y1; y <= y2; y++)
-      for (int x = x1; x <= x2; x++) {
-        int r, g, b;
-        rgb(x, y, &r, &g, &b);
-        n += test(r, g, b) ? 1 : 0;
-      }
-    return n;
-  }
-};
+using game_run::Picture;
+using game_run::read_file;
 
 bool reddish(int r, int g, int b) { return r > 100 && g < 40 && b < 40; }
 
 struct StartupScreens : ::testing::Test {
   fs::path dir;
   void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "kvstartup-XXXXXX").string();
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
-      const std::string n = e.path().filename().string();
-      if (n != "error.out" && n != "CMakeFiles") fs::create_symlink(e.path(), dir / n);
-    }
+    dir = game_run::linked_data_folder("kvstartup");
+    ASSERT_FALSE(dir.empty());
   }
   void TearDown() override {
     std::error_code ec;
@@ -106,7 +61,7 @@ TEST_F(StartupScreens, TheScreensOneAfterAnother) {
   ASSERT_TRUE(play.load(dir / "play.bmp"));
   // The notice: red text on rows 10 and 11 (10 x 14 cells), nothing on row 12.
   EXPECT_GT(notice.count(0, 140, 639, 167, reddish), 100);
-  EXPECT_EQ(notice.count(0, 168, 639, 181, [](int r, int g, int b) { return r + g + b > 0; }), 0);
+  EXPECT_EQ(notice.lit(0, 168, 639, 181), 0);
   // The logo: a gold ring around the middle of the screen.
   auto gold = [](int r, int g, int b) { return r > 180 && g > 100 && b < 80; };
   EXPECT_GT(logo.count(100, 70, 540, 410, gold), 5000);

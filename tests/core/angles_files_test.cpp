@@ -15,6 +15,7 @@
 #include "core/angles.h"
 #include "platform/startup.h"
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -67,8 +68,7 @@ class AnglesLoad : public ::testing::Test {
     scratch_.leave();
   }
   std::string log() {
-    std::vector<unsigned char> v = read_file("error.out");
-    return std::string(v.begin(), v.end());
+    return read_log_file();
   }
   ScratchDir scratch_;
   std::vector<unsigned char> cos_, atan_;

@@ -206,7 +206,7 @@ TEST(AnglesVectors, AngleOfVectorMatchesTheRatioIn2_30) {
   build_reference_tables();
 }
 
-// Rows of a matrix as written in the Part's terms, in units of 1.0.
+// A matrix's entries in units of 1.0, row by row.
 std::vector<int> units(const i32 *m) {
   std::vector<int> v;
   for (int k = 0; k < 9; k++) v.push_back(m[k] / ONE);

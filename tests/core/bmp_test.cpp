@@ -18,6 +18,7 @@
 #include "graphics/images.h"
 #include "platform/display.h"
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -154,8 +155,7 @@ class BmpFiles : public ::testing::Test {
   }
   // The log so far.
   std::string log() {
-    std::vector<u8> v = read_file("error.out");
-    return std::string(v.begin(), v.end());
+    return read_log_file();
   }
   ScratchDir scratch_;
   i32 saved_shifts_[3] = {};
@@ -257,7 +257,7 @@ TEST_F(BmpFiles, NameGetsTheBmpExtensionAndIsFoundIgnoringCase) {
   EXPECT_EQ(got[1], pixel555(pic[1]));
 }
 
-// A header that cannot be taken: the Part's message and -1.
+// A header that cannot be taken: the reader's message and -1.
 TEST_F(BmpFiles, RefusedFilesGiveTheirMessage) {
   std::vector<Rgb> one = test_picture(1, 1);
   auto with_info = [&](Info in) {

@@ -38,6 +38,7 @@ class TempDirTest : public ::testing::Test {
 
 #include "core/iolib.h"
 #include "core/tokens.h"
+#include "support/log_file.h"
 
 namespace corea_test {
 
@@ -62,7 +63,7 @@ class ReaderTest : public TempDirTest {
     ASSERT_NE(stream_, nullptr);
     open_definition_file(stream_);
   }
-  static std::string log() { return read_file("error.out"); }
+  static std::string log() { return read_log_file(); }
   static int log_count(const std::string &text) {
     std::string all = log();
     int n = 0;

@@ -7,6 +7,7 @@
 #include "core/objtypes.h"
 #include "iolib_fixture.h"
 #include "platform/neighbours.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -36,7 +37,7 @@ class ObjectTypesTest : public corea_test::TempDirTest {
 };
 
 TEST_F(ObjectTypesTest, StartUpBuildsBothTablesWithoutAReport) {
-  EXPECT_EQ(corea_test::read_file("error.out"), "");
+  EXPECT_EQ(read_log_file(), "");
   for (int t = 0; t < NOF_OBJECT_TYPE; t++) EXPECT_GE(Object_Type.Class[t], 0) << t;
   for (int r = 0; r < NOF_KEYWORD; r++) EXPECT_GE(Analyze_To_Object_Type[r], -1) << r;
 }
@@ -134,7 +135,7 @@ TEST_F(ObjectTypesTest, ArgumentsOutOfRangeAreAnsweredSafely) {
 
 TEST_F(ObjectTypesTest, UndefinedTypesAreReported) {
   define_object_type(179, "BAD", 2, 0, 0, 0, 0, 0, 2, 0, 0);
-  EXPECT_NE(corea_test::read_file("error.out").find("Invalid object type 179 "), std::string::npos);
+  EXPECT_NE(read_log_file().find("Invalid object type 179 "), std::string::npos);
 }
 
 TEST_F(ObjectTypesTest, AttributeTestsAnswerForTheObjectsType) {

@@ -6,6 +6,7 @@
 #include "graphics/messages.h"
 #include "support/scratch_dir.h"
 #include "world/trees.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -82,10 +83,9 @@ TEST_F(TaskList, SixteenthTaskRefusedAndListUnchanged) {
   Fleet_Record before = Fleet[0];
   Debug_Log_On = 1;
   EXPECT_EQ(add_fleet_task(0, 2, 182, 182), nullptr);
-  Debug_Log_On = 0;
   EXPECT_EQ(Fleet[0].Nof_Task, 15u);
   EXPECT_EQ(std::memcmp(&before, &Fleet[0], sizeof before), 0);
-  EXPECT_NE(read_text("error.out").find("ERR: Too many task for fleet 0"), std::string::npos);
+  EXPECT_NE(read_log_file().find("ERR: Too many task for fleet 0"), std::string::npos);
   dir.leave();
 }
 
@@ -98,8 +98,9 @@ TEST_F(TaskList, BadPlaceToEndIsLoggedAndChangesNothing) {
   Debug_Log_On = 0;   // written whether logging is on or not
   end_fleet_task(1, 2);
   end_fleet_task(1, -1);
+  Debug_Log_On = 1;
   EXPECT_EQ(std::memcmp(&before, &Fleet[1], sizeof before), 0);
-  const std::string log = read_text("error.out");
+  const std::string log = read_log_file();
   EXPECT_NE(log.find("ERR: end_fleet_task(1, 2) time 200000 noftask 2"), std::string::npos) << log;
   dir.leave();
 }
@@ -149,11 +150,10 @@ TEST_F(TaskList, FullTaskRefusesTheUnit) {
   for (i32 k = 0; k < MAX_TASK_UNITS; ++k) add_unit_to_task(0, b, fighter(0));
   Debug_Log_On = 1;
   add_unit_to_task(0, b, u);
-  Debug_Log_On = 0;
   EXPECT_EQ(Fleet[0].Task[b].Nof_Unit, MAX_TASK_UNITS);
   EXPECT_EQ(Fleet[0].Task[a].Nof_Unit, 0);
   EXPECT_EQ(Object_Task[u], NO_FLEET_TASK);
-  EXPECT_NE(read_text("error.out").find("ERR: too many units for task 1 goal 7 "), std::string::npos);
+  EXPECT_NE(read_log_file().find("ERR: too many units for task 1 goal 7 "), std::string::npos);
   dir.leave();
 }
 

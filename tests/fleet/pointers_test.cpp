@@ -10,6 +10,7 @@
 #include "graphics/messages.h"
 #include "graphics/update.h"
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -37,10 +38,7 @@ class Pointers : public CommandTest {
     CommandTest::TearDown();
   }
   static std::string log_text() {
-    std::ifstream in("error.out");
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
+    return read_log_file();
   }
 
  private:

@@ -21,6 +21,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "support/log_file.h"
 
 namespace units_test {
 
@@ -108,7 +109,7 @@ class UnitsTest : public ::testing::Test {
     write_text("kvgame.cfg", text);
     load_unit_definitions(reload);
   }
-  static std::string log() { return read_text("error.out"); }
+  static std::string log() { return read_log_file(); }
   static bool logged(const std::string &text) { return log().find(text) != std::string::npos; }
   // The log without the lines that name a function not built yet.
   static std::string messages() {

@@ -7,6 +7,7 @@
 #include "game/strategies.h"
 #include "graphics/messages.h"
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -143,9 +144,8 @@ TEST_F(Choosers, DefaultStrategyOfNonUnitOnlyLogs) {
   Object_Strategy[o] = 25;
   set_default_strategy(o);
   set_default_strategy(o);
-  Debug_Log_On = 0;
   EXPECT_EQ(Object_Strategy[o], 25);
-  std::string log = read_text("error.out");
+  std::string log = read_log_file();
   std::string line = "Trying to set default strategy to " + std::to_string(o) + " 'SHIELD'";
   size_t first = log.find(line);
   ASSERT_NE(first, std::string::npos) << log;

@@ -4,6 +4,7 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include "core/fixed.h"
 #include "core/objtypes.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
@@ -43,6 +44,8 @@ class AiWorld : public testing::Test {
     Local_Player = Master_Player = 0;
     set_time(NOW);
     clear_random_script();
+    // Unscripted draws come from the generator: the same ones whatever ran before.
+    random_seed(RANDOM_START_SEED);
   }
   void TearDown() override { clear_random_script(); }
 

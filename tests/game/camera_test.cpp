@@ -15,6 +15,7 @@
 #include "support/scratch_dir.h"
 #include "world/neighbours.h"
 #include "world/trees.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -158,7 +159,7 @@ TEST_F(CameraPlacement, AViewOutOfRangeIsLoggedAndShownAsTheMap) {
     EXPECT_EQ(View_Position[0], 11);
     EXPECT_EQ(View_Position[2], 33);
   }
-  EXPECT_NE(read_text("error.out").find("ERR:No view ??? in make_a_copy..."), std::string::npos);
+  EXPECT_NE(read_log_file().find("ERR:No view ??? in make_a_copy..."), std::string::npos);
   Scene_Camera_Position[0] = Scene_Camera_Position[1] = Scene_Camera_Position[2] = 0;
 }
 

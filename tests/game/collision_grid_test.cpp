@@ -14,6 +14,7 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/zones.h"
+#include "sound/channels.h"
 #include "support/random_script.h"
 #include "support/recorder.h"
 #include "support/world_builder.h"
@@ -90,6 +91,9 @@ void build(u32 seed, bool dense) {
   Local_Player = 0;
   Player_Object = 0;
   GamLogic = 1;
+  // The hit sounds are counted: heard from the origin (the world builder's
+  // listener) within the range a view selection may have changed.
+  Sound_Hearing_Range = START_HEARING_RANGE;
   reset_attack_zones();   // the alerts' timers must not carry over from the other run
   Velocity.assign(3 * MAX_OBJECTS, 0);
   if (dense) {

@@ -2,6 +2,7 @@
 // the type rules and what is told to the rest of the game.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "core/objtypes.h"
@@ -38,8 +39,16 @@ class Passes : public testing::Test {
     for (auto &f : Fleet)
       for (u32 &a : f.Ally) a = 0;
     for (i32 f = 0; f < NOF_FLEETS; ++f) Fleet[f].Ally[f] = 1;
+    // No blasts (the units file's radii, once loaded, would add them): a
+    // hit costs the shot's energy alone.
+    std::memcpy(saved_blasts_, Weapon_Blast_Radius, sizeof saved_blasts_);
+    std::memset(Weapon_Blast_Radius, 0, sizeof Weapon_Blast_Radius);
   }
-  void TearDown() override { clear_random_script(); }
+  void TearDown() override {
+    std::memcpy(Weapon_Blast_Radius, saved_blasts_, sizeof saved_blasts_);
+    clear_random_script();
+  }
+  i32 saved_blasts_[25] = {};
   i32 add(i32 type, u8 klass, i32 x, i32 r, u8 fleet = 1) {
     i32 o = wb_add_object(1, 0, type);
     Object_Class[o] = klass;

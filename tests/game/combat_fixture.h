@@ -49,7 +49,7 @@ class CombatTest : public testing::Test {
     Camera_X = Camera_Y = Camera_Z = 0;
     // A mission run before in this process leaves its listener and sounds.
     for (i32 &v : View_Position) v = 0;
-    Sound_Hearing_Range = 75000;
+    Sound_Hearing_Range = START_HEARING_RANGE;
     stop_all_sounds();
     reset_attack_zones();
     clear_random_script();

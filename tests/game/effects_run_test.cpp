@@ -33,6 +33,7 @@
 #include "world/neighbours.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -182,7 +183,7 @@ TEST_F(EffectsRun, CloakForceFieldDrainAndPickUp) {
   steps(1);
   EXPECT_EQ(Effect_State[blue][ELECTRIC], 5);
   const auto traces = [] {
-    const std::string log = read_text("error.out");
+    const std::string log = read_log_file();
     i32 n = 0;
     for (size_t at = log.find("Electric CE "); at != std::string::npos; at = log.find("Electric CE ", at + 1)) n++;
     return n;

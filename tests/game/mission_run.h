@@ -24,6 +24,7 @@
 #include "ui/services.h"
 #include "ui/startmission.h"
 #include "world/objects.h"
+#include "support/log_file.h"
 
 class Mission_Run : public ::testing::Test {
  protected:
@@ -56,7 +57,7 @@ class Mission_Run : public ::testing::Test {
     Pilot_Control_Device.store(0);
     Pilot.View_Logic[0] = Pilot.View_Logic[1] = 5;
     Window_Ready = 0;
-    ASSERT_TRUE(prepare_mission_world(world)) << read_text("error.out");
+    ASSERT_TRUE(prepare_mission_world(world)) << read_log_file();
     Mission[0].Type = 0;
     begin_prepared_mission();
     Window_Ready = 1;

@@ -26,6 +26,7 @@
 #include "ui/pilot.h"
 #include "world/objects.h"
 #include "world/slots.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ struct GameStartup : ::testing::Test {
     timer.join();
     return code;
   }
-  static std::string log() { return TempWorkDir::read("error.out"); }
+  static std::string log() { return read_log_file(); }
   // Each line in the log, in this order.
   static void expect_in_order(const std::vector<std::string> &lines) {
     std::string text = log();

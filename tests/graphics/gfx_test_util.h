@@ -11,6 +11,7 @@
 #include <fstream>
 #include <sstream>
 #include <string>
+#include "support/log_file.h"
 
 namespace gfx_test {
 
@@ -54,12 +55,7 @@ inline void enter_test_dir() {
   remove("error.out");
 }
 
-inline std::string read_log() {
-  std::ifstream f("error.out");
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
+inline std::string read_log() { return read_log_file(); }
 
 // Copies a file of the build's data directory into the working folder.
 inline void copy_data_file(const char *name) {

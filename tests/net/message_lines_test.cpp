@@ -20,6 +20,7 @@
 #include "net/multiplayer.h"
 #include "platform/display.h"
 #include "platform/timer.h"
+#include "support/log_file.h"
 #include "support/scratch_dir.h"
 #include "ui/dialog.h"
 #include "ui/language.h"
@@ -135,7 +136,7 @@ TEST_F(MessageLines, TheTimerThreadsTextIsItsFormat) {
   });
   timer.join();
   EXPECT_STREQ(Message_Line_Text[0], "speed %d INT!");
-  EXPECT_EQ(read_text("error.out").find("speed"), std::string::npos) << "the timer thread writes no log";
+  EXPECT_EQ(read_log_file().find("speed"), std::string::npos) << "the timer thread writes no log";
 }
 
 // The sender's name is in colour 234 for a team-mate in the campaign
@@ -170,7 +171,7 @@ TEST_F(MessageLines, TheChatLine) {
   // Written and logged as text, never as a format.
   screen_message("%s", "%n%s");
   EXPECT_STREQ(Message_Line_Text[0], "%n%s");
-  EXPECT_NE(read_text("error.out").find("%n%s"), std::string::npos);
+  EXPECT_NE(read_log_file().find("%n%s"), std::string::npos);
 }
 
 // The link's reports: its notice, and its errors kept for the error box

@@ -5,12 +5,10 @@
 #include "display_fixture.h"
 #include "graphics/messages.h"
 #include "startup_tempdir.h"
+#include "support/log_file.h"
 
 static std::vector<std::string> log_lines() {
-  std::vector<std::string> lines;
-  std::istringstream in(TempWorkDir::read("error.out"));
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  return lines;
+  return read_log_lines();
 }
 
 // Each wanted line appears, in this order, among the log's lines.

@@ -10,9 +10,11 @@
 #include "platform/neighbours.h"
 #include "platform/pump.h"
 #include "platform/startup.h"
+#include "core/objtypes.h"
 #include "core/tokens.h"
 #include "platform/timer.h"
 #include "startup_tempdir.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -117,7 +119,7 @@ TEST_F(Pump, SlotRules) {
   run_background_tasks();
   EXPECT_EQ(Task_Runs[3], 1);
   EXPECT_EQ(Task_Runs[1], 0);
-  std::string log = TempWorkDir::read("error.out");
+  std::string log = read_log_file();
   EXPECT_NE(log.find("Background task replacement not allowed..."), std::string::npos);
   EXPECT_NE(log.find("Invalid background task number 5..."), std::string::npos);
   EXPECT_NE(log.find("Invalid background task number -1..."), std::string::npos);
@@ -210,6 +212,9 @@ TEST_F(Pump, ReactivationDropsTheStepsCountedWhileAway) {
 }
 
 TEST_F(Pump, AltVRereadsTheSettingsAfterThePump) {
+  // The reader's words as the start-up registers them, once: registered
+  // again (a repeated run) they would overflow its table.
+  init_definition_reader();
   register_definition_keywords();
   TempWorkDir::write("SETUP.CFG", "= 11 22 33\n");
   for (i32 &v : ::Setup) v = 0;

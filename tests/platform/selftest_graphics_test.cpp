@@ -8,6 +8,7 @@
 
 #include "graphics/messages.h"
 #include "selftest_fixture.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -147,7 +148,7 @@ TEST_F(GraphicsSelfTest, BothPassesDrawWhereTheStepsSay) {
   expect_points([&](i32 x, i32 y) { return image(pass[WAIT_POINTS], x, y); }, 320, 200);
   for (i32 x = 1; x < 319; x++) ASSERT_EQ(image(pass[WAIT_READ_BACK], x, 0), 0) << x;
 
-  std::string log = TempWorkDir::read("error.out");
+  std::string log = read_log_file();
   for (const char *line : {"screen Graphic_Buffer = ", "image Graphic_Buffer = ", "before Graphic_Buffer = ",
                            "after  Graphic_Buffer = "})
     EXPECT_NE(log.find(line), std::string::npos) << line;
@@ -159,7 +160,7 @@ TEST_F(GraphicsSelfTest, WithoutTheTestPictureTheSecondPassDrawsOnTheScreen) {
   ASSERT_EQ(Quit_Flag, 0);
   // Pass 1 has no wait for the chosen picture; its status line takes a key.
   ASSERT_EQ(Snapshots.size(), (size_t)(2 * WAITS_A_PASS - 1));
-  std::string log = TempWorkDir::read("error.out");
+  std::string log = read_log_file();
   EXPECT_NE(log.find("Could not load image for testing..."), std::string::npos);
   EXPECT_EQ(log.find("image Graphic_Buffer = "), std::string::npos);
   const Snapshot *pass = &Snapshots[WAITS_A_PASS - 1];

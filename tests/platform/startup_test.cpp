@@ -21,6 +21,7 @@
 #include "platform/timer.h"
 #include "startup_tempdir.h"
 #include "support/startup_state.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -102,7 +103,7 @@ TEST_F(SetupFile, MissingFileIsReportedAndChangesNothing) {
   std::filesystem::remove("lib0.BIN");
   read_setup_cfg();
   for (int i = 0; i < NOF_SETUP_VALUES; i++) EXPECT_EQ(::Setup[i], 1000 + i);
-  EXPECT_NE(TempWorkDir::read("error.out").find("SETUP.CFG"), std::string::npos);
+  EXPECT_NE(read_log_file().find("SETUP.CFG"), std::string::npos);
 }
 
 TEST_F(SetupFile, WordsAndHugeNumbersNeverHang) {
@@ -136,7 +137,7 @@ struct StartupRun : ::testing::Test {
     clear_startup_flags();
   }
   void TearDown() override { end_startup_run(); }
-  static std::string log() { return TempWorkDir::read("error.out"); }
+  static std::string log() { return read_log_file(); }
 };
 
 TEST_F(StartupRun, NoWindowEndsWithMinusTwoBeforeAnythingElse) {

@@ -12,6 +12,7 @@
 #include "sound/mixer.h"
 #include "sound/music.h"
 #include "sound/slots.h"
+#include "support/log_file.h"
 
 namespace {
 void put16(std::vector<u8> &v, u32 x) {
@@ -132,4 +133,4 @@ void SoundTest::mix_pass() {
   sound_tick();
 }
 
-std::string SoundTest::log_text() { return read_text("error.out"); }
+std::string SoundTest::log_text() { return read_log_file(); }

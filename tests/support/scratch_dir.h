@@ -6,6 +6,11 @@
 
 class ScratchDir {
  public:
+  ScratchDir() = default;
+  ScratchDir(const ScratchDir &) = delete;
+  ScratchDir &operator=(const ScratchDir &) = delete;
+  // A test stopped by a failed assertion still leaves no folder behind.
+  ~ScratchDir() { leave(); }
   // Makes /tmp/<prefix>XXXXXX and moves into it, leaving any folder entered
   // before; a failure fails the test, so wrap the call in
   // ASSERT_NO_FATAL_FAILURE to stop the set-up there.

@@ -35,14 +35,19 @@ void end_startup_run() {
 void copy_game_data_here() { copy_game_data_to(".", true); }
 
 void copy_game_data_to(const std::string &dir, bool all_folders) {
-  for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR)) {
+  // Tests running at the same time may write and remove scratch files of
+  // their own in the data folder: one that is gone when its turn comes is
+  // passed over.
+  std::error_code ec;
+  for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR, ec)) {
     const std::string file = e.path().filename().string();
     if (file == "error.out" || file == "CMakeFiles") continue;
     const std::string name = (std::filesystem::path(dir) / file).string();
-    if (e.is_directory()) {
-      if ((all_folders || file == "MAPS") && !std::filesystem::is_symlink(name)) std::filesystem::create_directory_symlink(e.path(), name);
-    } else if (e.is_regular_file()) {
-      std::filesystem::copy_file(e.path(), name, std::filesystem::copy_options::overwrite_existing);
+    if (e.is_directory(ec)) {
+      if ((all_folders || file == "MAPS") && !std::filesystem::is_symlink(name, ec))
+        std::filesystem::create_directory_symlink(e.path(), name, ec);
+    } else if (e.is_regular_file(ec)) {
+      std::filesystem::copy_file(e.path(), name, std::filesystem::copy_options::overwrite_existing, ec);
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "world_builder.h"
 #include "core/fixed.h"
 #include "game/avoid.h"
+#include "game/camera.h"
 #include "graphics/draw2d.h"
 #include "world/objects.h"
 #include "world/planes.h"
@@ -16,6 +17,12 @@ void wb_reset_world() {
     Camera_Inverse_Matrix[k] = Identity_Matrix[k];
   }
   Camera_X = Camera_Y = Camera_Z = 0;
+  // The listener stands at the camera: sounds are heard from the origin,
+  // with the identity camera's ears, whatever view a test placed before.
+  for (i32 k = 0; k < 3; ++k) View_Position[k] = 0;
+  const i32 ears[3][3] = {{-FIXED_ONE_2_30, 0, 0}, {FIXED_ONE_2_30, 0, 0}, {0, 0, -FIXED_ONE_2_30}};
+  for (i32 e = 0; e < 3; ++e)
+    for (i32 k = 0; k < 3; ++k) Ear_Vector[e][k] = ears[e][k];
   reset_object_world();
   Nof_Waypoint = 0;
   for (i32 o = 0; o < MAX_OBJECTS; ++o) init_object_defaults(o);

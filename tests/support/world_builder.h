@@ -5,7 +5,8 @@
 
 // An empty universe: pools at their first entries, every object slot at
 // its defaults, no objects (the next one added is object 2), identity
-// camera. Leaves the trig tables and the display alone.
+// camera with the listener at the origin and the identity camera's ears.
+// Leaves the trig tables and the display alone.
 void wb_reset_world();
 // Appends an object with runs of nof_coords coordinates and nof_faces faces
 // at the pool counters, each run followed by its colour-average entry

@@ -24,6 +24,7 @@
 #include "host/host.h"
 #include "platform/startup.h"
 #include "sim_run.h"
+#include "support/startup_state.h"
 #include "world/objects.h"
 
 namespace fs = std::filesystem;
@@ -77,6 +78,7 @@ struct CrashContacts : ::testing::Test {
     return sim_start(setup);
   }
   void TearDown() override {
+    end_startup_run();   // the in-process run's window, display and timer
     Service_Report_Hook = hook;
     fs::current_path(saved);
     std::error_code ec;

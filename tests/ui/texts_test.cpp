@@ -126,4 +126,31 @@ TEST(TextFormats, ATextThatDoesNotFitIsShownPlain) {
   Quit_Flag = 0;
 }
 
+// A file of nothing but '%' fills its whole buffer: every plain copy still
+// has its room.
+TEST(TextFormats, AFileOfPercentSignsIsShownPlain) {
+  ScratchDir dir;
+  ASSERT_NO_FATAL_FAILURE(dir.enter("kv_percent_"));
+  write_text("lib0.BIN", read_text(std::string(KV_BUILD_DATA_DIR) + "/lib0.BIN"));
+  i32 saved = Language;
+  std::string file;
+  for (i32 n = 0; n < 1700; n++) file += std::string(43, '%') + '\0';
+  ASSERT_LE(file.size(), 74998u);
+  write_text("l0.BIN", file);
+  Language = 0;
+  Quit_Flag = 0;
+  Init_language();
+  EXPECT_EQ(Quit_Flag, 0);
+  for (i32 n : {0, 500, 1699}) EXPECT_EQ(std::string(game_message_format(n)), std::string(86, '%')) << n;
+  // One long text: every number past the end shows it, through one copy.
+  write_text("l0.BIN", std::string(30001, '%'));
+  Init_language();
+  EXPECT_EQ(Quit_Flag, 0);
+  for (i32 n : {0, 1, 1749}) EXPECT_EQ(strlen(game_message_format(n)), 60002u) << n;
+  dir.leave();
+  Language = saved;
+  Init_language();
+  Quit_Flag = 0;
+}
+
 }  // namespace

@@ -20,6 +20,7 @@
 #include "world/d3ddraw.h"
 #include "world/renderstate.h"
 #include "world/texcache.h"
+#include "support/log_file.h"
 
 class D3D_Setup : public ::testing::Test {
  protected:
@@ -61,10 +62,10 @@ class D3D_Setup : public ::testing::Test {
   }
   static Host3DDevice *device() { return (Host3DDevice *)D3D_Device; }
   static bool log_has(const std::string &line) {
-    return TempWorkDir::read("error.out").find(line) != std::string::npos;
+    return read_log_file().find(line) != std::string::npos;
   }
   static size_t log_count(const std::string &line) {
-    std::string text = TempWorkDir::read("error.out");
+    std::string text = read_log_file();
     size_t n = 0;
     for (size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + 1)) n++;
     return n;

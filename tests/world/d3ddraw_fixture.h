@@ -33,6 +33,7 @@
 #include "world/lighting.h"
 #include "world/renderstate.h"
 #include "world/texcache.h"
+#include "support/log_file.h"
 
 namespace dev_test {
 
@@ -115,7 +116,7 @@ struct Device_Test : ::testing::Test {
     return n;
   }
 
-  static std::string log_text() { return read_text("error.out"); }
+  static std::string log_text() { return read_log_file(); }
   static bool log_has(const std::string &line) { return log_text().find(line) != std::string::npos; }
 };
 

@@ -513,6 +513,7 @@ struct D3DFacePass : Device_Test {
   void one_face() {
     const i32 p[3][2] = {{10, 10}, {10, 40}, {40, 10}};
     face = Face{};
+    Object_Shading[0] = 0;   // its owner, object 0, flat: the face keeps its colour
     face.Nof_Sides = 3;
     face.Type_In_Use = 0;
     face.Base_Color = face.Color = 0x7C00;

@@ -1,7 +1,7 @@
 // One small scene drawn twice, through the software rasteriser and through
-// the 3D device, compared pixel by pixel in 5-bit channels; and the same
-// comparison for kvtool render with and without --device.
+// the 3D device, compared pixel by pixel in 5-bit channels.
 #include "d3ddraw_fixture.h"
+#include "device_compare.h"
 
 #include <cmath>
 
@@ -20,32 +20,9 @@
 
 namespace {
 
+using namespace dev_compare;
+
 using dev_test::Device_Test;
-
-constexpr i32 W = 640, H = 480;
-
-struct Agreement {
-  i64 pixels = 0, agree = 0, covered = 0, covered_agree = 0;
-  f64 share() const { return pixels ? (f64)agree / pixels : 0; }
-  f64 covered_share() const { return covered ? (f64)covered_agree / covered : 0; }
-};
-
-// Pixels agree when each of red, green and blue (5 bits, at 10, 5, 0)
-// differs by at most two levels. Covered: drawn in either picture.
-Agreement compare(const std::vector<u16> &a, const std::vector<u16> &b) {
-  Agreement r;
-  for (size_t i = 0; i < a.size() && i < b.size(); ++i) {
-    bool ok = true;
-    for (i32 shift : {10, 5, 0}) ok = ok && std::abs(((a[i] >> shift) & 31) - ((b[i] >> shift) & 31)) <= 2;
-    ++r.pixels;
-    r.agree += ok;
-    if (a[i] != 0 || b[i] != 0) {
-      ++r.covered;
-      r.covered_agree += ok;
-    }
-  }
-  return r;
-}
 
 struct DeviceCompare : Device_Test {
   Selected_Window_Record saved_window{};
@@ -246,57 +223,6 @@ TEST_F(DeviceCompare, TheDevicePictureAgreesWithTheSoftwarePicture) {
     EXPECT_EQ(texture_ready(0), 1) << c.name;
     release_texture(0);
   }
-}
-
-// A 24-bit picture of W x H as 5-bit channels at 10, 5, 0; empty when the
-// file is not one.
-std::vector<u16> read_picture(const std::string &path) {
-  std::ifstream f(path, std::ios::binary);
-  std::vector<u8> d((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-  auto le32 = [&](size_t at) { return (u32)d[at] | (u32)d[at + 1] << 8 | (u32)d[at + 2] << 16 | (u32)d[at + 3] << 24; };
-  if (d.size() < 54 || d[0] != 'B' || d[1] != 'M') return {};
-  u32 offset = le32(10), w = le32(18), h = le32(22), bits = d[28] | d[29] << 8;
-  if (w != (u32)W || h != (u32)H || bits != 24 || offset + (size_t)W * H * 3 > d.size()) return {};
-  std::vector<u16> out((size_t)W * H);
-  for (size_t i = 0; i < out.size(); ++i) {
-    const u8 *p = &d[offset + 3 * i];
-    out[i] = (u16)((p[2] >> 3) << 10 | (p[1] >> 3) << 5 | (p[0] >> 3));
-  }
-  return out;
-}
-
-// kvtool render draws the same objects and world both ways. Inside the
-// drawn area the faces agree; the RING world's twisted quad is filled by
-// the software edge walk and by the device's fan differently, so its share
-// inside is lower.
-TEST(DeviceCompareTool, RenderWithAndWithoutTheDeviceAgree) {
-  char tmpl[] = "/tmp/kv-render-device-XXXXXX";
-  const char *dir = mkdtemp(tmpl);
-  ASSERT_NE(dir, nullptr);
-  // The world from near its cube, so that edges are a small share of what
-  // is drawn.
-  struct Case { const char *kind, *file, *camera; f64 inside; } cases[] = {
-      {"--object", "cube.3do", "", 0.95},
-      {"--object", "panel.3do", "", 0.95},
-      {"--world", "RING.WOR", " --camera 200 150 2200 0 0 0", 0.9}};
-  for (const Case &c : cases) {
-    std::string in = std::string(KV_BUILD_DATA_DIR) + "/" + c.file;
-    std::string soft = std::string(dir) + "/soft.bmp", dev = std::string(dir) + "/dev.bmp";
-    std::string cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + soft + c.camera + " > /dev/null";
-    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-    cmd = std::string(KV_KVTOOL) + " render " + c.kind + " " + in + " " + dev + c.camera + " --device > /dev/null";
-    ASSERT_EQ(system(cmd.c_str()), 0) << cmd;
-    std::vector<u16> a = read_picture(soft), b = read_picture(dev);
-    ASSERT_EQ(a.size(), (size_t)W * H);
-    ASSERT_EQ(b.size(), (size_t)W * H);
-    Agreement r = compare(a, b);
-    EXPECT_GT(r.covered, 1000) << c.file;
-    EXPECT_GE(r.share(), 0.98) << c.file;
-    EXPECT_GE(r.covered_share(), c.inside) << c.file;
-    remove(soft.c_str());
-    remove(dev.c_str());
-  }
-  rmdir(dir);
 }
 
 }  // namespace

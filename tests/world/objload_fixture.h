@@ -23,6 +23,7 @@
 #include "world/objects.h"
 #include "world/objfile.h"
 #include "world/pools.h"
+#include "support/log_file.h"
 
 namespace objload_test {
 
@@ -68,7 +69,7 @@ class ObjectFileTest : public ::testing::Test {
     Green_Shift = g;
     Blue_Shift = b;
   }
-  static std::string log() { return read_text("error.out"); }
+  static std::string log() { return read_log_file(); }
   static bool logged(const std::string &text) { return log().find(text) != std::string::npos; }
   static const Face &face(i32 object, i32 k) { return Universe_Face[Object_First_Face[object] + k]; }
   static const i32 *coord(i32 object, i32 k) { return Universe_Coordinate[Object_First_Coord[object] + k]; }

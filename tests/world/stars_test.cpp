@@ -37,78 +37,12 @@
 #include "world/slots.h"
 #include "world/stars.h"
 #include "world/trees.h"
+#include "support/log_file.h"
+#include "stars_fixture.h"
 
 namespace {
 
-struct Star { i32 x, y, z; };
-
-// A star file: the magic, the count as written, then the given triples.
-void write_star_file(u32 magic, i32 count, const std::vector<Star> &stars) {
-  FILE *f = fopen("stars.3b", "wb");
-  ASSERT_NE(f, nullptr);
-  write_le_u32(f, magic);
-  write_le_i32(f, count);
-  for (const Star &s : stars) {
-    write_le_i32(f, s.x);
-    write_le_i32(f, s.y);
-    write_le_i32(f, s.z);
-  }
-  fclose(f);
-}
-
-std::vector<Star> numbered_stars(i32 n) {
-  std::vector<Star> v;
-  for (i32 i = 0; i < n; i++) v.push_back({400000000 + i, -400000000 - i, 7 * i});
-  return v;
-}
-
-std::string read_log() { return read_text("error.out"); }
-
-char Load_Error_Text[] = "cannot load %s";
-
-class StarField : public ::testing::Test {
- protected:
-  void SetUp() override {
-    host_select_backend(HOST_BACKEND_HEADLESS);
-    host_headless_reset();
-    ASSERT_NO_FATAL_FAILURE(scratch_.enter("kv_stars_"));
-    for (const char *name : {"cos6.bin", "atan6.bin"}) {
-      std::ifstream in(std::string(KV_BUILD_DATA_DIR) + "/" + name, std::ios::binary);
-      std::ofstream out(name, std::ios::binary);
-      ASSERT_TRUE(in && out) << name;
-      out << in.rdbuf();
-    }
-    ASSERT_EQ(read_trig_tables(), 0);
-    empty_log_file();
-    Debug_Log_On = 1;
-    Program_Is_Game = 1;
-    saved_message_ = Library_Message[15];
-    Library_Message[15] = Load_Error_Text;
-    saved_shifts_[0] = Red_Shift;
-    saved_shifts_[1] = Green_Shift;
-    saved_shifts_[2] = Blue_Shift;
-    Red_Shift = 10;
-    Green_Shift = 5;
-    Blue_Shift = 0;
-    clear_random_script();
-    wb_reset_world();
-    Nof_Stars = 0;
-  }
-  void TearDown() override {
-    clear_random_script();
-    Library_Message[15] = saved_message_;
-    Red_Shift = saved_shifts_[0];
-    Green_Shift = saved_shifts_[1];
-    Blue_Shift = saved_shifts_[2];
-    Nof_Stars = 0;
-    scratch_.leave();
-  }
-  bool load_error_logged() { return read_log().find("cannot load stars.3b") != std::string::npos; }
-
-  ScratchDir scratch_;
-  char *saved_message_ = nullptr;
-  i32 saved_shifts_[3] = {};
-};
+using namespace stars_test;
 
 // ------------------------------------------------------------------ reading
 
@@ -177,31 +111,6 @@ TEST_F(StarField, TheCountIsTheStarRowOfTheTypeLists) {
   write_star_file(STARS_FILE_MAGIC, 5, numbered_stars(5));
   read_stars();
   EXPECT_EQ(Type_Object_List[0].Count, 5u);
-}
-
-TEST_F(StarField, TheBuildsStarFileIsFarAndWhole) {
-  std::string cmd = std::string(KV_KVTOOL) + " stars stars.3b > /dev/null";
-  ASSERT_EQ(system(cmd.c_str()), 0);
-  read_stars();
-  EXPECT_FALSE(load_error_logged());
-  ASSERT_GT(Nof_Stars, 0u);
-  EXPECT_LE(Nof_Stars, 2000u);   // room left for the scattered stars and clusters
-  for (u32 i = 0; i < Nof_Stars; i++) {
-    f64 d = std::sqrt((f64)Star_Position[i][0] * Star_Position[i][0] + (f64)Star_Position[i][1] * Star_Position[i][1] +
-                      (f64)Star_Position[i][2] * Star_Position[i][2]);
-    ASSERT_GE(d, 300000000.0) << i;
-    ASSERT_LE(d, 1000000000.0) << i;
-  }
-  // Run twice, the tool writes the same file.
-  std::ifstream first("stars.3b", std::ios::binary);
-  std::stringstream a;
-  a << first.rdbuf();
-  ASSERT_EQ(system((std::string(KV_KVTOOL) + " stars again.3b > /dev/null").c_str()), 0);
-  std::ifstream second("again.3b", std::ios::binary);
-  std::stringstream b;
-  b << second.rdbuf();
-  EXPECT_EQ(a.str(), b.str());
-  EXPECT_EQ(a.str().size(), 8 + 12 * (size_t)Nof_Stars);
 }
 
 // ------------------------------------------------------------------ generating

@@ -372,36 +372,30 @@ bool write_arrow(const std::string &dir) {
   return fclose(out) == 0;
 }
 
+// Race r's model of one view frame, written as CPR<r>U0F<frame>.
+bool write_model(const std::string &dir, int race, int frame, const Model &m, const std::string &comment) {
+  const std::string name = "CPR" + std::to_string(race) + "U0F" + std::to_string(frame);
+  if (!m.write(dir + "/" + name + ".3do", comment.c_str())) return false;
+  printf("%s %zu\n", name.c_str(), m.faces.size());
+  return true;
+}
+
 bool write_models(const std::string &dir) {
   std::vector<Race_Style> styles = race_styles();
   for (int race = 0; race < 4; race++) {
     const Race_Style &s = styles[race];
-    char name[16], comment[128];
-    Model windows;
-    windows.anchor();
+    const std::string who = "Race " + std::to_string(race) + "'s ";
+    Model windows, cockpit, mask;
+    for (Model *m : {&windows, &cockpit, &mask}) m->anchor();
     add_windows(windows);
-    snprintf(name, sizeof name, "CPR%dU0F0", race);
-    snprintf(comment, sizeof comment, "Race %d's cockpit seen from outside: the windows alone.", race);
-    if (!windows.write(dir + "/" + name + ".3do", comment)) return false;
-    printf("%s %zu\n", name, windows.faces.size());
-
-    Model cockpit;
-    cockpit.anchor();
     add_windows(cockpit);
     add_dashboard(cockpit, s.edge, color(s.body[0], s.body[1], s.body[2]), color(s.rim[0], s.rim[1], s.rim[2]));
     add_canopy(cockpit, race, s);
-    snprintf(name, sizeof name, "CPR%dU0F1", race);
-    snprintf(comment, sizeof comment, "Race %d's cockpit (%s): dashboard, windows and canopy struts.", race, s.name);
-    if (!cockpit.write(dir + "/" + name + ".3do", comment)) return false;
-    printf("%s %zu\n", name, cockpit.faces.size());
-
-    Model mask;
-    mask.anchor();
     add_binocular_mask(mask);
-    snprintf(name, sizeof name, "CPR%dU0F2", race);
-    snprintf(comment, sizeof comment, "Race %d's binocular mask.", race);
-    if (!mask.write(dir + "/" + name + ".3do", comment)) return false;
-    printf("%s %zu\n", name, mask.faces.size());
+    if (!write_model(dir, race, 0, windows, who + "cockpit seen from outside: the windows alone.") ||
+        !write_model(dir, race, 1, cockpit, who + "cockpit (" + s.name + "): dashboard, windows and canopy struts.") ||
+        !write_model(dir, race, 2, mask, who + "binocular mask."))
+      return false;
   }
   if (!write_arrow(dir)) return false;
   printf("FLECHE 4\n");

@@ -20,6 +20,7 @@
 #include "game/predicates.h"
 #include "platform/startup.h"
 #include "sim_run.h"
+#include "support/startup_state.h"
 #include "world/objects.h"
 
 namespace fs = std::filesystem;
@@ -38,6 +39,7 @@ struct ClashRun : ::testing::Test {
     saved = fs::current_path();
   }
   void TearDown() override {
+    end_startup_run();   // the in-process run's window, display and timer
     fs::current_path(saved);
     std::error_code ec;
     fs::remove_all(dir, ec);

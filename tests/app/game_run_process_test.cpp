@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/log_file.h"
 
 #include "support/scratch_dir.h"
 
@@ -47,9 +48,9 @@ struct GameRun : ::testing::Test {
 
 TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
   ASSERT_EQ(run("500 key down 18\n510 key down 115\n520 key up 115\n530 key up 18\n"), 0)
-      << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
+      << read_file(dir / "stderr.txt") << read_log_file((dir / "error.out").string());
 
-  std::vector<std::string> log = text_lines(read_file(dir / "error.out"));
+  std::vector<std::string> log = read_log_lines((dir / "error.out").string());
   const std::vector<std::string> trace = {
     "Init library...", "Init MIDI...", "Find all Direct Draw devices available...", "Init Direct Draw...",
     "Init Direct Sound...", "After Init Direct Sound...", "First Lock...", "After first Lock...",
@@ -82,7 +83,7 @@ TEST_F(GameRun, AltF4EndsANormalRunAfterTheWholeStartUp) {
 
 TEST_F(GameRun, AnEmptyScriptQuitsAtOnce) {
   EXPECT_EQ(run("# nothing to press\n"), 0) << read_file(dir / "stderr.txt");
-  std::string log = read_file(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   EXPECT_NE(log.find("background_loop()..."), std::string::npos);
 }
 
@@ -93,7 +94,7 @@ TEST_F(GameRun, TheSdlAudioDevicePlaysTheMenuMusic) {
   ASSERT_EQ(run("3000 key down 18\n3010 key down 115\n3020 key up 115\n3030 key up 18\n",
                 "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=played.raw KORVANE_SOUND_CAPTURE=captured.wav"),
             0)
-      << read_file(dir / "stderr.txt") << read_file(dir / "error.out");
+      << read_file(dir / "stderr.txt") << read_log_file((dir / "error.out").string());
   std::string played = read_file(dir / "played.raw"), captured = read_file(dir / "captured.wav");
   ASSERT_GT(captured.size(), 44u);
   // About three seconds of 22,050 Hz stereo 16-bit frames.

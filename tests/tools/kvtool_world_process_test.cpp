@@ -15,6 +15,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/log_file.h"
 
 namespace fs = std::filesystem;
 
@@ -65,7 +66,7 @@ TEST_F(WorldTool, TheMissionWorldLoadsLikeAMissionStart) {
   EXPECT_EQ(clusters, 2);
   EXPECT_EQ(flares, 2);
   // Every file report names its file: none of the files read is named.
-  std::string log = read(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   for (const char *file : {"RING", "SWEAPON", "stars.3b", "aim640f", "race1map", "kvgame.cfg"})
     EXPECT_EQ(log.find(file), std::string::npos) << file << "\n" << log;
 }

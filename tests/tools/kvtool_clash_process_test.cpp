@@ -13,6 +13,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "support/log_file.h"
 
 namespace {
 
@@ -107,7 +108,7 @@ TEST_F(ClashSim, FleetsStartAtTheirGates) {
     }
   }
   for (long u : start) EXPECT_TRUE(live_at_600.count(u)) << u;
-  std::string log = read(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   for (const char *text : {"Missing unit", "No unit gate", "No gates found", "Error reserving", "Too many",
                            "in .3D", "Cant find all", "Generated_At_Once", "Unable to load", "not found"})
     EXPECT_EQ(log.find(text), std::string::npos) << text;
