@@ -44,6 +44,7 @@ void start_game(i32) {
   reset_player_controls();
   apply_options(0);
   init_fleet_tasks();
+  reset_command_screen();
   u32 &kind = current_mission_type();
   if (kind > 8) kind = 0;
   if (Background_Loop_State.load() == 26) {

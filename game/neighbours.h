@@ -55,6 +55,8 @@ void init_fleet_tasks();
 void restore_cursor_position();
 // Hands the player's ship to the simulation: Player_Object 0 afterwards.
 void leave_player_ship();
+// The mouse command interface's state at the start of a mission.
+void reset_command_screen();
 // One pass of the mouse-command play styles (views 10 and 2).
 void play_game_command_style();
 void play_game_binocular_style();

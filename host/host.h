@@ -309,6 +309,9 @@ void host_headless_set_sound_position(uint32_t bytes);
 void host_headless_consume_sound(uint32_t bytes);
 // Front surface contents after the last flip/blit to the primary.
 const uint16_t *host_headless_front(int *width, int *height, int *pitch_pixels);
+// Called after each present with the new front in place (null: none); the
+// headless simulation writes its pictures of presented screens from it.
+void host_headless_set_present_hook(void (*hook)());
 
 // ---------------------------------------------------------------- network
 // Non-blocking IPv4 UDP. Addresses and ports are in host byte order. Every

@@ -41,6 +41,13 @@ HostJoyState centred_state() {
 }
 }
 
+// ---------------------------------------------------------------- input from a test's own thread
+namespace {
+std::atomic<bool> Input_Pending{false};
+}
+void host_headless_set_input_pending(int on) { Input_Pending.store(on != 0); }
+int hl_input_pending() { return Input_Pending.load() ? 1 : 0; }
+
 void host_headless_reset() {
   host_shutdown();
   host_keys_reset();
@@ -50,6 +57,7 @@ void host_headless_reset() {
   g_host_picture_h = 480;
   Clock.store(0);
   Clock_Step.store(1);
+  Input_Pending.store(false);
   Fail_Next_Window = Fail_Display_Open = Fail_Set_Mode = false;
   host_headless_set_input_pending(0);
   Fail_Device_Mask = 0;
@@ -68,12 +76,6 @@ void host_headless_reset() {
   host3d_headless_reset();
 }
 
-// ---------------------------------------------------------------- input from a test's own thread
-namespace {
-std::atomic<bool> Input_Pending{false};
-}
-void host_headless_set_input_pending(int on) { Input_Pending.store(on != 0); }
-int hl_input_pending() { return Input_Pending.load() ? 1 : 0; }
 
 // ---------------------------------------------------------------- clock
 uint32_t hl_clock() { return Clock.fetch_add(Clock_Step.load()); }
@@ -162,11 +164,16 @@ int32_t hl_injected(const HostSurface *surface) {
   return HOST_OK;
 }
 
+static void (*Present_Hook)() = nullptr;
+
+void host_headless_set_present_hook(void (*hook)()) { Present_Hook = hook; }
+
 void hl_present(const HostSurface *front) {
   Front_W = front->width;
   Front_H = front->height;
   Front_Pitch = front->pitch / 2;
   Front = front->pixels;
+  if (Present_Hook) Present_Hook();
 }
 
 const uint16_t *host_headless_front(int *width, int *height, int *pitch_pixels) {

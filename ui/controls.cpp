@@ -478,6 +478,7 @@ i32 Order_Combat_Mode = 2;
 i32 Order_Acceptable_Damage = 50;
 
 void take_control_of_unit(i32 unit) {
+  if (unit < 2 || static_cast<u32>(unit) >= Nof_Universe_Object || unit >= MAX_OBJECTS) return;
   leave_player_ship();
   Player_Object = static_cast<u32>(unit);
   // The others learn this machine's ship from its player record.
@@ -539,7 +540,7 @@ i32 do_game_command(i32 c) {
     if (is_space_view_active() == 1)
       buy_unit_by_key(c - 350);
     else
-      buy_or_refund_unit(c - 350);
+      press_unit_button(c - 350, 0);
     return 1;
   }
   if (c >= 550 && c <= 559) {

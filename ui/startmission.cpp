@@ -220,6 +220,11 @@ void set_up_chosen_universe(const char *world, const char *fleets) {
     // reserves them.
     reserve_temporary_objects();
     compute_playground_bounds();
+    // The box the play styles' renewed bounds never shrink below.
+    for (i32 a = 0; a < 3; a++) {
+      Start_Playground_Min[a] = Playground_Min[a];
+      Start_Playground_Max[a] = Playground_Max[a];
+    }
     // The units file again, now that the units are in: every weapon slot
     // takes its kind's range, delay and speed.
     remove_all_unit_lights();

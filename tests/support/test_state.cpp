@@ -8,6 +8,7 @@
 #include "core/fixed.h"
 #include "core/report.h"
 #include "graphics/library.h"
+#include "host/host.h"
 #include "graphics/messages.h"
 #include "sound/channels.h"
 #include "support/random_script.h"
@@ -28,6 +29,8 @@ void reset_test_state() {
   random_seed(RANDOM_START_SEED);
   Debug_Log_On = 1;           // the log is on by default
   Service_Report_Hook = nullptr;
+  // A test's input thread that was never stopped would keep every wait open.
+  host_headless_set_input_pending(0);
   // A view selected by a test sets the range from the setup, which a test
   // program without the setup file has at 0: no sound would be heard.
   Sound_Hearing_Range = START_HEARING_RANGE;

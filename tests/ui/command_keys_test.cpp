@@ -16,6 +16,7 @@
 #include "ui/controls.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
+#include "platform/mouse.h"
 #include "world/objects.h"
 
 namespace {
@@ -78,12 +79,17 @@ TEST_F(CommandKeys, CtrlFunctionKeysBuyWhatTheCreditsAndLimitsAllow) {
   do_game_command(355);
   EXPECT_EQ(Fleet[0].Production_Count[5], 0u);
   EXPECT_TRUE(shown(rec, 1580));
-  // On the map the keys go to the command screen's unit buttons.
+  // On the map the keys press the command screen's unit buttons with the
+  // left button, whatever the last mouse press was.
   Current_View = 10;
   Fleet[0].Cdt_Left = 1000;
+  Mouse_State.Press_Button = 1;
+  rec.clear();
   do_game_command(352);
-  EXPECT_EQ(Fleet[0].Production_Count[2], 1u);
-  EXPECT_EQ(Fleet[0].Cdt_Left, 1000);
+  EXPECT_EQ(Fleet[0].Production_Count[2], 2u);
+  EXPECT_EQ(Fleet[0].Cdt_Left, 900);
+  EXPECT_FALSE(shown(rec, 1671));
+  Mouse_State.Press_Button = 0;
 }
 
 TEST_F(CommandKeys, AltDigitsSelectTheOwnUnitsOfOneSlot) {

@@ -164,10 +164,10 @@ TEST_F(Command_Menu, ThePointedUnitIsKeptWithTheMenuOff) {
   Write_Position[own][2] = 3000;
   Current_View = 2;
   Cells c = drawn();
-  EXPECT_TRUE(c.empty());
   EXPECT_EQ(Pointed_Unit, own);
-  EXPECT_NE(read_text("error.out").find("placeholder: draw_player_status_line"), std::string::npos)
-      << "the status line is drawn all the same";
+  // Only the status line is drawn: its credits, kills and losses.
+  ASSERT_FALSE(c.empty()) << "the status line is drawn all the same";
+  for (const auto &[cell, text] : c) EXPECT_NE(std::string("$KD").find(text.substr(0, 1)), std::string::npos) << text;
   Current_View = 3;
   update_command_menu_state();
   EXPECT_EQ(Pointed_Unit, 0);

@@ -112,7 +112,8 @@ TEST_F(WorldLoadTest, BuiltWorldsLoadWithoutAMessage) {
   ASSERT_GE(Race_Map_Image, system_images);
   EXPECT_NE(Aim_Image, Race_Map_Image);
   EXPECT_EQ(Image_Table[Aim_Image].Width, 33);
-  EXPECT_EQ(Image_Table[Race_Map_Image].Width, 64);
+  EXPECT_EQ(Image_Table[Race_Map_Image].Width, 640);
+  EXPECT_EQ(Image_Table[Race_Map_Image].Height, 480);
   EXPECT_EQ(Alternate_Aim_Image, 0);
   EXPECT_EQ(Type_Object_List[5].Count, 1u);     // the sun
   EXPECT_EQ(Type_Object_List[170].Count, 2u);   // two star clusters

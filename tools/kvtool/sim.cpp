@@ -46,7 +46,9 @@
 #include "core/angles.h"
 #include "core/bmp.h"
 #include "core/fixed.h"
+#include "fleet/command.h"
 #include "fleet/groups.h"
+#include "platform/mouse.h"
 #include "fleet/neighbours.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
@@ -74,7 +76,7 @@ namespace {
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
     "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera] "
-    "[--mission M [--race R] [--difficulty D]]";
+    "[--mission M [--race R] [--difficulty D]] [--play-styles]";
 
 struct Options {
   std::string world;
@@ -95,6 +97,8 @@ struct Options {
   // A campaign mission, its race and difficulty (given or not).
   long mission = -1, race = 0, difficulty = 2;
   bool race_given = false, difficulty_given = false;
+  bool play_styles = false;
+  bool steps_given = false;
 };
 
 // A refusal of the campaign options: its message, and the usage's exit 2.
@@ -133,6 +137,9 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
     long v = 0;
     if (a == "--steps" && more) {
       if (!number(argv[++i], 0, 0x7FFFFFFF, &o->steps)) return false;
+      o->steps_given = true;
+    } else if (a == "--play-styles") {
+      o->play_styles = true;
     } else if (a == "--seed" && more) {
       if (!number(argv[++i], 0, 0xFFFFFFFFL, &v)) return false;
       o->seed = static_cast<unsigned long>(v);
@@ -181,6 +188,11 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
   }
   // The copies that draw centred pictures would play into the same capture.
   if (o->centre_on >= 0 && !o->sound.empty()) return false;
+  // The play styles' own dialogs draw what is shown: no centred copies.
+  if (o->play_styles && o->centre_on >= 0) return false;
+  // The play styles run until the mission is decided, up to 3,000 steps
+  // unless told.
+  if (o->play_styles && !o->steps_given) o->steps = 3000;
   if (o->world.empty()) return false;
   if (refusal->text.empty() && o->mission < 0 && (o->race_given || o->difficulty_given))
     refusal->text = "--race and --difficulty go with --mission";
@@ -269,6 +281,96 @@ bool centred_picture(i32 object) {
   return true;
 }
 
+// ---------------------------------------------------------------- the play styles run as the game runs them
+
+// With --play-styles the state machine plays state 28 itself: in views 10
+// and 2 the play styles' dialogs run, and each game frame their pointer
+// frame asks for is one simulated step (Command_Frame_Step); in the other
+// views the loop below runs the steps.
+struct Style_Run {
+  long steps = 0, every = 1, step = 0;
+  bool camera = false, shots = false, stopped = false;
+  long end_stage = 0, end_result = 0;
+  std::string pending;   // a picture to take at the next present
+};
+Style_Run Run;
+
+// The screen as the display presented it, after the dialog's own update.
+void write_presented_shot() {
+  if (Run.pending.empty()) return;
+  const std::string name = Run.pending;
+  Run.pending.clear();
+  int w = 0, h = 0, pitch = 0;
+  const uint16_t *front = host_headless_front(&w, &h, &pitch);
+  bool written = false;
+  if (front && w > 0 && h > 0 && pitch >= w) {
+    std::string pixels(static_cast<size_t>(w) * h * 2, '\0');
+    u16 *out = reinterpret_cast<u16 *>(pixels.data());
+    for (int y = 0; y < h; y++)
+      memcpy(out + static_cast<size_t>(y) * w, front + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 2);
+    written = chdir(Shot_Dir.c_str()) == 0 && write_bmp_file(name.c_str(), w, h, out) == 1;
+  }
+  if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), name.c_str());
+}
+
+// In views 10 and 2 the frame is presented by the dialog after the panels
+// are drawn: the picture waits for that present.
+void style_shot() {
+  if (Current_View == 10 || Current_View == 2) {
+    if (Shot_Written) return;
+    Shot_Written = true;
+    Run.pending = Shot_Name;
+    return;
+  }
+  write_shot();
+}
+
+void stop_style_run() {
+  Run.stopped = true;
+  Run.end_stage = MisLogicStg;
+  Run.end_result = Mission_Result;
+  // Every loop of the dialogs ends on the quit flag.
+  Quit_Flag = 1;
+}
+
+void style_step() {
+  if (Run.stopped) return;
+  Run.step++;
+  const bool shot = Run.shots && Run.step % Run.every == 0;
+  if (shot) {
+    char name[32];
+    snprintf(name, sizeof name, "step%06ld.bmp", Run.step);
+    Shot_Name = name;
+    Shot_Written = false;
+  }
+  const bool alive = sim_frame(shot ? style_shot : nullptr);
+  if (Run.step % Run.every == 0) print_block(Run.step, Run.camera);
+  if (!alive || MisLogicStg >= 8 || Run.step >= Run.steps) stop_style_run();
+}
+
+void run_play_styles(const Options &opt) {
+  Run = Style_Run{};
+  Run.steps = opt.steps;
+  Run.every = opt.every;
+  Run.camera = opt.camera;
+  Run.shots = !opt.shots.empty();
+  Command_Frame_Step = style_step;
+  host_headless_set_present_hook(write_presented_shot);
+  // The pointer starts at the screen's centre, as the game's start puts it.
+  set_cursor_position(Graphic_Center_X, Graphic_Center_Y);
+  if (Run.steps == 0) stop_style_run();
+  while (!Run.stopped && Quit_Flag != 1) {
+    const long before = Run.step;
+    if (Background_Loop_State.load() == 28 && (Current_View == 10 || Current_View == 2)) background_loop();
+    if (Run.step == before) style_step();
+    if (Background_Loop_State.load() != 28 && !Run.stopped) stop_style_run();
+  }
+  if (!Run.stopped) stop_style_run();
+  write_presented_shot();
+  Command_Frame_Step = nullptr;
+  host_headless_set_present_hook(nullptr);
+}
+
 }  // namespace
 
 int sim_main(int argc, char **argv) {
@@ -324,6 +426,13 @@ int sim_main(int argc, char **argv) {
     return 1;
   }
 
+  if (opt.play_styles) {
+    run_play_styles(opt);
+    printf("END %ld %ld %ld\n", Run.step, Run.end_stage, Run.end_result);
+    fflush(stdout);
+    if (!opt.sound.empty()) stop_sound_device();
+    return sim_failed() ? 1 : 0;
+  }
   long step = 0;
   while (step < opt.steps && Quit_Flag != 1) {
     step++;

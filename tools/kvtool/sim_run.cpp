@@ -125,6 +125,12 @@ bool sim_start(const Sim_Setup &s) {
 bool sim_failed() { return Nof_Error_Reports != Reports_Before || Unanswered_Waits > 0; }
 
 bool sim_step(void (*shot)()) {
+  if (!sim_frame(shot)) return false;
+  if (Current_View == 10 || Current_View == 2) play_style_keys();
+  return true;
+}
+
+bool sim_frame(void (*shot)()) {
   Pending_Steps = 0;
   for (i32 t = 0; t < 6; t++) {
     Game_Time.fetch_add(1);
@@ -140,6 +146,5 @@ bool sim_step(void (*shot)()) {
   draw_game_frame(shot ? 1 : 0);
   if (shot) shot();
   Frame_Shot_Hook = nullptr;
-  if (Current_View == 10 || Current_View == 2) play_style_keys();
   return true;
 }

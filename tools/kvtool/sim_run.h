@@ -36,3 +36,6 @@ bool sim_failed();
 // One step; with shot set, the frame is drawn and shot() is called on the
 // picture before it is presented. False when the game quit during it.
 bool sim_step(void (*shot)());
+// The same step without the key hand-off of the map and binocular views
+// (the play styles' dialogs take the keys themselves).
+bool sim_frame(void (*shot)());
