@@ -7,6 +7,7 @@
 #include "core/fixed.h"
 #include "core/lefile.h"
 #include "core/report.h"
+#include "graphics/messages.h"
 #include "fleet/fleetdef.h"
 #include "fleet/neighbours.h"
 #include "fleet/units.h"
@@ -24,6 +25,7 @@
 #include "net/protocol.h"
 #include "platform/timer.h"
 #include "world/objects.h"
+#include "world/menu3d.h"
 #include "world/pools.h"
 #include "world/slots.h"
 #include "world/trees.h"
@@ -31,9 +33,13 @@
 u32 Inactive_Event_Time = 0;
 u32 Frames_Received[NOF_PLAYERS];
 
+u32 last_object() {
+  const u32 n = Menu3d_Active ? static_cast<u32>(Menu3d_Saved_Nof_Object) : Nof_Universe_Object;
+  return n < static_cast<u32>(MAX_OBJECTS) ? n : MAX_OBJECTS;
+}
+
 namespace {
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
-u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
 bool valid_object(i32 o) { return o >= 2 && static_cast<u32>(o) < last_object(); }
 bool valid_reference(i32 o) { return o == 0 || valid_object(o); }
 bool own(i32 o) { return Object_Player_No[o] == Local_Player; }

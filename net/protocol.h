@@ -69,8 +69,13 @@ void remove_player_from_game(i32 player);
 void process_quitting_program(i32 player);
 void process_quitting_game(i32 player);
 void process_master_quitting_game();
+// The end of the shared world's objects. While a menu shows, its scene's
+// objects follow the world's: they are this machine's own, never sent,
+// taken or waited for.
+u32 last_object();
 void clear_object_received_flags();
 i32 all_objects_received();
+void log_missing_objects();
 void clear_player_info_times();
 i32 all_player_info_received();
 void reset_player_ship_flags();

@@ -36,7 +36,6 @@ i32 Logged_Stage = -1;
 bool Stage_Work_Done = false;
 bool Ship_Received[NOF_PLAYERS];
 
-u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
 bool due(u32 since, u32 period) { return now() - since >= period; }
 Player_Record &me() { return Player[Local_Player < 16 ? Local_Player : 0]; }
 
@@ -334,6 +333,7 @@ void run_stage_work() {
     case 16:
       if (t - Master_Object_Time > 546 && t - Stage_Resend_Time > 273) {
         Stage_Resend_Time = t;
+        log_missing_objects();
         PREPARE_REQUEST_ALL_OBJECT_UPDATE();
       }
       if (t - Stage_Time > 10920) resynchronize();
@@ -470,6 +470,14 @@ void share_objects_between_players() {
 // ---------------------------------------------------------------- stage checks
 
 void clear_object_received_flags() { memset(Object_Net_Received, 0, sizeof Object_Net_Received); }
+
+// What of the master's world has not come yet, when it is asked again.
+void log_missing_objects() {
+  u32 missing = 0, first = 0;
+  for (u32 o = 2; o < last_object(); o++)
+    if (!is_transient_object(static_cast<i32>(o)) && !Object_Net_Received[o] && missing++ == 0) first = o;
+  if (missing) log_message("net: world incomplete: %lu objects missing from %lu", (unsigned long)missing, (unsigned long)first);
+}
 
 i32 all_objects_received() {
   for (u32 o = 2; o < last_object(); o++)

@@ -14,6 +14,7 @@
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
 #include "support/world_builder.h"
+#include "world/menu3d.h"
 #include "world/objects.h"
 #include "world/slots.h"
 
@@ -293,6 +294,12 @@ TEST_F(Stages, APlayersGameStart) {
   peer_send(0, peer_packet(0, MSG_PLAYER_OBJECT_CONFIRM, confirm));
   turn();
   EXPECT_EQ(MultiplayerStage, 16);
+  // The waiting screen's menu scene puts its objects after the world's:
+  // this machine's own, not waited for.
+  Menu3d_Active = 1;
+  Menu3d_Saved_Nof_Object = static_cast<i32>(Nof_Universe_Object);
+  wb_add_object(1, 0, 14);
+  wb_add_object(1, 0, 14);
   // The world: every object once.
   std::vector<u8> world;
   for (i32 o = 2; o < 5; o++) {
@@ -306,6 +313,8 @@ TEST_F(Stages, APlayersGameStart) {
   peer_send(0, peer_packet(0, MSG_ALL_OBJECT_UPDATE, world));
   turn();
   EXPECT_EQ(MultiplayerStage, 17);
+  Menu3d_Active = 0;
+  Nof_Universe_Object = static_cast<u32>(Menu3d_Saved_Nof_Object);
   // The players, all sixteen records.
   for (i32 p = 0; p < 16; p++) {
     std::vector<u8> info = {static_cast<u8>(p < 2)};

@@ -1,7 +1,9 @@
 // Network games end to end: game processes on this machine, headless, each
-// in a data folder of its own, linked over free 127.0.0.1 ports; scripts
-// act once play has begun. Each scenario takes minutes: the election
-// waits 30 s alone, the world goes over in about two.
+// in a data folder of its own, linked over free 127.0.0.1 ports. A game's
+// script waits for a file the test writes once the game's log shows the
+// moment it may act (play begun, a line heard), so no step hangs on how
+// fast a loaded machine runs; only the game's own time-outs take their
+// time (30 s alone before hosting, the whole world in a minute or two).
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -24,25 +26,16 @@
 #include <thread>
 #include <vector>
 
+#include "support/game_run.h"
+#include "support/log_file.h"
+#include "support/scratch_dir.h"
+
 namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-std::vector<std::string> lines_of(const std::string &text) {
-  std::vector<std::string> out;
-  std::stringstream s(text);
-  std::string line;
-  while (std::getline(s, line)) out.push_back(line);
-  return out;
-}
+using game_run::read_file;
 
 // A UDP socket on 127.0.0.1 at a port the system chose.
 struct Udp {
@@ -98,6 +91,9 @@ std::string chat_at(int ms, const std::string &text) {
   return s + std::to_string(at + 400) + " key down 13\n" + std::to_string(at + 420) + " key up 13\n";
 }
 
+// A picture of what the game shows then, to be looked at.
+std::string shot_at(int ms, const std::string &name) { return std::to_string(ms) + " shot " + name + "\n"; }
+
 // One game: its own folder (the built data linked, what it writes its
 // own), its script, its world and its place in the list.
 struct Game {
@@ -105,16 +101,13 @@ struct Game {
   pid_t pid = -1;
   int status = -1;
   Game(const std::string &tag) {
-    std::string pattern = (fs::temp_directory_path() / ("kvnet" + tag + "-XXXXXX")).string();
-    if (!mkdtemp(pattern.data())) return;
-    dir = pattern;
-    for (const auto &e : fs::directory_iterator(KV_BUILD_DATA_DIR)) {
-      const std::string n = e.path().filename().string();
-      if (n == "error.out" || n == "prepkv.dat" || n == "CMakeFiles" || n == "SCORES.DAT" ||
-          e.path().extension() == ".PIL")
-        continue;
-      fs::create_symlink(e.path(), dir / n);
-    }
+    dir = game_run::linked_data_folder(("kvnet" + tag).c_str());
+    if (dir.empty()) return;
+    // What a game writes stays its own.
+    std::error_code ec;
+    for (const auto &e : fs::directory_iterator(dir))
+      if (e.path().filename() == "prepkv.dat" || e.path().filename() == "SCORES.DAT" || e.path().extension() == ".PIL")
+        fs::remove(e.path(), ec);
   }
   ~Game() {
     if (pid > 0 && status < 0) {
@@ -139,23 +132,32 @@ struct Game {
     execl(KV_GAME, KV_GAME, static_cast<char *>(nullptr));
     _exit(122);
   }
-  std::string log() const { return read_file(dir / "error.out"); }
+  // The log as its lines, repeats written out.
+  std::vector<std::string> lines() const { return read_log_lines((dir / "error.out").string()); }
+  std::string log() const {
+    std::string all;
+    for (const std::string &l : lines()) all += l + "\n";
+    return all;
+  }
   bool logged(const std::string &line) const {
-    for (const std::string &l : lines_of(log()))
+    for (const std::string &l : lines())
       if (l == line) return true;
     return false;
   }
-  // Waits until the line is in the log (true) or the game ended or the
-  // time passed (false).
-  bool wait_for(const std::string &line, int seconds) {
+  // Waits until the line is in the log at or after the line from: its
+  // place, or -1 when the game ended or the time passed first.
+  long wait_for_line(const std::string &line, int seconds, long from = 0) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
-    while (Clock::now() < end) {
-      if (logged(line)) return true;
-      if (ended()) return logged(line);
+    for (;;) {
+      const bool over = ended();
+      if (long at = line_at(line, from); at >= 0) return at;
+      if (over || Clock::now() >= end) return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
-    return false;
   }
+  bool wait_for(const std::string &line, int seconds) { return wait_for_line(line, seconds) >= 0; }
+  // Lets the script go on past its "wait NAME".
+  void release(const std::string &name) const { std::ofstream(dir / name) << "go\n"; }
   bool ended() {
     if (status >= 0) return true;
     int s;
@@ -180,7 +182,7 @@ struct Game {
   // when none does.
   std::vector<long> numbers(const std::string &pattern) const {
     const std::regex re(pattern);
-    for (const std::string &l : lines_of(log())) {
+    for (const std::string &l : lines()) {
       std::smatch m;
       if (!std::regex_match(l, m, re)) continue;
       std::vector<long> out;
@@ -191,18 +193,35 @@ struct Game {
   }
   // The place of the first line equal to it at or after the line from.
   long line_at(const std::string &line, long from = 0) const {
-    std::vector<std::string> all = lines_of(log());
+    std::vector<std::string> all = lines();
     for (long k = from; k < static_cast<long>(all.size()); k++)
       if (all[static_cast<size_t>(k)] == line) return k;
     return -1;
   }
-  std::string report() const { return "--- " + dir.string() + "\n" + log() + read_file(dir / "stderr.txt"); }
+  // The place of the first line the pattern matches at or after from.
+  long match_at(const std::string &pattern, long from = 0) const {
+    const std::regex re(pattern);
+    std::vector<std::string> all = lines();
+    for (long k = from; k < static_cast<long>(all.size()); k++)
+      if (std::regex_match(all[static_cast<size_t>(k)], re)) return k;
+    return -1;
+  }
+  long wait_for_match(const std::string &pattern, int seconds) {
+    const auto end = Clock::now() + std::chrono::seconds(seconds);
+    for (;;) {
+      const bool over = ended();
+      if (long at = match_at(pattern); at >= 0) return at;
+      if (over || Clock::now() >= end) return -1;
+      std::this_thread::sleep_for(std::chrono::milliseconds(250));
+    }
+  }
+  std::string report() const { return "--- " + dir.string() + "\n" + read_file(dir / "error.out") + read_file(dir / "stderr.txt"); }
 };
 
 // The English text of a game message that names a player, as a pattern
 // with the name any word.
 std::string message_with_name(int number) {
-  for (const std::string &l : lines_of(read_file(fs::path(KV_SOURCE_DIR) / "data/text/game_en.txt"))) {
+  for (const std::string &l : text_lines(read_file(fs::path(KV_TEST_DATA_DIR) / ".." / ".." / "data" / "text" / "game_en.txt"))) {
     const std::string head = std::to_string(number) + " ";
     if (l.compare(0, head.size(), head) != 0) continue;
     std::string pattern;
@@ -223,39 +242,56 @@ std::string net_list(int local, const std::vector<uint16_t> &ports) {
   return s;
 }
 
+// Held until the file is there; the times after it count from then.
+std::string wait_at(int ms, const std::string &name) { return std::to_string(ms) + " wait " + name + "\n"; }
+
 // Players 0 and 1 on NETFOUR, player 2 on DUEL: 2 cannot start, the two
-// others chat, then 0 quits and 1 goes on alone as its own master.
+// others chat, then 0 quits after a minute of play and 1 goes on alone as
+// its own master.
 TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
   std::vector<uint16_t> ports = free_ports(3);
   Game g0("a0"), g1("a1"), g2("a2");
-  // Player 0 plays from about 35 s, alone until 1 joins (about 170 s).
-  g0.start(chat_at(200000, "hello from zero") + quit_at(270000), "NETFOUR", net_list(0, ports));
-  ASSERT_TRUE(g0.wait_for("net: master 0", 120)) << g0.report();
-  // Times from their own start, about 31 s after player 0's.
-  g1.start(chat_at(170000, "hello from one") + quit_at(310000), "NETFOUR", net_list(1, ports));
-  g2.start(quit_at(120000), "DUEL", net_list(2, ports));
-  EXPECT_EQ(g0.wait_exit(400), 0) << g0.report();
-  EXPECT_EQ(g1.wait_exit(200), 0) << g1.report();
-  EXPECT_EQ(g2.wait_exit(60), 0) << g2.report();
+  // The chat lines are typed by 5 s; a shot once the other's has come.
+  g0.start(wait_at(0, "play") + chat_at(2000, "hello from zero") + wait_at(6000, "heard") +
+               shot_at(6500, "chat.bmp") + quit_at(60000),
+           "NETFOUR", net_list(0, ports));
+  ASSERT_TRUE(g0.wait_for("net: master 0", 300)) << g0.report();
+  g1.start(wait_at(0, "play") + chat_at(2000, "hello from one") + wait_at(6000, "heard") +
+               shot_at(6500, "chat.bmp") + wait_at(7000, "alone") + shot_at(7500, "quit.bmp") +
+               wait_at(8000, "master") + shot_at(10000, "master.bmp") + quit_at(11000),
+           "NETFOUR", net_list(1, ports));
+  g2.start(wait_at(0, "refused") + quit_at(1000), "DUEL", net_list(2, ports));
+  // Player 2's world is another: the master's name in the message.
+  EXPECT_GE(g2.wait_for_match(message_with_name(508), 300), 0) << g2.report();
+  g2.release("refused");
+  // Player 1 plays once the master's world has reached it; so do both.
+  ASSERT_TRUE(g1.wait_for("net: stage 19", 600)) << g1.report() << g0.report();
+  g0.release("play");
+  g1.release("play");
+  // Each hears the other's line.
+  EXPECT_GE(g1.wait_for_match("net: chat \\S+: hello from zero", 120), 0) << g1.report();
+  g1.release("heard");
+  EXPECT_GE(g0.wait_for_match("net: chat \\S+: hello from one", 120), 0) << g0.report();
+  g0.release("heard");
+  // Player 0 quits; 1 hears it, becomes master and plays on.
+  const long quits = g1.wait_for_line("net: player 0 quits", 300);
+  g1.release("alone");
+  ASSERT_GE(quits, 0) << g1.report();
+  const long master = g1.wait_for_line("net: master 1", 300, quits);
+  ASSERT_GE(master, 0) << g1.report();
+  EXPECT_GE(g1.wait_for_line("net: stage 19", 300, master), 0) << g1.report();
+  g1.release("master");
+  EXPECT_EQ(g0.wait_exit(120), 0) << g0.report();
+  EXPECT_EQ(g1.wait_exit(120), 0) << g1.report();
+  EXPECT_EQ(g2.wait_exit(120), 0) << g2.report();
+  EXPECT_FALSE(g2.logged("net: stage 19")) << g2.report();
 
   for (Game *g : {&g0, &g1}) {
+    EXPECT_TRUE(fs::exists(g->dir / "chat.bmp")) << g->report();
     EXPECT_TRUE(g->logged("net: master 0")) << g->report();
     EXPECT_TRUE(g->logged("net: stage 19")) << g->report();
     EXPECT_EQ(g->numbers("net: sent \\d+ received \\d+ bad (\\d+) errors \\d+"), std::vector<long>{0}) << g->report();
   }
-  // Player 2's world is another: the master's name in the message, and
-  // never in play.
-  EXPECT_TRUE(std::regex_search(g2.log(), std::regex(message_with_name(508)))) << g2.report();
-  EXPECT_FALSE(g2.logged("net: stage 19")) << g2.report();
-  // Each heard the other's line.
-  EXPECT_TRUE(std::regex_search(g1.log(), std::regex("\nnet: chat \\S+: hello from zero\n"))) << g1.report();
-  EXPECT_TRUE(std::regex_search(g0.log(), std::regex("\nnet: chat \\S+: hello from one\n"))) << g0.report();
-  // Player 1 heard 0 go, became master and played on.
-  const long quits = g1.line_at("net: player 0 quits");
-  ASSERT_GE(quits, 0) << g1.report();
-  const long master = g1.line_at("net: master 1", quits);
-  ASSERT_GE(master, 0) << g1.report();
-  EXPECT_GE(g1.line_at("net: stage 19", master), 0) << g1.report();
   // Frames from the other, and the computer's fleet as large on both and
   // larger than it began (two fighters).
   std::vector<long> f0 = g0.numbers("net: player 1 frames (\\d+)"), f1 = g1.numbers("net: player 0 frames (\\d+)");
@@ -316,16 +352,26 @@ TEST(NetScenario, FourUnderFireLoseTheirMaster) {
   ports.push_back(hostile.listed.port);   // entry 4: nobody plays there
   hostile.run(std::vector<uint16_t>(ports.begin(), ports.begin() + 4), 4, 0);
   Game g0("b0"), g1("b1"), g2("b2"), g3("b3");
-  g0.start(quit_at(900000), "NETFOUR", net_list(0, ports));
-  ASSERT_TRUE(g0.wait_for("net: master 0", 120)) << g0.report();
-  // The others end by script after the new master's world has reached them.
+  // The master is killed, never ended by its script.
+  g0.start(wait_at(0, "never"), "NETFOUR", net_list(0, ports));
+  ASSERT_TRUE(g0.wait_for("net: master 0", 300)) << g0.report();
   Game *others[] = {&g1, &g2, &g3};
-  for (int k = 0; k < 3; k++) others[k]->start(quit_at(560000), "NETFOUR", net_list(k + 1, ports));
-  // One that comes late makes the master start the game again.
-  for (Game *g : others) ASSERT_TRUE(g->wait_for("net: stage 19", 420)) << g->report();
+  for (int k = 0; k < 3; k++) others[k]->start(wait_at(0, "done") + quit_at(1000), "NETFOUR", net_list(k + 1, ports));
+  // One that comes late makes the master start the game again: all three
+  // in play, then 30 s of it.
+  for (Game *g : others) ASSERT_TRUE(g->wait_for("net: stage 19", 600)) << g->report() << g0.report();
   std::this_thread::sleep_for(std::chrono::seconds(30));
   g0.kill_now();
-  for (Game *g : others) EXPECT_EQ(g->wait_exit(700), 0) << g->report();
+  // Each notices the silence and plays again under a new master.
+  for (Game *g : others) {
+    const long silent = g->wait_for_line("net: player 0 silent", 300);
+    ASSERT_GE(silent, 0) << g->report();
+    ASSERT_GE(g->wait_for_line("net: stage 19", 600, silent), 0) << g->report();
+  }
+  // Frames flow under it for a while.
+  std::this_thread::sleep_for(std::chrono::seconds(20));
+  for (Game *g : others) g->release("done");
+  for (Game *g : others) EXPECT_EQ(g->wait_exit(120), 0) << g->report();
   hostile.stop = true;
 
   long new_master = -1;
@@ -335,7 +381,7 @@ TEST(NetScenario, FourUnderFireLoseTheirMaster) {
     const long silent = g->line_at("net: player 0 silent");
     ASSERT_GE(silent, 0) << g->report();
     // One new master, the same everywhere, and play again under it.
-    std::vector<std::string> all = lines_of(g->log());
+    std::vector<std::string> all = g->lines();
     long master = -1, at = -1;
     for (long k = silent; k < static_cast<long>(all.size()); k++) {
       std::smatch m;
