@@ -80,11 +80,12 @@ std::string quit_at(int ms) {
          std::to_string(ms + 20) + " key up 115\n" + std::to_string(ms + 30) + " key up 18\n";
 }
 
-// To the cockpit, a chat line to everybody, and back to flying. The text
+// To the cockpit (F2) where there is a ship, a chat line to everybody
+// (from the map too), and back to flying. The text
 // goes a few characters at a time, as fast as a hand types: the key ring
 // holds eight.
 std::string chat_at(int ms, const std::string &text) {
-  std::string s = std::to_string(ms) + " key down 27\n" + std::to_string(ms + 20) + " key up 27\n" +
+  std::string s = std::to_string(ms) + " key down 113\n" + std::to_string(ms + 20) + " key up 113\n" +
                   std::to_string(ms + 500) + " key down 13\n" + std::to_string(ms + 520) + " key up 13\n";
   int at = ms + 800;
   for (size_t k = 0; k < text.size(); k += 4, at += 400) s += std::to_string(at) + " text " + text.substr(k, 4) + "\n";
