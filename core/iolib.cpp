@@ -108,7 +108,10 @@ void open_definition_file(FILE *stream) {
   F.File = stream;
   restart_reading();
   io_load_file();
-  io_fseek(F.File, 0, 0);
+  // An empty file reads as its end at once; what it lacks is its reader's
+  // to say.
+  if (F.Size > 0) io_fseek(F.File, 0, 0);
+  else F.Position = 0;
   next_char();
 }
 
@@ -154,8 +157,11 @@ i32 io_ftell(FILE *) { return F.Position; }
 
 void io_load_file() {
   i32 count = 0;
+  // A quit that comes while the file loads stops it; one already asked (a
+  // file refused before this one) does not: this file is read as it is.
+  const i32 quitting = Quit_Flag;
   if (F.File) {
-    while (count < DEFINITION_BUFFER_SIZE && Quit_Flag != 1) {
+    while (count < DEFINITION_BUFFER_SIZE && (Quit_Flag != 1 || quitting == 1)) {
       size_t want = DEFINITION_BUFFER_SIZE - count;
       if (want > 4096) want = 4096;
       size_t got = fread(F.Buffer + count, 1, want, F.File);
@@ -462,6 +468,7 @@ void iolib_error(const char *format, ...) {
   int n = vsnprintf(text, sizeof text, format, args);
   va_end(args);
   if (n < 0) text[0] = 0;
+  note_error_report(text);
   debug_log("%s", text);
   print_at_cursor("\n%s", text);
   flush_keys();

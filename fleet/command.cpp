@@ -22,6 +22,7 @@
 #include "game/predicates.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "graphics/colors.h"
 #include "graphics/text.h"
 #include "graphics/update.h"
@@ -78,7 +79,9 @@ void turn_vector(const i32 *m, const i64 *v, i64 *out) {
     out[r] = ((i64)m[3 * r] * v[0] + (i64)m[3 * r + 1] * v[1] + (i64)m[3 * r + 2] * v[2]) >> 30;
 }
 
-void choose_pointer() {
+}  // namespace
+
+void choose_command_pointer() {
   set_pointer(ARROW_POINTER);
   if (!mouse_in_view()) return;
   if (Mouse_State.Right) {
@@ -121,6 +124,8 @@ void choose_pointer() {
       return;
   }
 }
+
+namespace {
 
 void draw_drag_rectangle() {
   push_colors();
@@ -274,6 +279,9 @@ void give_order(i32 p) {
     return;
   }
   if (!Click_Had_Selection) return;
+  log_message("command click: mode %ld, unit %ld%s, plane %ld (%ld, %ld)", static_cast<long>(m), static_cast<long>(p),
+              near ? " near" : "", static_cast<long>(Pointer_On_Plane), static_cast<long>(point[0]),
+              static_cast<long>(point[2]));
   switch (m) {
     case 0:
       if (key_pressed(KEY_SHIFT)) {
@@ -357,7 +365,7 @@ void command_pointer_frame() {
   renew_playground_bounds();
   Pointed_Unit = nearest_unit_to_pointer();
   locate_pointer_on_plane(Pointer_Plane_Point);
-  choose_pointer();
+  choose_command_pointer();
   run_game_frame();
   set_graphic_output_to_screen();
   select_window(view_window());

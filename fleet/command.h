@@ -32,6 +32,9 @@ void reset_command_screen();
 // One pass of the play styles' dialogs: the pointer, one game frame, the
 // frames over the units, the panels' readouts, the pointer's image.
 void command_pointer_frame();
+// The pointer for the order mode and what lies under it (Pointed_Unit,
+// the last pointer search, Pointer_On_Plane, Shift, the right button).
+void choose_command_pointer();
 // The view area's field: the camera while the right button is down, else
 // the selection and the order of the current mode; runs until release.
 void command_view_click(i32 value);

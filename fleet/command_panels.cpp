@@ -20,6 +20,7 @@
 #include "game/neighbours.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
+#include "graphics/messages.h"
 #include "graphics/palette.h"
 #include "graphics/text.h"
 #include "platform/keys.h"
@@ -184,12 +185,18 @@ void press_unit_button(i32 slot, i32 button) {
     if (right && limit > 0) limit = std::min<u32>(limit, 9) - 1;
     if (left) limit = limit >= 9 ? 9 : limit + 1;
   }
+  log_message("unit button %ld (%s%s): queued %lu, standing %lu, credits %ld", static_cast<long>(slot),
+              key_pressed(KEY_CTRL) ? "Ctrl+" : "", right ? "right" : left ? "left" : "middle",
+              static_cast<unsigned long>(f.Production_Count[slot]), static_cast<unsigned long>(f.Production_Max[slot]),
+              static_cast<long>(f.Cdt_Left));
   refresh_command_panels();
 }
 
 void upgrade_button_click(i32 value) {
   if (value < 0) return;
   set_upgrade_level(static_cast<i32>(Player_Fleet), value / NOF_UPGRADE_LEVELS, value % NOF_UPGRADE_LEVELS);
+  log_message("upgrade %ld: level %ld", static_cast<long>(value / NOF_UPGRADE_LEVELS),
+              static_cast<long>(value % NOF_UPGRADE_LEVELS));
   refresh_command_panels();
 }
 

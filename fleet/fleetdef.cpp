@@ -8,6 +8,7 @@
 #include "fleet/neighbours.h"
 #include "fleet/production.h"
 #include "fleet/units.h"
+#include "game/bonuses.h"
 #include "game/gameloop.h"
 #include "game/gamestart.h"
 #include "game/neighbours.h"
@@ -161,6 +162,12 @@ static void read_fleet_fields(i32 n) {
   for (i32 s = 0; s < NOF_FLEET_SLOTS; s++) f.Start_Units[s] = (u32)read_number();
   for (i32 s = 0; s < NOF_FLEET_SLOTS; s++) f.Build_Limit[s] = (u32)read_number();
   f.Cdt = (u32)read_number();
+  // Credits never exceed the ceiling that every credit change keeps.
+  if (f.Cdt > (u32)MAX_CREDITS) {
+    status_error_message("Line= %ld Credits = %lu  Max = %ld ", (long)Token_Line, (unsigned long)f.Cdt,
+                         (long)MAX_CREDITS);
+    f.Cdt = (u32)MAX_CREDITS;
+  }
   next_token();
   if (Token_Type == TOKEN_EQUAL) next_token();
   if (Token_Type == TOKEN_FLOAT)

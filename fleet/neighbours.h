@@ -75,6 +75,8 @@ void options_menu();
 void help_dialog();
 void resume_game();
 i32 confirm_leave_mission();
+// The command screen's layout and its windows 9 and 10, read afresh.
+void init_map_layout();
 // The map camera: pitch and heading steps (pitch kept within its limits).
 void set_camera_zoom_heading(i32 d_pitch, i32 d_heading);
 // The command screen's backdrop (the race map) and the radar's scale.

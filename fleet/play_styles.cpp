@@ -30,6 +30,7 @@
 #include "graphics/palette.h"
 #include "graphics/text.h"
 #include "graphics/update.h"
+#include "platform/mouse.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "world/objects.h"
@@ -425,6 +426,15 @@ void build_command_screen() {
 
 bool style_goes_on(i32 view) { return MisLogicStg != 8 && MisLogicStg != 10 && Current_View == view && Quit_Flag != 1; }
 
+// The press that ended the last pass is let go of while the game runs on,
+// so that the new screen does not take the same press again.
+void run_until_released(i32 view) {
+  while ((Mouse_State.Left || Mouse_State.Right || Mouse_State.Middle) && style_goes_on(view)) {
+    command_pointer_frame();
+    update_screen();
+  }
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- the readouts
@@ -506,16 +516,29 @@ void draw_command_panels() {
 // ---------------------------------------------------------------- the loops
 
 void play_game_command_style() {
+  // The screen is built once per pass and only its readouts are redrawn:
+  // one back buffer copied to the front keeps it, where flipped pages
+  // would show it every other frame.
+  const i32 buffering = Screen_Buffering_Mode;
+  set_screen_buffering(1);
+  // A mission that opens on the map has not read the layout yet.
+  if (Nof_Map_Layout == 0) init_map_layout();
   while (style_goes_on(10)) {
+    run_until_released(10);
+    if (!style_goes_on(10)) break;
     build_command_screen();
     read_dialog(command_pointer_frame, 0);
   }
+  set_screen_buffering(buffering);
   Command_Style_Active = 0;
-  if (MisLogicStg == 8) confirm_leave_mission();
+  // Nobody is asked when the program is quitting.
+  if (MisLogicStg == 8 && Quit_Flag != 1) confirm_leave_mission();
 }
 
 void play_game_binocular_style() {
   while (style_goes_on(2)) {
+    run_until_released(2);
+    if (!style_goes_on(2)) break;
     Binocular_Style_Active = 1;
     log_message("play_game_binocular_style() before read_dialog");
     set_normal_text_colors();
@@ -534,6 +557,7 @@ void play_game_binocular_style() {
 // ---------------------------------------------------------------- the callbacks
 
 void set_command_panel_page(i32 page) {
+  log_message("command page %ld", static_cast<long>(page));
   Command_Panel_Page = page;
   if (page >= 3 && page <= 5) Upgrade_Panel_Page = page;
   refresh_command_panels();

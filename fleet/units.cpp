@@ -494,17 +494,28 @@ i32 read_unit_definition_file(FILE *file, const char *name) {
   Structure_Energy_Factor = Unit_File_Factor[1];
 
   Last_Pump_Time = Game_Time.load(std::memory_order_relaxed);
+  i32 records = 0;
   for (;;) {
     next_token();
     if (Token_Type == TOKEN_END_OF_FILE || Quit_Flag == 1) break;
+    bool record = true;
     if (Token_Type == KW_UPGRADE)
       read_upgrade_record();
     else if (Token_Type == KW_TYPE)
       read_type_record();
     else if (Token_Type == KW_WEAPON)
       read_weapon_record();
+    else
+      record = false;
+    if (record) records++;
+    // A record whose numbers ran into the end of the file: the file is cut.
+    if (record && Token_Type == TOKEN_END_OF_FILE && Quit_Flag != 1) {
+      status_error_message("'%s' is cut short: its last record ends at line %ld", name, (long)Token_Line);
+      break;
+    }
     keep_window_alive(Last_Pump_Time);
   }
+  if (records == 0 && Quit_Flag != 1) status_error_message("'%s' holds no record: it is cut short", name);
   return 1;
 }
 

@@ -8,6 +8,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "fuzz/fuzz_world.h"
 #include "core/objtypes.h"
+#include "core/tokens.h"
 #include "fleet/groups.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
@@ -40,6 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   fuzz_scratch_init("/tmp/kv-fuzz-bri-XXXXXX", "SCRIPT", ".BRI");
   fuzz_world_init();
   init_definition_reader();
+  register_definition_keywords();
   Window_Ready = 0;   // a message that waits for a key goes on at once
   return 0;
 }

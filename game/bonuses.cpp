@@ -20,12 +20,10 @@ namespace {
 
 constexpr i32 LOCAL_TELEPORTER = 138;
 constexpr i32 ENERGY_SOURCE = 39;
-constexpr i32 UNIT_GATE = 135;
 constexpr i32 ALL_AMMO_BOX = 40;
 constexpr i32 FLARE_KIND = 11;
 constexpr i32 SERVICE_REACH = 50000;
 constexpr i32 TWO_PERCENT_2_30 = 21474836;
-constexpr i32 MAX_CREDITS = 999999;
 
 bool valid_object(i32 o) { return o >= 0 && o < MAX_OBJECTS; }
 

@@ -3,6 +3,8 @@
 #pragma once
 #include "core/types.h"
 
+// The object type of the gate where a fleet's new units appear.
+constexpr i32 UNIT_GATE = 135;
 extern i32 Last_Unit_Gate;
 
 void pick_up_bonus(i32 unit, i32 pickup);
@@ -10,7 +12,8 @@ void collect_pickup(i32 unit, i32 pickup);
 void apply_bonus(i32 unit, i32 type);
 // 1 when the two objects' fleets are of one side (race / 2 equal).
 i32 is_same_side(i32 a, i32 b);
-// Credits stay within 0 (unless unlimited) .. 999,999.
+// Credits stay within 0 (unless unlimited) .. MAX_CREDITS.
+constexpr i32 MAX_CREDITS = 999999;
 void add_credits(i32 fleet, i32 amount);
 void respawn_at_unit_gate(i32 unit);
 

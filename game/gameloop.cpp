@@ -130,6 +130,7 @@ void init_program2() {
   init_mission_map();
   init_interface_colors();
   init_menus();
+  init_results();
   init_multiplayer();
   if (quit_at_checkpoint()) return;
 

@@ -1,6 +1,7 @@
 #include "game/missions.h"
 
 #include "game/ai.h"
+#include "game/bonuses.h"
 #include "game/bounds.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
@@ -219,12 +220,14 @@ void check_fleet_victory() {
   }
   if (kind != 0) return;
 
-  bool owns_unit[NOF_FLEETS] = {};
+  bool owns_unit[NOF_FLEETS] = {}, owns_gate[NOF_FLEETS] = {};
   i64 allied_saves = 0, allied_saves_active = 0, enemy_saves = 0, enemy_saves_gone = 0;
   for (u32 o = First_System_Object; o < static_cast<u32>(universe_end()); o++) {
     u32 fleet = Object_Fleet_No[o];
     if (Object_Active[o] == 1 && fleet < static_cast<u32>(NOF_FLEETS) && is_root_unit(static_cast<i32>(o)))
       owns_unit[fleet] = true;
+    if (Object_Active[o] == 1 && fleet < static_cast<u32>(NOF_FLEETS) && Object_Type_No[o] == UNIT_GATE)
+      owns_gate[fleet] = true;
     if (Object_To_Save[o] != 1) continue;
     if (allied_to_player(fleet)) {
       allied_saves++;
@@ -236,10 +239,15 @@ void check_fleet_victory() {
   }
   i32 allies_alive = 0, enemies_alive = 0;
   for (u32 f = 0; f < static_cast<u32>(NOF_FLEETS); f++) {
-    // Credits are each machine's own count in a network game: there only
-    // the units, which every machine sees, keep a fleet in.
-    const bool alive = owns_unit[f] || (Network_Mode == 0 && Fleet[f].Cdt_Left > 0);
-    if (Fleet[f].Active != 1 || !alive) continue;
+    // Credits keep a fleet alive only while they can still become a unit:
+    // one queued, or a unit gate to build at. Without either, and without a
+    // unit in play, the fleet is beaten whatever it has left. In a network
+    // game credits are each machine's own count: there only the units,
+    // which every machine sees, keep a fleet in.
+    bool queued = false;
+    for (u32 count : Fleet[f].Production_Count) queued |= count > 0;
+    const bool can_build = Network_Mode == 0 && Fleet[f].Cdt_Left > 0 && (queued || owns_gate[f]);
+    if (Fleet[f].Active != 1 || (!can_build && !owns_unit[f])) continue;
     if (allied_to_player(f)) allies_alive++;
     else enemies_alive++;
   }

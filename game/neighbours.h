@@ -222,6 +222,8 @@ void end_player_controls();
 void init_interface_colors();
 // The menus' start: the test shortcut not yet played, the first help page.
 void init_menus();
+// The last mission's results forgotten.
+void init_results();
 void init_hud();
 // The view variables and the map camera at their start values.
 void init_views();

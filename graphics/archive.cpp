@@ -85,8 +85,8 @@ static bool row_tables_apart(const Aim_Descriptor *desc, i32 n) {
   return true;
 }
 
-static void fail(const char *path) {
-  report_load_error(path);
+static void fail(const char *path, const char *what) {
+  report_damaged_file(path, what);
   Quit_Flag = 1;
 }
 
@@ -113,25 +113,28 @@ void load_aim_archive(const char *name, i32 first) {
 
   u8 header[AIM_HEADER_SIZE];
   i64 n = 0, p = 0, end = 0;
-  bool ok = fread(header, 1, sizeof header, f) == sizeof header;
-  if (ok) {
+  const char *why = nullptr;
+  if (fread(header, 1, sizeof header, f) != sizeof header) why = "its header is cut short";
+  if (!why) {
     n = (i32)get_u32(header);
     p = (i32)get_u32(header + 4);
     end = (i64)first + n;
-    ok = first >= 0 && n >= 0 && end >= 0 && end <= MAX_IMAGES - 1 && p >= 0 && p <= AIM_MAX_POOL_UNITS;
+    if (!(first >= 0 && n >= 0 && end >= 0 && end <= MAX_IMAGES - 1 && p >= 0 && p <= AIM_MAX_POOL_UNITS))
+      why = "its image or pixel count is out of range";
   }
-  if (ok) ok = fread(records, AIM_DESCRIPTOR_SIZE, (size_t)n, f) == (size_t)n;
-  for (i64 i = 0; ok && i < n; i++) {
+  if (!why && fread(records, AIM_DESCRIPTOR_SIZE, (size_t)n, f) != (size_t)n) why = "its image records are cut short";
+  for (i64 i = 0; !why && i < n; i++) {
     unpack_aim_descriptor(records + i * AIM_DESCRIPTOR_SIZE, &desc[i]);
-    ok = aim_descriptor_fits(&desc[i], p) != 0;
+    if (aim_descriptor_fits(&desc[i], p) == 0) why = "an image record lies outside its pixels";
   }
-  if (ok) ok = row_tables_apart(desc, (i32)n);
-  if (ok) ok = bytes_left(f) >= 2 * p;
+  if (!why && !row_tables_apart(desc, (i32)n)) why = "two images share their rows";
+  if (!why && bytes_left(f) < 2 * p) why = "its pixels are cut short";
   // The archive continues the table, and the pool must have room for the
   // block once the images from first on are given back.
-  if (ok) ok = first <= Nof_Img && p >= 1 && (i64)pool_used_after_release(first) + p < IMAGE_POOL_UNITS - 1;
-  if (!ok) {
-    fail(path);
+  if (!why && !(first <= Nof_Img && p >= 1 && (i64)pool_used_after_release(first) + p < IMAGE_POOL_UNITS - 1))
+    why = "it does not fit the image memory";
+  if (why) {
+    fail(path, why);
     fclose(f);
     process_windows();
     return;
@@ -153,7 +156,7 @@ void load_aim_archive(const char *name, i32 first) {
 
   u16 *base = alloc_image_pixels((i32)p);
   if (!base) {
-    fail(path);
+    fail(path, "it does not fit the image memory");
     fclose(f);
     process_windows();
     return;
@@ -208,7 +211,7 @@ void load_aim_archive(const char *name, i32 first) {
       }
     }
   } else {
-    fail(path);
+    fail(path, "its pixels are cut short");
   }
   fclose(f);
   process_windows();
@@ -223,7 +226,7 @@ void load_exp_table() {
   }
   // A short table is as unusable as a missing one.
   if (fread(Exp_Table, 1, sizeof Exp_Table, f) != sizeof Exp_Table) {
-    report_load_error("exp.bin");
+    report_damaged_file("exp.bin", "it is cut short");
     Quit_Flag = 1;
   }
   fclose(f);

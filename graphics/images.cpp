@@ -321,7 +321,7 @@ void capture_screen_to_bmp() {
   char file[16];
   bool write = false;
   for (;;) {
-    debug_error_at((i32)Max_Text_Row, 5, "Capture to file: ");
+    print_at_cell((i32)Max_Text_Row, 5, "Capture to file: ");
     char name[9] = "";
     edit_string_at_cell((i32)Max_Text_Row, 28, name, 8, EDIT_AS_TYPED, 0, (i32)Max_Text_Column);
     cut_extension(name);

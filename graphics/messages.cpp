@@ -185,6 +185,25 @@ static bool on_timer_thread() { return On_Timer_Thread != 0; }
 static bool screen_usable() { return Library_Ready == 1 && Screen_Locked == 1; }
 
 u32 Nof_Error_Reports = 0;
+i32 Error_Reports_To_Stderr = 0;
+
+void note_error_report(const char *text) {
+  Nof_Error_Reports++;
+  if (Error_Reports_To_Stderr) fprintf(stderr, "%s\n", text);
+}
+
+u32 Nof_Quiet_Refusals = 0;
+
+void note_quiet_refusal(const char *format, ...) {
+  char text[256];
+  va_list args;
+  va_start(args, format);
+  format_line(text, sizeof text, format, args);
+  va_end(args);
+  Nof_Quiet_Refusals++;
+  debug_log("%s", text);
+  if (Error_Reports_To_Stderr) fprintf(stderr, "%s\n", text);
+}
 
 // Waits for a key or click on a message shown; the text goes to stderr when
 // nothing can answer.
@@ -196,7 +215,7 @@ static void wait_for_message(const char *text) {
 }
 
 static void show_error_text(const char *text) {
-  Nof_Error_Reports++;
+  note_error_report(text);
   bool locked = Screen_Locked == 1;
   debug_log("%s", text);
   if (Library_Ready == 0 || !locked || Video_Mode_No == -1 || Video_Mode_No == 2) return;
@@ -231,7 +250,7 @@ static void show_status_error(const char *text) {
     show_error_text(text);
     return;
   }
-  Nof_Error_Reports++;
+  note_error_report(text);
   debug_log("%s", text);
   push_auto_update();
   set_auto_update(0);
@@ -325,6 +344,13 @@ static void show_file_report(i32 message, const char *name) {
 void report_load_error(const char *name) {
   show_file_report(15, name);
   show_file_report(16, name);
+}
+
+void report_damaged_file(const char *name, const char *what) {
+  show_file_report(15, name);
+  char text[256];
+  snprintf(text, sizeof text, "'%s': %s", name ? name : "", what ? what : "damaged");
+  show_status_error(text);
 }
 
 void log_load_error(const char *name) {

@@ -28,6 +28,15 @@ void error_message(const char *format, ...) KV_PRINTF(1, 2);
 // Errors reported so far (error, status-error and file reports), so that a
 // tool can tell that its loaders refused something.
 extern u32 Nof_Error_Reports;
+// A tool run sets it: every error report's text also goes to stderr.
+extern i32 Error_Reports_To_Stderr;
+// Counts a report shown by other means (the definition reader's).
+void note_error_report(const char *text);
+// A file refused where the game only logs it and goes on (a wave of the
+// sound set, a voice): logged and counted, so that a tool run can fail on
+// it; on stderr too with Error_Reports_To_Stderr.
+extern u32 Nof_Quiet_Refusals;
+void note_quiet_refusal(const char *format, ...) KV_PRINTF(1, 2);
 // The standard error report: status line, wait for a key or click.
 void status_error_message(const char *format, ...) KV_PRINTF(1, 2);
 // A status line without waiting.
@@ -40,6 +49,9 @@ void report_load_error(const char *name);
 // The load error's text in the log only, for a run that must not wait.
 void log_load_error(const char *name);
 void report_open_error(const char *name);
+// A file that is there but cannot be used: the load report and what is
+// wrong with it (not the advice about missing files).
+void report_damaged_file(const char *name, const char *what);
 void report_write_error(const char *name);
 void report_error_19(const char *name);
 void refresh_screen();

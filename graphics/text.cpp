@@ -85,7 +85,7 @@ i32 load_font(i32 n) {
   if (got != wanted) {
     // A cut file would show glyphs of the wrong codes; keep the font blank.
     memset(font->Data, 0, table_bytes);
-    report_load_error(font->File_Name);
+    report_damaged_file(font->File_Name, "it is cut short");
     return 0;
   }
   return 1;

@@ -247,6 +247,9 @@ int32_t host_sound_stop();
 int32_t host_sound_set_position(uint32_t bytes);   // under the device's lock
 int32_t host_sound_restore();               // after HOST_ERR_BUFFER_LOST
 uint32_t host_sound_position();             // play position in bytes in the loop
+// 0 when the capture that KORVANE_SOUND_CAPTURE asks for could not be
+// created or written since the device was last opened (its close included).
+int host_sound_capture_ok();
 
 // ---------------------------------------------------------------- other
 void host_message_box(const char *text, const char *caption);
@@ -266,6 +269,10 @@ int host_working_set(long *min_bytes, long *max_bytes);
 // exhausted the host posts the quit message.
 void host_script_start();
 int host_script_active();
+// 1 when KORVANE_SCRIPT named a file that could not be read (said on stderr).
+int host_script_failed();
+// The bad lines (skipped) of the script read last.
+int host_script_bad_lines();
 // A script run on simulated time (kvtool sim): read a file (bad lines are
 // reported on stderr and skipped; 0 when unreadable), then deliver the
 // events due by a time in ms. No quit follows the last event, and the

@@ -59,7 +59,8 @@ void host_script_load();                   // at window creation (SDL)
 void host_script_pump();                   // delivers the events that are due
 int host_script_next_due_ms();             // ms until the next event, -1 none
 void host_script_reset();
-int host_script_load_file(const char *path);   // 1 read (bad lines skipped), 0 unreadable
+// 1 read (bad lines skipped), 0 unreadable; messages name the script as what.
+int host_script_load_file(const char *path, const char *what = "KORVANE_SCRIPT");
 int host_script_events_left();             // events of a clock-played script still to come
 // Keeps a copy of a presented picture while shot events are still to come.
 void host_script_presented(const HostSurface *front);

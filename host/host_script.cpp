@@ -7,6 +7,8 @@
 // game act once something it cannot time has happened.
 #include "host/host_internal.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
@@ -179,26 +181,92 @@ void host_script_reset() {
   Start_Ms = Done_Ms = Wait_Checked_Ms = 0;
 }
 
-// Reads a script file; bad lines are reported on stderr and skipped.
-int host_script_load_file(const char *path) {
+namespace {
+constexpr size_t Max_Line_Bytes = 4096;
+constexpr size_t Max_Bad_Lines_Shown = 20;
+constexpr long Max_Script_Bytes = 64L << 20;
+bool Load_Failed = false;
+size_t Bad_Lines = 0;
+
+// A bad line as it can be shown: printable characters, at most 80.
+std::string shown_line(const std::string &line) {
+  std::string out;
+  for (unsigned char c : line) {
+    if (out.size() >= 80) {
+      out += "...";
+      break;
+    }
+    out += c >= 32 && c < 127 ? (char)c : '?';
+  }
+  return out;
+}
+}  // namespace
+
+// Reads a script file; bad lines are reported on stderr and skipped (the
+// first 20 shown), and the reading stops at the event table's size or at
+// 64 MiB, saying so once.
+int host_script_load_file(const char *path, const char *what) {
   host_script_reset();
-  std::ifstream in(path, std::ios::binary);
-  if (!in) {
-    std::fprintf(stderr, "KORVANE_SCRIPT: cannot open \"%s\"\n", path);
+  Load_Failed = false;
+  Bad_Lines = 0;
+  FILE *f = path ? std::fopen(path, "rb") : nullptr;
+  struct stat st;
+  if (!f || fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    std::fprintf(stderr, "%s: cannot read \"%s\": %s\n", what, path ? path : "",
+                 f ? "it is a folder" : std::strerror(errno));
+    if (f) std::fclose(f);
+    Load_Failed = true;
     return 0;
   }
   std::string line;
+  bool too_long = false, stop = false;
   int number = 0;
-  while (std::getline(in, line) && Events.size() < Max_Events) {
+  size_t bad = 0;
+  long bytes = 0;
+  auto end_line = [&]() {
     number++;
+    const char *error = nullptr;
+    char text[96];
     HostScriptEvent ev;
-    char error[96];
-    int r = host_script_parse_line(line.c_str(), &ev, error, sizeof error);
-    if (r < 0) std::fprintf(stderr, "KORVANE_SCRIPT line %d: %s: %s\n", number, error, line.c_str());
-    else if (r > 0) {
-      Events.push_back(ev);
-      if (ev.kind == HOST_SCRIPT_SHOT) Shots_Left++;
+    int r = 0;
+    if (too_long) error = "line too long";
+    else if (line.find('\0') != std::string::npos) error = "a NUL byte in the line";
+    else if ((r = host_script_parse_line(line.c_str(), &ev, text, sizeof text)) < 0) error = text;
+    if (error) {
+      if (bad < Max_Bad_Lines_Shown) std::fprintf(stderr, "%s line %d: %s: %s\n", what, number, error, shown_line(line).c_str());
+      bad++;
+    } else if (r > 0) {
+      if (Events.size() >= Max_Events) {
+        std::fprintf(stderr, "%s: more than %zu events; line %d and those after it are left out\n", what, Max_Events, number);
+        stop = true;
+      } else {
+        Events.push_back(ev);
+        if (ev.kind == HOST_SCRIPT_SHOT) Shots_Left++;
+      }
     }
+    line.clear();
+    too_long = false;
+  };
+  for (int c; !stop && (c = std::getc(f)) != EOF;) {
+    if (++bytes > Max_Script_Bytes) {
+      std::fprintf(stderr, "%s: \"%s\" is longer than %ld bytes; the rest is left out\n", what, path, Max_Script_Bytes);
+      line.clear();
+      break;
+    }
+    if (c == '\n') end_line();
+    else if (line.size() < Max_Line_Bytes) line.push_back((char)c);
+    else too_long = true;
+  }
+  if (!stop && (!line.empty() || too_long)) end_line();
+  bool read_failed = std::ferror(f) != 0;
+  std::fclose(f);
+  Bad_Lines = bad;
+  if (bad > Max_Bad_Lines_Shown) std::fprintf(stderr, "%s: %zu more bad lines not shown\n", what, bad - Max_Bad_Lines_Shown);
+  if (read_failed) {
+    std::fprintf(stderr, "%s: cannot read \"%s\"\n", what, path);
+    host_script_reset();
+    Load_Failed = true;
+    return 0;
   }
   std::stable_sort(Events.begin(), Events.end(),
                    [](const HostScriptEvent &a, const HostScriptEvent &b) { return a.time_ms < b.time_ms; });
@@ -207,10 +275,14 @@ int host_script_load_file(const char *path) {
 }
 
 void host_script_load() {
+  Load_Failed = false;
   const char *path = std::getenv("KORVANE_SCRIPT");
   if (!path || !*path) return;
-  host_script_load_file(path);
+  host_script_load_file(path, "KORVANE_SCRIPT");
 }
+
+int host_script_failed() { return Load_Failed ? 1 : 0; }
+int host_script_bad_lines() { return (int)std::min<size_t>(Bad_Lines, 0x7FFFFFFF); }
 
 void host_script_start() {
   if (!Loaded || Started || Simulated) return;
@@ -396,7 +468,7 @@ int host_script_next_due_ms() {
 int host_script_events_left() { return Loaded && !Simulated && Next_Event < Events.size() ? 1 : 0; }
 
 int host_script_open(const char *path) {
-  int r = host_script_load_file(path);
+  int r = host_script_load_file(path, "--script");
   Shots_Left = 0;   // simulated time presents nothing to keep
   Simulated = r == 1;
   return r;

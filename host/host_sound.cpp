@@ -39,6 +39,8 @@ uint32_t Headless_Caps = All_Caps;
 // The capture; written on the device's thread, opened and closed with the ring.
 std::mutex Capture_Lock;
 Wav_Writer Capture;
+// The capture asked for could not be made or written since the last open.
+std::atomic<bool> Capture_Failed{false};
 
 void device_lock(bool lock) {
   if (!headless()) sdl_audio_lock(lock);
@@ -51,15 +53,17 @@ void open_capture(int channels, int rate, int bits) {
   if (!name || !*name) return;
   std::lock_guard<std::mutex> g(Capture_Lock);
   if (Capture.file) wav_writer_close(&Capture);
-  wav_writer_open(&Capture, name, channels, rate, bits);
+  Capture_Failed.store(!wav_writer_open(&Capture, name, channels, rate, bits));
 }
 
 void close_capture() {
   std::lock_guard<std::mutex> g(Capture_Lock);
-  if (Capture.file) wav_writer_close(&Capture);
+  if (Capture.file && !wav_writer_close(&Capture)) Capture_Failed.store(true);
 }
 
 }  // namespace
+
+int host_sound_capture_ok() { return Capture_Failed.load() ? 0 : 1; }
 
 int32_t host_sound_create() {
   int32_t r = headless() ? (Fail_Sound ? HOST_ERR_NO_SOUND_DEVICE : HOST_OK) : sdl_audio_init();
@@ -190,7 +194,7 @@ void host_sound_consume(uint8_t *out, uint32_t bytes) {
     Ring.position.store(pos);
   }
   std::lock_guard<std::mutex> g(Capture_Lock);
-  if (Capture.file) wav_writer_write(&Capture, out, bytes);
+  if (Capture.file && !wav_writer_write(&Capture, out, bytes)) Capture_Failed.store(true);
 }
 
 // ---------------------------------------------------------------- headless controls

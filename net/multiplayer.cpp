@@ -48,13 +48,3 @@ void close_multiplayer() {
 
 u32 Show_Network_Status = 0;
 
-// ---------------------------------------------------------------- stand-ins for the results and campaign
-
-// No score file yet: every table is empty and nothing is written.
-void load_scores(u8 *scores) {
-  log_placeholder_once("load_scores");
-  memset(scores, 0, SCORES_FILE_SIZE);
-}
-
-void save_scores(const u8 *) { log_placeholder_once("save_scores"); }
-

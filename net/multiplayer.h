@@ -2,6 +2,7 @@
 #pragma once
 
 #include "core/types.h"
+#include "ui/scores.h"   // the score file the high-score messages read and write
 
 void init_multiplayer();
 void multiplayer_frame();
@@ -21,6 +22,6 @@ void report_link_error(i32 code, const char *text);
 void report_link_error_detail(i32 unused, i32 code, const char *detail);
 
 // ---------------------------------------------------------------- the services of the menus, results and campaign
-constexpr i32 SCORES_FILE_SIZE = 91440;
-void load_scores(u8 *scores);
-void save_scores(const u8 *scores);
+// A message box that waits for a key; the key, upper-cased.
+i32 message_and_wait_key(const char *format, ...) __attribute__((format(printf, 1, 2)));
+void leave_mission();

@@ -13,6 +13,7 @@
 #include "ui/neighbours.h"
 #include "platform/timer.h"
 #include "ui/pilot.h"
+#include "ui/scores.h"
 
 u32 Score_Answer_Time = 0;
 
@@ -21,9 +22,6 @@ u32 now() { return Game_Time.load(std::memory_order_relaxed); }
 u32 stamp() { return now() == 0 ? 1 : now(); }
 
 constexpr i32 LINE_TEXT_SIZE = 60;   // the system and chat lines, 59 characters
-constexpr i32 SCORE_ENTRY_SIZE = 24;
-constexpr i32 SCORE_TABLE_ENTRIES = 15;
-constexpr i32 SCORE_TABLE_SIZE = SCORE_ENTRY_SIZE * SCORE_TABLE_ENTRIES;
 
 u8 Net_Scores[SCORES_FILE_SIZE];
 
@@ -34,83 +32,29 @@ void queue_text(i32 type, const char *text) {
   d[n] = 0;
 }
 
-// ---- score entries: Used, Name[11], Score, Minutes, Seconds
-u8 *entry(u8 *scores, i32 table, i32 k) { return scores + table * SCORE_TABLE_SIZE + k * SCORE_ENTRY_SIZE; }
-i32 field(const u8 *e, i32 offset) { return get_le_i32(e + offset); }
-bool same_name(const u8 *e, const char *name) { return strncmp(reinterpret_cast<const char *>(e + 1), name, 11) == 0; }
-
-float ratio(float a, float b) { return b > 0 ? a / b : 0; }
-
-void remove_entry(u8 *scores, i32 table, i32 k) {
-  memmove(entry(scores, table, k), entry(scores, table, k + 1),
-          static_cast<size_t>((SCORE_TABLE_ENTRIES - 1 - k) * SCORE_ENTRY_SIZE));
-  memset(entry(scores, table, SCORE_TABLE_ENTRIES - 1), 0, SCORE_ENTRY_SIZE);
-}
-
-void insert_entry(u8 *scores, i32 table, i32 k, const u8 *received) {
-  memmove(entry(scores, table, k + 1), entry(scores, table, k),
-          static_cast<size_t>((SCORE_TABLE_ENTRIES - 1 - k) * SCORE_ENTRY_SIZE));
-  memcpy(entry(scores, table, k), received, SCORE_ENTRY_SIZE);
-}
-
-// The place the received entry takes in the table, -1 when it beats none.
-i32 place_of(u8 *scores, i32 table, const u8 *received) {
-  for (i32 k = 0; k < SCORE_TABLE_ENTRIES; k++) {
-    const u8 *e = entry(scores, table, k);
-    const bool used = e[0] == 1;
-    if (table < 251) {
-      const i64 time = static_cast<i64>(field(e, 16)) * 60 + field(e, 20);
-      const i64 own_time = static_cast<i64>(field(received, 16)) * 60 + field(received, 20);
-      if (!used || field(e, 12) < field(received, 12) || (field(e, 12) == field(received, 12) && time > own_time))
-        return k;
-      continue;
-    }
-    float key, own;
-    if (table == 251) {
-      key = used ? 60 * ratio(static_cast<float>(field(e, 16)), static_cast<float>(field(e, 20))) : 0;
-      own = field(received, 20) < 1
-                ? -1
-                : 60 * ratio(static_cast<float>(field(received, 16)), static_cast<float>(field(received, 20)));
-    } else {
-      key = used ? percent(static_cast<float>(field(e, 16)), static_cast<float>(field(e, 12))) : -1;
-      own = percent(static_cast<float>(field(received, 16)), static_cast<float>(field(received, 12)));
-    }
-    if (key < own) return k;
-  }
-  return -1;
-}
-
 }  // namespace
 
 void merge_high_score_entry(u8 *scores, i32 table, const u8 *bytes) {
   if (bytes[0] != 1) return;
-  u8 received[SCORE_ENTRY_SIZE];
-  memcpy(received, bytes, sizeof received);
-  char name[PLAYER_NAME_SIZE];
-  copy_peer_text(name, PLAYER_NAME_SIZE, bytes + 1, PLAYER_NAME_SIZE);
-  memset(received + 1, 0, PLAYER_NAME_SIZE);
-  memcpy(received + 1, name, strlen(name));
-  for (i32 k = 0; k < SCORE_TABLE_ENTRIES;) {
-    if (entry(scores, table, k)[0] == 1 && same_name(entry(scores, table, k), name))
-      remove_entry(scores, table, k);
-    else
-      k++;
-  }
-  const i32 k = place_of(scores, table, received);
-  if (k >= 0) insert_entry(scores, table, k, received);
+  Score_Entry received = unpack_score_entry(bytes);
+  copy_peer_text(received.Name, SCORE_NAME_SIZE, bytes + 1, SCORE_NAME_SIZE);
+  replace_named_score(scores, table, received);
 }
 
 namespace {
+// The pilot's first entry in the table, or an empty one: the tables carry
+// the pilot's name.
 void own_entry(u8 *scores, i32 table, u8 *out) {
-  memset(out, 0, SCORE_ENTRY_SIZE);
-  const char *name = Local_Player < 16 ? Player[Local_Player].Name : "";
+  char name[SCORE_NAME_SIZE];
+  copy_score_name(name, Pilot.Name);
   for (i32 k = 0; k < SCORE_TABLE_ENTRIES; k++) {
-    const u8 *e = entry(scores, table, k);
-    if (e[0] == 1 && same_name(e, name)) {
-      memcpy(out, e, SCORE_ENTRY_SIZE);
+    const Score_Entry e = get_score_entry(scores, table, k);
+    if (score_entry_has_name(e, name)) {
+      pack_score_entry(e, out);
       return;
     }
   }
+  pack_score_entry(Score_Entry{}, out);
 }
 }  // namespace
 

@@ -298,6 +298,8 @@ i32 input_can_come() {
 
 void note_unanswered_wait() {
   Unanswered_Waits++;
+  // A tool run has printed the message already.
+  if (Error_Reports_To_Stderr && Waiting_Message) return;
   const char *text = Waiting_Message && *Waiting_Message ? Waiting_Message : "a wait for a key or click";
   fprintf(stderr, "%s (no input can answer it: ended as Escape)\n", text);
 }

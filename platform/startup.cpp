@@ -347,6 +347,12 @@ i32 WinMain(void *instance, void *previous_instance, const char *command_line, i
   empty_log_file();
   split_command_line(command_line);
   if (!create_main_window(instance, show_command)) return EXIT_NO_WINDOW;
+  // A test run must not go on unscripted: it would never end.
+  if (host_script_failed()) {
+    host_destroy_window();
+    Main_Window = 0;
+    return EXIT_BAD_SCRIPT;
+  }
 
   i32 started = start_up_program(1);
   if (started < 0) return started;

@@ -14,6 +14,7 @@ enum {
 // Exit codes. -2 and -4 are the program's own; the others replace a silent 0
 // after a failure, so a caller can tell how the run ended.
 enum {
+  EXIT_BAD_SCRIPT = 2,   // KORVANE_SCRIPT names a file that cannot be read
   EXIT_NO_WINDOW = -2,
   EXIT_NO_DISPLAY = -4,
   EXIT_EXCEPTION = -5,

@@ -1,5 +1,6 @@
 #include "sound/dsound.h"
 
+#include <cstdlib>
 #include <cstring>
 #include <thread>
 
@@ -89,6 +90,11 @@ i32 init_direct_sound(i32 channels, i32 rate, i32 bits) {
   if (r != HOST_OK) {
     Sound_Buffer_Size = 0;
     return step_failed(r, "DirectSound SetFormat", 67);
+  }
+  // A capture that cannot be written is logged; the game plays on.
+  if (!host_sound_capture_ok()) {
+    const char *capture = getenv("KORVANE_SOUND_CAPTURE");
+    debug_log("Could not write the sound capture '%s'", capture ? capture : "");
   }
   u32 align = bits == 16 ? (u32)channels * 2 : (u32)channels;
   debug_log("   Direct Sound Buffer Caps:");

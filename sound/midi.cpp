@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "core/datafile.h"
+#include "graphics/messages.h"
 #include "sound/music.h"
 #include "sound/slots.h"
 
@@ -13,6 +14,7 @@ u32 Midi_Header_Length = 0, Nof_Midi_Track = 0, Midi_Division = 1;
 u32 Midi_Tempo = 240, Midi_Beat_Unit = 1, Midi_Numerator = 4;
 u32 Midi_Tick_Step = 0;
 u32 Midi_Error = 0;
+i32 Midi_File_Cut = 0;
 u32 Midi_Image_Size = 0;
 Midi_Track_State Midi_Track[MAX_MIDI_TRACKS];
 Midi_Channel_State Midi_Channel[16];
@@ -205,8 +207,19 @@ i32 midi_drum_channel(i32 note) {
   return 6;
 }
 
+const char *midi_error_text(u32 error) {
+  switch (error) {
+    case 0: return "no error";
+    case 1: return "it cannot be opened";
+    case 2: return "it is too large";
+    case 4: return "it is not a MIDI file";
+    default: return "it is refused";
+  }
+}
+
 const u8 *load_midi_file(const char *name) {
   Midi_Error = 0;
+  Midi_File_Cut = 0;
   Image = nullptr;
   Midi_Image_Size = 0;
   FILE *f = name ? open_data_file(name, "rb") : nullptr;
@@ -251,6 +264,8 @@ void read_midi_header(const u8 *image) {
   }
   Midi_Division = division;
   u64 at = 8 + (u64)Midi_Header_Length;
+  bool cut = false;
+  u32 whole = 0;
   for (u32 t = 0; t < tracks && t < (u32)MAX_MIDI_TRACKS; t++) {
     Midi_Track_State &tr = Midi_Track[t];
     Nof_Midi_Track = t + 1;
@@ -259,6 +274,7 @@ void read_midi_header(const u8 *image) {
     if (at + 8 > Midi_Image_Size) {
       tr.Pointer = tr.End = Midi_Image_Size;
       end_track((i32)t);
+      cut = true;
       break;
     }
     u64 length = be32(image + at + 4);
@@ -267,8 +283,10 @@ void read_midi_header(const u8 *image) {
     if (at + 8 + length > Midi_Image_Size) {
       end_track((i32)t);
       at = Midi_Image_Size;
+      cut = true;
       continue;
     }
+    whole++;
     at += 8 + length;
     u32 delta;
     if (!read_number((i32)t, &delta) || tr.Pointer >= tr.End) {
@@ -278,6 +296,10 @@ void read_midi_header(const u8 *image) {
     tr.Next_Time = delta;
     tr.Running_Status = Image[tr.Pointer];
   }
+  // Played as far as it is whole.
+  Midi_File_Cut = cut ? 1 : 0;
+  if (cut) debug_log("MIDI file cut short: %lu of its %lu tracks are whole", (unsigned long)whole,
+                     (unsigned long)tracks);
   Midi_Song_Time = 0;
   Midi_Song_Finished = 0;
   End_Reached = false;

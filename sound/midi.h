@@ -36,6 +36,10 @@ extern u32 Midi_Header_Length, Nof_Midi_Track, Midi_Division;
 extern u32 Midi_Tempo, Midi_Beat_Unit, Midi_Numerator;
 extern u32 Midi_Tick_Step;   // MIDI ticks to game ticks, 16.16
 extern u32 Midi_Error;       // 1 cannot open, 2 too large, 4 not a MIDI file
+// 1 when the file read last holds fewer whole tracks than its header says.
+extern i32 Midi_File_Cut;
+// Midi_Error in words.
+const char *midi_error_text(u32 error);
 extern u32 Midi_Image_Size;
 extern Midi_Track_State Midi_Track[MAX_MIDI_TRACKS];
 extern Midi_Channel_State Midi_Channel[16];

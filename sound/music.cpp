@@ -110,6 +110,8 @@ void music_schedule_restart() {
 
 namespace {
 
+bool Music_Cut_Said = false;
+
 void stream_music() {
   Sound_Slot_Record *s = &Sound_Slot[0];
   u32 length = s->Length.load();
@@ -129,6 +131,10 @@ void stream_music() {
     n = std::min<i64>(n, (i64)s->Stream_Total - s->Stream_Read);
     if (n <= 0) return;
     if (fread(chunk, 1, (size_t)n, s->Stream_File) != (size_t)n) {
+      // Played as far as it is whole; said once a load.
+      if (!Music_Cut_Said) debug_log("The music '%s' is cut short: it ends after %lu of its %lu bytes", Music_Name,
+                                     (unsigned long)s->Stream_Read, (unsigned long)s->Stream_Total);
+      Music_Cut_Said = true;
       music_stop(0);
       return;
     }
@@ -214,6 +220,7 @@ void music_load(const char *name) {
   if (!music_on()) return;
   set_music_name(name);
   music_stop(0);
+  Music_Cut_Said = false;
   if (Music_Mode == 3) {
     empty_sound_slot(0);
     load_wave_into_slots(0, Music_Name, 1);
@@ -222,7 +229,8 @@ void music_load(const char *name) {
   } else if (midi_mode()) {
     const u8 *image = load_midi_file(Music_Name);
     if (!image) {
-      report_load_error(Music_Name);
+      if (Midi_Error == 1) report_load_error(Music_Name);
+      else report_damaged_file(Music_Name, midi_error_text(Midi_Error));
       Quit_Flag = 1;
     } else {
       read_midi_header(image);

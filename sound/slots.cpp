@@ -25,6 +25,11 @@ i32 Two_Voice_Loop_Slot = -1, Two_Voice_Once_Slot = -1;
 u32 Voice_Pending = 0;
 
 namespace {
+// What the wave loader's last refusal was (its code).
+i32 Last_Wave_Refusal = 0;
+}  // namespace
+
+namespace {
 
 // Sample memory, in samples so every wave starts on a whole sample.
 i16 Wave_Pool[WAVE_POOL_BYTES / 2];
@@ -102,6 +107,7 @@ i32 load_slots(i32 first, const char *name, i32 count) {
   } else {
     r = load_wave_file(name, s, &Wave_Memory_Next, wave_pool_start() + WAVE_POOL_BYTES);
   }
+  Last_Wave_Refusal = r;
   if (r != 0) return 4;
   init_sound_slot(s);
   for (i32 i = 1; i < count; i++) copy_slot(&Sound_Slot[first + i], s);
@@ -182,9 +188,38 @@ void set_sides(i32 frequency, i32 volume) {
   Side_Pan[0] = Side_Pan[1] = 0;
 }
 
-void log_not_loaded(const char *name) { debug_log("Could not load '%s'...", name); }
+// A missing wave is no damage (the data need not hold every voice); a
+// present one refused is.
+void log_not_loaded(const char *name) {
+  if (Last_Wave_Refusal == 1 || Last_Wave_Refusal == 12)
+    debug_log("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
+  else
+    note_quiet_refusal("Could not load '%s'... (%s)", name, wave_refusal_text(Last_Wave_Refusal));
+}
 
 }  // namespace
+
+const char *wave_refusal_text(i32 code) {
+  switch (code) {
+    case 0: return "loaded";
+    case 1: return "missing";
+    case 2: return "a chunk runs past the end";
+    case 3: return "its RIFF header is cut short";
+    case 4: return "no whole format chunk before its data";
+    case 5: return "not PCM";
+    case 6: return "not mono";
+    case 7: return "not 22,050 Hz";
+    case 8: return "not 16 bits a sample";
+    case 9: return "its format chunk runs past the end";
+    case 10: return "its data header is cut short";
+    case 11: return "its data is cut short";
+    case 12: return "its slot is taken";
+    case 13: return "too long for the sound memory";
+    case 14: return "its data is cut short or empty";
+    case -1: return "no data chunk";
+    default: return "refused";
+  }
+}
 
 u8 *wave_pool_start() { return (u8 *)Wave_Pool; }
 u8 *music_buffer_start() { return (u8 *)Music_Buffer; }
@@ -332,7 +367,14 @@ i32 load_wave_into_slots(i32 first, const char *name, i32 count) {
   if (bad_slot(first)) return 2;
   i32 r = load_slots(first, name, count);
   if (r != 0) {
-    report_load_error(name);
+    // A file that is there but refused says what is wrong with it.
+    if (r == 4 && Last_Wave_Refusal != 1) {
+      char file_name[MAX_WAVE_NAME + 8];
+      wave_file_name(name, file_name);
+      report_damaged_file(file_name, wave_refusal_text(Last_Wave_Refusal));
+    } else {
+      report_load_error(name);
+    }
     return r;
   }
   debug_log("Loaded wave '%s' size = %ld ", name, (long)Sound_Slot[first].Length.load());
@@ -360,7 +402,7 @@ i32 load_wave_on_demand(const char *name) {
   Mixer_Guard guard;
   empty_sound_slot(slot);
   u8 *p = (u8 *)On_Demand[slot - 1];
-  if (load_wave_file(name, &Sound_Slot[slot], &p, p + ON_DEMAND_BYTES) != 0) {
+  if ((Last_Wave_Refusal = load_wave_file(name, &Sound_Slot[slot], &p, p + ON_DEMAND_BYTES)) != 0) {
     log_not_loaded(name);
     return -1;
   }
@@ -375,7 +417,7 @@ i32 load_long_voice(const char *name) {
   Mixer_Guard guard;
   empty_sound_slot(1);
   u8 *p = (u8 *)Long_Voice;
-  if (load_wave_file(name, &Sound_Slot[1], &p, p + LONG_VOICE_BYTES) != 0) {
+  if ((Last_Wave_Refusal = load_wave_file(name, &Sound_Slot[1], &p, p + LONG_VOICE_BYTES)) != 0) {
     log_not_loaded(name);
     return -1;
   }

@@ -62,6 +62,8 @@ void reset_sound_slots();
 // Stops and empties one slot (slot 0 also closes its open stream).
 void empty_sound_slot(i32 slot);
 i32 load_wave_file(const char *name, Sound_Slot_Record *slot, u8 **memory, u8 *memory_end);
+// What a result of load_wave_file means, in words.
+const char *wave_refusal_text(i32 code);
 void init_sound_slot(Sound_Slot_Record *slot);
 i32 load_wave_into_slots(i32 first, const char *name, i32 count);
 i32 load_wave_group(const char *name, i32 count);

@@ -577,6 +577,10 @@ void run_briefing_script() {
     } else {
       open_definition_file(file);
       rewind_definition_file();
+      // The lines already run are passed over as lines, not read as tokens
+      // again: a damaged one is reported once, when it runs, not on every
+      // run after it.
+      while (!Token_End_Of_File && static_cast<i32>(Definition_File.Line) < Briefing_Resume_Line) skip_line();
       next_token();
       while (Token_Type != TOKEN_END_OF_FILE && static_cast<i32>(Token_Line) < Briefing_Resume_Line) next_token();
       Script_Reader().run();

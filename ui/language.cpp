@@ -30,7 +30,7 @@ void load_language_messages(const char *base, char **table, i32 nof_messages, ch
   // the file included, so the last byte of the buffer always stays zero and
   // every entry stays a terminated string inside the buffer.
   i32 n = 0, pos = 0;
-  bool at_end = false;
+  bool at_end = false, cut = false;
   while (!at_end) {
     table[n] = buffer + pos;
     for (;;) {
@@ -49,6 +49,8 @@ void load_language_messages(const char *base, char **table, i32 nof_messages, ch
       }
       if (c == EOF) {
         at_end = true;
+        // The file's last text has no end: it was cut (an empty file holds none).
+        cut = buffer + pos != table[n] || pos == 0;
       } else {
         buffer[pos] = (char)c;
       }
@@ -60,6 +62,11 @@ void load_language_messages(const char *base, char **table, i32 nof_messages, ch
     }
   }
   fclose(f);
+  // What was read stays; the file is said to be damaged.
+  if (cut && Quit_Flag != 1) {
+    if (pos <= 1) status_error_message("'%s' holds no message", name);
+    else status_error_message("'%s' is cut short: its last message %ld has no end", name, (long)(n - 1));
+  }
 }
 
 namespace {

@@ -88,6 +88,10 @@ class Map_Reader {
         case KW_MISSION_TYPE:
           read_numeric_list(&Mission[m_].Type, 1, 4);
           typed_ = true;
+          // The mission start plays a kind above 8 as a battle; the file is said.
+          if (Mission[m_].Type > 8)
+            status_error_message("Mission %ld: MISSION_TYPE %ld is no mission kind (0..8); played as a battle", (long)m_,
+                                 (long)(i32)Mission[m_].Type);
           if (mode_ == 1) return true;
           break;
         case KW_PAGE:

@@ -156,7 +156,8 @@ void field_inspector() {
   set_default_colors();
   set_text_mode(0);
   i32 n = 0;
-  while (Quit_Flag != 1) {
+  // Without a window no key can come to end it.
+  while (Quit_Flag != 1 && Window_Ready != 0) {
     process_windows();
     i32 count = Nof_Field;
     clear_screen();

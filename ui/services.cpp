@@ -32,15 +32,6 @@ i32 pilot_control_device() { return Pilot_Control_Device.load(std::memory_order_
 // The pilot's default until a pilot record sets it.
 i32 Object_Textures = 1;
 
-void compute_mission_results() { log_placeholder_once("compute_mission_results"); }
-void show_fleet_results() { log_placeholder_once("show_fleet_results"); }
-void show_unit_results() { log_placeholder_once("show_unit_results"); }
-void show_player_kill_table() { log_placeholder_once("show_player_kill_table"); }
-// No result pages: the dialog ends without a choice.
-i32 run_result_dialog() {
-  log_placeholder_once("run_result_dialog");
-  return 0;
-}
 
 // ---- what the game calls of the views and the kill bookkeeping
 

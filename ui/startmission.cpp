@@ -289,6 +289,13 @@ bool choose_world_from_environment() {
     log_message("KORVANE_WORLD \"%s\" is not a world's name; playing %s", name, Chosen_World);
     return false;
   }
+  char file[16];
+  snprintf(file, sizeof file, "%s.WOR", name);
+  if (file_exists(file) != 1) {
+    log_message("KORVANE_WORLD \"%s\": there is no such world (%s); playing %s", name, file, Chosen_World);
+    fprintf(stderr, "KORVANE_WORLD \"%s\": there is no such world (%s); playing %s\n", name, file, Chosen_World);
+    return false;
+  }
   for (size_t i = 0; name[i]; i++)
     Chosen_World[i] = (name[i] >= 'a' && name[i] <= 'z') ? static_cast<char>(name[i] - 'a' + 'A') : name[i];
   Chosen_World[strlen(name)] = 0;

@@ -30,6 +30,8 @@
 char Scene_Mission_Title[32];
 char Scene_Fleet_Title[16][13];
 
+i32 Scene_Entries_Read = 0;
+
 namespace {
 
 constexpr i32 LAST_SCENE_WAYPOINT = 671;
@@ -210,6 +212,7 @@ void read_generated_list(i32 cur) {
 
 void start_entry(Scene_Reader &r) {
   next_value_token();
+  Scene_Entries_Read++;
   if (r.Seen_Object) {
     if (Nof_Universe_Object >= (u32)MAX_OBJECTS - 1) status_error_message("Too many objects ");
     else Nof_Universe_Object++;
@@ -525,6 +528,7 @@ void finish_scene(bool seen_object) {
 }  // namespace
 
 void load_scene(const char *name, i32 keep_images) {
+  Scene_Entries_Read = 0;
   char file_name[260];
   snprintf(file_name, sizeof file_name, "%s", name ? name : "");
   set_extension(file_name, sizeof file_name, ".3d");

@@ -176,7 +176,7 @@ void read_stars() {
   u32 magic = 0;
   i32 n = 0;
   if (read_le_u32(file, &magic) != 0 || magic != STARS_FILE_MAGIC || read_le_i32(file, &n) != 0 || n < 0) {
-    report_load_error("stars.3b");
+    report_damaged_file("stars.3b", "it is not a star table");
     fclose(file);
     return;
   }
@@ -191,6 +191,11 @@ void read_stars() {
   }
   Nof_Stars = (u32)read;
   fclose(file);
+  if (read < n) {
+    char what[64];
+    snprintf(what, sizeof what, "it is cut short: %ld of its %ld stars", (long)read, (long)n);
+    report_damaged_file("stars.3b", what);
+  }
 }
 
 void create_stars() {

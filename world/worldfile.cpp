@@ -53,8 +53,11 @@ bool read_whole(FILE *f, std::vector<u8> &out, size_t limit) {
   return true;
 }
 
+// The world file being read, named with each refusal.
+char World_File_Name[260];
+
 bool refuse(const char *text) {
-  status_error_message("%s", text);
+  status_error_message("'%s': %s", World_File_Name, text);
   Quit_Flag = 1;
   return false;
 }
@@ -71,6 +74,7 @@ i32 load_world(const char *name, i32 full) {
   char file_name[260];
   snprintf(file_name, sizeof file_name, "%s", name ? name : "");
   set_extension(file_name, sizeof file_name, ".WOR");
+  snprintf(World_File_Name, sizeof World_File_Name, "%s", file_name);
   FILE *f = open_data_file(file_name, "rb");
   if (!f) return 0;
   u8 head[8];

@@ -90,3 +90,7 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/FIELDS.WOR ${KV_DATA_DIR}/FIELDS.AIM)
 # computer fleet; the team orders run end to end in it.
 kv_mission_world(CLASHP clash "Compiling the mission world CLASHP")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CLASHP.WOR ${KV_DATA_DIR}/CLASHP.AIM)
+# The same world with "CLASHC.def", a weaker computer fleet: the mission the
+# command screen's scripted run wins with the mouse alone.
+kv_mission_world(CLASHC clash "Compiling the mission world CLASHC")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CLASHC.WOR ${KV_DATA_DIR}/CLASHC.AIM)

@@ -258,8 +258,9 @@ TEST_F(IolibTest, FileSizeLimit) {
 }
 
 TEST_F(IolibTest, StreamAccessorsRefuseWhatTheyDoNotSupport) {
+  // An empty text is at its end at once, and says nothing: its reader does.
   open_text("");
-  EXPECT_NE(log().find("io_fseek to 0 of 0 "), std::string::npos);
+  EXPECT_EQ(log().find("io_fseek"), std::string::npos);
   EXPECT_EQ(Token_End_Of_File, 1);
   open_text("abcdef");
   EXPECT_NE(io_fseek(nullptr, 2, 1), 0);
@@ -387,6 +388,16 @@ TEST_F(IolibTest, AnErrorEmptiesTheKeyRingAndWaitsForAKey) {
   Window_Ready = 0;
   host_headless_reset();
   EXPECT_NE(log().find("Line 12: bad value 'abc'"), std::string::npos);
+}
+
+// A file refused before (the quit it asked for is set) leaves the next file
+// to be read whole.
+TEST_F(IolibTest, AQuitAskedBeforeTheFileLeavesItWhole) {
+  Quit_Flag = 1;
+  open_text("abcdef");
+  Quit_Flag = 0;
+  EXPECT_EQ(Definition_File.Size, 6);
+  EXPECT_EQ(log().find("io_fseek"), std::string::npos);
 }
 
 }  // namespace

@@ -105,8 +105,10 @@ TEST_F(NetworkFleets, AFleetThatIsOutGetsNoQueuedUnit) {
 TEST_F(NetworkFleets, CreditsKeepNoFleetInANetworkGame) {
   Player_Fleet = 0;
   Pilot.Game_Style = 0;
-  // Fleet 1 has credits but no unit left.
+  // Fleet 1 has credits but no unit left; one is queued, so alone its
+  // credits can still become a unit.
   remove_unit(run(1, 0));
+  Fleet[1].Production_Count[SLOT] = 1;
   for (u32 mode : {0u, 1u}) {
     Network_Mode = mode;
     Mission_Over = 0;

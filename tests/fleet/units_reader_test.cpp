@@ -45,7 +45,8 @@ TEST_F(UnitsFile, StructureEnergyFactorIsTheSecondFactor) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.token);
     Structure_Energy_Factor = c.before;
-    load("9712\n" + factors(c.token));
+    // One record after the factors: a file of factors alone is cut short.
+    load("9712\n" + factors(c.token) + "UPGRADE 0 0 0\n");
     EXPECT_EQ(Structure_Energy_Factor, c.after);
   }
   EXPECT_EQ(messages(), "");

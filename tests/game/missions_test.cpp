@@ -35,6 +35,11 @@ class Missions : public Unit_World {
     Object_Active[o] = 1;
     return o;
   }
+  i32 live_unit_of_type(i32 fleet, i32 type) {
+    i32 o = unit(fleet, 0, type);
+    Object_Active[o] = 1;
+    return o;
+  }
   i32 to_save(i32 fleet, bool active) {
     i32 o = wb_add_object(4, 1, 10);
     Object_Fleet_No[o] = static_cast<u8>(fleet);
@@ -52,10 +57,16 @@ TEST_F(Missions, TheVictoryTableAppliesItsRulesInOrder) {
     i32 enemy_saves_alive, enemy_saves_gone, own_saves_alive, own_saves_gone;
     i32 ally_flag_of_enemy;
     i32 over, result;
+    // Of the enemy: unit gates, units queued, bombs (weapon objects, no units).
+    i32 enemy_gates = 0, enemy_queued = 0, enemy_bombs = 0;
   } cases[] = {
       {"both fleets fight on", 1, 1, 0, 0, 0, 0, 0, 0, 0, 0},
       {"the enemy fleet is gone", 1, 0, 0, 0, 0, 0, 0, 0, 1, 1},
-      {"credits keep the enemy alive", 1, 0, 50, 0, 0, 0, 0, 0, 0, 0},
+      {"credits and a unit gate keep the enemy alive", 1, 0, 50, 0, 0, 0, 0, 0, 0, 0, 1, 0, 0},
+      {"credits and a queued unit keep the enemy alive", 1, 0, 50, 0, 0, 0, 0, 0, 0, 0, 0, 1, 0},
+      {"credits that can become no unit keep no fleet alive", 1, 0, 50, 0, 0, 0, 0, 0, 1, 1},
+      {"a unit gate without credits keeps no fleet alive", 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 1, 0, 0},
+      {"a bomb is no unit", 1, 0, 0, 0, 0, 0, 0, 0, 1, 1, 0, 0, 2},
       {"an enemy object to save still stands", 1, 0, 0, 1, 2, 0, 0, 0, 0, 0},
       {"every enemy object to save is gone", 1, 1, 0, 0, 2, 0, 0, 0, 1, 1},
       {"1 of 2 own objects to save is not a defeat", 1, 1, 0, 0, 0, 1, 1, 0, 0, 0},
@@ -71,6 +82,9 @@ TEST_F(Missions, TheVictoryTableAppliesItsRulesInOrder) {
     for (i32 k = 0; k < c.own_units; ++k) live_unit(0);
     for (i32 k = 0; k < c.enemy_units; ++k) live_unit(1);
     Fleet[1].Cdt_Left = c.enemy_credits;
+    for (i32 k = 0; k < c.enemy_gates; ++k) live_unit_of_type(1, 135);   // UNIT GATE
+    for (i32 k = 0; k < c.enemy_bombs; ++k) live_unit_of_type(1, 93);    // BOMB
+    Fleet[1].Production_Count[3] = static_cast<u32>(c.enemy_queued);
     for (i32 k = 0; k < c.enemy_saves_alive; ++k) to_save(1, true);
     for (i32 k = 0; k < c.enemy_saves_gone; ++k) to_save(1, false);
     for (i32 k = 0; k < c.own_saves_alive; ++k) to_save(0, true);

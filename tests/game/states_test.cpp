@@ -6,7 +6,9 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "host/host.h"
+#include "platform/startup.h"
 #include "platform/timer.h"
+#include "support/scratch_dir.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
 #include "world/slots.h"
@@ -94,6 +96,15 @@ TEST_F(States, PlayOnlyWhileTheGameRuns) {
   EXPECT_EQ(Frame_No, frames + 1);   // one game frame
 }
 
-TEST_F(States, ResultPagesGoOnToTheNextMission) { EXPECT_EQ(step(31), 32); }
+TEST_F(States, ResultPagesGoOnToTheNextMission) {
+  // The results write the score file in the working folder.
+  ScratchDir dir;
+  ASSERT_NO_FATAL_FAILURE(dir.enter("kvstates"));
+  // A quit ends the pages' dialog at once.
+  Quit_Flag = 1;
+  EXPECT_EQ(step(31), 32);
+  Quit_Flag = 0;
+  dir.leave();
+}
 
 }  // namespace

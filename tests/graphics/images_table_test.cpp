@@ -2,6 +2,7 @@
 // creation limits, average colours, copies and the screen capture.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -246,6 +247,13 @@ TEST_F(Capture, TheFileHoldsTheScreenAsItWas) {
   keys({'s', 'h', 'o', 't', '1', 13});
   capture_screen_to_bmp();
   EXPECT_EQ(read_back("shot1.bmp"), expected);
+  // The prompt stood on the last text row from column 5 (8 x 8 cells), and
+  // nothing above it was drawn on.
+  i32 changed = 0;
+  for (i32 y = 192; y < 200; y++)
+    for (i32 x = 40; x < 40 + 17 * 8; x++) changed += screen[(size_t)y * 320 + x] != expected[(size_t)y * 320 + x];
+  EXPECT_GT(changed, 17 * 4) << "\"Capture to file: \" is shown";
+  EXPECT_TRUE(std::equal(screen.begin(), screen.begin() + 192 * 320, expected.begin()));
 }
 
 TEST_F(Capture, NamesAreCutAtTheDotAndKeepOnlyFileNameCharacters) {

@@ -5,6 +5,8 @@
 // the built data folder (links to the data, a real copy of what it damages).
 #include <gtest/gtest.h>
 
+#include "support/scratch_dir.h"
+
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -12,9 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -22,17 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string read_file(const fs::path &p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path &p, const std::string &bytes) {
-  std::ofstream f(p, std::ios::binary | std::ios::trunc);
-  f << bytes;
-}
+std::string read_file(const fs::path &p) { return read_text(p.string()); }
+void write_file(const fs::path &p, const std::string &bytes) { write_text(p.string(), bytes); }
 
 // A scratch data folder: every entry of the built data folder linked, the
 // damaged files copied.
@@ -52,8 +43,21 @@ struct Scratch {
     std::error_code ec;
     if (!dir.empty()) fs::remove_all(dir, ec);
   }
+  // A linked folder on the way to name becomes a folder of its own that
+  // links its files, so that what is put there never reaches the data.
+  void open_folder(const std::string &name) {
+    size_t slash = name.find('/');
+    if (slash == std::string::npos) return;
+    fs::path folder = dir / name.substr(0, slash);
+    if (!fs::is_symlink(folder)) return;
+    fs::path target = fs::read_symlink(folder);
+    fs::remove(folder);
+    fs::create_directory(folder);
+    for (const auto &e : fs::directory_iterator(target)) fs::create_symlink(e.path(), folder / e.path().filename());
+  }
   // The file's bytes, the link replaced by a copy of its own.
   std::string own(const std::string &name) {
+    open_folder(name);
     fs::path p = dir / name;
     std::string bytes = read_file(p);
     fs::remove(p);
@@ -61,6 +65,7 @@ struct Scratch {
     return bytes;
   }
   void put(const std::string &name, const std::string &bytes) {
+    open_folder(name);
     fs::remove(dir / name);
     write_file(dir / name, bytes);
   }
@@ -108,7 +113,10 @@ struct Case {
   std::function<void(Scratch &)> damage;
   std::string command;
   int exit;
-  std::string said;   // what stderr must hold
+  std::string said;          // what stderr must hold
+  std::string not_said = "";  // what stderr must not hold
+  std::string logged = "";    // what "error.out" must hold (the game logs and plays on)
+  std::string absent = "";    // a file the run must not have written
 };
 
 void run_table(const std::vector<Case> &cases) {
@@ -124,8 +132,21 @@ void run_table(const std::vector<Case> &cases) {
     EXPECT_EQ(r.exit, c.exit) << c.what << "\nstderr: " << r.err;
     EXPECT_NE(r.err.find(c.said), std::string::npos) << c.what << ": stderr does not say \"" << c.said
                                                      << "\"\nstderr: " << r.err;
+    if (!c.not_said.empty()) {
+      EXPECT_EQ(r.err.find(c.not_said), std::string::npos) << c.what << "\nstderr: " << r.err;
+    }
+    if (!c.logged.empty()) {
+      std::string log = read_file(s.dir / "error.out");
+      EXPECT_NE(log.find(c.logged), std::string::npos) << c.what << ": the log does not say \"" << c.logged << "\"";
+    }
+    if (!c.absent.empty()) {
+      EXPECT_FALSE(fs::exists(s.dir / c.absent)) << c.what << ": " << c.absent << " written";
+    }
   }
 }
+
+// Alt+F4 a second in: the game's run ends.
+const char Quit_Script[] = "1000 key down 18\n1010 key down 115\n1020 key up 115\n1030 key up 18\n";
 
 const char Ring[] = "kvtool sim RING.WOR --steps 50";
 
@@ -152,6 +173,165 @@ TEST(DamagedInputs, AStartUpMessageEndsTheSimRun) {
       {"a flipped keyword byte in kvgame.cfg", flipped_keyword, Ring, 1, "weapon invalid"},
       {"l0.BIN with a huge entry count", huge_count, Ring, 1, "Too many Messages"},
       {"cos6.bin cut, with a script", with_script, std::string(Ring) + " --script run.key", 1, "cos6.bin"},
+  });
+}
+
+// A wave with its bits per sample set to b (one channel: the byte at 34
+// of the canonical 44-byte header).
+std::function<void(Scratch &)> wave_bits(const char *name, int bits) {
+  return [name, bits](Scratch &s) {
+    std::string b = s.own(name);
+    ASSERT_GE(b.size(), 44u);
+    b[34] = (char)bits;
+    b[35] = 0;
+    s.put(name, b);
+  };
+}
+
+TEST(DamagedInputs, NoToolCrashes) {
+  run_table({
+      {"a wave of 4 bits a sample", wave_bits("NOSOUND.wav", 4), "kvtool sound wav NOSOUND.wav", 1,
+       "no whole byte a frame"},
+      {"a wave of 0 bits a sample", wave_bits("NOSOUND.wav", 0), "kvtool sound wav NOSOUND.wav", 0, ""},
+  });
+}
+
+TEST(DamagedInputs, FailuresAreFailures) {
+  auto file = [](const char *name, const std::string &text) { return [name, text](Scratch &s) { s.put(name, text); }; };
+  auto nul_script = [](Scratch &s) {
+    std::string text;
+    for (int i = 0; i < 30; i++) text += std::string(40, '\0') + "\n";
+    s.put("nul.key", text);
+  };
+  auto too_many_events = [](Scratch &s) {
+    std::string text;
+    text.reserve(16u << 20);
+    for (int i = 0; i <= 1000000; i++) text += "0 key up 65\n";
+    s.put("many.key", text);
+  };
+  auto wrong_version = [](const char *name) {
+    return [name](Scratch &s) {
+      std::string b = s.own(name);
+      size_t at = b.find_first_of("0123456789");
+      ASSERT_NE(at, std::string::npos);
+      b[at] = b[at] == '1' ? '2' : '1';
+      s.put(name, b);
+    };
+  };
+  run_table({
+      // Scenes that did not load write nothing.
+      {"a missing scene", nullptr, "kvtool world build missing.3d OUT", 1, "missing.3d", "", "", "OUT.WOR"},
+      {"/dev/null as scene", nullptr, "kvtool world build /dev/null OUT", 1, "/dev/null", "", "", "OUT.WOR"},
+      {"a folder as scene", nullptr, "kvtool world build . OUT", 1, "'.'", "", "", "OUT.WOR"},
+      {"a picture as scene", nullptr, "kvtool world build KVSPLASH.bmp OUT", 1, "KVSPLASH.bmp", "", "", "OUT.WOR"},
+      {"an empty scene", file("empty.3d", ""), "kvtool world build empty.3d OUT", 1, "empty.3d", "", "", "OUT.WOR"},
+      // Outputs that cannot be written.
+      {"a mix into a missing folder", nullptr, "kvtool sound mix nowhere/mix.wav --seconds 1", 1, "nowhere/mix.wav"},
+      {"a sim's sound into a missing folder", nullptr, std::string(Ring) + " --sound nowhere/run.wav", 1,
+       "nowhere/run.wav"},
+      {"a sim's sound onto a full disk", nullptr, std::string(Ring) + " --sound /dev/full", 1, "/dev/full"},
+      {"a sim's pictures under a file", file("plain", "x"), std::string(Ring) + " --shots plain/pictures", 1,
+       "plain/pictures"},
+      {"the game's capture into a missing folder", file("quit.key", Quit_Script),
+       "KORVANE_SCRIPT=quit.key KORVANE_SOUND_CAPTURE=nowhere/c.wav korvane", 0, "", "", "nowhere/c.wav"},
+      // Refused inputs.
+      {"a missing music", nullptr, "kvtool sound mix mix.wav --seconds 1 --music music\\\\nothere", 1, "nothere"},
+      {"a refused wave played", [](Scratch &s) { s.cut("hit1.wav", 0.5); },
+       "kvtool sound mix mix.wav --seconds 1 --play hit1@0.1", 1, "hit1"},
+      {"a missing fleet file", nullptr, "kvtool sim RING.WOR --steps 5 --fleets NOPE", 1, "NOPE.def"},
+      {"a units file of another version", wrong_version("kvgame.cfg"), Ring, 1, "Wrong version for units"},
+      {"a units file of another version, compiled", wrong_version("kvgame.cfg"),
+       std::string("kvtool world build ") + KV_SOURCE_DATA_DIR + "/scenes/ring.3d OUT", 1, "Wrong version for units", "",
+       "", "OUT.WOR"},
+      {"a fleet file of another version", wrong_version("CLASH.def"), "kvtool sim CLASH.WOR --fleets CLASH --steps 5",
+       1, "Wrong version for fleet"},
+      // Folders and garbage given as input.
+      {"a folder as score", nullptr, "kvtool midi build . out.mid", 1, "folder", "", "", "out.mid"},
+      {"a folder as message source", nullptr, "kvtool msgbin . out.BIN 75 3000", 1, "folder", "", "", "out.BIN"},
+      {"a folder as sound list", nullptr, "kvtool sound synth . .", 1, "folder"},
+      {"a folder as script", nullptr, std::string(Ring) + " --script .", 1, "--script"},
+      {"a folder as the game's script", nullptr, "KORVANE_SCRIPT=. korvane", 2, "KORVANE_SCRIPT"},
+      {"a script of NUL bytes", nul_script, std::string(Ring) + " --script nul.key", 1, "10 more bad lines"},
+      {"seconds that are no number", nullptr, "kvtool sound mix mix.wav --seconds abc", 2, "abc"},
+      {"seconds below 0", nullptr, "kvtool sound mix mix.wav --seconds -5", 2, "-5"},
+      {"seconds of nan", nullptr, "kvtool sound mix mix.wav --seconds nan", 2, "nan"},
+      {"steps that are no number", nullptr, "kvtool sim RING.WOR --steps abc", 2, "usage"},
+      {"a script with more events than it holds", too_many_events, std::string(Ring) + " --script many.key", 0,
+       "more than 1000000 events"},
+      // Endless input.
+      {"an endless score", nullptr, "kvtool midi build /dev/zero out.mid", 1, "longer than", "", "", "out.mid"},
+      {"an endless message source", nullptr, "kvtool msgbin /dev/zero out.BIN 75 3000", 1, "longer than", "", "",
+       "out.BIN"},
+      {"a mix of more than a day", nullptr, "kvtool sound mix mix.wav --seconds 86401", 2, "86401"},
+      // The game's script named but missing.
+      {"a missing game script", nullptr, "KORVANE_SCRIPT=nothere.key korvane", 2, "nothere.key"},
+  });
+}
+
+TEST(DamagedInputs, MessagesSayWhatHappened) {
+  auto wave_as = [](const char *name) {
+    return [name](Scratch &s) { s.put(name, read_file(s.dir / "NOSOUND.wav")); };
+  };
+  run_table({
+      {"a wave as MIDI file", wave_as("x.mid"), "kvtool midi x.mid", 1, "not a MIDI file"},
+      {"a wave rendered as MIDI", wave_as("x.mid"), "kvtool midi render x.mid out.wav", 1, "not a MIDI file"},
+      {"a format that is no format", nullptr, "kvtool sound mix mix.wav --format x", 2, "--format x"},
+      {"a format of zeros", nullptr, "kvtool sound mix mix.wav --format 0,0,0", 2, "0,0,0"},
+      {"a play without its time", nullptr, "kvtool sound mix mix.wav --play hit1", 2, "--play hit1"},
+      {"a sound not in the set", nullptr, "kvtool sound mix mix.wav --play nosuch@1", 2, "nosuch"},
+      {"a picture as world", nullptr, "kvtool world KVSPLASH.bmp", 1, "not a world"},
+      {"a picture rendered as world", nullptr, "kvtool render --world KVSPLASH.bmp out.bmp", 1, "not a world"},
+      {"a world that is not there", [](Scratch &s) { s.put("quit.key", Quit_Script); },
+       "KORVANE_SCRIPT=quit.key KORVANE_WORLD=NOPE korvane", 0, "no such world"},
+      {"a missing script", nullptr, std::string(Ring) + " --script nothere.key", 1, "--script"},
+      // A damaged file is named with what is wrong, without the advice
+      // about missing files; the quit it asks for reads no later file as
+      // empty.
+      {"a star table cut short", [](Scratch &s) { s.cut("stars.3b", 0.5); }, Ring, 1, "'stars.3b': it is cut short",
+       "Check that"},
+      {"a system world cut short", [](Scratch &s) { s.cut("SWEAPON.WOR", 0.5); }, Ring, 1,
+       "'SWEAPON.WOR': World file too short", "io_fseek"},
+      {"an empty units file", [](Scratch &s) { s.put("kvgame.cfg", ""); }, "kvtool units", 1, "Wrong version", "io_fseek"},
+  });
+}
+
+TEST(DamagedInputs, DamageIsSaid) {
+  auto fleet_value = [](const char *from, const char *to) {
+    return [from, to](Scratch &s) { s.replace("CLASH.def", from, to); };
+  };
+  auto mission_type = [](const char *kind) {
+    return [kind](Scratch &s) { s.replace("BATTLE.B0", "MISSION_TYPE = 0", std::string("MISSION_TYPE = ") + kind); };
+  };
+  auto cut_text = [](const char *name) {
+    return [name](Scratch &s) {
+      std::string b = s.own(name);
+      s.put(name, b.substr(0, b.size() - 3));   // inside its last text
+    };
+  };
+  const std::string battle = "kvtool sim BATTLE.WOR --steps 5";
+  run_table({
+      {"a units file cut to 1 %", [](Scratch &s) { s.cut("kvgame.cfg", 0.01); }, "kvtool units", 1,
+       "'kvgame.cfg' holds no record"},
+      {"a units file cut in a record", [](Scratch &s) { s.cut("kvgame.cfg", 0.02); }, "kvtool units", 1,
+       "is cut short"},
+      {"a language file cut", cut_text("l0.BIN"), Ring, 1, "'l0.BIN' is cut short"},
+      {"an empty language file", [](Scratch &s) { s.put("l0.BIN", ""); }, Ring, 1, "'l0.BIN' holds no message"},
+      {"credits of 2^31 - 1", fleet_value("45000 1.0", "2147483647 1.0"), "kvtool sim CLASH.WOR --fleets CLASH --steps 5",
+       1, "Credits = 2147483647"},
+      {"a mission kind of 2^31 - 1", mission_type("2147483647"), battle, 1, "MISSION_TYPE 2147483647"},
+      {"a mission kind of 9", mission_type("9"), battle, 1, "MISSION_TYPE 9"},
+      {"a mission kind of -1", mission_type("-1"), battle, 1, "MISSION_TYPE -1"},
+      // The game logs a refused wave and plays on; a tool run fails on it.
+      {"a wave of the sound set cut short", [](Scratch &s) { s.cut("EXP01.wav", 0.3); }, Ring, 1, "'EXP01'"},
+      {"a MIDI file listed cut short", [](Scratch &s) { s.cut("music/menu.mid", 0.5); }, "kvtool midi music/menu.mid",
+       1, "cut short"},
+      {"a wave listed cut short", [](Scratch &s) { s.cut("EXP01.wav", 0.3); }, "kvtool sound wav EXP01.wav", 1,
+       "cut short"},
+      // Played as far as it is whole, said in the log.
+      {"a music wave cut short", [](Scratch &s) { s.cut("music/menu.wav", 0.3); },
+       "kvtool sound mix mix.wav --seconds 12 --music music\\\\menu", 0, "", "", "is cut short"},
+      {"a MIDI file cut short", [](Scratch &s) { s.cut("music/menu.mid", 0.5); }, "kvtool midi render music/menu.mid out.wav",
+       0, "", "", "MIDI file cut short"},
   });
 }
 

@@ -88,8 +88,9 @@ TEST_F(SimTool, AScriptDrivesThePlayersShip) {
   std::ofstream(dir / "keys.txt") << "100 key down 27\n120 key up 27\n500 key down 69\n520 key up 69\n"
                                      "600 key down 69\n620 key up 69\nbad line\n";
   std::string out;
-  ASSERT_EQ(sim("RING.WOR --steps 30 --every 30 --script keys.txt", &out), 0) << read(dir / "err.txt");
-  EXPECT_NE(read(dir / "err.txt").find("bad line"), std::string::npos);   // reported and skipped
+  // The bad line is reported and skipped: the run plays, but it has failed.
+  ASSERT_EQ(sim("RING.WOR --steps 30 --every 30 --script keys.txt", &out), 1) << read(dir / "err.txt");
+  EXPECT_NE(read(dir / "err.txt").find("bad line"), std::string::npos);
   EXPECT_NE(out.find("END 30 "), std::string::npos);
 }
 

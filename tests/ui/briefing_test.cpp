@@ -111,6 +111,22 @@ TEST_F(Briefing, AStatementAfterAWaitOnTheSameLineIsNeverRead) {
   EXPECT_EQ(Briefing_Ended, 1);
 }
 
+TEST_F(Briefing, ADamagedLineIsReportedOnceThoughLaterRunsPassOverIt) {
+  // A control character on the first line, a wait on the second.
+  script("CAMERA_DISTANCE 700 \x01\nDELAY 100\nCAMERA_DISTANCE 500\nDELAY 100\nEXIT\n");
+  empty_log_file();
+  run_at(0);
+  EXPECT_EQ(Scene_Camera_Range, 700);
+  run_at(9);
+  EXPECT_EQ(Scene_Camera_Range, 500);
+  run_at(18);
+  EXPECT_EQ(Briefing_Ended, 1);
+  const std::string log = read_text("error.out");
+  const size_t first = log.find("Control character");
+  ASSERT_NE(first, std::string::npos) << log;
+  EXPECT_EQ(log.find("Control character", first + 1), std::string::npos) << log;
+}
+
 TEST_F(Briefing, ACameraMoveEasesOutAndEndsExactly) {
   script("CAMERA_ANGLE 0 0\nCAMERA_DISTANCE 1000\nNEXT_CAMERA_ANGLE 90 180\nNEXT_CAMERA_DISTANCE 5000\n"
          "NEXT_CAMERA_MOVE_TIME 2000\nEXIT\n");

@@ -4,11 +4,16 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "support/scratch_dir.h"
 #include "ui/startmission.h"
 
 namespace {
 
+// A plain name of a world that is there: NOPE is not.
 TEST(ChosenWorld, OnlyAPlainNameOfUpToEightCharactersIsTaken) {
+  ScratchDir here;
+  ASSERT_NO_FATAL_FAILURE(here.enter("kvchosen-"));
+  for (const char *world : {"BATTLE.WOR", "Race_2.WOR", "ABCDEFGH.WOR"}) write_text(world, "");
   struct {
     const char *value;
     bool taken;
@@ -16,7 +21,7 @@ TEST(ChosenWorld, OnlyAPlainNameOfUpToEightCharactersIsTaken) {
   } cases[] = {
       {"battle", true, "BATTLE"},  {"Race_2", true, "RACE_2"},     {"ABCDEFGH", true, "ABCDEFGH"},
       {"ABCDEFGHI", false, "RING"}, {"../RING", false, "RING"},    {"A B", false, "RING"},
-      {"RING.WOR", false, "RING"},  {"", false, "RING"},
+      {"RING.WOR", false, "RING"},  {"", false, "RING"},            {"NOPE", false, "RING"},
   };
   for (const auto &c : cases) {
     strcpy(Chosen_World, "RING");
@@ -28,6 +33,7 @@ TEST(ChosenWorld, OnlyAPlainNameOfUpToEightCharactersIsTaken) {
   strcpy(Chosen_World, "RING");
   EXPECT_FALSE(choose_world_from_environment());
   EXPECT_STREQ(Chosen_World, "RING");
+  here.leave();
 }
 
 }  // namespace

@@ -105,8 +105,10 @@ TEST_F(CommandKeys, AltDigitsSelectTheOwnUnitsOfOneSlot) {
 }
 
 TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
-  // Nobody answers the help dialog or the leave box here.
+  // Nobody answers the help dialog or the leave box here: the program is
+  // quitting, so both end at once whatever state earlier tests left.
   u32 paused_at = static_cast<u32>(Game_Time.load());
+  Quit_Flag = 1;
   handle_game_key('?');
   EXPECT_EQ(Pause_Time, paused_at);
   EXPECT_EQ(paused_by, Local_Player);
@@ -114,6 +116,7 @@ TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
   MisLogicStg = 7;
   handle_game_key(528);   // Alt+Q: nobody chooses to leave
   EXPECT_EQ(MisLogicStg, 7u);
+  Quit_Flag = 0;
 }
 
 // Space on the map steps the camera from own unit to own unit; in the

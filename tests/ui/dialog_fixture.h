@@ -1,14 +1,10 @@
 // Dialog tests: a 640 x 480 screen in memory, the headless host's window
-// and message pump, a mouse, and a ticker thread that advances the game
-// clock and delivers timed key and mouse messages, as the timer and the
+// and message pump, a mouse, and a ticker that advances the game clock at
+// every pump and delivers timed key and mouse messages, as the timer and the
 // player would while a dialog runs.
 #pragma once
 #include <gtest/gtest.h>
 
-#include <atomic>
-#include <chrono>
-#include <mutex>
-#include <thread>
 #include <vector>
 
 #include "graphics/dispatch.h"
@@ -30,6 +26,7 @@
 #include "support/scratch_dir.h"
 #include "ui/dialog.h"
 #include "world/menu3d.h"
+#include "world/objbutton.h"
 
 namespace dialog_test {
 
@@ -57,6 +54,8 @@ class DialogTest : public ::testing::Test {
     Window_Ready = 1;
     App_Active = 1;
     saved_ready_ = Library_Ready;
+    saved_object_image_ = Object_Image_No;
+    Object_Image_No = 0;   // fields made here carry no button image
     Library_Ready = 1;   // keys reach the ring
     Quit_Flag = 0;
     Current_Video_Mode.Buffer = screen.data();
@@ -86,7 +85,7 @@ class DialogTest : public ::testing::Test {
     for (i32 p = 0; p < 2; p++) Pointer_Visible[p] = 0;
     for (i32 p = 0; p < 2; p++) Tooltip_Visible[p] = 0;
     remove_background_task(4);
-    add_background_task(4, count_pump);
+    add_background_task(4, tick);
   }
 
   void TearDown() override {
@@ -99,6 +98,7 @@ class DialogTest : public ::testing::Test {
     Current_Field = -1;
     Window_Ready = 0;
     Library_Ready = saved_ready_;
+    Object_Image_No = saved_object_image_;
     Quit_Flag = 0;
     Mouse_Present = 0;
     reset_mouse_state();
@@ -111,38 +111,44 @@ class DialogTest : public ::testing::Test {
   }
 
   // The messages go out when the clock reaches their tick (counted from the
-  // clock when the ticker starts). The clock moves two ticks at a time, and
-  // only after the dialog has pumped its messages since the last two: the
-  // run keeps step with the loop however the threads are scheduled.
+  // clock when the ticker starts). The clock moves two ticks at each pump of
+  // the dialog's messages, on the dialog's own thread, so a run is the same
+  // however loaded the machine is. No timer runs: nothing waits for one. A
+  // dialog still open long after the last message gets the quit message
+  // rather than running on.
   void start_ticker(std::vector<Timed_Message> messages) {
     stop_ticker();
+    Script = std::move(messages);
+    Next_Message = 0;
+    Quit_Sent = false;
+    Origin = Game_Time.load();
+    Last_Process_Windows_Time = Origin - 2;   // the first pump comes at once
     host_headless_set_input_pending(1);
-    Timer_Running = 1;   // the ticker is the timer
-    running_ = true;
-    u32 origin = Game_Time.load();
-    ticker_ = std::thread([this, messages, origin] {
-      size_t next = 0;
-      while (running_) {
-        u32 now = Game_Time.fetch_add(2) + 2 - origin;
-        while (next < messages.size() && messages[next].Tick <= now) {
-          const Timed_Message &m = messages[next++];
-          host_post_message(m.Message, m.Wparam, m.Lparam);
-        }
-        u32 seen = Pumps.load();
-        auto give_up = std::chrono::steady_clock::now() + std::chrono::milliseconds(50);
-        while (running_ && Pumps.load() == seen && std::chrono::steady_clock::now() < give_up)
-          std::this_thread::sleep_for(std::chrono::microseconds(20));
-      }
-    });
+    Ticking = true;
   }
   void stop_ticker() {
-    running_ = false;
-    if (ticker_.joinable()) ticker_.join();
+    Ticking = false;
+    Script.clear();
     host_headless_set_input_pending(0);
-    Timer_Running = 0;
   }
-  static inline std::atomic<u32> Pumps{0};
-  static void count_pump() { Pumps++; }
+  static constexpr u32 GIVE_UP_TICKS = 20000;
+  static inline bool Ticking = false, Quit_Sent = false;
+  static inline std::vector<Timed_Message> Script;
+  static inline size_t Next_Message = 0;
+  static inline u32 Origin = 0;
+  static void tick() {
+    if (!Ticking) return;
+    u32 now = Game_Time.fetch_add(2) + 2 - Origin;
+    while (Next_Message < Script.size() && Script[Next_Message].Tick <= now) {
+      const Timed_Message &m = Script[Next_Message++];
+      host_post_message(m.Message, m.Wparam, m.Lparam);
+    }
+    u32 last = Script.empty() ? 0 : Script.back().Tick;
+    if (!Quit_Sent && Next_Message == Script.size() && now > last + GIVE_UP_TICKS) {
+      Quit_Sent = true;
+      host_post_message(HOST_WM_QUIT, 0, 0);
+    }
+  }
 
   static Timed_Message move(u32 tick, i32 x, i32 y) { return {tick, HOST_WM_MOUSEMOVE, 0, host_mouse_lparam(x, y)}; }
   static Timed_Message left(u32 tick, bool down) {
@@ -179,9 +185,8 @@ class DialogTest : public ::testing::Test {
  private:
   Video_Mode saved_mode_{};
   i32 saved_ready_ = 0;
+  i32 saved_object_image_ = 0;
   Graphic_Output saved_output_{};
-  std::thread ticker_;
-  std::atomic<bool> running_{false};
 };
 
 }  // namespace dialog_test

@@ -366,6 +366,21 @@ TEST_F(DialogTest, AFocusThatIsNoLongerAFieldGivesMinusOne) {
   EXPECT_EQ(Dialog_Running, 0);
 }
 
+// The field inspector browses the table and leaves on Escape, also
+// without any field; without a window no key can come and it leaves at once.
+TEST_F(DialogTest, TheFieldInspectorLeavesOnEscape) {
+  push_key(27);
+  field_inspector();
+  EXPECT_EQ(key_available(), 0);
+  for (i32 k = 0; k < 3; k++) create_area_field(0, 0, 10, 10, k, nullptr, nullptr, nullptr, 1, 1, 0);
+  for (i32 k : {329, 336, 388, 27}) push_key(k);
+  field_inspector();
+  EXPECT_EQ(key_available(), 0) << "each key was taken";
+  Window_Ready = 0;
+  field_inspector();
+  Window_Ready = 1;
+}
+
 TEST_F(DialogTest, AQuitEndsTheDialogAndItsRunningFlag) {
   create_label_button(10, 10, 4, "GO", nullptr, 1);
   Mouse_Present = 0;

@@ -21,6 +21,7 @@
 #include "support/world_builder.h"
 #include "ui/presentation.h"
 #include "world/objects.h"
+#include "world/stars.h"
 
 using namespace dialog_test;
 
@@ -134,6 +135,33 @@ TEST_F(PresentationTest, TheFlyInEndsAtHome) {
     end_menu3d();
     Quit_Flag = 0;
   }
+}
+
+// The star lights: at most five; none in reach leaves the light off.
+TEST_F(PresentationTest, StarLights) {
+  begin_menu3d();
+  i32 light = Menu3d_First_Light + 4;
+  ASSERT_LE(light, Menu3d_Last_Object);
+  EXPECT_EQ(place_star_lights(light, 6), 0) << "more than five are refused";
+  u32 saved = Nof_Stars;
+  auto saved_star = std::to_array(Star_Position[0]);
+  Backdrop_Camera saved_camera = backdrop_camera();
+  Nof_Stars = 0;
+  Object_Active[light] = 1;
+  EXPECT_EQ(place_star_lights(light, 1), 0);
+  EXPECT_EQ(Object_Active[light], 0) << "no star in reach: the light is off";
+  Nof_Stars = 1;
+  Star_Position[0][0] = 1000;
+  Star_Position[0][1] = Star_Position[0][2] = 0;
+  Backdrop_Camera at = backdrop_camera();
+  at.Position[0] = at.Position[1] = at.Position[2] = 0;
+  set_backdrop_camera(at);
+  EXPECT_EQ(place_star_lights(light, 1), 1);
+  EXPECT_EQ(Object_Active[light], 1);
+  Nof_Stars = saved;
+  for (i32 a = 0; a < 3; a++) Star_Position[0][a] = saved_star[(size_t)a];
+  set_backdrop_camera(saved_camera);
+  end_menu3d();
 }
 
 TEST_F(PresentationTest, TheBackdropFlightRestartsWhenItStrays) {

@@ -52,11 +52,12 @@ TEST_F(StarField, ReadsTheFileUpToItsLimits) {
     i32 count_written;
     i32 triples;
     u32 expected_count;
+    bool reported;
   } cases[] = {
-      {"a small file", 3, 3, 3},
-      {"no stars", 0, 0, 0},
-      {"more than the table holds: the first 3,500", 3600, 3600, 3500},
-      {"a short file keeps the stars it holds", 10, 4, 4},
+      {"a small file", 3, 3, 3, false},
+      {"no stars", 0, 0, 0, false},
+      {"more than the table holds: the first 3,500", 3600, 3600, 3500, false},
+      {"a short file keeps the stars it holds, and says it is cut", 10, 4, 4, true},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.what);
@@ -74,7 +75,11 @@ TEST_F(StarField, ReadsTheFileUpToItsLimits) {
     if (c.expected_count < (u32)MAX_STARS) {
       EXPECT_EQ(Star_Position[c.expected_count][0], -5);
     }
-    EXPECT_FALSE(load_error_logged());
+    EXPECT_EQ(load_error_logged(), c.reported);
+    if (c.reported) {
+      EXPECT_NE(read_log().find("'stars.3b': it is cut short: 4 of its 10 stars"), std::string::npos);
+    }
+    empty_log_file();
   }
 }
 

@@ -282,12 +282,13 @@ int render_main(int argc, char **argv) {
   }
   OUT_W = static_cast<i32>(opt.size[0]);
   OUT_H = static_cast<i32>(opt.size[1]);
-  std::string path = absolute(opt.input.c_str());
-  FILE *in = path.empty() ? nullptr : fopen(path.c_str(), "rb");
-  if (!in) {
-    fprintf(stderr, "kvtool render: cannot open %s\n", opt.input.c_str());
+  const char *extension = opt.world ? ".WOR" : opt.object ? ".3do" : ".3d";
+  if (!input_has_extension(opt.input.c_str(), "kvtool render", extension,
+                           opt.world ? "world" : opt.object ? "object" : "scene"))
     return 1;
-  }
+  std::string path = absolute(opt.input.c_str());
+  FILE *in = open_source(path.empty() ? opt.input.c_str() : path.c_str(), "kvtool render");
+  if (!in) return 1;
   fclose(in);
   std::string out = opt.output;
   if (out[0] != '/') {

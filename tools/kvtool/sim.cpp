@@ -2,7 +2,7 @@
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
 //                      [--sound FILE.wav] [--centre-on OBJECT] [--camera]
-//                      [--mission M [--race R] [--difficulty D]]
+//                      [--mission M [--race R] [--difficulty D]] [--results]
 //
 // Runs a mission headlessly in the data directory (the working directory):
 // the program's own start-up without its timer thread, the mission start of
@@ -29,7 +29,12 @@
 // the run starts as the campaign starts the mission for race R (default 0)
 // in game style 0, its fleets' credits grown at difficulty D (1..10,
 // default 2); without it the world is played as mission 29, which no
-// campaign mission uses.
+// campaign mission uses. With --results the END line is followed by the
+// results of the mission's end as the game computes them (the score file
+// "SCORES.DAT" of the working directory written; no pilot file) and
+//   RESULT WON PLACE LEVEL
+// (the mission's result, the local player's place or -1, the level
+// credited); with --shots the fleet page is also drawn to DIR/results.bmp.
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -50,8 +55,10 @@
 #include "fleet/groups.h"
 #include "platform/mouse.h"
 #include "fleet/neighbours.h"
+#include "game/fleetrec.h"
 #include "game/frame.h"
 #include "game/gameloop.h"
+#include "game/missions.h"
 #include "game/neighbours.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -66,6 +73,8 @@
 #include "sound/dsound.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
+#include "ui/presentation.h"
+#include "ui/results.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
 #include "ui/views.h"
@@ -76,7 +85,7 @@ namespace {
 const char Usage[] =
     "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
     "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera] "
-    "[--mission M [--race R] [--difficulty D]] [--play-styles]";
+    "[--mission M [--race R] [--difficulty D]] [--play-styles] [--results]";
 
 struct Options {
   std::string world;
@@ -94,6 +103,7 @@ struct Options {
   std::string sound;
   long centre_on = -1;
   bool camera = false;
+  bool results = false;
   // A campaign mission, its race and difficulty (given or not).
   long mission = -1, race = 0, difficulty = 2;
   bool race_given = false, difficulty_given = false;
@@ -153,6 +163,8 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
       o->no_fleet_ai = true;
     } else if (a == "--camera") {
       o->camera = true;
+    } else if (a == "--results") {
+      o->results = true;
     } else if (a == "--shots" && more) {
       o->shots = argv[++i];
     } else if (a == "--centre-on" && more) {
@@ -237,6 +249,7 @@ void print_block(long step, bool camera) {
 
 std::string Shot_Dir, Data_Dir, Shot_Name;
 bool Shot_Written = false;
+bool Shot_Failed = false;
 
 // The picture as it stands before it is presented.
 void write_shot() {
@@ -252,7 +265,10 @@ void write_shot() {
   // The game writes its pictures in the working folder.
   bool written = chdir(Shot_Dir.c_str()) == 0 &&
                  write_bmp_file(Shot_Name.c_str(), Graphic_Width, Graphic_Height, out) == 1;
-  if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+  if (chdir(Data_Dir.c_str()) != 0 || !written) {
+    fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+    Shot_Failed = true;
+  }
 }
 
 // A picture centred on the object: the camera-relative dust follows the
@@ -277,7 +293,10 @@ bool centred_picture(i32 object) {
   int status = 0;
   while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
   }
-  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+  if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+    fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
+    Shot_Failed = true;
+  }
   return true;
 }
 
@@ -325,6 +344,19 @@ void style_shot() {
   write_shot();
 }
 
+// The player's side of the command screen: credits, per slot the queued
+// units and the standing production, upgrade 2's level, the panel page,
+// the order mode, the selection and its sliders' values.
+void print_command_line(long step) {
+  const Fleet_Record &f = Fleet[Player_Fleet < static_cast<u32>(NOF_FLEETS) ? Player_Fleet : 0];
+  printf("COMMAND %ld %ld", step, static_cast<long>(f.Cdt_Left));
+  for (i32 k = 0; k < NOF_FLEET_SLOTS; k++) printf(" %lu", static_cast<unsigned long>(f.Production_Count[k]));
+  for (i32 k = 0; k < NOF_FLEET_SLOTS; k++) printf(" %lu", static_cast<unsigned long>(f.Production_Max[k]));
+  printf(" %lu %ld %ld %ld %ld %ld\n", static_cast<unsigned long>(f.Upgrade_Done[2][0]), static_cast<long>(Command_Panel_Page),
+         static_cast<long>(Command_Mode), static_cast<long>(Nof_Selected_Unit), static_cast<long>(Order_Combat_Mode),
+         static_cast<long>(Order_Acceptable_Damage));
+}
+
 void stop_style_run() {
   Run.stopped = true;
   Run.end_stage = MisLogicStg;
@@ -343,8 +375,11 @@ void style_step() {
     Shot_Name = name;
     Shot_Written = false;
   }
-  const bool alive = sim_frame(shot ? style_shot : nullptr);
-  if (Run.step % Run.every == 0) print_block(Run.step, Run.camera);
+  const bool alive = sim_frame(shot ? style_shot : nullptr, true);
+  if (Run.step % Run.every == 0) {
+    print_block(Run.step, Run.camera);
+    print_command_line(Run.step);
+  }
   if (!alive || MisLogicStg >= 8 || Run.step >= Run.steps) stop_style_run();
 }
 
@@ -358,6 +393,9 @@ void run_play_styles(const Options &opt) {
   host_headless_set_present_hook(write_presented_shot);
   // The pointer starts at the screen's centre, as the game's start puts it.
   set_cursor_position(Graphic_Center_X, Graphic_Center_Y);
+  // One machine: the election the timer's network frame settles at once
+  // in the game (the simulated steps do not run that frame).
+  Master_Determination_State = 5;
   if (Run.steps == 0) stop_style_run();
   while (!Run.stopped && Quit_Flag != 1) {
     const long before = Run.step;
@@ -387,7 +425,7 @@ int sim_main(int argc, char **argv) {
   std::string world = opt.world;
   if (world.size() > 4 && strcasecmp(world.c_str() + world.size() - 4, ".WOR") == 0) world.resize(world.size() - 4);
   if (!opt.shots.empty() && mkdir(opt.shots.c_str(), 0755) != 0 && errno != EEXIST) {
-    fprintf(stderr, "cannot make %s\n", opt.shots.c_str());
+    fprintf(stderr, "kvtool sim: cannot make --shots %s: %s\n", opt.shots.c_str(), strerror(errno));
     return 1;
   }
   char cwd[PATH_MAX];
@@ -395,11 +433,19 @@ int sim_main(int argc, char **argv) {
   Data_Dir = cwd;
   if (!opt.shots.empty()) {
     char dir[PATH_MAX];
-    if (!realpath(opt.shots.c_str(), dir)) return 1;
+    struct stat st;
+    if (!realpath(opt.shots.c_str(), dir) || stat(dir, &st) != 0 || !S_ISDIR(st.st_mode) || access(dir, W_OK) != 0) {
+      fprintf(stderr, "kvtool sim: --shots %s is not a folder that can be written\n", opt.shots.c_str());
+      return 1;
+    }
     Shot_Dir = dir;
   }
   if (!opt.script.empty() && !host_script_open(opt.script.c_str())) return 1;
+  // Bad lines are skipped and the run goes on, but it has failed.
+  const bool bad_script = !opt.script.empty() && host_script_bad_lines() > 0;
 
+  // Every message the loaders show goes to stderr too.
+  Error_Reports_To_Stderr = 1;
   Sim_Setup setup;
   setup.world = world;
   setup.fleets = opt.fleets;
@@ -418,6 +464,10 @@ int sim_main(int argc, char **argv) {
     if (Sim_Refusal.empty()) return 1;
     fprintf(stderr, "kvtool sim: %s\n", Sim_Refusal.c_str());
     return 2;
+  }
+  if (!opt.sound.empty() && !host_sound_capture_ok()) {
+    fprintf(stderr, "kvtool sim: cannot write --sound %s\n", opt.sound.c_str());
+    return 1;
   }
   if (sim_failed()) {
     // A damaged file: the start-up went on as the game would, but the run
@@ -453,10 +503,31 @@ int sim_main(int argc, char **argv) {
     if (MisLogicStg >= 8) break;
   }
   printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
+  if (opt.results) {
+    freeze_race_time();
+    compute_mission_results();
+    const long place = Local_Player < static_cast<u32>(NOF_PLAYERS) ? Player[Local_Player].Place : -1;
+    printf("RESULT %ld %ld %ld\n", (long)Mission_Result, place, (long)Result_Level);
+    if (!opt.shots.empty()) {
+      // The fleet page as state 31 shows it first.
+      show_fleet_results();
+      menu_idle();
+      Shot_Name = "results.bmp";
+      Shot_Written = false;
+      write_shot();
+    }
+  }
   fflush(stdout);
   // Closing the device ends the capture file.
-  if (!opt.sound.empty()) stop_sound_device();
-  return sim_failed() ? 1 : 0;
+  bool written = !Shot_Failed;
+  if (!opt.sound.empty()) {
+    stop_sound_device();
+    if (!host_sound_capture_ok()) {
+      fprintf(stderr, "kvtool sim: cannot write --sound %s\n", opt.sound.c_str());
+      written = false;
+    }
+  }
+  return sim_failed() || !written || bad_script ? 1 : 0;
 }
 
 static KvtoolCommand cmd("sim", Usage, sim_main);

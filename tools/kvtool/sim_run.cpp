@@ -28,7 +28,7 @@ u32 Start_Time = 0;
 bool Scripted = false;
 bool Sound_Capture = false;
 u64 Ticks = 0;
-u32 Reports_Before = 0;
+u32 Reports_Before = 0, Quiet_Before = 0;
 
 // What the device plays in one tick: tick n ends at (n + 1) x rate / 91
 // frames.
@@ -88,6 +88,7 @@ bool sim_start(const Sim_Setup &s) {
   unsetenv("KORVANE_NET");
   Ticks = 0;
   Reports_Before = Nof_Error_Reports;
+  Quiet_Before = Nof_Quiet_Refusals;
   host_select_backend(HOST_BACKEND_HEADLESS);
   empty_log_file();
   split_command_line("");
@@ -122,15 +123,17 @@ bool sim_start(const Sim_Setup &s) {
   return true;
 }
 
-bool sim_failed() { return Nof_Error_Reports != Reports_Before || Unanswered_Waits > 0; }
+bool sim_failed() {
+  return Nof_Error_Reports != Reports_Before || Nof_Quiet_Refusals != Quiet_Before || Unanswered_Waits > 0;
+}
 
 bool sim_step(void (*shot)()) {
-  if (!sim_frame(shot)) return false;
+  if (!sim_frame(shot, false)) return false;
   if (Current_View == 10 || Current_View == 2) play_style_keys();
   return true;
 }
 
-bool sim_frame(void (*shot)()) {
+bool sim_frame(void (*shot)(), bool draw) {
   Pending_Steps = 0;
   for (i32 t = 0; t < 6; t++) {
     Game_Time.fetch_add(1);
@@ -143,7 +146,7 @@ bool sim_frame(void (*shot)()) {
   if (quit) return false;
   game_after_steps();
   Frame_Shot_Hook = shot;
-  draw_game_frame(shot ? 1 : 0);
+  draw_game_frame(shot || draw ? 1 : 0);
   if (shot) shot();
   Frame_Shot_Hook = nullptr;
   return true;

@@ -37,5 +37,7 @@ bool sim_failed();
 // picture before it is presented. False when the game quit during it.
 bool sim_step(void (*shot)());
 // The same step without the key hand-off of the map and binocular views
-// (the play styles' dialogs take the keys themselves).
-bool sim_frame(void (*shot)());
+// (the play styles' dialogs take the keys themselves); with draw set the
+// frame is drawn even without a picture, as the game draws every frame
+// (the pointer finds units by where they were drawn).
+bool sim_frame(void (*shot)(), bool draw);

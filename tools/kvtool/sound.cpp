@@ -5,6 +5,8 @@
 //   kvtool sound mix OUT.wav [--seconds S] [--format C,R,B] [--music NAME]
 //                    [--play NAME@T[:FREQ:VOL]] [--loop NAME@T[:FREQ:VOL]]
 #include <algorithm>
+#include <cerrno>
+#include <climits>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +15,13 @@
 #include <vector>
 
 #include "core/datafile.h"
+#include "graphics/messages.h"
 #include "host/host.h"
 #include "host/wav_writer.h"
 #include "kvtool.h"
+#include "sound_list.h"
+#include "wave_list.h"
+#include "tool_support.h"
 #include "platform/timer.h"
 #include "sound/dsound.h"
 #include "sound/mixer.h"
@@ -25,152 +31,38 @@
 namespace {
 
 constexpr int Rate = 22050;
-constexpr double Pi = 3.14159265358979323846;
+constexpr size_t Max_Wave_Bytes = 256u << 20;
+constexpr size_t Max_List_Bytes = 1u << 20;
+constexpr double Max_Mix_Seconds = 86400;
 
 // ---------------------------------------------------------------- synth
-// One sound a line: NAME SECONDS [loop] [peak P] then layers, each
-//   tone|square|saw F0 F1 AMP      a wave sweeping from F0 to F1 Hz
-//   noise AMP SMOOTH SEED          seeded noise through a one-pole low-pass (SMOOTH 0..1, 1 white)
-//   am RATE DEPTH                  tremolo of the whole sound
-//   env ATTACK DECAY               linear attack, exponential decay (seconds)
-//   silent                         nothing
-// A loop's frequencies are rounded to whole cycles of its length, its noise
-// filtered round the ring, and it has no envelope: it repeats without a seam.
-struct Layer {
-  std::string kind;
-  double a = 0, b = 0, c = 0;
-};
-
-struct Sound_Def {
-  std::string name;
-  double seconds = 0;
-  bool loop = false;
-  double peak = 0.7;
-  double attack = 0.002, decay = 0;
-  double am_rate = 0, am_depth = 0;
-  std::vector<Layer> layers;
-};
-
-unsigned long long Noise_State;
-double noise_next() {
-  Noise_State = Noise_State * 6364136223846793005ULL + 1442695040888963407ULL;
-  return (double)(Noise_State >> 11) / 4503599627370496.0 - 1.0;
-}
-
-bool parse_line(const std::string &line, Sound_Def *d, std::string *error) {
-  std::vector<std::string> w;
-  size_t i = 0;
-  while (i < line.size()) {
-    while (i < line.size() && isspace((unsigned char)line[i])) i++;
-    size_t j = i;
-    while (j < line.size() && !isspace((unsigned char)line[j])) j++;
-    if (j > i) w.push_back(line.substr(i, j - i));
-    i = j;
-  }
-  if (w.size() < 2) {
-    *error = "a sound needs a name and a length";
-    return false;
-  }
-  d->name = w[0];
-  d->seconds = atof(w[1].c_str());
-  if (d->seconds <= 0 || d->seconds > 20) {
-    *error = "bad length";
-    return false;
-  }
-  auto num = [&](size_t k) { return k < w.size() ? atof(w[k].c_str()) : 0.0; };
-  for (size_t k = 2; k < w.size();) {
-    const std::string &t = w[k];
-    if (t == "loop") d->loop = true, k += 1;
-    else if (t == "peak") d->peak = num(k + 1), k += 2;
-    else if (t == "env") d->attack = num(k + 1), d->decay = num(k + 2), k += 3;
-    else if (t == "am") d->am_rate = num(k + 1), d->am_depth = num(k + 2), k += 3;
-    else if (t == "silent") d->layers.push_back({t}), k += 1;
-    else if (t == "tone" || t == "square" || t == "saw") d->layers.push_back({t, num(k + 1), num(k + 2), num(k + 3)}), k += 4;
-    else if (t == "noise") d->layers.push_back({t, num(k + 1), num(k + 2), num(k + 3)}), k += 4;
-    else {
-      *error = "unknown word " + t;
-      return false;
-    }
-  }
-  return true;
-}
-
-std::vector<int16_t> render(const Sound_Def &d) {
-  size_t n = (size_t)std::lround(d.seconds * Rate);
-  n = std::max<size_t>(n, 2);
-  std::vector<double> mix(n, 0.0);
-  auto whole = [&](double f) { return d.loop ? std::max(1.0, std::round(f * n / Rate)) * Rate / n : f; };
-  for (const Layer &l : d.layers) {
-    if (l.kind == "silent") continue;
-    if (l.kind == "noise") {
-      Noise_State = 0x9E3779B97F4A7C15ULL ^ (unsigned long long)l.c;
-      std::vector<double> white(n);
-      for (double &x : white) x = noise_next();
-      double k = std::clamp(l.b, 0.001, 1.0), y = 0;
-      // Twice round the ring for a loop, so its end meets its start.
-      for (int pass = 0; pass < (d.loop ? 2 : 1); pass++)
-        for (size_t i = 0; i < n; i++) {
-          y += k * (white[i] - y);
-          if (pass == (d.loop ? 1 : 0)) mix[i] += l.a * y / std::sqrt(k);
-        }
-      continue;
-    }
-    double f0 = whole(l.a), f1 = d.loop ? f0 : l.b, phase = 0;
-    for (size_t i = 0; i < n; i++) {
-      double t = (double)i / (n - 1);
-      double f = f0 * std::pow(f1 / f0, t);
-      double x;
-      if (l.kind == "tone") x = std::sin(2 * Pi * phase);
-      else if (l.kind == "square") x = phase < 0.5 ? 1.0 : -1.0;
-      else x = 2 * phase - 1;
-      mix[i] += l.c * x;
-      phase += f / Rate;
-      phase -= std::floor(phase);
-    }
-  }
-  double am = d.am_rate > 0 ? whole(d.am_rate) : 0;
-  for (size_t i = 0; i < n; i++) {
-    double t = (double)i / Rate, g = 1.0;
-    if (am > 0) g *= 1.0 - d.am_depth * 0.5 * (1 - std::cos(2 * Pi * am * t));
-    if (!d.loop) {
-      if (t < d.attack) g *= t / d.attack;
-      if (d.decay > 0) g *= std::exp(-t / d.decay);
-      double left = (double)(n - 1 - i) / Rate;
-      if (left < 0.005) g *= left / 0.005;   // no click at the end
-    }
-    mix[i] *= g;
-  }
-  double peak = 0;
-  for (double x : mix) peak = std::max(peak, std::fabs(x));
-  std::vector<int16_t> out(n);
-  double scale = peak > 0 ? d.peak * 32767 / peak : 0;
-  for (size_t i = 0; i < n; i++) out[i] = (int16_t)std::lround(std::clamp(mix[i] * scale, -32767.0, 32767.0));
-  return out;
-}
-
 int synth_main(const char *list, const char *dir) {
-  FILE *f = fopen(list, "r");
-  if (!f) {
-    fprintf(stderr, "cannot read %s\n", list);
-    return 1;
-  }
-  char buf[1024];
+  std::string text;
+  if (!read_source(list, "kvtool sound synth", Max_List_Bytes, &text)) return 1;
   int line_no = 0, status = 0;
   size_t total = 0;
-  while (fgets(buf, sizeof buf, f)) {
+  for (size_t at = 0; at < text.size();) {
+    size_t end = text.find('\n', at);
+    if (end == std::string::npos) end = text.size();
+    std::string line = text.substr(at, end - at);
+    at = end + 1;
     line_no++;
-    std::string line(buf);
+    if (line.find('\0') != std::string::npos) {
+      fprintf(stderr, "%s:%d: a NUL byte in the line\n", list, line_no);
+      status = 1;
+      continue;
+    }
     size_t hash = line.find('#');
     if (hash != std::string::npos) line.resize(hash);
     if (line.find_first_not_of(" \t\r\n") == std::string::npos) continue;
     Sound_Def d;
     std::string error;
-    if (!parse_line(line, &d, &error)) {
+    if (!parse_sound_line(line, &d, &error)) {
       fprintf(stderr, "%s:%d: %s\n", list, line_no, error.c_str());
       status = 1;
       continue;
     }
-    std::vector<int16_t> s = render(d);
+    std::vector<int16_t> s = render_sound(d);
     std::vector<uint8_t> bytes(s.size() * 2);
     for (size_t i = 0; i < s.size(); i++) bytes[2 * i] = (uint8_t)s[i], bytes[2 * i + 1] = (uint8_t)((uint16_t)s[i] >> 8);
     std::string out = std::string(dir) + "/" + d.name + ".wav";
@@ -180,55 +72,33 @@ int synth_main(const char *list, const char *dir) {
     }
     total += bytes.size();
   }
-  fclose(f);
+  if (line_no == 0) {
+    fprintf(stderr, "kvtool sound synth: %s is empty\n", list);
+    status = 1;
+  }
   printf("%zu bytes of samples\n", total);
   return status;
 }
 
 // ---------------------------------------------------------------- wav listing
-uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
-
 int wav_main(const char *path) {
-  FILE *f = fopen(path, "rb");
-  if (!f) {
-    fprintf(stderr, "cannot read %s\n", path);
-    return 1;
-  }
+  FILE *f = open_source(path, "kvtool sound wav");
+  if (!f) return 1;
   std::vector<uint8_t> b;
   uint8_t chunk[65536];
   size_t n;
-  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) b.insert(b.end(), chunk, chunk + n);
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0 && b.size() <= Max_Wave_Bytes) b.insert(b.end(), chunk, chunk + n);
   fclose(f);
-  if (b.size() < 12 || memcmp(b.data(), "RIFF", 4) || memcmp(b.data() + 8, "WAVE", 4)) {
-    printf("not a RIFF WAVE file\n");
+  if (b.size() > Max_Wave_Bytes) {
+    fprintf(stderr, "kvtool sound wav: %s is longer than %zu bytes\n", path, Max_Wave_Bytes);
     return 1;
   }
-  printf("RIFF %u\n", le32(&b[4]));
-  unsigned channels = 0, bits = 0;
-  for (size_t at = 12; at + 8 <= b.size();) {
-    uint32_t size = le32(&b[at + 4]);
-    printf("chunk %.4s %u\n", (const char *)&b[at], size);
-    if (!memcmp(&b[at], "fmt ", 4) && size >= 16 && at + 24 <= b.size()) {
-      const uint8_t *p = &b[at + 8];
-      channels = p[2] | p[3] << 8;
-      bits = p[14] | p[15] << 8;
-      printf("format %u\nchannels %u\nrate %u\nbytes_per_second %u\nalign %u\nbits %u\n", p[0] | p[1] << 8, channels,
-             le32(p + 4), le32(p + 8), p[12] | p[13] << 8, bits);
-    } else if (!memcmp(&b[at], "data", 4) && channels && bits) {
-      size_t avail = std::min<size_t>(size, b.size() - at - 8);
-      size_t frames = avail / (channels * bits / 8);
-      double peak = 0, sum = 0;
-      size_t first_sound = frames;
-      for (size_t i = 0; i < frames * channels; i++) {
-        double v = bits == 16 ? (int16_t)(b[at + 8 + 2 * i] | b[at + 9 + 2 * i] << 8) : (b[at + 8 + i] - 128) * 256.0;
-        peak = std::max(peak, std::fabs(v));
-        sum += v * v;
-        if (v != 0 && first_sound == frames) first_sound = i / channels;
-      }
-      printf("frames %zu\npeak %.0f\nrms %.1f\n", frames, peak, frames ? std::sqrt(sum / (frames * channels)) : 0.0);
-      if (first_sound < frames) printf("first_sound_frame %zu\n", first_sound);
-    }
-    at += 8 + (uint64_t)size + (size & 1);
+  std::string text, error;
+  bool listed = list_wave(b.data(), b.size(), &text, &error);
+  fputs(text.c_str(), stdout);
+  if (!listed) {
+    fprintf(stderr, "kvtool sound wav: %s: %s\n", path, error.c_str());
+    return 1;
   }
   return 0;
 }
@@ -247,6 +117,36 @@ int set_slot_of(const std::string &name) {
   return -1;
 }
 
+bool set_has(const std::string &name) {
+  for (int i = 0; Sound_Set_Table[i].name; i++)
+    if (name == Sound_Set_Table[i].name) return true;
+  return false;
+}
+
+// Whole integers of a list "A,B,C" or "A:B:C" (count of them), false when
+// anything else is written.
+bool integer_list(const char *text, char sep, int count, int *out) {
+  const char *p = text;
+  for (int k = 0; k < count; k++) {
+    char *end = nullptr;
+    errno = 0;
+    long v = strtol(p, &end, 10);
+    if (end == p || errno || v < INT_MIN || v > INT_MAX) return false;
+    out[k] = (int)v;
+    p = end;
+    if (k + 1 < count) {
+      if (*p != sep) return false;
+      p++;
+    }
+  }
+  return *p == 0;
+}
+
+int mix_usage_error(const std::string &what) {
+  fprintf(stderr, "kvtool sound mix: %s\n", what.c_str());
+  return 2;
+}
+
 int mix_main(int argc, char **argv) {
   const char *out = argv[0];
   double seconds = 5;
@@ -255,39 +155,82 @@ int mix_main(int argc, char **argv) {
   std::vector<Cue> cues;
   for (int i = 1; i < argc; i++) {
     std::string a = argv[i];
-    if (a == "--seconds" && i + 1 < argc) seconds = atof(argv[++i]);
-    else if (a == "--format" && i + 1 < argc) {
-      if (sscanf(argv[++i], "%d,%d,%d", &channels, &rate, &bits) != 3) return 2;
-    } else if (a == "--music" && i + 1 < argc) music = argv[++i];
-    else if ((a == "--play" || a == "--loop") && i + 1 < argc) {
+    if (a == "--seconds" && i + 1 < argc) {
+      std::string v = argv[++i];
+      // At most a day: the mix is held in memory and written whole.
+      if (!real_number(v, &seconds) || seconds < 0 || seconds > Max_Mix_Seconds)
+        return mix_usage_error("--seconds " + v + " is not a number of seconds from 0 to 86400");
+    } else if (a == "--format" && i + 1 < argc) {
+      std::string v = argv[++i];
+      int f[3];
+      if (!integer_list(v.c_str(), ',', 3, f) || (f[0] != 1 && f[0] != 2) || f[1] < 4000 || f[1] > 96000 ||
+          (f[2] != 8 && f[2] != 16))
+        return mix_usage_error("--format " + v + " is not CHANNELS,RATE,BITS (1 or 2, 4000 to 96000, 8 or 16)");
+      channels = f[0], rate = f[1], bits = f[2];
+    } else if (a == "--music" && i + 1 < argc) {
+      music = argv[++i];
+    } else if ((a == "--play" || a == "--loop") && i + 1 < argc) {
       std::string c = argv[++i];
       size_t at = c.find('@');
-      if (at == std::string::npos) return 2;
+      std::string bad = a + " " + c + " is not NAME@SECONDS[:FREQUENCY:VOLUME]";
+      if (at == std::string::npos || at == 0) return mix_usage_error(bad);
       Cue q{c.substr(0, at), a == "--loop", 0, 2000, 127};
+      if (!set_has(q.name)) return mix_usage_error(a + " " + c + ": no sound " + q.name + " in the set");
+      std::string when = c.substr(at + 1), rest;
+      size_t colon = when.find(':');
+      if (colon != std::string::npos) rest = when.substr(colon + 1), when.resize(colon);
       double t = 0;
-      if (sscanf(c.c_str() + at + 1, "%lf:%d:%d", &t, &q.frequency, &q.volume) < 1) return 2;
+      int fv[2];
+      if (!real_number(when, &t) || t < 0 || t > Max_Mix_Seconds ||
+          (colon != std::string::npos && !integer_list(rest.c_str(), ':', 2, fv)))
+        return mix_usage_error(bad);
+      if (colon != std::string::npos) {
+        if (fv[0] < 1 || fv[0] > 100000 || fv[1] < 0 || fv[1] > 127)
+          return mix_usage_error(a + " " + c + ": the frequency is 1 to 100000, the volume 0 to 127");
+        q.frequency = fv[0], q.volume = fv[1];
+      }
       q.tick = std::lround(t * 91);
       cues.push_back(q);
     } else {
-      fprintf(stderr, "unknown argument %s\n", a.c_str());
-      return 2;
+      return mix_usage_error("unknown argument " + a);
     }
   }
   setenv("KORVANE_SOUND_CAPTURE", out, 1);
   host_select_backend(HOST_BACKEND_HEADLESS);
   host_headless_reset();
   Data_File_Allow_Outside = 1;
+  Error_Reports_To_Stderr = 1;
+  const u32 reports = Nof_Error_Reports, quiet = Nof_Quiet_Refusals;
   if (init_direct_sound(channels, rate, bits) != 1) {
-    fprintf(stderr, "format %d,%d,%d refused: %s\n", channels, rate, bits, Sound_Error_Text);
+    fprintf(stderr, "kvtool sound mix: format %d,%d,%d refused: %s\n", channels, rate, bits, Sound_Error_Text);
+    return 1;
+  }
+  if (!host_sound_capture_ok()) {
+    fprintf(stderr, "kvtool sound mix: cannot write %s\n", out);
+    stop_sound_device();
     return 1;
   }
   Sound_On = 1;
   init_sound();
   direct_sound_play();
   load_sound_set(1);
+  // A sound asked for whose wave did not load would be silence.
+  for (const Cue &q : cues) {
+    int slot = set_slot_of(q.name);
+    if (slot <= 0 || !Sound_Slot[slot].Data.load()) {
+      fprintf(stderr, "kvtool sound mix: the wave of %s did not load (the log says why)\n", q.name.c_str());
+      stop_sound_device();
+      return 1;
+    }
+  }
   if (!music.empty()) {
     set_music_mode(3);
     music_load(music.c_str());
+    if (!Sound_Slot[0].Data.load()) {
+      fprintf(stderr, "kvtool sound mix: the music %s did not load\n", music.c_str());
+      stop_sound_device();
+      return 1;
+    }
     music_start(0);
   }
   long ticks = std::lround(seconds * 91);
@@ -296,10 +239,6 @@ int mix_main(int argc, char **argv) {
     for (const Cue &q : cues) {
       if (q.tick != t) continue;
       int slot = set_slot_of(q.name);
-      if (slot <= 0) {
-        fprintf(stderr, "no sound %s in the set\n", q.name.c_str());
-        continue;
-      }
       if (q.loop) play_sound_loop(slot, q.frequency, q.volume, 0);
       else play_sound(slot, q.frequency, q.volume, 0, 0, 0);
     }
@@ -310,7 +249,11 @@ int mix_main(int argc, char **argv) {
     host_headless_consume_sound((uint32_t)(frames * frame));
   }
   stop_sound_device();
-  return 0;
+  if (!host_sound_capture_ok()) {
+    fprintf(stderr, "kvtool sound mix: cannot write %s\n", out);
+    return 1;
+  }
+  return Nof_Error_Reports != reports || Nof_Quiet_Refusals != quiet ? 1 : 0;
 }
 
 int sound_main(int argc, char **argv) {

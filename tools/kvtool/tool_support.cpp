@@ -1,11 +1,14 @@
 #include "tool_support.h"
 
 #include <dirent.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <strings.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <cstdio>
 #include <cstdlib>
 
@@ -20,11 +23,62 @@
 #include "world/pools.h"
 #include "world/slots.h"
 
+FILE *open_source(const char *path, const char *tag) {
+  FILE *f = fopen(path, "rb");
+  struct stat st;
+  if (!f || fstat(fileno(f), &st) != 0 || S_ISDIR(st.st_mode)) {
+    fprintf(stderr, "%s: cannot read %s: %s\n", tag, path, f ? "it is a folder" : strerror(errno));
+    if (f) fclose(f);
+    return nullptr;
+  }
+  return f;
+}
+
+bool read_source(const char *path, const char *tag, size_t limit, std::string *out) {
+  FILE *f = open_source(path, tag);
+  if (!f) return false;
+  out->clear();
+  char chunk[65536];
+  size_t n;
+  while ((n = fread(chunk, 1, sizeof chunk, f)) > 0) {
+    if (out->size() + n > limit) {
+      fprintf(stderr, "%s: %s is longer than %zu bytes\n", tag, path, limit);
+      fclose(f);
+      return false;
+    }
+    out->append(chunk, n);
+  }
+  bool failed = ferror(f) != 0;
+  fclose(f);
+  if (failed) fprintf(stderr, "%s: cannot read %s\n", tag, path);
+  return !failed;
+}
+
+namespace {
+// The scratch folder of the input last linked, and the folder it stands for.
+std::string Scratch_Shown, Scratch_Shows;
+
+void put_log_line(const char *line) {
+  std::string text = line;
+  if (!Scratch_Shown.empty())
+    for (size_t at = text.find(Scratch_Shown); at != std::string::npos; at = text.find(Scratch_Shown, at + Scratch_Shows.size()))
+      text.replace(at, Scratch_Shown.size(), Scratch_Shows);
+  fputs(text.c_str(), stderr);
+}
+}  // namespace
+
+bool input_has_extension(const char *path, const char *tag, const char *extension, const char *kind) {
+  size_t n = strlen(path), e = strlen(extension);
+  if (n > e && strcasecmp(path + n - e, extension) == 0) return true;
+  fprintf(stderr, "%s: '%s' is not a %s (%s)\n", tag, path, kind, extension);
+  return false;
+}
+
 void print_log(const std::string &dir) {
   FILE *f = fopen((dir + "/error.out").c_str(), "r");
   if (!f) return;
   char line[512];
-  while (fgets(line, sizeof line, f)) fputs(line, stderr);
+  while (fgets(line, sizeof line, f)) put_log_line(line);
   fclose(f);
 }
 
@@ -41,7 +95,7 @@ void print_log_since(long mark) {
   if (!f) return;
   if (fseek(f, mark, SEEK_SET) == 0) {
     char line[512];
-    while (fgets(line, sizeof line, f)) fputs(line, stderr);
+    while (fgets(line, sizeof line, f)) put_log_line(line);
   }
   fclose(f);
 }
@@ -86,9 +140,13 @@ std::vector<std::string> link_directory(const std::string &from, const std::stri
 bool link_input(const char *path, const char *tag, Input_Link *link) {
   FILE *f = fopen(path, "rb");
   char *full = f ? realpath(path, nullptr) : nullptr;
+  struct stat st;
+  bool file = f && fstat(fileno(f), &st) == 0 && S_ISREG(st.st_mode);
   if (f) fclose(f);
-  if (!full) {
-    fprintf(stderr, "kvtool %s: cannot open '%s'\n", tag, path);
+  if (!full || !file) {
+    if (full) fprintf(stderr, "kvtool %s: '%s' is not a file\n", tag, path);
+    else fprintf(stderr, "kvtool %s: cannot open '%s'\n", tag, path);
+    free(full);
     return false;
   }
   std::string p = full;
@@ -104,6 +162,8 @@ bool link_input(const char *path, const char *tag, Input_Link *link) {
   std::string stem = stem_of(link->name);
   link->links = link_files(folder, link->dir, [&](const std::string &n) { return strcasecmp(stem_of(n).c_str(), stem.c_str()) == 0; });
   link->stem = link->dir + "/" + stem;
+  Scratch_Shown = link->dir + "/";
+  Scratch_Shows = folder == "/" ? folder : folder + "/";
   return true;
 }
 

@@ -2,13 +2,26 @@
 // and log in the working folder, so a subcommand runs them in a scratch
 // folder that links the input's folder.
 #pragma once
+#include <cstdio>
 #include <string>
 #include <vector>
+
+// False after "TAG: 'PATH' is not a KIND (EXT)" on stderr when the path's
+// name does not end with the extension (any case): a loader would look for
+// another file than the one given.
+bool input_has_extension(const char *path, const char *tag, const char *extension, const char *kind);
+// Opens one of the user's input files for reading; on failure (missing, a
+// folder, unreadable) says so on stderr as "TAG: ..." and gives null.
+FILE *open_source(const char *path, const char *tag);
+// Reads a whole input file of at most limit bytes into out; false after a
+// message on stderr when it cannot be read or is longer (endless input).
+bool read_source(const char *path, const char *tag, size_t limit, std::string *out);
 
 // Installs the game's turn tables, the values "kvtool trig" writes, so no
 // table file has to lie beside the input (scene angles and camera turns).
 void build_turn_tables();
-// Copies "error.out" of dir to stderr (the loaders' messages).
+// Copies "error.out" of dir to stderr (the loaders' messages); a scratch
+// folder that link_input made is shown as the input's own folder.
 void print_log(const std::string &dir);
 // The length of the working folder's "error.out" now; print_log_since
 // copies what was logged there after it to stderr.

@@ -93,12 +93,15 @@ int units_main(int argc, char **argv) {
     return 1;
   }
   long mark = log_mark();
+  const u32 reports = Nof_Error_Reports;
   i32 read = read_unit_definition_file(file, path);
   fclose(file);
   print_log_since(mark);
   if (!read) return 1;
   print_tables();
-  return 0;
+  // What the reader refused is in the tables as the game would hold it,
+  // but the file is damaged.
+  return Nof_Error_Reports != reports ? 1 : 0;
 }
 
 }  // namespace

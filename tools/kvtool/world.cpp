@@ -57,7 +57,8 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
 
 int build_main(const char *scene_path, const std::string &out) {
   Input_Link input;
-  if (!link_input(scene_path, "world", &input)) return 1;
+  if (!input_has_extension(scene_path, "kvtool world", ".3d", "scene") || !link_input(scene_path, "world", &input))
+    return 1;
   int status = build_world(input.stem.c_str(), scene_path, out);
   remove_input_link(input);
   return status;
@@ -77,8 +78,14 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
     // The images the game loads after the system archive, so the mission's
     // images are numbered from the game's own Weap_Img. The unit scales are
     // not applied: the game applies them to the loaded mission world.
+    const u32 before = Nof_Error_Reports;
     load_unit_definitions(0);
     load_pointer_and_icon_images();
+    if (Nof_Error_Reports != before || Quit_Flag == 1) {
+      print_log_since(mark);
+      fprintf(stderr, "kvtool world: the units file or the pointers and icons do not load\n");
+      return 1;
+    }
     first_image = Nof_Img;
   }
   Weap_Img = first_image;
@@ -87,7 +94,8 @@ int build_world(const char *scene, const char *scene_path, const std::string &ou
   u32 reports = Nof_Error_Reports;
   load_scene(scene, 1);
   if (Nof_Error_Reports != reports) print_log_since(mark);
-  if (Quit_Flag == 1) {
+  // A scene that was not read makes no world: nothing is written.
+  if (Quit_Flag == 1 || Scene_Entries_Read == 0) {
     fprintf(stderr, "kvtool world: '%s' was not read\n", scene_path);
     return 1;
   }
@@ -145,7 +153,7 @@ int print_world(const char *file, const Input_Link &input) {
 
 int print_main(const char *file) {
   Input_Link input;
-  if (!link_input(file, "world", &input)) return 1;
+  if (!input_has_extension(file, "kvtool world", ".WOR", "world") || !link_input(file, "world", &input)) return 1;
   int status = print_world(file, input);
   remove_input_link(input);
   return status;
