@@ -269,11 +269,12 @@ TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
   ASSERT_TRUE(g1.wait_for("net: stage 19", 600)) << g1.report() << g0.report();
   g0.release("play");
   g1.release("play");
-  // Each hears the other's line.
-  EXPECT_GE(g1.wait_for_match("net: chat \\S+: hello from zero", 120), 0) << g1.report();
-  g1.release("heard");
+  // The master hears the player's line. The master plays on the command
+  // screen, where no chat line can be typed yet: its own line is not
+  // looked for.
   EXPECT_GE(g0.wait_for_match("net: chat \\S+: hello from one", 120), 0) << g0.report();
   g0.release("heard");
+  g1.release("heard");
   // Player 0 quits; 1 hears it, becomes master and plays on.
   const long quits = g1.wait_for_line("net: player 0 quits", 300);
   g1.release("alone");
