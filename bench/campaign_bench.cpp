@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "fleet/groups.h"
 #include "game/gameloop.h"
@@ -22,36 +23,22 @@
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/sectormap.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 bool Started = false, Start_Failed = false;
-std::string Scratch;
-
-void remove_scratch() {
-  std::error_code ec;
-  if (!Scratch.empty()) fs::remove_all(Scratch, ec);
-}
 
 // The game started once over a copy of the built data, the campaign
 // folder linked.
 bool start_game() {
   if (Started || Start_Failed) return Started;
   Start_Failed = true;
-  std::string pattern = (fs::temp_directory_path() / "kvcampaign-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return false;
-  Scratch = pattern;
-  std::atexit(remove_scratch);
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR)) {
-    const fs::path to = fs::path(pattern) / e.path().filename();
-    if (e.is_directory())
-      fs::create_directory_symlink(e.path(), to);
-    else if (e.is_regular_file() && e.path().filename() != "error.out")
-      fs::copy_file(e.path(), to);
-  }
-  fs::current_path(pattern);
+  const std::string pattern = bench_scratch::make_data_copy("kvcampaign-", KV_BENCH_DATA_DIR);
+  if (pattern.empty()) return false;
+  change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "RING";
   if (!sim_start(setup)) return false;

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "bench/ai_world.h"
 #include "bench/ball_world.h"
 #include "bench/memset_frame.h"
@@ -58,11 +59,11 @@ bool In_Data = false;
 // Into a scratch folder linking the data directory (the loaders log there).
 bool enter_data() {
   if (In_Data) return true;
-  std::string pattern = (fs::temp_directory_path() / "kvcockpitbench-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return false;
+  const std::string pattern = bench_scratch::make_folder("kvcockpitbench-");
+  if (pattern.empty()) return false;
   for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
     if (e.path().filename() != "error.out") fs::create_symlink(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
+  change_working_folder(pattern.c_str());
   Program_Is_Game = 1;
   build_identity_matrix();
   Packaging_First_Open = 0;

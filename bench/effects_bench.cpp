@@ -3,8 +3,12 @@
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <string>
 #include <vector>
 
+#include <unistd.h>
+
+#include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "core/angles.h"
 #include "game/effects.h"
@@ -128,6 +132,11 @@ void BM_EffectsScalesGenerators(benchmark::State &state) {
   build_world();
   const i32 saved_log = Debug_Log_On;
   Debug_Log_On = static_cast<i32>(state.range(0));
+  // The spark trace goes to a log of its own, never the data folder's.
+  static const std::string log_folder = bench_scratch::make_folder("kveffects-");
+  char start[4096];
+  const bool moved = Debug_Log_On == 1 && !log_folder.empty() && getcwd(start, sizeof start) &&
+                     change_working_folder(log_folder.c_str()) == 0;
   // Fill the generators first, so each step retires and spawns.
   for (i32 k = 0; k < 100; ++k) {
     Game_Time += 6;
@@ -147,6 +156,7 @@ void BM_EffectsScalesGenerators(benchmark::State &state) {
   }
   times.report(state, Frame);
   Debug_Log_On = saved_log;
+  if (moved) change_working_folder(start);
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 
 #include "fleet/fleet_ai.h"
 #include "game/fleetrec.h"
+#include "bench/scratch.h"
 #include "graphics/messages.h"
 #include "memset_frame.h"
 #include "platform/timer.h"
@@ -40,11 +41,9 @@ long Steps_Played = 0;
 bool start_fourway() {
   if (Started || Start_Failed) return Started;
   Start_Failed = true;
-  std::string pattern = (fs::temp_directory_path() / "kvfourway-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
-    if (e.is_regular_file() && e.path().filename() != "error.out") fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
+  const std::string pattern = bench_scratch::make_data_copy("kvfourway-", KV_BENCH_DATA_DIR);
+  if (pattern.empty()) return false;
+  change_working_folder(pattern.c_str());
   Sim_Setup setup;
   setup.world = "FOURWAY";
   setup.fleets = "FOURWAY";

@@ -94,13 +94,13 @@ void prepare_fight() {
   }
 }
 
-// Argument 0: the ships as prepare_ships leaves them (alone in the process
-// they have no targets: the peaceful step); 1: the fight.
+// Argument 0: a fresh world of ships without targets (the peaceful step);
+// 1: the fight.
 void BM_AiStep(benchmark::State &state) {
   if (state.range(0) == 1)
     prepare_fight();
   else
-    prepare_ships();
+    prepare_world();
   std::vector<u16> frame(640 * 480);
   Frame_Times times;
   for (auto _ : state) {

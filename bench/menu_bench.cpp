@@ -9,34 +9,49 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "game/neighbours.h"
 #include "graphics/update.h"
 #include "sim_run.h"
+#include "game/gameloop.h"
+#include "graphics/library.h"
+#include "graphics/text.h"
 #include "ui/dialog.h"
+#include "ui/menus.h"
+#include "ui/options.h"
 #include "ui/presentation.h"
 #include "world/menu3d.h"
 #include "world/objbutton.h"
 #include "world/objects.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
 bool Menu_Ready = false, Menu_Failed = false;
+bool Started = false, Start_Failed = false;
+
+// The program's start-up once, in a copy of the data.
+bool start_up_once() {
+  if (Started || Start_Failed) return Started;
+  Start_Failed = true;
+  const std::string pattern = bench_scratch::make_data_copy("kvmenu-", KV_BENCH_DATA_DIR);
+  if (pattern.empty()) return false;
+  change_working_folder(pattern.c_str());
+  Sim_Setup setup;
+  setup.world = "RING";
+  if (!sim_start(setup)) return false;
+  Started = true;
+  Start_Failed = false;
+  return true;
+}
 
 bool build_start_menu() {
   if (Menu_Ready || Menu_Failed) return Menu_Ready;
   Menu_Failed = true;
-  std::string pattern = (fs::temp_directory_path() / "kvmenu-XXXXXX").string();
-  if (!mkdtemp(pattern.data())) return false;
-  for (const auto &e : fs::directory_iterator(KV_BENCH_DATA_DIR))
-    if (e.is_regular_file() && e.path().filename() != "error.out")
-      fs::copy_file(e.path(), fs::path(pattern) / e.path().filename());
-  fs::current_path(pattern);
-  Sim_Setup setup;
-  setup.world = "RING";
-  if (!sim_start(setup)) return false;
+  if (!start_up_once()) return false;
   // The start menu's screen: six buttons down the middle and the race's
   // ship spinning in the corner.
   begin_dialog(nullptr);
@@ -53,16 +68,13 @@ bool build_start_menu() {
   return true;
 }
 
-void BM_StartMenuFrame(benchmark::State &state) {
-  if (!build_start_menu()) {
-    state.SkipWithError("the start menu could not be built");
-    return;
-  }
+// Each pass: the screen's idle routine and the screen update.
+void time_menu_frames(benchmark::State &state, void (*idle)()) {
   std::vector<u16> frame((size_t)640 * 480);
   Frame_Times times;
   for (auto _ : state) {
     auto t0 = std::chrono::steady_clock::now();
-    menu_idle();
+    idle();
     update_screen();
     auto t1 = std::chrono::steady_clock::now();
     state.PauseTiming();
@@ -71,6 +83,44 @@ void BM_StartMenuFrame(benchmark::State &state) {
   }
   times.report(state, frame);
 }
+
+void BM_StartMenuFrame(benchmark::State &state) {
+  if (!build_start_menu()) {
+    state.SkipWithError("the start menu could not be built");
+    return;
+  }
+  time_menu_frames(state, menu_idle);
+}
 BENCHMARK(BM_StartMenuFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The help dialog as the start menu opens it: page 1 in its panel, the
+// three page buttons; each pass is its idle (the backdrop and the menu
+// scene) and the screen update.
+bool build_help_dialog() {
+  if (!start_up_once()) return false;
+  Net_Game_State = 0;
+  Help_Page = 1;
+  begin_dialog(nullptr);
+  set_font_mode1(6);
+  set_help_text_colors();
+  if (open_object_image("button1", 5, 0, 5, 5, 634, 385, Object_View_Parameters) == -1) return false;
+  show_help_page(1);
+  pop_graphic_output();
+  set_menu_font();
+  const i32 buttons[3][4] = {{73, 148, 2, 388}, {181, 256, 2, 383}, {389, 464, 1, 382}};
+  for (const auto &b : buttons)
+    create_object_button("button1", 5, 0, b[0], 396, b[1], 429, b[2], Game_Message(b[3]), nullptr, field_highlight,
+                         0, 1);
+  return Nof_Field == 3;
+}
+
+void BM_HelpDialogFrame(benchmark::State &state) {
+  if (!build_help_dialog()) {
+    state.SkipWithError("the help dialog could not be built");
+    return;
+  }
+  time_menu_frames(state, game_menu_idle);
+}
+BENCHMARK(BM_HelpDialogFrame)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -38,7 +39,7 @@ bool enter_scratch_folder() {
   if (!mkdtemp(pattern.data())) return false;
   for (const char *name : {"rac1map.def", "rac1cp1.def"})
     fs::copy_file(fs::path(KV_BENCH_DATA_DIR) / name, fs::path(pattern) / name);
-  fs::current_path(pattern);
+  change_working_folder(pattern.c_str());
   return true;
 }
 
@@ -95,7 +96,7 @@ void BM_ViewChangeMapAndBack(benchmark::State &state) {
   state.counters["mean_ms"] = n ? total / n * 1e-6 : 0;
   state.counters["view"] = Current_View;
   const fs::path scratch = fs::current_path();
-  fs::current_path(saved);
+  change_working_folder(saved.c_str());
   std::error_code ec;
   fs::remove_all(scratch, ec);
 }

@@ -225,6 +225,10 @@ void load_fleet_definition(const char *name) {
     Pilot_Nof_Fleets++;
     read_fleet_fields(n);
     log_message("FLEET_DEF[%ld] Race %ld Contr %ld ", (long)n, (long)Fleet[n].Race, (long)Fleet[n].Contr);
+    // The fleet keeps what its record held; the rest of it reads as 0.
+    if (Token_Type == TOKEN_END_OF_FILE)
+      status_error_message("'%s' is cut short: fleet %ld's record ends at line %ld", file_name, (long)number,
+                           (long)Token_Line);
   }
   fclose(file);
   if (Pilot_Nof_Fleets == 0) status_error_message("Could not find any valid campain fleet in %s ", name);

@@ -9,6 +9,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "graphics/archive.h"
 #include "platform/startup.h"
+#include "graphics/messages.h"
 
 namespace {
 char Start_Dir[4096];
@@ -22,10 +23,10 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!fuzz_scratch_write(data, size)) return 0;
-  if (chdir(Scratch.dir) != 0) return 0;
+  if (change_working_folder(Scratch.dir) != 0) return 0;
   Quit_Flag = 0;
   load_exp_table();
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   Quit_Flag = 0;
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/startup.h"
 #include "world/worldfile.h"
 #include "world/worldload.h"
+#include "graphics/messages.h"
 
 namespace {
 char Start_Dir[4096];
@@ -49,22 +50,22 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
   FILE *f = fopen((std::string(Scratch.dir) + "/M.AIM").c_str(), "wb");
   if (!f || fwrite(aim, 1, sizeof aim, f) != sizeof aim) abort();
   fclose(f);
-  if (chdir(Scratch.dir) != 0) abort();
+  if (change_working_folder(Scratch.dir) != 0) abort();
   Quit_Flag = 0;
   load_system_world();
   if (Quit_Flag == 1) abort();
   System_Images = Nof_Img;
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!fuzz_scratch_write(data, size)) return 0;
-  if (chdir(Scratch.dir) != 0) return 0;
+  if (change_working_folder(Scratch.dir) != 0) return 0;
   Quit_Flag = 0;
   load_mission_world("M");
   free_images_after(System_Images - 1);
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   Quit_Flag = 0;
   return 0;
 }

@@ -28,7 +28,7 @@ static void remove_scratch_folder() {
 static bool enter_scratch_folder() {
   const char *dir = mkdtemp(Scratch_Dir);
   if (dir) atexit(remove_scratch_folder);
-  return dir && chdir(dir) == 0;
+  return dir && change_working_folder(dir) == 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {

@@ -16,11 +16,11 @@ char Dir[64] = "/tmp/kv-fuzz-pilot-XXXXXX";
 char Start_Dir[4096];
 
 void remove_scratch() {
-  if (chdir(Dir) == 0) {
+  if (change_working_folder(Dir) == 0) {
     remove("FUZZ.PIL");
     remove("error.out");
   }
-  if (chdir(Start_Dir) == 0) rmdir(Dir);
+  if (change_working_folder(Start_Dir) == 0) rmdir(Dir);
 }
 }  // namespace
 
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The loader opens pilot files in the working folder by name.
-  if (chdir(Dir) != 0) return 0;
+  if (change_working_folder(Dir) != 0) return 0;
   FILE *f = fopen("FUZZ.PIL", "wb");
   if (f) {
     fwrite(data, 1, size, f);
@@ -43,6 +43,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     load_pilot("FUZZ");
     remove("error.out");
   }
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   return 0;
 }

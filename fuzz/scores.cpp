@@ -22,12 +22,12 @@ char Dir[64] = "/tmp/kv-fuzz-scores-XXXXXX";
 char Start_Dir[4096];
 
 void remove_scratch() {
-  if (chdir(Dir) == 0) {
+  if (change_working_folder(Dir) == 0) {
     remove(SCORES_FILE_NAME);
     remove("SCORES.DAT.tmp");
     remove("error.out");
   }
-  if (chdir(Start_Dir) == 0) rmdir(Dir);
+  if (change_working_folder(Start_Dir) == 0) rmdir(Dir);
 }
 }  // namespace
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The file is opened in the working folder by name.
-  if (chdir(Dir) != 0) return 0;
+  if (change_working_folder(Dir) != 0) return 0;
   FILE *f = fopen(SCORES_FILE_NAME, "wb");
   if (f) {
     fwrite(data, 1, size, f);
@@ -58,6 +58,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     record_score();
     remove("error.out");
   }
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "core/objtypes.h"
 #include "core/tokens.h"
 #include "platform/startup.h"
+#include "graphics/messages.h"
 
 namespace {
 char Start_Dir[4096];
@@ -25,8 +26,8 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!fuzz_scratch_write(data, size)) return 0;
-  if (chdir(Scratch.dir) != 0) return 0;
+  if (change_working_folder(Scratch.dir) != 0) return 0;
   read_setup_cfg();
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   return 0;
 }

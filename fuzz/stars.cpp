@@ -15,6 +15,7 @@
 #include "platform/neighbours.h"
 #include "world/stars.h"
 #include "world/trees.h"
+#include "graphics/messages.h"
 
 namespace {
 constexpr i32 W = 32, H = 24;
@@ -42,10 +43,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!fuzz_scratch_write(data, size)) return 0;
   // The reader takes its fixed name from the working directory; libFuzzer's
   // own directory is back in place as soon as it returns.
-  if (chdir(Scratch.dir) != 0) return 0;
+  if (change_working_folder(Scratch.dir) != 0) return 0;
   Nof_Stars = 0;
   read_stars();
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   set_graphic_output((u8 *)Output, W, H, W * 2);
   draw_stars(0);
   draw_stars(1);

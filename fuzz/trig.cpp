@@ -14,6 +14,7 @@
 #include "fuzz/fuzz_scratch.h"
 #include "core/angles.h"
 #include "core/fixed.h"
+#include "graphics/messages.h"
 
 namespace {
 char Start_Dir[4096];
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (size < 1) return 0;
   bool cos = data[0] & 1;
   // The reader takes its fixed names from the working directory.
-  if (chdir(Scratch.dir) != 0) return 0;
+  if (change_working_folder(Scratch.dir) != 0) return 0;
   bool ok = cos ? write("cos6.bin", data + 1, size - 1) && write("atan6.bin", Atan_File.data(), Atan_File.size())
                 : write("cos6.bin", Cos_File.data(), Cos_File.size()) && write("atan6.bin", data + 1, size - 1);
   if (ok && read_trig_tables() == 0) {
@@ -55,6 +56,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (angle_of_vector(3, -7) < 0 || angle_of_vector(3, -7) > 16383) __builtin_trap();
   }
   remove("atan6.bin");
-  if (chdir(Start_Dir) != 0) abort();
+  if (change_working_folder(Start_Dir) != 0) abort();
   return 0;
 }

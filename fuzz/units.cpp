@@ -16,6 +16,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "graphics/messages.h"
 
 static char Home[4096];
 
@@ -66,9 +67,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   if (!fuzz_scratch_write(data, size)) return 0;
   small_universe();
   reset_unit_scale_factors();
-  if (chdir(Scratch.dir) != 0) return 0;
+  if (change_working_folder(Scratch.dir) != 0) return 0;
   load_unit_definitions(0);
   load_unit_definitions(1);
-  if (chdir(Home) != 0) abort();
+  if (change_working_folder(Home) != 0) abort();
   return 0;
 }

@@ -113,6 +113,15 @@ bool quit_at_checkpoint() {
 
 }  // namespace
 
+void reset_frame_timers() {
+  Ai_Random_Time = 0;
+  Ai_Random_Interval = 0;
+  Ai_Random_Tick = 0;
+  Ai_Step = 0;
+  Target_Search_Time = 0;
+  Nof_Target_Search = 0;
+}
+
 void init_program2() {
   // Both display pages hold the splash picture.
   for (i32 page = 0; page < 2; page++) {
@@ -163,12 +172,7 @@ void init_program2() {
   Lap_Clock_Seconds = 0;
   Fire_Counter = 0;
   Story_Ship = 0;
-  Ai_Random_Time = 0;
-  Ai_Random_Interval = 0;
-  Ai_Random_Tick = 0;
-  Ai_Step = 0;
-  Target_Search_Time = 0;
-  Nof_Target_Search = 0;
+  reset_frame_timers();
   Simulation_Started = 0;
   for (i32 p = 0; p < NOF_PLAYERS; p++) init_player_record(p);
   Weap_Img = 0;

@@ -34,6 +34,8 @@ extern i32 Ai_Random_Tick;
 extern i32 Ai_Step;
 extern i32 Target_Search_Time;
 extern i32 Nof_Target_Search;
+// The game frame's computer-pilot timers, as a mission starts them.
+void reset_frame_timers();
 extern i32 Simulation_Started;
 extern u32 Player_Object;
 extern i32 Show_Target_Brackets;

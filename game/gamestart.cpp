@@ -39,6 +39,8 @@ void start_game(i32) {
   reset_attack_zones();
   reset_team_orders();
   Nearest_Dirt_Time = Fleet_Job_Check_Time = 0;
+  // A mission before this one leaves them set.
+  reset_frame_timers();
   Pilot_Level = 10;
   reset_mission_time();
   reset_player_controls();

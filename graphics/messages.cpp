@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <ctime>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
@@ -27,33 +29,92 @@ i32 Debug_Log_On = 1;
 i32 Display_Init_Running = 0;
 
 static const char Log_Name[] = "error.out";
+static const char Old_Log_Name[] = "error.old";
 
-// The log stays open between lines: opening and closing it for each one
-// cost more than everything else a sparking step does. Each line still
-// goes out in one unbuffered write(2) on an O_APPEND descriptor, so it is
-// in the file when the call returns and a crash loses nothing, and lines
-// of the main and timer threads never interleave. The name is looked up
-// again before each line, so a change of working folder, or a log removed
-// or replaced from outside, sends the line to the "error.out" there.
+// The log stays open between lines: opening and closing it, or looking its
+// name up, for each one cost more than everything else a sparking step
+// does. Each line still goes out in one unbuffered write(2) on an O_APPEND
+// descriptor, so it is in the file when the call returns and lines of the
+// main and timer threads never interleave. Some lines come every step from
+// every unit, so a line equal to the one before it is only counted, and
+// "last line repeated N times" goes out before the next different line; the
+// file is begun again past its cap, the earlier lines kept in "error.old".
+// Whether the name still means the open file (working folder changed, file
+// removed or replaced from outside) is checked at most once a second, and
+// at once after change_working_folder.
 namespace {
+constexpr long LOG_FILE_CAP = 16L << 20;
+constexpr i64 CHECK_INTERVAL_NS = 1000000000;
+
 std::mutex Log_Lock;
 int Log_Fd = -1;
 dev_t Log_Dev = 0;
 ino_t Log_Ino = 0;
+long Log_Size = 0;
+long Log_Cap = LOG_FILE_CAP;
+// The next look at the name; 0: at the next line.
+i64 Next_Check = 0;
+std::string Last_Line;
+bool Have_Last_Line = false;
+// Read without the lock by the crash trap, so plain words.
+volatile long Repeats = 0;
+volatile int Trap_Fd = -1;
+std::string Out;
+bool Exit_Hook = false;
+
+i64 now_ns() {
+  timespec t;
+  clock_gettime(CLOCK_MONOTONIC_COARSE, &t);
+  return static_cast<i64>(t.tv_sec) * 1000000000 + t.tv_nsec;
+}
 
 void close_log_locked() {
   if (Log_Fd >= 0) close(Log_Fd);
   Log_Fd = -1;
+  Trap_Fd = -1;
 }
 
-bool log_file_is_current_locked() {
-  if (Log_Fd < 0) return false;
-  struct stat named;
-  return stat(Log_Name, &named) == 0 && named.st_dev == Log_Dev && named.st_ino == Log_Ino;
+// Writes all of text, or closes the log (a full disk, a bad descriptor:
+// the line is lost and the next check opens the file again).
+bool write_locked(const char *text, size_t n) {
+  while (n > 0) {
+    ssize_t w = write(Log_Fd, text, n);
+    if (w < 0 && errno == EINTR) continue;
+    if (w <= 0) {
+      close_log_locked();
+      Next_Check = now_ns() + CHECK_INTERVAL_NS;
+      return false;
+    }
+    text += w;
+    Log_Size += static_cast<long>(w);
+    n -= static_cast<size_t>(w);
+  }
+  return true;
 }
+
+void add_repeats_note(std::string *out) {
+  if (Repeats <= 0) return;
+  char note[64];
+  snprintf(note, sizeof note, "last line repeated %ld times\n", static_cast<long>(Repeats));
+  *out += note;
+  Repeats = 0;
+}
+
+// The pending note goes to the file it belongs to.
+void write_repeats_locked() {
+  if (Repeats <= 0) return;
+  Out.clear();
+  add_repeats_note(&Out);
+  if (Log_Fd >= 0) write_locked(Out.data(), Out.size());
+  Have_Last_Line = false;
+}
+
+void flush_at_exit() { flush_log_file(); }
 
 bool open_log_locked(int extra_flags) {
   close_log_locked();
+  Have_Last_Line = false;
+  Repeats = 0;
   int fd = open(Log_Name, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | extra_flags, 0666);
   if (fd < 0) return false;
   struct stat opened;
@@ -62,47 +123,124 @@ bool open_log_locked(int extra_flags) {
     return false;
   }
   Log_Fd = fd;
+  Trap_Fd = fd;
   Log_Dev = opened.st_dev;
   Log_Ino = opened.st_ino;
+  Log_Size = static_cast<long>(opened.st_size);
+  if (!Exit_Hook) {
+    Exit_Hook = true;
+    atexit(flush_at_exit);
+  }
   return true;
+}
+
+// True when the log is open on the file its name means now.
+bool log_file_ready_locked() {
+  const i64 now = now_ns();
+  if (Next_Check != 0 && now < Next_Check) return Log_Fd >= 0;
+  Next_Check = now + CHECK_INTERVAL_NS;
+  if (Log_Fd >= 0) {
+    struct stat named;
+    if (stat(Log_Name, &named) == 0 && named.st_dev == Log_Dev && named.st_ino == Log_Ino) return true;
+    write_repeats_locked();
+  }
+  return open_log_locked(0);
+}
+
+// At the cap the file becomes "error.old" and a new one is begun; when it
+// cannot be, the lines are lost until the next check. Room for one count is
+// kept below the cap, so the count that ends a file never passes it.
+constexpr size_t NOTE_ROOM = 48;
+
+bool rotate_locked() {
+  close_log_locked();
+  Next_Check = now_ns() + CHECK_INTERVAL_NS;
+  if (rename(Log_Name, Old_Log_Name) != 0 || !open_log_locked(O_TRUNC)) return false;
+  char first[96];
+  int k = snprintf(first, sizeof first, "the log reached %ld bytes: the lines before are in %s\n", Log_Cap, Old_Log_Name);
+  return write_locked(first, static_cast<size_t>(k));
 }
 }  // namespace
 
 void empty_log_file() {
   std::lock_guard<std::mutex> guard(Log_Lock);
+  Next_Check = now_ns() + CHECK_INTERVAL_NS;
   open_log_locked(O_TRUNC);
 }
 
-void append_log_line(const char *text) {
-  char line[512];
-  size_t n = strnlen(text, sizeof line - 1);
-  // Longer texts than a formatted message (at most 255) are rare: they get
-  // a buffer of their own so the line is still one write.
-  std::string long_line;
-  const char *out = line;
-  if (text[n] != 0) {
-    long_line = text;
-    long_line += '\n';
-    out = long_line.data();
-    n = long_line.size();
-  } else {
-    memcpy(line, text, n);
-    line[n++] = '\n';
-  }
+void flush_log_file() {
   std::lock_guard<std::mutex> guard(Log_Lock);
-  if (!log_file_is_current_locked() && !open_log_locked(0)) return;
-  while (n > 0) {
-    ssize_t w = write(Log_Fd, out, n);
-    if (w < 0 && errno == EINTR) continue;
-    if (w <= 0) {
-      // A full disk or a bad descriptor loses the line; the next one opens
-      // the file again.
-      close_log_locked();
-      return;
-    }
-    out += w;
-    n -= static_cast<size_t>(w);
+  write_repeats_locked();
+}
+
+void recheck_log_file() {
+  std::lock_guard<std::mutex> guard(Log_Lock);
+  Next_Check = 0;
+}
+
+void forget_log_file() {
+  std::lock_guard<std::mutex> guard(Log_Lock);
+  close_log_locked();
+  Have_Last_Line = false;
+  Repeats = 0;
+  Next_Check = 0;
+}
+
+int change_working_folder(const char *folder) {
+  const int r = chdir(folder);
+  recheck_log_file();
+  return r;
+}
+
+long set_log_file_cap(long bytes) {
+  std::lock_guard<std::mutex> guard(Log_Lock);
+  const long old = Log_Cap;
+  Log_Cap = bytes > 0 ? bytes : LOG_FILE_CAP;
+  return old;
+}
+
+void note_log_repeats_at_crash() {
+  const int fd = Trap_Fd;
+  long n = Repeats;
+  if (fd < 0 || n <= 0) return;
+  char digits[24];
+  int k = 0;
+  while (n > 0 && k < 24) {
+    digits[k++] = static_cast<char>('0' + n % 10);
+    n /= 10;
   }
+  char note[64] = "last line repeated ";
+  size_t at = strlen(note);
+  while (k > 0) note[at++] = digits[--k];
+  memcpy(note + at, " times\n", 7);
+  at += 7;
+  if (write(fd, note, at) > 0) Repeats = 0;
+}
+
+void append_log_line(const char *text) {
+  const size_t length = strlen(text);
+  std::lock_guard<std::mutex> guard(Log_Lock);
+  if (!log_file_ready_locked()) return;
+  if (Have_Last_Line && Last_Line.size() == length && memcmp(Last_Line.data(), text, length) == 0) {
+    Repeats = Repeats + 1;
+    return;
+  }
+  Out.clear();
+  add_repeats_note(&Out);
+  const size_t note = Out.size();
+  Out.append(text, length);
+  Out += '\n';
+  if (Log_Size > 0 && Log_Size + static_cast<long>(Out.size() + NOTE_ROOM) > Log_Cap) {
+    // The count belongs to the lines before it.
+    if (note > 0) {
+      write_locked(Out.data(), note);
+      Out.erase(0, note);
+    }
+    if (!rotate_locked()) return;
+  }
+  if (!write_locked(Out.data(), Out.size())) return;
+  Last_Line.assign(text, length);
+  Have_Last_Line = true;
 }
 
 static void format_line(char *out, size_t size, const char *format, va_list args) {

@@ -12,8 +12,24 @@ void empty_log_file();              // truncates "error.out"
 void log_message(const char *format, ...) KV_PRINTF(1, 2);
 void debug_log(const char *format, ...) KV_PRINTF(1, 2);
 void debug_print(const char *format, ...) KV_PRINTF(1, 2);
-// Appends one already formatted line, unchanged.
+// Appends one already formatted line, unchanged; a line equal to the one
+// before it is counted, not written again.
 void append_log_line(const char *text);
+// Writes the count of repeats not yet written (done at exit, too).
+void flush_log_file();
+// The next line looks "error.out" up again (removed, replaced or another
+// working folder); otherwise that is checked at most once a second.
+void recheck_log_file();
+// chdir(2), then the next line goes to the new folder's "error.out".
+int change_working_folder(const char *folder);
+// Closes the log without writing a pending count (a forked copy of the
+// program whose log belongs elsewhere).
+void forget_log_file();
+// Past the cap "error.out" becomes "error.old" and a new one begins; 0
+// puts back the usual cap. Returns the cap before.
+long set_log_file_cap(long bytes);
+// The pending count in the log, from the crash trap (no lock, no malloc).
+void note_log_repeats_at_crash();
 // Logs "placeholder: NAME" the first time NAME is reached (NAME must be a
 // string literal or otherwise live for the whole run).
 void log_placeholder_once(const char *name);

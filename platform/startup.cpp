@@ -243,6 +243,7 @@ void exception_trap(int signal, uintptr_t address) {
   p = put_text(p, " Address ");
   p = put_hex(p, (unsigned long)address, 8);
   p = put_text(p, " \n");
+  note_log_repeats_at_crash();
   int fd = open("error.out", O_WRONLY | O_APPEND | O_CREAT, 0644);
   if (fd >= 0) {
     ssize_t left = p - Trap_Line;

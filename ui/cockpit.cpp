@@ -172,6 +172,7 @@ void read_cockpit_definition_file(const char *name) {
   }
   open_definition_file(file);
   rewind_definition_file();
+  const u32 reports = Nof_Error_Reports;
   next_token();
   if (Token_Type != TOKEN_INTEGER || Token_Integer != COCKPIT_FILE_VERSION) {
     report_bad_file("Wrong version for cockpit '%s'...", name);
@@ -214,6 +215,10 @@ void read_cockpit_definition_file(const char *name) {
     read_image_name(&Instrument_Image[i], "image name not found at line...");
     for (i32 r = 0; r < Nof_Cockpit_Resolution; ++r) read_numbers(Instrument_Rect[r][i], is_rectangle_instrument(i) ? 4 : 2);
   }
+  // The file ended before its last value: what it held is kept, and said
+  // once (unless a fault was reported on the way).
+  if (Token_Type == TOKEN_END_OF_FILE && Nof_Error_Reports == reports)
+    report_bad_file("'%s' is cut short: it ends at line %ld", name, (long)Token_Line);
   fclose(file);
   First_Read_Done = true;
   find_window_faces();

@@ -73,8 +73,9 @@ void help_next_page(i32) {
 }
 
 void help_dialog() {
+  // Escape (or a dialog no input can reach) closes it as OK does.
   i32 result = 0;
-  while (result != 1 && Quit_Flag != 1) {
+  while (result != 1 && result != -1 && Quit_Flag != 1) {
     begin_dialog(nullptr);
     set_font_mode1(6);
     set_help_text_colors();

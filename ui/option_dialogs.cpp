@@ -91,15 +91,11 @@ void image_options() {
     Pilot.Image_Option = 2;
     pop_graphic_output();
   }
-  log_message("image_options 11...");
   add_ok_cancel_buttons();
-  log_message("image_options 12...");
   set_dim_text_colors();
   add_chat_button();
-  log_message("image_options 13...");
   menu_transition();
   run_dialog(game_menu_idle);
-  log_message("image_options 14...");
   restore_cockpit_window_faces();
   end_option_dialog();
 }

@@ -14,6 +14,7 @@
 
 #include "support/game_run.h"
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ TEST_F(CockpitRun, TheViewsShowTheirCockpitAndTheOverlayItsModes) {
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status));
   ASSERT_EQ(WEXITSTATUS(status), 0) << read_file(dir / "stderr.txt");
-  const std::string log = read_file(dir / "error.out");
+  const std::string log = read_log_file((dir / "error.out").string());
   for (const char *line : {"Cockpit CPR0U0F1 = 1 (1, 1, 1)", "Cockpit CPR0U0F0 = 1 (1, 0, 1)",
                            "Cockpit CPR0U0F2 = 1 (1, 2, 1)"})
     EXPECT_NE(log.find(line), std::string::npos) << line;

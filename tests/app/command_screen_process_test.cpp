@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ TEST_F(CommandScreenRun, TheMouseBuysUpgradesSelectsAndOrders) {
   ASSERT_TRUE(WIFEXITED(status)) << status;
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_text((dir / "stderr.txt").string());
 
-  const std::string log = read_text((dir / "error.out").string());
+  const std::string log = read_log_file((dir / "error.out").string());
   for (const char *wanted : {"unit button 1 (left): queued 1,", "unit button 1 (left): queued 2,",
                              "unit button 1 (right): queued 1,", "unit button 1 (Ctrl+left): queued 1, standing 3,",
                              "unit button 1 (Ctrl+right): queued 1, standing 2,", "upgrade 2: level 2",

@@ -17,6 +17,7 @@
 #include "host/host.h"
 #include "platform/startup.h"
 #include "world/objects.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -68,7 +69,7 @@ TEST(GameFigure, TheScriptedGameFliesTheSimulatedFigure) {
   ASSERT_TRUE(found);
 
   // The game, in this process, so its objects can be read after the run.
-  ASSERT_EQ(chdir(dir.c_str()), 0);
+  ASSERT_EQ(change_working_folder(dir.c_str()), 0);
   setenv("KORVANE_SCRIPT", "game.txt", 1);
   // Straight into RING, past the start-up screens, as the simulation starts.
   setenv("KORVANE_WORLD", "RING", 1);

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/game_run.h"
+#include "support/log_file.h"
 
 namespace fs = std::filesystem;
 
@@ -33,14 +34,7 @@ struct StartupScreens : ::testing::Test {
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
-  int run(const std::string &script, const std::string &env = "") {
-    std::ofstream(dir / "run.script") << script;
-    std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
-                          " KORVANE_SCRIPT=run.script '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
-    int status = std::system(command.c_str());
-    if (!WIFEXITED(status)) return -1000;
-    return (int)(signed char)WEXITSTATUS(status);
-  }
+  int run(const std::string &script, const std::string &env = "") { return game_run::run_game(dir, script, env); }
   static std::string space(int ms) {
     return std::to_string(ms) + " key down 32\n" + std::to_string(ms + 10) + " key up 32\n";
   }
@@ -70,14 +64,14 @@ TEST_F(StartupScreens, TheScreensOneAfterAnother) {
   EXPECT_GT(ships.count(0, 150, 639, 320, warm), 5000);
   EXPECT_EQ(play.count(100, 70, 540, 410, gold) > 5000, false) << "the logo is gone";
   // Then the start menu, not a mission.
-  std::string log = read_file(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   EXPECT_EQ(log.find("start_mission: world"), std::string::npos);
 }
 
 TEST_F(StartupScreens, EscapeAtTheNoticeSkipsTheRest) {
   std::string script = "1000 key down 27\n1010 key up 27\n3000 shot after.bmp\n" + alt_f4(3500);
   ASSERT_EQ(run(script), 0) << read_file(dir / "stderr.txt");
-  std::string log = read_file(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   EXPECT_EQ(log.find("start_mission: world"), std::string::npos) << "the start menu, not a mission";
   EXPECT_EQ(log.find("KVLOGO4"), std::string::npos) << "no logo was loaded";
 }
@@ -94,7 +88,7 @@ TEST_F(StartupScreens, AMessageLineOverTheCockpit) {
   ASSERT_TRUE(gone.load(dir / "gone.bmp"));
   EXPECT_GT(line.count(0, 144, 260, 151, reddish), 40);
   EXPECT_EQ(gone.count(0, 144, 260, 151, reddish), 0);
-  std::string log = read_file(dir / "error.out");
+  std::string log = read_log_file((dir / "error.out").string());
   EXPECT_TRUE(log.find("This unit is not available.") != std::string::npos ||
               log.find("Not enough credits.") != std::string::npos);
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace fs = std::filesystem;
 
@@ -57,7 +58,7 @@ TEST_F(ViewKeysRun, EachKeyGivesItsView) {
   EXPECT_EQ(WEXITSTATUS(status), 0) << read_text((dir / "stderr.txt").string());
 
   // The views chosen from the first key on: the map was the view then.
-  const std::vector<std::string> log = text_lines(read_text((dir / "error.out").string()));
+  const std::vector<std::string> log = read_log_lines((dir / "error.out").string());
   std::vector<int> views;
   bool keys_begun = false;
   for (size_t k = 0; k < log.size(); ++k) {

@@ -16,6 +16,7 @@
 #include "platform/startup.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -125,7 +126,7 @@ TEST_F(AnglesLoad, DamagedFilesKeepTheTablesAndGiveTheirMessage) {
   for (const auto &c : cases) {
     unlink("cos6.bin");
     unlink("atan6.bin");
-    unlink("error.out");
+    empty_log_file();
     if (c.cos) write_file("cos6.bin", *c.cos);
     if (c.atan) write_file("atan6.bin", *c.atan);
     Cos_Table[1] = 12345;

@@ -19,6 +19,7 @@
 #include "platform/display.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -312,12 +313,12 @@ TEST_F(BmpFiles, RefusedFilesGiveTheirMessage) {
   };
   for (const auto &c : cases) {
     write_file("bad.bmp", c.bytes);
-    unlink("error.out");
+    empty_log_file();
     u16 buffer[64] = {};
     EXPECT_EQ(read_bmp_into_buffer(buffer, 64, "bad"), -1) << c.what;
     EXPECT_NE(log().find(c.message), std::string::npos) << c.what << ": " << log();
   }
-  unlink("error.out");
+  empty_log_file();
   EXPECT_EQ(read_bmp_into_buffer(nullptr, 0, "missing"), -1);
   EXPECT_NE(log().find("ERR cant load 'missing.bmp'"), std::string::npos) << log();
 }

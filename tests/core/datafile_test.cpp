@@ -5,6 +5,7 @@
 
 #include "core/datafile.h"
 #include "iolib_fixture.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -149,7 +150,7 @@ TEST_F(DataFileTest, WritingUsesExistingFoldersAndTheNameAsGiven) {
 TEST_F(DataFileTest, NamesLeavingTheDataDirectoryAreRefused) {
   ASSERT_EQ(mkdir("inner", 0755), 0);
   write_file("outside.txt", "secret");
-  ASSERT_EQ(chdir("inner"), 0);
+  ASSERT_EQ(change_working_folder("inner"), 0);
   const char *names[] = {"..\\outside.txt", "../outside.txt", "x/../../outside.txt",
                          "/etc/hostname", "\\etc\\hostname", "C:\\outside.txt", ".."};
   for (const char *name : names) {
@@ -159,7 +160,7 @@ TEST_F(DataFileTest, NamesLeavingTheDataDirectoryAreRefused) {
   }
   // None of them reaches the script either.
   EXPECT_EQ(read_lines("prepkv.dat").size(), 55u);
-  ASSERT_EQ(chdir(".."), 0);
+  ASSERT_EQ(change_working_folder(".."), 0);
   EXPECT_EQ(read_file("outside.txt"), "secret");
 }
 

@@ -10,6 +10,7 @@
 #include "host/host.h"
 #include "platform/keys.h"
 #include "platform/startup.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -250,7 +251,7 @@ TEST_F(IolibTest, FileSizeLimit) {
   struct Case { size_t size; bool reported; i32 loaded; };
   const Case cases[] = {{449999, false, 449999}, {450000, true, 450000}, {450001, true, 450000}};
   for (const Case &c : cases) {
-    write_file("error.out", "");
+    empty_log_file();
     open_text(std::string(c.size, 'a'));
     EXPECT_EQ(Definition_File.Size, c.loaded) << c.size;
     EXPECT_EQ(log().find("File too large...") != std::string::npos, c.reported) << c.size;

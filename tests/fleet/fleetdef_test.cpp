@@ -85,6 +85,7 @@ TEST_F(FleetFile, CampaignRecordsTakeTheNextFreeFleets) {
   EXPECT_EQ(f.Max_Units, 12u);
   EXPECT_TRUE(logged("Now loading fleet definition 'MIS3'"));
   EXPECT_TRUE(logged("FLEET_DEF[1] Race 1 Contr 1 "));
+  EXPECT_FALSE(logged("cut short")) << "the last record is whole";
 }
 
 TEST_F(FleetFile, ControllerZeroGivesTheFleetToTheLocalPlayer) {
@@ -125,6 +126,8 @@ TEST_F(FleetFile, RefusedFilesAndRecords) {
       {"9801\n" + record(bad_race), "Race = 9  Max = 3 ", 0},
       // The fleet is taken already: a bad race becomes race 0.
       {"9801\n" + record(race7), "Race = 7  Max = 3 ", 1},
+      // Cut inside the start units: the fleet is kept with what it holds.
+      {"9801\n" + record(Record{}).substr(0, 40), "'MIS3.def' is cut short: fleet 0's record ends at line", 1},
   };
   for (const Case &c : cases) {
     empty_log_file();

@@ -27,6 +27,7 @@
 #include "world/slots.h"
 #include "world/sort.h"
 #include "world/trees.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -101,9 +102,9 @@ class EffectFrames : public Unit_World {
       char name[64];
       snprintf(name, sizeof name, "frame%03d.bmp", frame_no++);
       char cwd[4096];
-      if (getcwd(cwd, sizeof cwd) && chdir(out_dir.c_str()) == 0) {
+      if (getcwd(cwd, sizeof cwd) && change_working_folder(out_dir.c_str()) == 0) {
         write_bmp_file(name, W, H, pixels.data());
-        if (chdir(cwd) != 0) ADD_FAILURE();
+        if (change_working_folder(cwd) != 0) ADD_FAILURE();
       }
     }
   }

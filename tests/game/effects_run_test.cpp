@@ -34,6 +34,7 @@
 #include "world/pools.h"
 #include "world/slots.h"
 #include "support/log_file.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -57,9 +58,9 @@ void write_frame() {
       pixels[static_cast<size_t>(y) * Graphic_Width + x] = Graphic_Buffer[Row_Offset[y] + x];
   // The game writes its pictures in the working folder.
   char here[4096];
-  if (!getcwd(here, sizeof here) || chdir(Frame_Dir.c_str()) != 0) return;
+  if (!getcwd(here, sizeof here) || change_working_folder(Frame_Dir.c_str()) != 0) return;
   write_bmp_file(Frame_Name.c_str(), Graphic_Width, Graphic_Height, pixels.data());
-  if (chdir(here) != 0) ADD_FAILURE() << "cannot go back to " << here;
+  if (change_working_folder(here) != 0) ADD_FAILURE() << "cannot go back to " << here;
 }
 
 class EffectsRun : public Mission_Run {

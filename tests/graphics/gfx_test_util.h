@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 #include "support/log_file.h"
+#include "graphics/messages.h"
 
 namespace gfx_test {
 
@@ -25,12 +26,12 @@ class TestDir {
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
     dir_ = previous_ + "/" + t->test_suite_name() + "." + t->name();
     mkdir(dir_.c_str(), 0777);
-    EXPECT_EQ(chdir(dir_.c_str()), 0) << dir_;
+    EXPECT_EQ(change_working_folder(dir_.c_str()), 0) << dir_;
     remove("error.out");
   }
   // Nothing is left behind.
   ~TestDir() {
-    if (chdir(previous_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous_;
+    if (change_working_folder(previous_.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << previous_;
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -51,7 +52,7 @@ inline void enter_test_dir() {
   const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
   std::string dir = base + "/" + t->test_suite_name() + "." + t->name();
   mkdir(dir.c_str(), 0777);
-  ASSERT_EQ(chdir(dir.c_str()), 0) << dir;
+  ASSERT_EQ(change_working_folder(dir.c_str()), 0) << dir;
   remove("error.out");
 }
 

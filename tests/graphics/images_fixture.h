@@ -81,7 +81,7 @@ struct ImageTest : ::testing::Test {
     const ::testing::TestInfo *t = ::testing::UnitTest::GetInstance()->current_test_info();
     dir = start_dir + "/" + t->test_suite_name() + "." + t->name();
     mkdir(dir.c_str(), 0777);
-    ASSERT_EQ(chdir(dir.c_str()), 0) << dir;
+    ASSERT_EQ(change_working_folder(dir.c_str()), 0) << dir;
     remove("error.out");
     remove_pictures();
     gfx_test::copy_data_file("exp.bin");
@@ -109,7 +109,7 @@ struct ImageTest : ::testing::Test {
     set_shifts(10, 5, 0);
     Current_Video_Mode = saved_mode;
     set_saved_graphic_output(&saved_output);
-    if (chdir(start_dir.c_str()) != 0) ADD_FAILURE() << start_dir;
+    if (change_working_folder(start_dir.c_str()) != 0) ADD_FAILURE() << start_dir;
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);   // nothing is left behind
   }

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <chrono>
 #include <vector>
 
 #include "graphics/dispatch.h"
@@ -16,6 +17,8 @@
 #include "graphics/messages.h"
 #include "graphics/text.h"
 #include "platform/video.h"
+#include "support/log_file.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -38,29 +41,69 @@ TEST(Log, SwitchAndPercentSigns) {
 }
 
 // The log file is kept open between lines; each line must still be in the
-// file "error.out" of the working folder when the call returns, whatever
-// happened to the file or the folder since the last one.
+// file "error.out" of the working folder when the call returns.
 TEST(Log, EachLineGoesToTheFileOfTheWorkingFolderAtOnce) {
   gfx_test::TestDir here;
   empty_log_file();
   log_message("one");
-  EXPECT_EQ(read_log(), "one\n");
+  EXPECT_EQ(read_text("error.out"), "one\n");
   {
     gfx_test::TestDir inner;   // another working folder: a log of its own
     log_message("two");
-    EXPECT_EQ(read_log(), "two\n");
+    EXPECT_EQ(read_text("error.out"), "two\n");
   }
   log_message("three");
-  EXPECT_EQ(read_log(), "one\nthree\n") << "back in the first folder";
-  remove("error.out");
-  log_message("four");
-  EXPECT_EQ(read_log(), "four\n") << "a removed log is made again";
-  { std::ofstream("error.out") << "put in place\n"; }
-  log_message("five");
-  EXPECT_EQ(read_log(), "put in place\nfive\n") << "a log replaced from outside is appended to";
+  EXPECT_EQ(read_text("error.out"), "one\nthree\n") << "back in the first folder";
   empty_log_file();
-  log_message("six");
-  EXPECT_EQ(read_log(), "six\n");
+  log_message("four");
+  EXPECT_EQ(read_text("error.out"), "four\n");
+}
+
+// The name is looked up again at most once a second: a log removed or
+// replaced from outside is found again by then.
+TEST(Log, ARemovedOrReplacedLogIsFoundAgainWithinASecond) {
+  gfx_test::TestDir here;
+  empty_log_file();
+  log_message("one");
+  remove("error.out");
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  log_message("two");
+  EXPECT_EQ(read_text("error.out"), "two\n") << "a removed log is made again";
+  remove("error.out");
+  { std::ofstream("error.out") << "put in place\n"; }
+  std::this_thread::sleep_for(std::chrono::milliseconds(1100));
+  log_message("three");
+  EXPECT_EQ(read_text("error.out"), "put in place\nthree\n") << "a log replaced from outside is appended to";
+}
+
+// A line equal to the one before is counted; the count goes out before
+// the next different line, or when the log is flushed at the end.
+TEST(Log, RepeatedLinesAreWrittenOnceWithTheirCount) {
+  gfx_test::TestDir here;
+  empty_log_file();
+  for (const char *line : {"a", "a", "a", "b", "a", "c", "c"}) log_message("%s", line);
+  EXPECT_EQ(read_text("error.out"), "a\nlast line repeated 2 times\nb\na\nc\n");
+  flush_log_file();
+  EXPECT_EQ(read_text("error.out"), "a\nlast line repeated 2 times\nb\na\nc\nlast line repeated 1 times\n");
+  log_message("c");   // after the count, a line of its own again
+  EXPECT_EQ(read_log_lines(), (std::vector<std::string>{"a", "a", "a", "b", "a", "c", "c", "c"}));
+}
+
+// Past the cap the log becomes "error.old" and a new one begins, saying
+// so; a count pending at the cap stays with its line in the old file.
+TEST(Log, TheFileBeginsAgainPastItsCap) {
+  gfx_test::TestDir here;
+  const long saved = set_log_file_cap(200);
+  empty_log_file();
+  const std::string a(100, 'a'), b(100, 'b');
+  log_message("%s", a.c_str());
+  log_message("%s", a.c_str());
+  log_message("%s", b.c_str());
+  set_log_file_cap(saved);
+  EXPECT_EQ(read_text("error.old"), a + "\nlast line repeated 1 times\n");
+  EXPECT_EQ(read_log_lines("error.old"), (std::vector<std::string>{a, a}));
+  EXPECT_EQ(read_text("error.out"), "the log reached 200 bytes: the lines before are in error.old\n" + b + "\n");
+  remove("error.old");
 }
 
 // Lines of the timer thread and the main thread come out whole.

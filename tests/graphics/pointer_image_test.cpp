@@ -14,6 +14,7 @@
 #include "graphics/update.h"
 #include "platform/display.h"
 #include "platform/startup.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ TEST(PointerImage, AMissingOrRefusedArrowEndsTheStartUpWithItsReason) {
     remove("arrow.bmp");
     if (!c.bytes.empty()) std::ofstream("arrow.bmp", std::ios::binary).write(c.bytes.data(), (long)c.bytes.size());
     free_all_images();
-    remove("error.out");
+    empty_log_file();
     Quit_Flag = 0;
     Startup_Failure = 0;
     load_default_mouse_pointer();

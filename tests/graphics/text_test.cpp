@@ -16,6 +16,7 @@
 #include "platform/display.h"
 #include "platform/timer.h"
 #include "platform/video.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -307,10 +308,10 @@ struct FontFiles : TextOutput {
   void SetUp() override {
     TextOutput::SetUp();
     ASSERT_TRUE(getcwd(saved_dir, sizeof saved_dir));
-    ASSERT_EQ(chdir(KV_BUILD_DATA_DIR), 0);
+    ASSERT_EQ(change_working_folder(KV_BUILD_DATA_DIR), 0);
   }
   void TearDown() override {
-    EXPECT_EQ(chdir(saved_dir), 0);
+    EXPECT_EQ(change_working_folder(saved_dir), 0);
   }
 };
 
@@ -368,7 +369,7 @@ TEST_F(FontFiles, AControlCodeDrawsAnEmptyCellInTheBackground) {
 TEST_F(FontFiles, MissingOrShortFontStaysBlank) {
   char dir[] = "/tmp/kvfontXXXXXX";
   ASSERT_TRUE(mkdtemp(dir));
-  ASSERT_EQ(chdir(dir), 0);
+  ASSERT_EQ(change_working_folder(dir), 0);
   EXPECT_EQ(load_font(1), 0);
   for (i32 i = 0; i < 256 * 7; i++) ASSERT_EQ(Font_Table[0].Data[i], 0);
   FILE *f = fopen("font57.fon", "wb");
@@ -381,7 +382,7 @@ TEST_F(FontFiles, MissingOrShortFontStaysBlank) {
   remove("font57.fon");
   remove("prepkv.dat");
   remove("error.out");
-  ASSERT_EQ(chdir(KV_BUILD_DATA_DIR), 0);
+  ASSERT_EQ(change_working_folder(KV_BUILD_DATA_DIR), 0);
   rmdir(dir);
 }
 

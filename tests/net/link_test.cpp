@@ -14,6 +14,7 @@
 #include "host/host.h"
 #include "net/link.h"
 #include "net/protocol.h"
+#include "support/log_file.h"
 #include "support/net_peer.h"
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
@@ -230,7 +231,7 @@ TEST_F(LinkTest, TheCloseDownSaysGoodbyeAndCounts) {
   ASSERT_EQ(sent.size(), 1u);
   EXPECT_EQ(sent[0].Type, MSG_QUITTING_PROGRAM);
   EXPECT_EQ(Link_Open, 0);
-  const std::string log = read_text("error.out");
+  const std::string log = read_log_file();
   EXPECT_NE(log.find("net: sent 12 received 34 bad 5 errors 6\n"), std::string::npos) << log;
   EXPECT_NE(log.find("net: player 0 frames 17\n"), std::string::npos) << log;
   EXPECT_EQ(log.find("net: player 2 frames"), std::string::npos) << log;

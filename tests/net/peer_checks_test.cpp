@@ -10,6 +10,7 @@
 #include "game/gameloop.h"
 #include "net/multiplayer.h"
 #include "net/protocol.h"
+#include "support/log_file.h"
 #include "support/net_peer.h"
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
@@ -206,7 +207,7 @@ TEST_F(PeerChecks, TextsAreCutCleanedAndKeptAsData) {
   peer_send(2, peer_packet(2, MSG_SYSTEM, {'h', 'e', 'y'}));
   receive_now();
   EXPECT_STREQ(System_Line_Text, "hey");
-  const std::string log = read_text("error.out");
+  const std::string log = read_log_file();
   EXPECT_NE(log.find("net: chat Ab cdefghi: %n%s%x zzz"), std::string::npos) << log;
   EXPECT_NE(log.find("net: system hey\n"), std::string::npos) << log;
   EXPECT_EQ(Bad_Packets, 0u);

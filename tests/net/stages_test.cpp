@@ -10,6 +10,7 @@
 #include "net/link.h"
 #include "net/multiplayer.h"
 #include "net/protocol.h"
+#include "support/log_file.h"
 #include "support/net_peer.h"
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
@@ -369,7 +370,7 @@ TEST_F(Stages, SilentPlayersAreResynchronisedThenDropped) {
   multiplayer_send();
   EXPECT_EQ(Player[2].Valid, 0);
   EXPECT_EQ(Player[2].In_Game, 0u);
-  EXPECT_NE(read_text("error.out").find("net: player 2 silent\n"), std::string::npos);
+  EXPECT_NE(read_log_file().find("net: player 2 silent\n"), std::string::npos);
   dir.leave();
 }
 
@@ -389,7 +390,7 @@ TEST_F(Stages, TheMasterLeavingStartsAnElection) {
     EXPECT_EQ(Player[0].In_Game, 0u) << type;
     net_env_finish();
   }
-  EXPECT_NE(read_text("error.out").find("net: player 0 quits\n"), std::string::npos);
+  EXPECT_NE(read_log_file().find("net: player 0 quits\n"), std::string::npos);
   dir.leave();
 }
 

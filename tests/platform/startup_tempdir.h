@@ -8,6 +8,7 @@
 #include <string>
 
 #include "support/scratch_dir.h"
+#include "graphics/messages.h"
 
 struct TempWorkDir {
   std::filesystem::path old_dir, dir;
@@ -16,10 +17,10 @@ struct TempWorkDir {
     std::string pattern = (std::filesystem::temp_directory_path() / "kvplat-XXXXXX").string();
     char *made = mkdtemp(pattern.data());
     dir = made ? made : old_dir;
-    std::filesystem::current_path(dir);
+    change_working_folder(dir.c_str());
   }
   ~TempWorkDir() {
-    std::filesystem::current_path(old_dir);
+    change_working_folder(old_dir.c_str());
     std::error_code ec;
     if (dir != old_dir) std::filesystem::remove_all(dir, ec);
   }

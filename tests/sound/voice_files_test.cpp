@@ -12,6 +12,7 @@
 #include "fleet/neighbours.h"
 #include "fleet/voices.h"
 #include "game/gameloop.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -58,7 +59,7 @@ class VoiceFiles : public testing::Test {
     fs::current_path(KV_BUILD_DATA_DIR);
   }
   void TearDown() override {
-    fs::current_path(saved_);
+    change_working_folder(saved_.c_str());
     Player_Race = 0;
   }
   fs::path saved_;

@@ -2,6 +2,9 @@
 // links the build's data, reading a file whole, and the 24-bit pictures the
 // script's shots write.
 #pragma once
+#include <sys/wait.h>
+
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -27,6 +30,18 @@ inline std::filesystem::path linked_data_folder(const char *prefix) {
     if (n != "error.out" && n != "CMakeFiles") std::filesystem::create_symlink(e.path(), dir / n);
   }
   return dir;
+}
+
+// The game binary in dir, headless, replaying script (written to
+// run.script) with env's assignments; its output in stdout.txt and
+// stderr.txt. The exit code, or -1000 when it did not exit.
+inline int run_game(const std::filesystem::path &dir, const std::string &script, const std::string &env = "") {
+  std::ofstream(dir / "run.script") << script;
+  std::string command = "cd '" + dir.string() + "' && SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy " + env +
+                        " KORVANE_SCRIPT=run.script '" + std::string(KV_GAME) + "' > stdout.txt 2> stderr.txt";
+  int status = std::system(command.c_str());
+  if (!WIFEXITED(status)) return -1000;
+  return (int)(signed char)WEXITSTATUS(status);
 }
 
 // A 24-bit picture as a shot writes it, bottom row first.

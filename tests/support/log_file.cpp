@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <sstream>
 
+#include "graphics/messages.h"
 #include "support/scratch_dir.h"
 
 namespace {
@@ -18,6 +19,8 @@ long repeats_of(const std::string &line) {
 }  // namespace
 
 std::vector<std::string> read_log_lines(const std::string &name) {
+  // This program's repeats not yet counted in the file.
+  flush_log_file();
   std::vector<std::string> lines;
   std::istringstream in(read_text(name));
   for (std::string line; std::getline(in, line);) {
@@ -33,9 +36,10 @@ std::vector<std::string> read_log_lines(const std::string &name) {
 }
 
 std::string read_log_file(const std::string &name) {
+  const std::vector<std::string> lines = read_log_lines(name);
   const std::string raw = read_text(name);
   std::string text;
-  for (const std::string &line : read_log_lines(name)) text += line + "\n";
+  for (const std::string &line : lines) text += line + "\n";
   // A last line still being written has no newline yet.
   if (!raw.empty() && raw.back() != '\n' && !text.empty()) text.pop_back();
   return text;

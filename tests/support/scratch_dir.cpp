@@ -1,9 +1,11 @@
 #include "support/scratch_dir.h"
+#include "graphics/messages.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <vector>
@@ -14,18 +16,18 @@ void ScratchDir::enter(const char *prefix) {
   char cwd[4096];
   ASSERT_NE(getcwd(cwd, sizeof cwd), nullptr);
   saved_ = cwd;
-  std::string pattern = std::string("/tmp/") + prefix + "XXXXXX";
+  std::string pattern = (std::filesystem::temp_directory_path() / prefix).string() + "XXXXXX";
   std::vector<char> name(pattern.begin(), pattern.end());
   name.push_back('\0');
   ASSERT_NE(mkdtemp(name.data()), nullptr) << pattern;
   dir_ = name.data();
-  ASSERT_EQ(chdir(dir_.c_str()), 0) << dir_;
+  ASSERT_EQ(change_working_folder(dir_.c_str()), 0) << dir_;
 }
 
 void ScratchDir::leave() {
   // Nothing to undo when enter() stopped before saving where it started.
   if (saved_.empty()) return;
-  if (chdir(saved_.c_str()) != 0) {
+  if (change_working_folder(saved_.c_str()) != 0) {
     ADD_FAILURE() << "cannot go back to " << saved_;
     return;
   }

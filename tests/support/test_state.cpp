@@ -23,11 +23,16 @@ void reset_test_state() {
     if (getcwd(cwd, sizeof cwd)) Start_Folder = cwd;
   } else if (!getcwd(cwd, sizeof cwd) || Start_Folder != cwd) {
     // A test that stopped at an assertion inside its scratch folder.
-    if (chdir(Start_Folder.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << Start_Folder;
+    if (change_working_folder(Start_Folder.c_str()) != 0) ADD_FAILURE() << "cannot go back to " << Start_Folder;
   }
   clear_random_script();
   random_seed(RANDOM_START_SEED);
   Debug_Log_On = 1;           // the log is on by default
+  // The log as a run starts it: its usual cap, looked up again in the
+  // folder the test starts in.
+  flush_log_file();
+  set_log_file_cap(0);
+  recheck_log_file();
   Service_Report_Hook = nullptr;
   // A test's input thread that was never stopped would keep every wait open.
   host_headless_set_input_pending(0);

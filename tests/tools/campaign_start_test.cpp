@@ -18,6 +18,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "sim_run.h"
+#include "support/log_file.h"
 #include "support/scratch_dir.h"
 #include "support/startup_state.h"
 #include "fleet/universe.h"
@@ -51,13 +52,13 @@ struct CampaignStart : ::testing::Test {
     // Every folder too: the intros and briefings play music and voices.
     copy_game_data_to(dir.string(), true);
     saved = fs::current_path();
-    fs::current_path(dir);
+    change_working_folder(dir.c_str());
   }
   void TearDown() override {
     end_startup_run();
     Game_Time = 0;
     Overview_Camera_On = 0;
-    fs::current_path(saved);
+    change_working_folder(saved.c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -204,7 +205,7 @@ TEST_F(CampaignStart, EveryIntroPlaysToItsEndWithoutAMessage) {
     EXPECT_EQ(GamLogic, 7);
     std::string script = std::string("maps/") + intro + ".bri";
     EXPECT_TRUE(play_script_to_its_end(script));
-    EXPECT_EQ(Nof_Error_Reports, reports) << read_text("error.out");
+    EXPECT_EQ(Nof_Error_Reports, reports) << read_log_file();
     Background_Loop_State = saved_state;
   }
   // Between them the intros use every statement of the scripts.

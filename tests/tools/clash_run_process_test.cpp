@@ -22,6 +22,7 @@
 #include "sim_run.h"
 #include "support/startup_state.h"
 #include "world/objects.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +41,7 @@ struct ClashRun : ::testing::Test {
   }
   void TearDown() override {
     end_startup_run();   // the in-process run's window, display and timer
-    fs::current_path(saved);
+    change_working_folder(saved.c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -97,7 +98,7 @@ void look(i32 fleet, Seen &seen, u32 &last_queued) {
 
 TEST_F(ClashRun, BothFleetsBuyDefendAndAttackAndOneWins) {
   const std::string printed = kvtool_sim("CLASH.WOR --fleets CLASH --seed 1 --steps 40000 --every 40000");
-  fs::current_path(dir);
+  change_working_folder(dir.c_str());
   Sim_Setup setup;
   setup.world = "CLASH";
   setup.fleets = "CLASH";

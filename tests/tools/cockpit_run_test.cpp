@@ -23,6 +23,7 @@
 #include "host/host.h"
 #include "platform/display.h"
 #include "sim_run.h"
+#include "support/log_file.h"
 #include "support/scratch_dir.h"
 #include "support/startup_state.h"
 #include "data_copy_fixture.h"
@@ -48,7 +49,7 @@ class CockpitBattle : public ::testing::Test {
     s.world = "BATTLE";
     s.scripted = true;
     s.no_fleet_ai = true;
-    ASSERT_TRUE(sim_start(s)) << read_text("error.out");
+    ASSERT_TRUE(sim_start(s)) << read_log_file();
   }
   void TearDown() override {
     end_startup_run();

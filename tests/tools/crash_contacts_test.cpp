@@ -26,6 +26,7 @@
 #include "sim_run.h"
 #include "support/startup_state.h"
 #include "world/objects.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -69,7 +70,7 @@ struct CrashContacts : ::testing::Test {
   // The crash world as the sim starts it, in the copy of the data, the
   // computer fleets left out and its script flying the player's ship on.
   bool start_crash_world() {
-    fs::current_path(dir);
+    change_working_folder(dir.c_str());
     if (!host_script_open("CRASH.KEY")) return false;
     Sim_Setup setup;
     setup.world = "CRASH";
@@ -80,7 +81,7 @@ struct CrashContacts : ::testing::Test {
   void TearDown() override {
     end_startup_run();   // the in-process run's window, display and timer
     Service_Report_Hook = hook;
-    fs::current_path(saved);
+    change_working_folder(saved.c_str());
     std::error_code ec;
     fs::remove_all(dir, ec);
   }
@@ -286,7 +287,7 @@ const char *kRingScript =
     "1310 key up 69\n";
 
 TEST_F(CrashContacts, RingTheFighterFlownIntoTheCubeStopsBouncesAndLosesATenth) {
-  fs::current_path(dir);
+  change_working_folder(dir.c_str());
   std::ofstream(dir / "ring.key") << kRingScript;
   ASSERT_TRUE(host_script_open("ring.key"));
   Sim_Setup setup;

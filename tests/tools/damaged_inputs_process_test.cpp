@@ -321,6 +321,11 @@ TEST(DamagedInputs, DamageIsSaid) {
       {"a mission kind of 2^31 - 1", mission_type("2147483647"), battle, 1, "MISSION_TYPE 2147483647"},
       {"a mission kind of 9", mission_type("9"), battle, 1, "MISSION_TYPE 9"},
       {"a mission kind of -1", mission_type("-1"), battle, 1, "MISSION_TYPE -1"},
+      {"a fleet file cut in a record", [](Scratch &s) { s.cut("CLASH.def", 0.5); },
+       "kvtool sim CLASH.WOR --fleets CLASH --steps 5", 1, "'CLASH.def' is cut short"},
+      {"a cockpit file cut short", [](Scratch &s) { s.cut("rac1cp1.def", 0.5); }, Ring, 1, "'rac1cp1.def' is cut short"},
+      {"a map layout with a stray character", [](Scratch &s) { s.replace("rac1map.def", "--", "(-"); },
+       "kvtool maplayout rac1map.def", 1, "Unexpected character"},
       // The game logs a refused wave and plays on; a tool run fails on it.
       {"a wave of the sound set cut short", [](Scratch &s) { s.cut("EXP01.wav", 0.3); }, Ring, 1, "'EXP01'"},
       {"a MIDI file listed cut short", [](Scratch &s) { s.cut("music/menu.mid", 0.5); }, "kvtool midi music/menu.mid",

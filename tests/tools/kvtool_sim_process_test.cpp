@@ -71,15 +71,52 @@ TEST_F(SimTool, TheSameRunGivesTheSameBytes) {
 
 TEST_F(SimTool, BadArgumentsAndAMissingWorld) {
   for (const char *args : {"", "RING.WOR --steps -1", "RING.WOR --every 0", "RING.WOR --steps ten",
-                           "RING.WOR --colour red", "RING.WOR --view-logic 5", "RING.WOR OTHER.WOR"}) {
+                           "RING.WOR --colour red", "RING.WOR --view-logic 5"}) {
     EXPECT_EQ(sim(args), 2) << args;
     EXPECT_NE(read(dir / "err.txt").find("usage: kvtool sim"), std::string::npos) << args;
     EXPECT_EQ(read(dir / "out.txt"), "") << args;
   }
   EXPECT_EQ(sim("NOWHERE.WOR --steps 3"), 1);
+  // A missing world among several: none is played.
+  std::string none;
+  EXPECT_EQ(sim("RING.WOR NOWHERE.WOR --steps 3", &none), 1);
+  EXPECT_EQ(none, "");
+  EXPECT_NE(read(dir / "err.txt").find("NOWHERE did not load"), std::string::npos) << read(dir / "err.txt");
+  EXPECT_NE(read(dir / "err.txt").find("'NOWHERE.WOR'"), std::string::npos) << "the loaders' message";
   std::string out;
   ASSERT_EQ(sim("RING.WOR --steps 0", &out), 0);
   EXPECT_EQ(out, "END 0 6 0\n");   // the battle's start goes to stage 6 at once
+}
+
+// Worlds in sequence in one process: each starts as the next mission starts
+// after the one before has ended, so the second prints what it prints alone.
+// The game clock runs on from one mission to the next by design; the runs
+// start it again at 0 to compare. The end of a mission plays the results'
+// music, so the copy has the music folder.
+struct SimSequence : SimTool {
+  void SetUp() override {
+    std::string pattern = (fs::temp_directory_path() / "kvdata-XXXXXX").string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir = pattern;
+    copy_game_data_to(dir.string(), true);
+  }
+};
+
+TEST_F(SimSequence, TheSecondWorldPlaysAsAlone) {
+  struct Pair {
+    const char *first, *second, *options;
+  };
+  for (const Pair &p : {Pair{"BATTLE", "DUEL", ""}, Pair{"CLASH", "MELEE", "--fleets CLASH"},
+                        Pair{"RACE", "BATTLE", ""}, Pair{"DOGFIGHT", "DOGFIGHT", ""}}) {
+    SCOPED_TRACE(std::string(p.first) + " then " + p.second);
+    const std::string options = std::string(" --restart-clock ") + p.options;
+    std::string first, alone, both;
+    ASSERT_EQ(sim(std::string(p.first) + ".WOR" + options, &first), 0) << read(dir / "err.txt");
+    ASSERT_EQ(sim(std::string(p.second) + ".WOR" + options, &alone), 0) << read(dir / "err.txt");
+    ASSERT_EQ(sim(std::string(p.first) + ".WOR " + p.second + ".WOR" + options, &both), 0) << read(dir / "err.txt");
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    EXPECT_TRUE(both.size() > first.size() && both.substr(first.size()) == alone);
+  }
 }
 
 TEST_F(SimTool, AScriptDrivesThePlayersShip) {

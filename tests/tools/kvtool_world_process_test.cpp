@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 #include "support/log_file.h"
+#include "graphics/messages.h"
 
 namespace fs = std::filesystem;
 
@@ -143,11 +144,11 @@ TEST_F(WorldTool, OrbitAnglesTurnTheOrbitPlane) {
   ASSERT_EQ(build.status, 0) << build.err;
 
   const fs::path back = fs::current_path();
-  fs::current_path(dir);
+  change_working_folder(dir.c_str());
   load_system_world();
   ASSERT_EQ(Quit_Flag, 0);
   load_mission_world("ORBITS");
-  fs::current_path(back);
+  change_working_folder(back.c_str());
   ASSERT_EQ(World_Loaded, 1);
   i32 orbiting = -1;
   for (u32 o = First_System_Object; o < Nof_Universe_Object; o++)

@@ -26,6 +26,7 @@
 #include "ui/pilot.h"
 #include "ui/presentation.h"
 #include "ui/results.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -39,7 +40,7 @@ class ResultPages : public ::testing::Test {
     Sim_Setup s;
     s.world = "BATTLE";
     s.no_fleet_ai = true;
-    ASSERT_TRUE(sim_start(s)) << read_text("error.out");
+    ASSERT_TRUE(sim_start(s)) << read_log_file();
     for (i32 k = 0; k < 20; k++) ASSERT_TRUE(sim_step(nullptr));
   }
   void TearDown() override {

@@ -17,6 +17,7 @@
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "support/log_file.h"
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
 #include "support/world_builder.h"
@@ -121,7 +122,7 @@ TEST_F(Briefing, ADamagedLineIsReportedOnceThoughLaterRunsPassOverIt) {
   EXPECT_EQ(Scene_Camera_Range, 500);
   run_at(18);
   EXPECT_EQ(Briefing_Ended, 1);
-  const std::string log = read_text("error.out");
+  const std::string log = read_log_file();
   const size_t first = log.find("Control character");
   ASSERT_NE(first, std::string::npos) << log;
   EXPECT_EQ(log.find("Control character", first + 1), std::string::npos) << log;
@@ -198,7 +199,7 @@ TEST_F(Briefing, BadStatementsAreReportedAndPassedOver) {
     run_at(0);
     EXPECT_EQ(Nof_Error_Reports - before, c.reports);
     if (c.logged) {
-      EXPECT_NE(read_text("error.out").find(c.logged), std::string::npos) << read_text("error.out");
+      EXPECT_NE(read_log_file().find(c.logged), std::string::npos) << read_log_file();
     }
     EXPECT_EQ(Scene_Camera_Range, 1234);
     EXPECT_EQ(Briefing_Ended, 1);
@@ -256,7 +257,7 @@ TEST_F(Briefing, AMissingScriptEndsTheBriefingWithTheMissionReady) {
   empty_log_file();
   run_briefing_script();
   EXPECT_GT(Nof_Error_Reports, before);
-  EXPECT_NE(read_text("error.out").find("NONE.BRI"), std::string::npos);
+  EXPECT_NE(read_log_file().find("NONE.BRI"), std::string::npos);
   EXPECT_EQ(Briefing_Ended, 1);
   EXPECT_EQ(closed(), 1);
 }

@@ -9,6 +9,7 @@
 
 #include "graphics/messages.h"
 #include "graphics/update.h"
+#include "support/log_file.h"
 #include "support/trig_tables.h"
 #include "world/lighting.h"
 #include "world/neighbours.h"
@@ -131,7 +132,7 @@ TEST_F(Cockpit, AWrongVersionStopsTheRead) {
   EXPECT_EQ(Nof_Cockpit_Window, 0);
   EXPECT_EQ(Window_Face[0], 77) << "no face is searched";
   EXPECT_EQ(Cockpit_Model_Position[1][1], 0);
-  EXPECT_NE(read_text("error.out").find("Wrong version for cockpit 'rac1cp1.def'..."), std::string::npos);
+  EXPECT_NE(read_log_file().find("Wrong version for cockpit 'rac1cp1.def'..."), std::string::npos);
   EXPECT_EQ(Nof_Error_Reports, reports + 1) << "a mission's first read reports it";
   // The rereads of the view changes only log it.
   read_cockpit_definition();
@@ -151,11 +152,42 @@ TEST_F(Cockpit, ABadResolutionCountReadsOnFromTheNextNumber) {
   d.instruments = Definition::default_instruments(0);
   write(d);
   read_cockpit_definition();
-  EXPECT_NE(read_text("error.out").find("Invalid resolution definition 7 "), std::string::npos);
+  EXPECT_NE(read_log_file().find("Invalid resolution definition 7 "), std::string::npos);
   EXPECT_EQ(Nof_Cockpit_Resolution, 0);
   EXPECT_EQ(Nof_Cockpit_Window, 1);
   EXPECT_EQ(Window_Orientation[0], 2);
   EXPECT_EQ(Instrument_Image[19], pana);
+}
+
+TEST_F(Cockpit, AFileCutShortKeepsWhatItHeldAndSaysSoOnce) {
+  const u32 reports = Nof_Error_Reports;
+  write(Definition());
+  read_cockpit_definition();
+  EXPECT_EQ(Nof_Error_Reports, reports) << "a whole file";
+
+  // Cut inside instrument 12's rectangles.
+  Definition d;
+  d.instruments.resize(13);
+  d.instruments[12] = "PANA 1 2";
+  write(d);
+  Instrument_Image[15] = 9;
+  reset_cockpit_definition_reads();
+  read_cockpit_definition();
+  EXPECT_EQ(Nof_Error_Reports, reports + 1);
+  EXPECT_NE(read_log_file().find("'rac1cp1.def' is cut short"), std::string::npos);
+  EXPECT_EQ(Instrument_Image[12], pana);
+  EXPECT_EQ(Instrument_Rect[0][12][1], 2);
+  EXPECT_EQ(Instrument_Image[15], 9) << "past the end nothing is read";
+
+  // A file that reported its fault on the way says nothing more.
+  Definition v;
+  v.sets = 7;
+  v.windows = "1\n  PANA 2\n";
+  v.instruments = {"PANA", "PANA"};
+  write(v);
+  reset_cockpit_definition_reads();
+  read_cockpit_definition();
+  EXPECT_EQ(Nof_Error_Reports, reports + 2);
 }
 
 TEST_F(Cockpit, OneResolutionSetLeavesSetThreeAsItWas) {
@@ -177,7 +209,7 @@ TEST_F(Cockpit, ABadWindowCountStillReadsTwentyInstruments) {
   d.windows = "21\n";
   write(d);
   read_cockpit_definition();
-  EXPECT_NE(read_text("error.out").find("Invalid qty of cockpit window 21 "), std::string::npos);
+  EXPECT_NE(read_log_file().find("Invalid qty of cockpit window 21 "), std::string::npos);
   EXPECT_EQ(Nof_Cockpit_Window, 0);
   EXPECT_EQ(Instrument_Rect[3][19][1], 3000 + 190 + 1);
 }
@@ -191,7 +223,7 @@ TEST_F(Cockpit, ImageNamesFoundMissingOrNotNames) {
   Window_Image[1] = 9;
   Instrument_Image[4] = 8;
   read_cockpit_definition();
-  const std::string log = read_text("error.out");
+  const std::string log = read_log_file();
   EXPECT_EQ(Window_Image[0], -1);
   EXPECT_NE(log.find("'NOSUCH' not found..."), std::string::npos);
   // A token that is no name keeps the earlier value, and the numbers after
@@ -315,7 +347,7 @@ TEST_F(Cockpit_Objects, OnlyThePlayersRaceModelOfTheFrameIsShown) {
   EXPECT_EQ(Object_Ambient[o][2], 250);
   EXPECT_EQ(Object_Base_Ambient[o][0], 180);
   EXPECT_EQ(Object_Max_Turn_Angle[o], 1);
-  EXPECT_NE(read_text("error.out").find("Cockpit CPR2U0F1 = 1 (1, 1, 0)"), std::string::npos);
+  EXPECT_NE(read_log_file().find("Cockpit CPR2U0F1 = 1 (1, 1, 0)"), std::string::npos);
   // Shown switched off: the model is chosen but not drawn.
   select_cockpit_model(0, 1, 0);
   EXPECT_EQ(Cockpit_Object, o);

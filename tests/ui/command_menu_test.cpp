@@ -8,6 +8,7 @@
 #include "fleet/command.h"
 #include "fleet/groups.h"
 #include "ui/controls.h"
+#include "support/log_file.h"
 #include "world/slots.h"
 
 namespace {

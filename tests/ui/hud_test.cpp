@@ -7,6 +7,7 @@
 
 #include "fleet/icons.h"
 #include "game/fleetrec.h"
+#include "support/log_file.h"
 #include "graphics/messages.h"
 
 namespace {
@@ -356,7 +357,7 @@ TEST_F(Hud, EachTargetTypeHasItsName) {
     Object_Unit_Type[t] = static_cast<u8>(c.unit_type);
     EXPECT_STREQ(target_type_name(t), ("M" + std::to_string(c.message)).c_str()) << c.type;
   }
-  EXPECT_NE(read_text("error.out").find("Object " + std::to_string(t) + " Unit type = 47 "), std::string::npos);
+  EXPECT_NE(read_log_file().find("Object " + std::to_string(t) + " Unit type = 47 "), std::string::npos);
 }
 
 TEST_F(Hud, AHiddenEnemyTargetClearsTheViewOnceAndLeavesTheTexts) {

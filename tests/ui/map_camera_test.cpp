@@ -14,6 +14,7 @@
 #include "ui/controls.h"
 #include "ui/startmission.h"
 #include "game/camera.h"
+#include "support/log_file.h"
 #include "support/scratch_dir.h"
 #include "support/trig_tables.h"
 #include "support/world_builder.h"
@@ -331,7 +332,7 @@ TEST_F(Playground, TheBoxCoversTheObjectsThatCount) {
     EXPECT_EQ(Playground_Height, c.height);
     EXPECT_EQ(Distance_Table[DISTANCE_TABLE_ENTRIES - 1], c.far) << c.radius;
     const bool deep = c.max_y > 40000;
-    EXPECT_EQ(read_text("error.out").find("Playground depth 70100 too high") != std::string::npos, deep);
+    EXPECT_EQ(read_log_file().find("Playground depth 70100 too high") != std::string::npos, deep);
   }
 }
 

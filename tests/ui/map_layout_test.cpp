@@ -19,6 +19,7 @@
 #include "host/host.h"
 #include "platform/startup.h"
 #include "platform/video.h"
+#include "support/log_file.h"
 #include "support/scratch_dir.h"
 #include "ui/map_layout.h"
 
@@ -96,7 +97,7 @@ class MapLayout : public ::testing::Test {
     write_text(Map_Layout_File_Name, text);
     init_map_layout();
   }
-  static std::string log() { return read_text("error.out"); }
+  static std::string log() { return read_log_file(); }
   static std::vector<i32> window(i32 n) {
     const Window &w = Window_Table[n];
     return {w.X, w.Y, w.Width, w.Height};

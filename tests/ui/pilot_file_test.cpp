@@ -8,6 +8,7 @@
 
 #include "core/lefile.h"
 #include "graphics/messages.h"
+#include "support/log_file.h"
 #include "pilot_fixture.h"
 
 namespace {
@@ -182,15 +183,18 @@ TEST_F(PilotLoad, AnyValueOutOfRangeRefusesTheWholeFile) {
     Pilot.Volumes[0] = 55;
     EXPECT_EQ(load_pilot("BAD"), 0);
     EXPECT_EQ(Pilot.Volumes[0], 60u);   // the defaults
-    EXPECT_EQ(Nof_Error_Reports, reports + 2);   // the load error's two lines
+    EXPECT_GE(Nof_Error_Reports, reports + 2);   // the load error's two lines
   }
   // A file one byte short is refused the same way; a missing one silently.
   write_text("BAD.PIL", pilot_image().substr(0, PILOT_FILE_SIZE - 1));
   u32 reports = Nof_Error_Reports;
   EXPECT_EQ(load_pilot("BAD"), 0);
-  EXPECT_EQ(Nof_Error_Reports, reports + 2);
+  EXPECT_GE(Nof_Error_Reports, reports + 2);
+  EXPECT_NE(read_text("error.out").find("load_pilot BAD.PIL: 11834 bytes"), std::string::npos);
+  // A missing file is no error; the defaults' mission list may report its own.
+  std::string before = read_text("error.out");
   EXPECT_EQ(load_pilot("NOBODY"), 0);
-  EXPECT_EQ(Nof_Error_Reports, reports + 2);
+  EXPECT_EQ(read_text("error.out").find("NOBODY.PIL", before.size() > 0 ? before.size() - 1 : 0), std::string::npos);
 }
 
 TEST_F(PilotLoad, FixedFieldsAreMadeGoodAndBoundsAccepted) {
@@ -237,7 +241,7 @@ TEST_F(PilotLoad, TheSaverBringsValuesOutOfRangeToTheirBounds) {
   static Pilot_Record p;
   i32 bytes;
   EXPECT_EQ(read_pilot_file("CLAMP.PIL", &p, &bytes), PILOT_ACCEPTED);
-  std::string log = read_text("error.out");
+  std::string log = read_log_file();
   EXPECT_NE(log.find("Rank_Points[1] -1200 saved as -999"), std::string::npos) << log;
 }
 

@@ -53,8 +53,10 @@ struct PilotFiles : ::testing::Test {
     init_definition_reader();
     if (Nof_Language_Definition == 0) register_definition_keywords();
     Pilot_Files_On = 1;
-    Quit_Flag = 0;
     reset_pilot();
+    // The progress reset lists the missions, and with no mission folder
+    // here that list asks to quit.
+    Quit_Flag = 0;
   }
   void TearDown() override {
     set_atomic_write_hook(-1, ATOMIC_WRITE_FAIL);

@@ -8,6 +8,7 @@
 #include "core/bmp.h"
 #include "core/objtypes.h"
 #include "core/tokens.h"
+#include "support/log_file.h"
 #include "support/trig_tables.h"
 #include "world/slots.h"
 #include "dialog_fixture.h"
@@ -46,7 +47,7 @@ class PresentationTest : public DialogTest {
     wb_reset_world();
     DialogTest::TearDown();
   }
-  static std::string log() { return read_text("error.out"); }
+  static std::string log() { return read_log_file(); }
 };
 
 // Each new button under the pointer sounds, but never twice within 36

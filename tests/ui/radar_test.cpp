@@ -9,6 +9,7 @@
 #include "game/camera.h"
 #include "game/fleetrec.h"
 #include "graphics/update.h"
+#include "support/log_file.h"
 #include "world/neighbours.h"
 
 namespace {
@@ -199,7 +200,7 @@ TEST_F(Radar, TheScaleIsAtLeastOneAndANarrowWindowIsLoggedOncePerWidth) {
   set_window(11, 0, 5, 5, 0, 1, 0);
   select_window(11);
   set_radar_scale(1000);
-  const std::string log = read_text("error.out");
+  const std::string log = read_log_file();
   EXPECT_EQ(log.find("ERR: Window Size= 0 "), log.rfind("ERR: Window Size= 0 "));
   EXPECT_NE(log.find("ERR: Window Size= 0 "), std::string::npos);
   EXPECT_NE(log.find("ERR: Window Size= -1 "), std::string::npos);

@@ -12,6 +12,7 @@
 #include "results_fixture.h"
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
+#include "support/log_file.h"
 
 namespace {
 
@@ -265,7 +266,7 @@ TEST_F(Scores_File, ASaveThatFailsHalfWayKeepsTheOldFile) {
   ended_after(1, 0);
   record_score();
   EXPECT_EQ(file(), old);
-  EXPECT_NE(read_text("error.out").find("save_scores: SCORES.DAT not written"), std::string::npos);
+  EXPECT_NE(read_log_file().find("save_scores: SCORES.DAT not written"), std::string::npos);
   // A temporary file left behind is never read and the next save goes over it.
   write_text("SCORES.DAT.tmp", std::string(91440, '\x01'));
   u8 loaded[SCORES_FILE_SIZE];

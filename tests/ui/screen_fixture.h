@@ -12,6 +12,7 @@
 #include "core/tokens.h"
 #include "support/trig_tables.h"
 #include "support/world_builder.h"
+#include "game/gameloop.h"
 #include "graphics/library.h"
 #include "graphics/update.h"
 #include "host/host.h"
@@ -23,23 +24,31 @@
 #include "platform/timer.h"
 #include "platform/video.h"
 #include "world/menu3d.h"
+#include "world/objbutton.h"
+#include "world/objfile.h"
 #include "pilot_fixture.h"
+#include "ui/dialog.h"
 
 namespace ui_test {
 
-// One action per pass of the pump; passes after the last do nothing.
+// One action per pass of the pump; passes after the last do nothing. With
+// the gate set, an action waits for a pass where the gate holds (a dialog
+// on screen, say), so that waits inside the screen's set-up take none.
 inline std::vector<std::function<void()>> Pump_Script;
+inline std::function<bool()> Pump_Gate;
 inline size_t Pump_Step = 0;
 inline size_t Pump_Passes = 0;
 
 inline void pump_driver() {
   Pump_Passes++;
   Game_Time.fetch_add(2);
+  if (Pump_Gate && !Pump_Gate()) return;
   if (Pump_Step < Pump_Script.size()) Pump_Script[Pump_Step++]();
 }
 
-inline void script_pumps(std::vector<std::function<void()>> actions) {
+inline void script_pumps(std::vector<std::function<void()>> actions, std::function<bool()> gate = nullptr) {
   Pump_Script = std::move(actions);
+  Pump_Gate = std::move(gate);
   Pump_Step = 0;
   Pump_Passes = 0;
 }
@@ -47,6 +56,7 @@ inline void script_pumps(std::vector<std::function<void()>> actions) {
 }  // namespace ui_test
 
 struct MenuScreen : PilotFiles {
+  i32 saved_net_state = 0;
   void SetUp() override {
     PilotFiles::SetUp();
     for (const char *f : {"font57.fon", "fnt8d.fon", "font810.fon", "font812.fon", "font1012.fon", "font1014.fon",
@@ -65,6 +75,10 @@ struct MenuScreen : PilotFiles {
     lock_screen_buffer();
     ASSERT_EQ(Screen_Locked, 1);
     Init_language();
+    ASSERT_EQ(Quit_Flag, 0) << "the message files";
+    // The menus as between games: no game runs behind them.
+    saved_net_state = Net_Game_State;
+    Net_Game_State = 0;
     reset_key_ring();
     clear_background_tasks();
     add_background_task(4, ui_test::pump_driver);
@@ -72,6 +86,9 @@ struct MenuScreen : PilotFiles {
     Window_Ready = 1;
     App_Active = 1;
     Game_Time = Last_Process_Windows_Time + 2;
+    // The model readers pump only after 91 ticks: none while a screen is
+    // built, so each scripted pass reaches the screen's own waits.
+    Object_Load_Check_Time = Game_Time.load();
   }
   void TearDown() override {
     clear_background_tasks();
@@ -84,6 +101,11 @@ struct MenuScreen : PilotFiles {
     init_joysticks();
     end_menu3d();
     wb_reset_world();
+    // The last object image made, which the next field would take.
+    Object_Image_Object_No = Object_Image_Face_No = Object_Image_No = 0;
+    Object_Image_Offset_X = Object_Image_Offset_Y = 0;
+    Nof_Field = 0;
+    Net_Game_State = saved_net_state;
     PilotFiles::TearDown();
   }
 };

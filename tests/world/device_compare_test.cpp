@@ -17,6 +17,7 @@
 #include "world/sort.h"
 #include "world/trees.h"
 #include "platform/neighbours.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -198,9 +199,9 @@ struct DeviceCompare : Device_Test {
     if (const char *dir = getenv("KV_KEEP_PICTURES")) {
       std::string path = std::string(dir) + "/" + name;
       char cwd[PATH_MAX];
-      if (getcwd(cwd, sizeof cwd) && chdir(dir) == 0) {
+      if (getcwd(cwd, sizeof cwd) && change_working_folder(dir) == 0) {
         write_bmp_file(name, W, H, pixels.data());
-        if (chdir(cwd) != 0) ADD_FAILURE() << cwd;
+        if (change_working_folder(cwd) != 0) ADD_FAILURE() << cwd;
       }
     }
   }

@@ -397,7 +397,7 @@ TEST(UniverseReset, EmptiesTheUniverse) {
     ASSERT_TRUE(in && out) << name;
     out << in.rdbuf();
   }
-  ASSERT_EQ(chdir(dir), 0);
+  ASSERT_EQ(change_working_folder(dir), 0);
   wb_reset_world();
   wb_add_object(5, 5);
   ::Setup[3] = 9;
@@ -416,7 +416,7 @@ TEST(UniverseReset, EmptiesTheUniverse) {
   View_Distance = 70;
   Yaw_Offset = Pitch_Offset = 100;
   reset_universe();
-  EXPECT_EQ(chdir(cwd), 0);
+  EXPECT_EQ(change_working_folder(cwd), 0);
   std::filesystem::remove_all(dir);
 
   for (i32 v : ::Setup) EXPECT_EQ(v, 0);

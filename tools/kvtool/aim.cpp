@@ -97,7 +97,7 @@ int pack_main(int argc, char **argv) {
   bool in_scratch = false;
   for (i32 i = 0; i < count && status == 0; i++)
     if (symlink(full[i].c_str(), (dir + "/" + names[i] + ".bmp").c_str()) != 0) status = 1;
-  if (status == 0 && chdir(tmp) == 0) {
+  if (status == 0 && change_working_folder(tmp) == 0) {
     in_scratch = true;
     Packaging_First_Open = 0;
     Red_Shift = 10;
@@ -117,7 +117,7 @@ int pack_main(int argc, char **argv) {
     fprintf(stderr, "kvtool aim: cannot read the pictures\n");
     status = 1;
   }
-  if (in_scratch && chdir(old_dir) != 0) status = 1;
+  if (in_scratch && change_working_folder(old_dir) != 0) status = 1;
   if (status == 0 && !write_aim_file(out, 0, Nof_Img - 1)) status = 1;
   std::vector<std::string> copied;
   for (i32 i = 0; i < count; i++) copied.push_back(names[i] + ".bmp");

@@ -22,6 +22,7 @@
 #include "kvtool.h"
 #include "tool_support.h"
 #include "platform/display.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -73,7 +74,7 @@ int bmp_main(int argc, char **argv) {
   }
   std::string dir = tmp;
   int status = 1;
-  if (symlink(full, (dir + "/" + link).c_str()) == 0 && chdir(tmp) == 0) {
+  if (symlink(full, (dir + "/" + link).c_str()) == 0 && change_working_folder(tmp) == 0) {
     Packaging_First_Open = 0;   // no packaging script for a tool run
     Red_Shift = 10;
     Green_Shift = 5;
@@ -103,7 +104,7 @@ int bmp_main(int argc, char **argv) {
       print_log(dir);
       if (Bmp_Refusal) fprintf(stderr, "kvtool bmp: '%s' refused: %s\n", argv[1], Bmp_Refusal);
     }
-    if (chdir(old_dir) != 0) status = 1;
+    if (change_working_folder(old_dir) != 0) status = 1;
   } else {
     fprintf(stderr, "kvtool bmp: cannot read '%s'\n", argv[1]);
   }

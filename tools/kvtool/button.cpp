@@ -38,6 +38,7 @@
 #include "world/pools.h"
 #include "world/sort.h"
 #include "world/viewer.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -127,7 +128,7 @@ int button_main(int argc, char **argv) {
   if (!make_scratch_folder(path, "button", &scratch)) return 1;
   const std::string &folder = scratch.folder, &base = scratch.base, &dir = scratch.dir;
   int status = 1;
-  if (chdir(dir.c_str()) == 0) {
+  if (change_working_folder(dir.c_str()) == 0) {
     // Drawn as the game draws its menus.
     Program_Is_Game = 1;
     Packaging_First_Open = 0;
@@ -169,7 +170,7 @@ int button_main(int argc, char **argv) {
         draw_menu_scene(pixels.data());
         size_t cut = out.rfind('/');
         std::string out_dir = out.substr(0, cut == 0 ? 1 : cut), out_name = out.substr(cut + 1);
-        if (chdir(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
+        if (change_working_folder(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
           printf("image %d size %d %d at %d %d\n", n, Image_Table[n].Width, Image_Table[n].Height,
                  Object_Image_Offset_X, Object_Image_Offset_Y);
           status = 0;
@@ -180,7 +181,7 @@ int button_main(int argc, char **argv) {
       end_menu3d();
     }
     if (status != 0) print_log(dir);
-    if (chdir(old_dir) != 0) status = 1;
+    if (change_working_folder(old_dir) != 0) status = 1;
   }
   remove_scratch_folder(dir, scratch.links);
   return status;

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "fleet/map_layout.h"
+#include "graphics/messages.h"
 #include "kvtool.h"
 #include "tool_support.h"
 #include "ui/map_layout.h"
@@ -22,7 +23,8 @@ int maplayout_main(int argc, char **argv) {
   setup_reader_tool();
   std::memset(&Map_Layout, 0, sizeof Map_Layout);
   const long mark = log_mark();
-  const i32 whole = load_map_layout_file(argv[1]);
+  const u32 reports = Nof_Error_Reports;
+  const i32 whole = load_map_layout_file(argv[1]) && Nof_Error_Reports == reports;
   print_log_since(mark);
   printf("blocks %ld\n", (long)Nof_Map_Layout);
   for (i32 k = 0; k < NOF_MAP_LAYOUT_ENTRIES; k++) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fleet/map_layout.h"
+#include "graphics/messages.h"
 #include "kvtool.h"
 #include "tool_support.h"
 #include "ui/map_layout.h"
@@ -81,7 +82,8 @@ int mapscreen_main(int argc, char **argv) {
   setup_reader_tool();
   std::memset(&Map_Layout, 0, sizeof Map_Layout);
   const long mark = log_mark();
-  const i32 whole = load_map_layout_file(argv[1]);
+  const u32 reports = Nof_Error_Reports;
+  const i32 whole = load_map_layout_file(argv[1]) && Nof_Error_Reports == reports;
   print_log_since(mark);
   if (!whole) {
     fprintf(stderr, "kvtool mapscreen: '%s' was not read whole\n", argv[1]);

@@ -34,6 +34,7 @@
 #include "world/objsetup.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ int obj_main(int argc, char **argv) {
   }
   const std::string &base = scratch.base, &dir = scratch.dir;
   int status = 1;
-  if (chdir(dir.c_str()) == 0) {
+  if (change_working_folder(dir.c_str()) == 0) {
     Packaging_First_Open = 0;   // no packaging script for a tool run
     Red_Shift = 10;
     Green_Shift = 5;
@@ -102,7 +103,7 @@ int obj_main(int argc, char **argv) {
     } else {
       print_log(dir);
     }
-    if (chdir(old_dir) != 0) status = 1;
+    if (change_working_folder(old_dir) != 0) status = 1;
   } else {
     fprintf(stderr, "kvtool obj: cannot read '%s'\n", argv[1]);
   }

@@ -302,7 +302,7 @@ int render_main(int argc, char **argv) {
   if (!make_scratch_folder(path, "render", &scratch)) return 1;
   const std::string &base = scratch.base, &dir = scratch.dir;
   int status = 1;
-  if (chdir(dir.c_str()) == 0) {
+  if (change_working_folder(dir.c_str()) == 0) {
     Packaging_First_Open = 0;
     Red_Shift = 10;
     Green_Shift = 5;
@@ -371,7 +371,7 @@ int render_main(int argc, char **argv) {
       std::string out_dir = out.substr(0, cut == 0 ? 1 : cut), out_name = out.substr(cut + 1);
       if (!drawn) {
         fprintf(stderr, "no 3D device\n");
-      } else if (chdir(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
+      } else if (change_working_folder(out_dir.c_str()) == 0 && write_bmp_file(out_name.c_str(), OUT_W, OUT_H, pixels.data()) == 1) {
         printf("objects %d\nfaces %d\n", Nof_Visible_Object, Nof_Face_Draw);
         for (i32 k = 0; k < Nof_Visible_Object; ++k) {
           i32 o = Visible_Object_List[k];
@@ -385,7 +385,7 @@ int render_main(int argc, char **argv) {
     } else {
       fprintf(stderr, "kvtool render: nothing drawn from %s\n", opt.input.c_str());
     }
-    if (chdir(old_dir) != 0) status = 1;
+    if (change_working_folder(old_dir) != 0) status = 1;
   }
   remove_scratch_folder(dir, scratch.links);
   return status;

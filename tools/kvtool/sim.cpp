@@ -1,4 +1,4 @@
-// kvtool sim WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K]
+// kvtool sim WORLD.WOR [WORLD2.WOR ...] [--steps N] [--seed S] [--script FILE] [--every K]
 //                      [--shots DIR] [--mission-type T] [--view-logic A B]
 //                      [--fleets NAME] [--no-fleet-ai]
 //                      [--sound FILE.wav] [--centre-on OBJECT] [--camera]
@@ -29,12 +29,20 @@
 // the run starts as the campaign starts the mission for race R (default 0)
 // in game style 0, its fleets' credits grown at difficulty D (1..10,
 // default 2); without it the world is played as mission 29, which no
-// campaign mission uses. With --results the END line is followed by the
+// campaign mission uses. More worlds are played one after another in the
+// one process, each started as the next mission starts after the one before
+// has ended, with the same options; each prints its lines and END line as
+// alone (its pictures then named NAME_stepNNNNNN.bmp). A world that is not
+// there stops the run before any is played. The game clock runs on from one
+// mission to the next, as in the game; --restart-clock starts it at 0 for
+// each world, so a world's lines can be compared with its run alone.
+// With --results the END line is followed by the
 // results of the mission's end as the game computes them (the score file
 // "SCORES.DAT" of the working directory written; no pilot file) and
 //   RESULT WON PLACE LEVEL
 // (the mission's result, the local player's place or -1, the level
-// credited); with --shots the fleet page is also drawn to DIR/results.bmp.
+// credited); with --shots the fleet page is also drawn to DIR/results.bmp
+// (NAME_results.bmp for several worlds).
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -47,6 +55,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "core/angles.h"
 #include "core/bmp.h"
@@ -83,12 +92,12 @@
 namespace {
 
 const char Usage[] =
-    "WORLD.WOR [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
+    "WORLD.WOR [WORLD.WOR ...] [--steps N] [--seed S] [--script FILE] [--every K] [--shots DIR] [--mission-type T] "
     "[--view-logic A B] [--fleets NAME] [--no-fleet-ai] [--sound FILE.wav] [--centre-on OBJECT] [--camera] "
-    "[--mission M [--race R] [--difficulty D]] [--play-styles] [--results]";
+    "[--restart-clock] [--mission M [--race R] [--difficulty D]] [--play-styles] [--results]";
 
 struct Options {
-  std::string world;
+  std::vector<std::string> worlds;
   long steps = 910;
   unsigned long seed = 1;
   std::string script;
@@ -103,6 +112,7 @@ struct Options {
   std::string sound;
   long centre_on = -1;
   bool camera = false;
+  bool restart_clock = false;
   bool results = false;
   // A campaign mission, its race and difficulty (given or not).
   long mission = -1, race = 0, difficulty = 2;
@@ -163,6 +173,8 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
       o->no_fleet_ai = true;
     } else if (a == "--camera") {
       o->camera = true;
+    } else if (a == "--restart-clock") {
+      o->restart_clock = true;
     } else if (a == "--results") {
       o->results = true;
     } else if (a == "--shots" && more) {
@@ -192,10 +204,8 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
       i += 2;
     } else if (a.size() > 1 && a[0] == '-') {
       return false;
-    } else if (o->world.empty()) {
-      o->world = a;
     } else {
-      return false;
+      o->worlds.push_back(a);
     }
   }
   // The copies that draw centred pictures would play into the same capture.
@@ -205,13 +215,15 @@ bool parse(int argc, char **argv, Options *o, Refusal *refusal) {
   // The play styles run until the mission is decided, up to 3,000 steps
   // unless told.
   if (o->play_styles && !o->steps_given) o->steps = 3000;
-  if (o->world.empty()) return false;
+  if (o->worlds.empty()) return false;
   if (refusal->text.empty() && o->mission < 0 && (o->race_given || o->difficulty_given))
     refusal->text = "--race and --difficulty go with --mission";
   if (refusal->text.empty() && o->mission >= 0 && o->mission_type_given)
     refusal->text = "--mission takes the mission's own kind: no --mission-type";
-  if (refusal->text.empty() && o->mission >= 0 && !is_world_of_mission(o->world, o->mission))
-    refusal->text = o->world + " is not the world of mission " + std::to_string(o->mission) + " (MAPS/MIS" +
+  if (refusal->text.empty() && (o->mission >= 0 || o->play_styles) && o->worlds.size() > 1)
+    refusal->text = o->mission >= 0 ? "--mission takes one world" : "--play-styles takes one world";
+  if (refusal->text.empty() && o->mission >= 0 && !is_world_of_mission(o->worlds[0], o->mission))
+    refusal->text = o->worlds[0] + " is not the world of mission " + std::to_string(o->mission) + " (MAPS/MIS" +
                     std::to_string(o->mission) + ".WOR)";
   return true;
 }
@@ -263,9 +275,9 @@ void write_shot() {
     memcpy(out + static_cast<size_t>(y) * Graphic_Width, Graphic_Buffer + static_cast<size_t>(Row_Offset[y]),
            static_cast<size_t>(Graphic_Width) * 2);
   // The game writes its pictures in the working folder.
-  bool written = chdir(Shot_Dir.c_str()) == 0 &&
+  bool written = change_working_folder(Shot_Dir.c_str()) == 0 &&
                  write_bmp_file(Shot_Name.c_str(), Graphic_Width, Graphic_Height, out) == 1;
-  if (chdir(Data_Dir.c_str()) != 0 || !written) {
+  if (change_working_folder(Data_Dir.c_str()) != 0 || !written) {
     fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), Shot_Name.c_str());
     Shot_Failed = true;
   }
@@ -282,7 +294,10 @@ bool centred_picture(i32 object) {
   if (child < 0) return false;
   if (child == 0) {
     Data_Dir = Shot_Dir;
-    if (chdir(Shot_Dir.c_str()) != 0) _exit(1);
+    // The copy's lines go to a log of its own, the run's pending count
+    // staying the run's.
+    forget_log_file();
+    if (change_working_folder(Shot_Dir.c_str()) != 0) _exit(1);
     // Looking down at 45 degrees (the pitch of the map's start camera), as
     // the map's centring key shows the object.
     Scene_Camera_Pitch = 2048;
@@ -327,9 +342,9 @@ void write_presented_shot() {
     u16 *out = reinterpret_cast<u16 *>(pixels.data());
     for (int y = 0; y < h; y++)
       memcpy(out + static_cast<size_t>(y) * w, front + static_cast<size_t>(y) * pitch, static_cast<size_t>(w) * 2);
-    written = chdir(Shot_Dir.c_str()) == 0 && write_bmp_file(name.c_str(), w, h, out) == 1;
+    written = change_working_folder(Shot_Dir.c_str()) == 0 && write_bmp_file(name.c_str(), w, h, out) == 1;
   }
-  if (chdir(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), name.c_str());
+  if (change_working_folder(Data_Dir.c_str()) != 0 || !written) fprintf(stderr, "cannot write %s/%s\n", Shot_Dir.c_str(), name.c_str());
 }
 
 // In views 10 and 2 the frame is presented by the dialog after the panels
@@ -422,8 +437,11 @@ int sim_main(int argc, char **argv) {
     fprintf(stderr, "kvtool sim: %s\n", refusal.text.c_str());
     return 2;
   }
-  std::string world = opt.world;
-  if (world.size() > 4 && strcasecmp(world.c_str() + world.size() - 4, ".WOR") == 0) world.resize(world.size() - 4);
+  std::vector<std::string> worlds;
+  for (std::string world : opt.worlds) {
+    if (world.size() > 4 && strcasecmp(world.c_str() + world.size() - 4, ".WOR") == 0) world.resize(world.size() - 4);
+    worlds.push_back(world);
+  }
   if (!opt.shots.empty() && mkdir(opt.shots.c_str(), 0755) != 0 && errno != EEXIST) {
     fprintf(stderr, "kvtool sim: cannot make --shots %s: %s\n", opt.shots.c_str(), strerror(errno));
     return 1;
@@ -447,7 +465,8 @@ int sim_main(int argc, char **argv) {
   // Every message the loaders show goes to stderr too.
   Error_Reports_To_Stderr = 1;
   Sim_Setup setup;
-  setup.world = world;
+  setup.world = worlds[0];
+  setup.restart_clock = opt.restart_clock;
   setup.fleets = opt.fleets;
   setup.seed = static_cast<u32>(opt.seed);
   setup.mission_type_given = opt.mission_type_given;
@@ -460,64 +479,78 @@ int sim_main(int argc, char **argv) {
   setup.mission = static_cast<i32>(opt.mission);
   setup.race = static_cast<i32>(opt.race);
   setup.difficulty = static_cast<i32>(opt.difficulty);
-  if (!sim_start(setup)) {
-    if (Sim_Refusal.empty()) return 1;
-    fprintf(stderr, "kvtool sim: %s\n", Sim_Refusal.c_str());
-    return 2;
-  }
-  if (!opt.sound.empty() && !host_sound_capture_ok()) {
-    fprintf(stderr, "kvtool sim: cannot write --sound %s\n", opt.sound.c_str());
-    return 1;
-  }
-  if (sim_failed()) {
-    // A damaged file: the start-up went on as the game would, but the run
-    // has failed already; nothing is played.
-    fprintf(stderr, "kvtool sim: %s not played: the start-up reported a fault (above)\n", world.c_str());
-    return 1;
-  }
+  if (!sim_start_program(setup)) return 1;
+  if (worlds.size() > 1)
+    for (const std::string &world : worlds)
+      if (!sim_world_loadable(world)) {
+        fprintf(stderr, "kvtool sim: %s did not load\n", world.c_str());
+        return 1;
+      }
+  for (size_t w = 0; w < worlds.size(); w++) {
+    const std::string &world = worlds[w];
+    setup.world = world;
+    if (w > 0) sim_end_mission();
+    if (!sim_start_mission(setup)) {
+      if (Sim_Refusal.empty()) return 1;
+      fprintf(stderr, "kvtool sim: %s\n", Sim_Refusal.c_str());
+      return 2;
+    }
+    if (w == 0 && !opt.sound.empty() && !host_sound_capture_ok()) {
+      fprintf(stderr, "kvtool sim: cannot write --sound %s\n", opt.sound.c_str());
+      return 1;
+    }
+    if (sim_failed()) {
+      // A damaged file: the start-up went on as the game would, but the run
+      // has failed already; nothing is played.
+      fprintf(stderr, "kvtool sim: %s not played: the start-up reported a fault (above)\n", world.c_str());
+      return 1;
+    }
 
-  if (opt.play_styles) {
-    run_play_styles(opt);
-    printf("END %ld %ld %ld\n", Run.step, Run.end_stage, Run.end_result);
+    if (opt.play_styles) {
+      run_play_styles(opt);
+      printf("END %ld %ld %ld\n", Run.step, Run.end_stage, Run.end_result);
+      fflush(stdout);
+      if (!opt.sound.empty()) stop_sound_device();
+      return sim_failed() ? 1 : 0;
+    }
+    const std::string shot_prefix = worlds.size() > 1 ? world + "_" : "";
+    long step = 0;
+    while (step < opt.steps && Quit_Flag != 1) {
+      step++;
+      bool shot = !opt.shots.empty() && step % opt.every == 0;
+      if (shot) {
+        char name[32];
+        snprintf(name, sizeof name, "step%06ld.bmp", step);
+        Shot_Name = shot_prefix + name;
+        Shot_Written = false;
+      }
+      const bool centred = shot && opt.centre_on >= 0 && static_cast<u32>(opt.centre_on) < Nof_Universe_Object &&
+                           Object_Active[opt.centre_on] == 1;
+      if (centred && centred_picture(static_cast<i32>(opt.centre_on)))
+        sim_step(nullptr);
+      else
+        sim_step(shot ? write_shot : nullptr);
+      if (step % opt.every == 0) print_block(step, opt.camera);
+      if (MisLogicStg >= 8) break;
+    }
+    printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
+    if (opt.results) {
+      freeze_race_time();
+      compute_mission_results();
+      const long place = Local_Player < static_cast<u32>(NOF_PLAYERS) ? Player[Local_Player].Place : -1;
+      printf("RESULT %ld %ld %ld\n", (long)Mission_Result, place, (long)Result_Level);
+      if (!opt.shots.empty()) {
+        // The fleet page as state 31 shows it first.
+        show_fleet_results();
+        menu_idle();
+        Shot_Name = shot_prefix + "results.bmp";
+        Shot_Written = false;
+        write_shot();
+      }
+    }
     fflush(stdout);
-    if (!opt.sound.empty()) stop_sound_device();
-    return sim_failed() ? 1 : 0;
+    if (sim_failed()) break;
   }
-  long step = 0;
-  while (step < opt.steps && Quit_Flag != 1) {
-    step++;
-    bool shot = !opt.shots.empty() && step % opt.every == 0;
-    if (shot) {
-      char name[32];
-      snprintf(name, sizeof name, "step%06ld.bmp", step);
-      Shot_Name = name;
-      Shot_Written = false;
-    }
-    const bool centred = shot && opt.centre_on >= 0 && static_cast<u32>(opt.centre_on) < Nof_Universe_Object &&
-                         Object_Active[opt.centre_on] == 1;
-    if (centred && centred_picture(static_cast<i32>(opt.centre_on)))
-      sim_step(nullptr);
-    else
-      sim_step(shot ? write_shot : nullptr);
-    if (step % opt.every == 0) print_block(step, opt.camera);
-    if (MisLogicStg >= 8) break;
-  }
-  printf("END %ld %ld %ld\n", step, (long)MisLogicStg, (long)Mission_Result);
-  if (opt.results) {
-    freeze_race_time();
-    compute_mission_results();
-    const long place = Local_Player < static_cast<u32>(NOF_PLAYERS) ? Player[Local_Player].Place : -1;
-    printf("RESULT %ld %ld %ld\n", (long)Mission_Result, place, (long)Result_Level);
-    if (!opt.shots.empty()) {
-      // The fleet page as state 31 shows it first.
-      show_fleet_results();
-      menu_idle();
-      Shot_Name = "results.bmp";
-      Shot_Written = false;
-      write_shot();
-    }
-  }
-  fflush(stdout);
   // Closing the device ends the capture file.
   bool written = !Shot_Failed;
   if (!opt.sound.empty()) {

@@ -18,6 +18,8 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "sound/dsound.h"
+#include "world/worldfile.h"
+#include "ui/menus.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
@@ -76,7 +78,7 @@ bool start_campaign_mission(const Sim_Setup &s) {
 }
 }  // namespace
 
-bool sim_start(const Sim_Setup &s) {
+bool sim_start_program(const Sim_Setup &s) {
   Sim_Refusal.clear();
   // The device writes what it consumes to the capture file named here.
   if (!s.sound.empty())
@@ -96,6 +98,23 @@ bool sim_start(const Sim_Setup &s) {
     fprintf(stderr, "kvtool sim: the start-up failed\n");
     return false;
   }
+  return true;
+}
+
+bool sim_world_loadable(const std::string &world) {
+  Window_Ready = 0;
+  const u32 reports = Nof_Error_Reports;
+  const bool found = load_world(world.c_str(), 0) == 1;
+  // A damaged head has been reported; a missing file gets the loaders'
+  // message for a file that cannot be opened.
+  if (!found && Nof_Error_Reports == reports) report_open_error((world + ".WOR").c_str());
+  Window_Ready = 1;
+  return found;
+}
+
+bool sim_start_mission(const Sim_Setup &s) {
+  Sim_Refusal.clear();
+  if (s.restart_clock) Game_Time = 0;
   random_seed(s.seed);
   Fleet_Ai_Off = s.no_fleet_ai ? 1 : 0;
   Pilot.Control_Device = 0;
@@ -122,6 +141,19 @@ bool sim_start(const Sim_Setup &s) {
   Start_Time = Game_Time.load();
   return true;
 }
+
+void sim_end_mission() {
+  // The run before has told its faults; the next counts its own from here.
+  Reports_Before = Nof_Error_Reports;
+  Quiet_Before = Nof_Quiet_Refusals;
+  // As the player's end of a mission leaves it, then the start menu's
+  // choice of the next game.
+  end_mission();
+  reset_game_choice();
+  Quit_Flag = 0;
+}
+
+bool sim_start(const Sim_Setup &s) { return sim_start_program(s) && sim_start_mission(s); }
 
 bool sim_failed() {
   return Nof_Error_Reports != Reports_Before || Nof_Quiet_Refusals != Quiet_Before || Unanswered_Waits > 0;

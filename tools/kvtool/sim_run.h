@@ -23,6 +23,9 @@ struct Sim_Setup {
   i32 mission = -1;
   i32 race = 0;
   i32 difficulty = 2;
+  // The game clock starts the mission at 0, as at a program's first mission
+  // (the game keeps it running from one mission to the next).
+  bool restart_clock = false;
 };
 
 // The reason the mission start refused, for a refused run (empty else).
@@ -30,6 +33,15 @@ extern std::string Sim_Refusal;
 
 // False, with the reason on stderr, when the start-up or the world failed.
 bool sim_start(const Sim_Setup &setup);
+// The two halves of sim_start: the program's start-up, then a mission.
+bool sim_start_program(const Sim_Setup &setup);
+bool sim_start_mission(const Sim_Setup &setup);
+// The world file is there with a world's head (checked as the loader
+// checks it, with its message when not).
+bool sim_world_loadable(const std::string &world);
+// The mission played is left as the player's end of it leaves it, and the
+// next game chosen: sim_start_mission then plays the next world.
+void sim_end_mission();
 // True once the run has reported a fault: a message shown (a damaged or
 // missing file) or a wait that no input could answer, since sim_start.
 bool sim_failed();

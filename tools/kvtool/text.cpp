@@ -70,7 +70,7 @@ int text_main(int argc, char **argv) {
     if (!getcwd(cwd, sizeof cwd)) return 1;
     snprintf(out, sizeof out, "%s/%s", cwd, argv[1]);
   }
-  if (argc == 3 && chdir(argv[2]) != 0) {
+  if (argc == 3 && change_working_folder(argv[2]) != 0) {
     fprintf(stderr, "text: no data directory %s\n", argv[2]);
     return 1;
   }

@@ -15,6 +15,7 @@
 #include "core/bmp.h"
 #include "kvtool.h"
 #include "platform/display.h"
+#include "graphics/messages.h"
 
 namespace {
 
@@ -173,10 +174,10 @@ int title_main(int argc, char **argv) {
   std::string dir = cut == std::string::npos ? "." : out.substr(0, cut == 0 ? 1 : cut);
   std::string name = cut == std::string::npos ? out : out.substr(cut + 1);
   char old_dir[4096];
-  bool ok = getcwd(old_dir, sizeof old_dir) && chdir(dir.c_str()) == 0;
+  bool ok = getcwd(old_dir, sizeof old_dir) && change_working_folder(dir.c_str()) == 0;
   if (ok) {
     ok = write_bmp_file(name.c_str(), TITLE_W, TITLE_H, pixels.data()) == 1;
-    ok = chdir(old_dir) == 0 && ok;
+    ok = change_working_folder(old_dir) == 0 && ok;
   }
   if (!ok) fprintf(stderr, "kvtool title: cannot write '%s'\n", argv[1]);
   return ok ? 0 : 1;
