@@ -125,13 +125,23 @@ i32 summarize_selection() {
 
 // ---------------------------------------------------------------- the status line
 
-void draw_player_status_line() {
-  if (Player_Fleet >= static_cast<u32>(NOF_FLEETS)) return;
-  const Fleet_Record &f = Fleet[Player_Fleet];
+namespace {
+// The player's fleet, the text state saved and font 2 in the normal
+// colours over the whole screen; null (nothing saved) without a fleet.
+const Fleet_Record *begin_readouts() {
+  if (Player_Fleet >= static_cast<u32>(NOF_FLEETS)) return nullptr;
   push_text_state();
   select_panel_window();
   set_font(2);
   set_normal_text_colors();
+  return &Fleet[Player_Fleet];
+}
+}  // namespace
+
+void draw_player_status_line() {
+  const Fleet_Record *fleet = begin_readouts();
+  if (!fleet) return;
+  const Fleet_Record &f = *fleet;
   const u16 grey = rgb_pixel(15, 15, 15), bar = Palette_Pixel[162];
   draw_area_with_image(Upgrade_Icon[3][2], 170, 5, 190, 25);
   draw_panel_frame(grey, 199, 9, 261, 21);
@@ -440,12 +450,9 @@ void run_until_released(i32 view) {
 // ---------------------------------------------------------------- the readouts
 
 void draw_command_panels() {
-  if (Player_Fleet >= static_cast<u32>(NOF_FLEETS)) return;
-  const Fleet_Record &f = Fleet[Player_Fleet];
-  push_text_state();
-  select_panel_window();
-  set_font(2);
-  set_normal_text_colors();
+  const Fleet_Record *fleet = begin_readouts();
+  if (!fleet) return;
+  const Fleet_Record &f = *fleet;
   const u16 bar = Palette_Pixel[162];
   const u32 now = Game_Time.load(std::memory_order_relaxed);
   const i32 unit = first_selected();

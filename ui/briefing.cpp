@@ -70,6 +70,7 @@ i32 Briefing_End_Target[3] = {0, 0, 0}, Briefing_End_Pitch = 0, Briefing_End_Hea
 i32 Briefing_With_Buttons = 0;
 i32 Briefing_Result = 0;
 i32 Briefing_Ended = 0;
+i32 Briefing_On_Screen = 0;
 
 namespace {
 constexpr i32 ANGLE_MASK = 16383;
@@ -660,7 +661,9 @@ i32 briefing_screen(const char *name, i32 with_buttons) {
     set_label_text_colors();
     for (i32 page = 0; page < 2; page++) update_screen();
     set_dialog_key_hook(briefing_key);
+    Briefing_On_Screen = 1;
     const i32 result = run_dialog(briefing_idle);
+    Briefing_On_Screen = 0;
     set_dialog_key_hook(nullptr);
     if (result == -3) {
       Briefing_Result = 0;

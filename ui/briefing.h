@@ -26,6 +26,9 @@ extern i32 Briefing_With_Buttons;    // 1 a mission briefing, 0 an intro
 extern i32 Briefing_Result;          // 1 play the mission
 // 1 once the script has ended (its EXIT, or no script): the screen closes.
 extern i32 Briefing_Ended;
+// 1 while the briefing or intro screen runs: its world is drawn as a game
+// screen even when the player has a ship to fly (a race, a flying pilot).
+extern i32 Briefing_On_Screen;
 
 // Runs the briefing (with buttons) or intro screen until it ends; 1 when
 // the mission is to be played.

@@ -21,6 +21,7 @@
 #include "ui/menus.h"
 #include "ui/pilot.h"
 #include "ui/dialog.h"
+#include "ui/briefing.h"
 #include "ui/services.h"
 #include "fleet/groups.h"
 #include "world/objects.h"
@@ -48,7 +49,7 @@ void weapon_changed(i32 o) {
 // A menu dialog over a running game owns the screen, but the play styles'
 // own dialogs do not: they must not silence voices and order requests.
 i32 is_game_screen_active() {
-  if (GamLogic == 7 || GamLogic == 8) return 1;
+  if (GamLogic == 7 || GamLogic == 8 || Briefing_On_Screen == 1) return 1;
   if (Net_Game_State != 3 || Paused) return 0;
   return Dialog_Running == 0 || Binocular_Style_Active == 1 || Command_Style_Active == 1 ? 1 : 0;
 }

@@ -35,8 +35,10 @@ u32 *mission_record() {
   return Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) ? Pilot.Mission_Record[Pilot.Mission_No] : nullptr;
 }
 
+// The test shortcut's mission belongs to no campaign: it is never done.
 void mark_mission_done() {
-  if (Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) && Pilot.Campaign_Race <= 3)
+  if (Pilot.Mission_No < static_cast<u32>(NOF_MISSIONS) && Pilot.Mission_No != static_cast<u32>(SHORTCUT_MISSION) &&
+      Pilot.Campaign_Race <= 3)
     Pilot.Mission_Done[Pilot.Campaign_Race][Pilot.Mission_No] = 1;
 }
 

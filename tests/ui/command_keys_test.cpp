@@ -17,6 +17,7 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "platform/mouse.h"
+#include "world/menu3d.h"
 #include "world/objects.h"
 
 namespace {
@@ -117,6 +118,9 @@ TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
   handle_game_key(528);   // Alt+Q: nobody chooses to leave
   EXPECT_EQ(MisLogicStg, 7u);
   Quit_Flag = 0;
+  // The leave box's buttons opened a menu scene that its quitting run
+  // never closed.
+  end_menu3d();
 }
 
 // Space on the map steps the camera from own unit to own unit; in the

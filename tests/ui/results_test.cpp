@@ -330,7 +330,7 @@ TEST_F(Results, MissionAndRaceOutsideTheirTablesTouchNoRecord) {
   const Pilot_Record before = Pilot;
   struct Case {
     u32 mission, race;
-  } cases[] = {{30, 1}, {250, 1}, {0xFFFFFFFFu, 0}, {MISSION, 4}};
+  } cases[] = {{30, 1}, {250, 1}, {0xFFFFFFFFu, 0}, {MISSION, 4}, {static_cast<u32>(SHORTCUT_MISSION), 1}};
   for (const Case &c : cases) {
     Pilot = before;
     Pilot.Mission_No = c.mission;
@@ -338,8 +338,9 @@ TEST_F(Results, MissionAndRaceOutsideTheirTablesTouchNoRecord) {
     Mission_Result = 1;
     compute_mission_results();
     for (i32 m = 0; m < NOF_CAMPAIGN_MISSIONS; m++) {
-      // Mission 3's own record takes the result whatever the race.
-      if (c.mission != MISSION) {
+      // Mission 3's own record takes the result whatever the race, and so
+      // does the shortcut's, which is never done.
+      if (c.mission != MISSION && c.mission != static_cast<u32>(SHORTCUT_MISSION)) {
         for (i32 k = 0; k < 6; k++) ASSERT_EQ(Pilot.Mission_Record[m][k], before.Mission_Record[m][k]) << c.mission;
       }
       for (i32 race = 0; race < 4; race++)

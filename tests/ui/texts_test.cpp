@@ -69,8 +69,9 @@ TEST_P(Texts, EveryTextFitsWhereItIsShown) {
     size_t most;
   } limits[] = {{271, 287, 9},   {1593, 1595, 9},  {288, 290, 18},  {1588, 1592, 18}, {269, 270, 7},
                 {306, 309, len(305)},             {1248, 1255, 6}, {1574, 1579, 11}, {1611, 1611, 16},
-                {0, 3, 7},       {1158, 1175, 8},  {1108, 1157, 31}, {1548, 1548, 31}, {633, 698, 61},
+                {0, 3, 7},       {1158, 1175, 8},  {1108, 1157, 31}, {1548, 1548, 31}, {633, 698, 60},
                 {1345, 1367, 61}, {1180, 1197, 59}, {478, 481, 59},  {1680, 1690, 64}};
+  // The help pages print from column 1 of a box 61 columns wide: 60 fit.
   for (const Limit &l : limits)
     for (i32 n = l.first; n <= l.last; n++) EXPECT_LE(len(n), l.most) << n << " \"" << Game_Message(n) << "\"";
   // The timed lines.
