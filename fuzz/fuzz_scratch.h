@@ -3,6 +3,8 @@
 // libFuzzer's, for its artefacts; the readers write no log and no packaging
 // script there.
 #pragma once
+#include <unistd.h>
+
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -41,4 +43,35 @@ inline bool fuzz_scratch_write(const uint8_t *data, size_t size) {
   fwrite(data, 1, size, f);
   fclose(f);
   return true;
+}
+
+// A scratch folder for readers that open a fixed name in the working
+// folder (the pilot and score files): the target goes in for each input
+// and back out to libFuzzer's folder; the named files and the folder are
+// removed at exit.
+struct Fuzz_Folder {
+  char dir[64];
+  char start[4096];
+  const char *const *files;   // ends with nullptr
+};
+inline Fuzz_Folder Work_Folder;
+
+inline void fuzz_folder_remove() {
+  if (change_working_folder(Work_Folder.dir) == 0)
+    for (const char *const *f = Work_Folder.files; *f; f++) remove(*f);
+  if (change_working_folder(Work_Folder.start) == 0) rmdir(Work_Folder.dir);
+}
+
+inline void fuzz_folder_init(const char *dir_template, const char *const *files) {
+  snprintf(Work_Folder.dir, sizeof Work_Folder.dir, "%s", dir_template);
+  Work_Folder.files = files;
+  if (!getcwd(Work_Folder.start, sizeof Work_Folder.start) || !mkdtemp(Work_Folder.dir)) abort();
+  atexit(fuzz_folder_remove);
+  Packaging_First_Open = 0;
+  Debug_Log_On = 0;
+}
+
+inline bool fuzz_folder_enter() { return change_working_folder(Work_Folder.dir) == 0; }
+inline void fuzz_folder_leave() {
+  if (change_working_folder(Work_Folder.start) != 0) abort();
 }

@@ -1,47 +1,30 @@
 // A score file over arbitrary bytes: read as the results read it (a
 // damaged one replaced), then a result entered into it and the file
 // written again.
-#include <unistd.h>
-
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
-#include "core/datafile.h"
+#include "fuzz_scratch.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "graphics/messages.h"
 #include "ui/pilot.h"
 #include "ui/results.h"
 #include "ui/scores.h"
 
 namespace {
-char Dir[64] = "/tmp/kv-fuzz-scores-XXXXXX";
-char Start_Dir[4096];
-
-void remove_scratch() {
-  if (change_working_folder(Dir) == 0) {
-    remove(SCORES_FILE_NAME);
-    remove("SCORES.DAT.tmp");
-    remove("error.out");
-  }
-  if (change_working_folder(Start_Dir) == 0) rmdir(Dir);
-}
+const char *const Files[] = {SCORES_FILE_NAME, "SCORES.DAT.tmp", "error.out", nullptr};
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *, char ***) {
-  if (!getcwd(Start_Dir, sizeof Start_Dir) || !mkdtemp(Dir)) abort();
-  atexit(remove_scratch);
-  Packaging_First_Open = 0;
-  Debug_Log_On = 0;
+  fuzz_folder_init("/tmp/kv-fuzz-scores-XXXXXX", Files);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   // The file is opened in the working folder by name.
-  if (change_working_folder(Dir) != 0) return 0;
+  if (!fuzz_folder_enter()) return 0;
   FILE *f = fopen(SCORES_FILE_NAME, "wb");
   if (f) {
     fwrite(data, 1, size, f);
@@ -58,6 +41,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     record_score();
     remove("error.out");
   }
-  if (change_working_folder(Start_Dir) != 0) abort();
+  fuzz_folder_leave();
   return 0;
 }
