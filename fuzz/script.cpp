@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     HostScriptEvent ev;
     char error[64];
     int r = host_script_parse_line(line.c_str(), &ev, error, sizeof error);
-    if (r == 1 && (ev.kind == HOST_SCRIPT_TEXT || ev.kind == HOST_SCRIPT_SHOT) &&
+    if (r == 1 && (ev.kind == HOST_SCRIPT_TEXT || ev.kind == HOST_SCRIPT_SHOT || ev.kind == HOST_SCRIPT_WAIT) &&
         (std::strlen(ev.text) >= sizeof ev.text || !ev.text[0]))
       __builtin_trap();
     if (r == 1 && (ev.kind == HOST_SCRIPT_KEY_DOWN || ev.kind == HOST_SCRIPT_KEY_UP) && (ev.a < 1 || ev.a > 254))

@@ -2,7 +2,9 @@
 // KORVANE_SCRIPT), replayed as the keyboard and mouse would produce them.
 // When every event has been delivered, the quit message follows after a
 // short grace so the last event is handled. A shot event writes the picture
-// presented last as a 24-bit BMP, so a headless run can be looked at.
+// presented last as a 24-bit BMP, so a headless run can be looked at. A
+// wait event holds the rest until its file exists, so a test can make the
+// game act once something it cannot time has happened.
 #include "host/host_internal.h"
 
 #include <sys/stat.h>
@@ -17,9 +19,13 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 constexpr uint32_t Quit_Grace_Ms = 200;
 constexpr size_t Max_Events = 1000000;
+// How often a wait looks for its file.
+constexpr uint32_t Wait_Poll_Ms = 20;
 
 std::vector<HostScriptEvent> Events;
 bool Loaded = false;
@@ -29,6 +35,7 @@ uint32_t Start_Ms = 0;
 bool Done = false;
 uint32_t Done_Ms = 0;
 bool Quit_Posted = false;
+uint32_t Wait_Checked_Ms = 0;
 // Delivered by its caller on simulated time, never by the pump.
 bool Simulated = false;
 
@@ -152,8 +159,12 @@ int host_script_parse_line(const char *line, HostScriptEvent *ev, char *error, s
     ev->kind = HOST_SCRIPT_SHOT;
     if (!read_name(&p, ev->text, sizeof ev->text)) return fail(error, error_size, "file name too long");
     if (!ev->text[0] || ev->text[0] == '#') return fail(error, error_size, "shot needs a file name");
+  } else if (!std::strcmp(word, "wait")) {
+    ev->kind = HOST_SCRIPT_WAIT;
+    if (!read_name(&p, ev->text, sizeof ev->text)) return fail(error, error_size, "file name too long");
+    if (!ev->text[0] || ev->text[0] == '#') return fail(error, error_size, "wait needs a file name");
   } else {
-    return fail(error, error_size, "unknown event (key, text, mouse or shot)");
+    return fail(error, error_size, "unknown event (key, text, mouse, shot or wait)");
   }
   if (!at_end(p)) return fail(error, error_size, "unexpected text at end of line");
   return 1;
@@ -167,7 +178,7 @@ void host_script_reset() {
   Shown_W = Shown_H = 0;
   Loaded = Started = Done = Quit_Posted = Simulated = false;
   Next_Event = 0;
-  Start_Ms = Done_Ms = 0;
+  Start_Ms = Done_Ms = Wait_Checked_Ms = 0;
 }
 
 namespace {
@@ -400,14 +411,37 @@ static void deliver(const HostScriptEvent &ev) {
     write_shot(ev.text);
     if (Shots_Left) Shots_Left--;
     break;
+  case HOST_SCRIPT_WAIT: break;
   }
+}
+
+// True while the due event is a wait whose file is not there yet: the
+// script's clock then stays at the wait's time, so the events after it
+// keep their distance from the moment the file appeared.
+static bool held_by_wait(uint32_t clock) {
+  if (Next_Event >= Events.size()) return false;
+  const HostScriptEvent &ev = Events[Next_Event];
+  if (ev.kind != HOST_SCRIPT_WAIT || ev.time_ms > clock - Start_Ms) return false;
+  if (Wait_Checked_Ms != 0 && clock - Wait_Checked_Ms < Wait_Poll_Ms) {
+    Start_Ms = clock - ev.time_ms;
+    return true;
+  }
+  Wait_Checked_Ms = clock;
+  if (access(ev.text, F_OK) == 0) {
+    Wait_Checked_Ms = 0;
+    return false;
+  }
+  Start_Ms = clock - ev.time_ms;
+  return true;
 }
 
 void host_script_pump() {
   if (!Loaded || !Started || Quit_Posted) return;
-  uint32_t now = host_clock_peek() - Start_Ms;
-  while (Next_Event < Events.size() && Events[Next_Event].time_ms <= now) deliver(Events[Next_Event++]);
+  const uint32_t clock = host_clock_peek();
+  while (Next_Event < Events.size() && Events[Next_Event].time_ms <= clock - Start_Ms && !held_by_wait(clock))
+    deliver(Events[Next_Event++]);
   if (Next_Event < Events.size()) return;
+  uint32_t now = clock - Start_Ms;
   if (!Done) {
     Done = true;
     Done_Ms = now;
@@ -423,6 +457,7 @@ int host_script_next_due_ms() {
   uint32_t now = host_clock_peek() - Start_Ms;
   if (Next_Event < Events.size()) {
     uint32_t t = Events[Next_Event].time_ms;
+    if (t <= now && Events[Next_Event].kind == HOST_SCRIPT_WAIT) return (int)Wait_Poll_Ms;
     return t <= now ? 0 : (int)std::min<uint32_t>(t - now, 0x7FFFFFFF);
   }
   if (!Done) return 0;
@@ -439,11 +474,11 @@ int host_script_open(const char *path) {
   return r;
 }
 
-// On simulated time there is no presented picture to keep: shots are
-// passed over.
+// On simulated time there is no presented picture to keep and nothing
+// outside to wait for: shots and waits are passed over.
 void host_script_deliver_until(uint32_t ms) {
   while (Next_Event < Events.size() && Events[Next_Event].time_ms <= ms) {
     const HostScriptEvent &ev = Events[Next_Event++];
-    if (ev.kind != HOST_SCRIPT_SHOT) deliver(ev);
+    if (ev.kind != HOST_SCRIPT_SHOT && ev.kind != HOST_SCRIPT_WAIT) deliver(ev);
   }
 }

@@ -53,12 +53,12 @@ int host_hat_to_pov(int hat);
 // ---------------------------------------------------------------- script
 enum HostScriptKind { HOST_SCRIPT_KEY_DOWN, HOST_SCRIPT_KEY_UP, HOST_SCRIPT_TEXT,
                       HOST_SCRIPT_MOUSE_MOVE, HOST_SCRIPT_MOUSE_DOWN, HOST_SCRIPT_MOUSE_UP,
-                      HOST_SCRIPT_SHOT };
+                      HOST_SCRIPT_SHOT, HOST_SCRIPT_WAIT };
 struct HostScriptEvent {
   uint32_t time_ms;
   HostScriptKind kind;
   int a, b;              // key: vk; move: x, y; button: 0 left, 1 right, 2 middle
-  char text[256];        // text: Windows-1252 bytes, 0-terminated; shot: the file name
+  char text[256];        // text: Windows-1252 bytes, 0-terminated; shot, wait: the file name
 };
 // Parses one line: 1 event, 0 nothing (blank or comment), -1 error (reason
 // in error, up to error_size bytes).

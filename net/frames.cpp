@@ -7,6 +7,9 @@
 #include "core/fixed.h"
 #include "core/lefile.h"
 #include "core/report.h"
+#include "graphics/messages.h"
+#include "fleet/fleetdef.h"
+#include "fleet/neighbours.h"
 #include "fleet/units.h"
 #include "game/explosions.h"
 #include "game/fleetrec.h"
@@ -22,6 +25,7 @@
 #include "net/protocol.h"
 #include "platform/timer.h"
 #include "world/objects.h"
+#include "world/menu3d.h"
 #include "world/pools.h"
 #include "world/slots.h"
 #include "world/trees.h"
@@ -29,9 +33,13 @@
 u32 Inactive_Event_Time = 0;
 u32 Frames_Received[NOF_PLAYERS];
 
+u32 last_object() {
+  const u32 n = Menu3d_Active ? static_cast<u32>(Menu3d_Saved_Nof_Object) : Nof_Universe_Object;
+  return n < static_cast<u32>(MAX_OBJECTS) ? n : MAX_OBJECTS;
+}
+
 namespace {
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
-u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
 bool valid_object(i32 o) { return o >= 2 && static_cast<u32>(o) < last_object(); }
 bool valid_reference(i32 o) { return o == 0 || valid_object(o); }
 bool own(i32 o) { return Object_Player_No[o] == Local_Player; }
@@ -107,10 +115,13 @@ void reset_frame_state() {
 
 // ---------------------------------------------------------------- object kinds
 
+// Shots, explosions and debris, and the copies generators make (DUST, the
+// universe's temporary objects): each machine makes its own, so they are
+// never sent, nor waited for.
 i32 is_transient_object(i32 o) {
   if (o < 0 || o >= MAX_OBJECTS) return 0;
   const i32 type = Object_Type_No[o];
-  return Object_Class[o] == 9 || (type >= 1 && type <= 4) ? 1 : 0;
+  return Object_Class[o] == 9 || (type >= 1 && type <= 4) || type == 130 ? 1 : 0;
 }
 
 i32 is_surrounding_object(i32 o) {
@@ -211,8 +222,38 @@ bool full_record_is_sound(const u8 *r) {
          valid_reference(get_le_i32(r + 94));
 }
 
+// A unit another machine made or removed comes into this machine's counts,
+// with its slot and unit type from its race's templates, so that a machine
+// that takes over as master buys from the right figures.
+void count_replicated_unit(i32 o, bool in) {
+  const u32 fleet = Object_Fleet_No[o];
+  if (fleet >= static_cast<u32>(NOF_FLEETS) || !is_root_unit(o)) return;
+  Fleet_Record &f = Fleet[fleet];
+  const u32 race = f.Race < static_cast<u32>(NOF_RACES) ? f.Race : 0;
+  const i32 type = Object_Type_No[o];
+  const u32 slot = Race_Unit_Slot_By_Object_Type[race][type];
+  const u32 unit = Fleet_Template[race].Unit_Object_No[slot < 10 ? slot : 0];
+  if (in && slot < 10 && unit > 0 && unit < static_cast<u32>(MAX_OBJECTS) && Object_Type_No[unit] == type) {
+    Object_Unit_No[o] = static_cast<u8>(slot);
+    Object_Unit_Type[o] = static_cast<u8>(Race_Unit_Type_By_Object_Type[race][type]);
+  }
+  count_fleet_units(static_cast<i32>(fleet));
+  auto change = [in](u32 &n) { n = in ? n + 1 : (n > 0 ? n - 1 : 0); };
+  if (Object_Unit_No[o] < 10) change(f.Units_By_Slot[Object_Unit_No[o]]);
+  if (Object_Class[o] < 11) change(f.Units_By_Class[Object_Class[o]]);
+  change(f.Units_By_Type[type]);
+}
+
+// An object another machine runs comes into play here.
+void activate_replicated(i32 o) {
+  if (Object_Active[o] == 1) return;
+  Object_Active[o] = 1;
+  count_replicated_unit(o, true);
+}
+
 void apply_full_record(const u8 *r) {
   const i32 o = get_le_i16(r + 5);
+  const bool was_active = Object_Active[o] == 1;
   Object_Type_No[o] = r[7];
   Object_Acceleration[o] = get_le_i32(r + 8);
   Object_Acceleration_Limit[o] = get_le_i32(r + 12);
@@ -243,6 +284,7 @@ void apply_full_record(const u8 *r) {
   Object_Net_Value_4[o] = 0;
   clear_transform_flags(o);
   Object_Net_Received[o] = 1;
+  if (was_active != (Object_Active[o] == 1)) count_replicated_unit(o, !was_active);
 }
 
 // Walks the records of an object-update packet; calls each(record, kind)
@@ -478,8 +520,10 @@ void queue_waypoint_event(i32 o) {
 void collect_game_frame_events() {
   prepare_game_frame_data(36, 0, 0, 0);
   const u32 end = last_object();
+  // Shots, debris and dust are every machine's own: nothing is told of them.
   for (u32 o = 2; o < end; o++) {
     if (!own(static_cast<i32>(o)) || Object_Active[o] != 1 || Object_Max_Turn_Angle[o] < 1) continue;
+    if (is_transient_object(static_cast<i32>(o))) continue;
     if (o == Player_Object)
       queue_player_ship_event(static_cast<i32>(o));
     else if (o >= First_System_Object || Object_Strategy[o] == 2)
@@ -488,7 +532,8 @@ void collect_game_frame_events() {
   if (now() - Inactive_Event_Time >= 911) {
     Inactive_Event_Time = now();
     for (u32 o = 2; o < end; o++)
-      if (own(static_cast<i32>(o)) && Object_Active[o] != 1 && (o >= First_System_Object || Object_Strategy[o] == 2))
+      if (own(static_cast<i32>(o)) && Object_Active[o] != 1 && (o >= First_System_Object || Object_Strategy[o] == 2) &&
+          !is_transient_object(static_cast<i32>(o)))
         queue_inactive_event(static_cast<i32>(o));
   }
 }
@@ -565,6 +610,8 @@ void extract_game_frame_data(Net_Packet *p) {
       refuse_peer_value();
       continue;
     }
+    // Each machine has its own shots, debris and dust.
+    if (is_transient_object(o)) continue;
     const bool mine = own(o);
     switch (event) {
       case 37: case 38: case 39: case 40: case 41: case 42: case 45: case 49: case 50:
@@ -591,7 +638,7 @@ void extract_game_frame_data(Net_Packet *p) {
           break;
         }
         read_position(e + 3, position);
-        Object_Active[o] = 1;
+        activate_replicated(o);
         for (i32 k = 0; k < 9; k++) Object_Matrix[o][k] = Object_Steer_Matrix[o][k] = get_le_i32(e + 15 + 4 * k);
         Object_Desired_Speed[o] = get_le_i32(e + 51);
         Object_Energy[o] = get_le_i32(e + 55);
@@ -607,7 +654,7 @@ void extract_game_frame_data(Net_Packet *p) {
           break;
         }
         read_position(e + 3, position);
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 15);
         Object_Desired_Yaw[o] = get_le_i16(e + 17);
         Object_Desired_Speed[o] = get_le_i32(e + 19);
@@ -619,14 +666,14 @@ void extract_game_frame_data(Net_Packet *p) {
       }
       case 39:
         read_position(e + 3, position);
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 15);
         Object_Desired_Yaw[o] = get_le_i16(e + 17);
         clear_transform_flags(o);
         correct_object_position(o, position);
         break;
       case 40:
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 3);
         Object_Desired_Yaw[o] = get_le_i16(e + 5);
         Object_Energy[o] = get_le_i32(e + 7);
@@ -634,7 +681,7 @@ void extract_game_frame_data(Net_Packet *p) {
         hold_object_motion(o);
         break;
       case 41:
-        Object_Active[o] = 1;
+        activate_replicated(o);
         Object_Desired_Pitch[o] = get_le_i16(e + 3);
         Object_Desired_Yaw[o] = get_le_i16(e + 5);
         clear_transform_flags(o);
@@ -708,7 +755,12 @@ void extract_game_frame_data(Net_Packet *p) {
         explode_object_at(o, at_point);
         break;
       }
-      case 50: deactivate_object_tree(o); break;
+      case 50: {
+        const bool was_active = Object_Active[o] == 1;
+        deactivate_object_tree(o);
+        if (was_active && Object_Active[o] != 1) count_replicated_unit(o, false);
+        break;
+      }
       case 52: {
         const i32 waypoint = get_le_i16(e + 9);
         if (mine) break;

@@ -356,6 +356,8 @@ void memory_link_fail_sends(i32 result, i32 count) {
 
 void memory_link_lose_socket() { Memory_Socket_Lost = true; }
 
+void memory_link_clear_sent() { Out_Get = Out_Put = 0; }
+
 void memory_link_clear() {
   In_Get = In_Put = Out_Get = Out_Put = 0;
   Fail_Result = HOST_NET_OK;

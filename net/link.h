@@ -51,3 +51,5 @@ void memory_link_fail_sends(i32 result, i32 count);
 // A receive reports the socket lost.
 void memory_link_lose_socket();
 void memory_link_clear();
+// Forgets what was sent (the datagrams arriving stay).
+void memory_link_clear_sent();

@@ -33,6 +33,7 @@ void reset_protocol_state() {
   Nof_Linked_Player = 1;
   Nof_Player_In_Game = 0;
   Score_Answer_Time = 0;
+  forget_loaded_world();
 }
 
 void init_multiplayer() {

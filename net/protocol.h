@@ -32,6 +32,8 @@ extern u32 Network_Mode;
 extern u32 Election_Start_Time, Election_Resend_Time, Master_Accept_Time;
 extern u32 Stage_Time, Stage_Resend_Time, Master_Object_Time, Last_Frame_Time;
 extern u32 Object_Send_Cursor, Wait_For_All_Players;
+// The election values this machine last sent (-1 before the first).
+extern i32 Reported_Stage, Reported_Time;
 extern u8 Object_Net_Received[5000];
 extern u32 Request_Id, Answered_Request_Id;
 extern u8 Mission_Info_Received[85];
@@ -67,8 +69,13 @@ void remove_player_from_game(i32 player);
 void process_quitting_program(i32 player);
 void process_quitting_game(i32 player);
 void process_master_quitting_game();
+// The end of the shared world's objects. While a menu shows, its scene's
+// objects follow the world's: they are this machine's own, never sent,
+// taken or waited for.
+u32 last_object();
 void clear_object_received_flags();
 i32 all_objects_received();
+void log_missing_objects();
 void clear_player_info_times();
 i32 all_player_info_received();
 void reset_player_ship_flags();
@@ -127,6 +134,9 @@ void recompute();
 i32 reserve_fleet_post(i32 player, i32 fleet, i32 post);
 i32 check_mission_info(const u8 *payload);
 i32 is_mission_info_valid();
+void note_loaded_world();
+void forget_loaded_world();
+const char *local_player_name();
 // The world checksum of the mission description.
 u32 world_checksum();
 // A peer's name: at most 10 bytes up to a zero, bytes below 32 as spaces.

@@ -217,6 +217,10 @@ void dispatch_from_master(Net_Packet *p) {
       if (MultiplayerStage == 16 || MultiplayerStage == 18) {
         extract_object_update(p, 0);
         Master_Object_Time = now();
+        // The world coming in extends the stage: its time-out is for a
+        // master gone silent, not for a world that takes long (the master
+        // may start it again for a player that came late).
+        if (MultiplayerStage == 16) Stage_Time = now();
         if (MultiplayerStage == 16 && all_objects_received()) {
           set_stage(17);
           clear_player_info_times();

@@ -19,6 +19,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "ui/fleetchoice.h"
+#include "ui/dialog.h"
 #include "ui/language.h"
 #include "ui/pilot.h"
 #include "world/objects.h"
@@ -91,6 +92,8 @@ void prepare_i_exist_info(i32 type) {
   d[1] = static_cast<u8>(Net_Game_State);
   put_le_u32(d + 2, Seconds_Since_Start);
   d[6] = static_cast<u8>(me().Current);
+  Reported_Stage = d[1];
+  Reported_Time = static_cast<i32>(Seconds_Since_Start);
 }
 
 void prepare_i_am_the_master() { prepare_i_exist_info(MSG_I_AM_THE_MASTER); }
@@ -108,11 +111,13 @@ void prepare_request_new_master() { prepare_empty_message(MSG_REQUEST_NEW_MASTER
 
 void prepare_master_info() {
   u8 *d = alloc_tx_packet(MSG_MASTER_INFO, 18)->Payload();
-  put_name(d, Pilot_Name);
+  put_name(d, local_player_name());
   d[11] = static_cast<u8>(Pilot.Mission_No);
   d[12] = static_cast<u8>(Net_Game_State);
   put_le_u32(d + 13, Seconds_Since_Start);
   d[17] = static_cast<u8>(me().Current);
+  Reported_Stage = d[12];
+  Reported_Time = static_cast<i32>(Seconds_Since_Start);
 }
 
 void prepare_you_are_not_valid(i32 player) {
@@ -123,7 +128,7 @@ void prepare_new_player(u32 id) {
   me().Valid = 1;
   u8 *d = alloc_tx_packet(MSG_NEW_PLAYER, 23)->Payload();
   put_le_u32(d, id);
-  put_name(d + 4, Pilot_Name);
+  put_name(d + 4, local_player_name());
   put_le_u32(d + 15, Pilot.Rank[0]);
   put_le_u32(d + 19, Pilot.Rank[1]);
 }
@@ -136,6 +141,39 @@ void prepare_ok_the_new_master_is() {
 
 void prepare_no_wait_for_master_mission() { prepare_empty_message(MSG_NO_WAIT_FOR_MASTER_MISSION); }
 void prepare_request_mission_info() { prepare_empty_message(MSG_REQUEST_MISSION_INFO); }
+
+namespace {
+// What a mission description tells of the world.
+struct World_Description {
+  bool Noted;
+  u32 Type, Objects, First_System, Faces, Coordinates, Waypoints, Images, Checksum;
+};
+World_Description Loaded_World;
+
+World_Description current_world() {
+  return {true, current_mission_type(), Nof_Universe_Object, First_System_Object, Nof_Universe_Face,
+          Nof_Universe_Coordinate, Nof_Waypoint, static_cast<u32>(Nof_Img), world_checksum()};
+}
+
+// The world as its mission start loaded it, before the fleets' units came
+// in (the master may describe it later, the others compare it at once).
+World_Description described_world() { return Loaded_World.Noted ? Loaded_World : current_world(); }
+}  // namespace
+
+void note_loaded_world() { Loaded_World = current_world(); }
+void forget_loaded_world() { Loaded_World = World_Description{}; }
+
+const char *local_player_name() {
+  static char name[24];
+  const size_t n = strnlen(Pilot_Name, PLAYER_NAME_SIZE - 1);
+  if (n > 0) {
+    memcpy(name, Pilot_Name, n);
+    name[n] = 0;
+  } else {
+    snprintf(name, sizeof name, "Player%ld", (long)Local_Player);
+  }
+  return name;
+}
 
 u32 world_checksum() {
   u32 sum = 0;
@@ -155,17 +193,18 @@ void prepare_mission_info() {
   put_le_u32(d + 29, Pilot.Game_Option_3);
   put_le_u32(d + 33, Pilot.Game_Option_1);
   put_le_u32(d + 37, Pilot.Nof_Laps);
+  const World_Description w = described_world();
   put_le_u32(d + 41, World_Loaded);
   put_f32(d + 45, WORLD_FORMAT);
-  put_le_u32(d + 49, current_mission_type());
-  put_le_u32(d + 53, Nof_Universe_Object);
-  put_le_u32(d + 57, First_System_Object);
+  put_le_u32(d + 49, w.Type);
+  put_le_u32(d + 53, w.Objects);
+  put_le_u32(d + 57, w.First_System);
   put_le_u32(d + 61, 0);
-  put_le_u32(d + 65, Nof_Universe_Face);
-  put_le_u32(d + 69, Nof_Universe_Coordinate);
-  put_le_u32(d + 73, Nof_Waypoint);
-  put_le_u32(d + 77, static_cast<u32>(Nof_Img));
-  put_le_u32(d + 81, world_checksum());
+  put_le_u32(d + 65, w.Faces);
+  put_le_u32(d + 69, w.Coordinates);
+  put_le_u32(d + 73, w.Waypoints);
+  put_le_u32(d + 77, w.Images);
+  put_le_u32(d + 81, w.Checksum);
 }
 
 void prepare_request_fleet_post_info(u32 id) {
@@ -256,7 +295,8 @@ void extract_master_info(Net_Packet *p) {
 void extract_yes_the_master_is(Net_Packet *p) {
   const u8 *d = p->Payload();
   const u32 state = get_le_u32(d), master = get_le_u32(d + 4);
-  if (MultiplayerStage != 1 || state != 5 || master > 15) return;
+  // Once taken, further answers of the same round change nothing.
+  if (MultiplayerStage != 1 || state != 5 || master > 15 || Master_Determination_State == 5) return;
   Master_Determination_State = 5;
   accept_master(static_cast<i32>(master));
   Player[master].Valid = 1;
@@ -321,10 +361,10 @@ void extract_mission_info(Net_Packet *p) {
 }
 
 i32 check_mission_info(const u8 *d) {
-  return f32_is(d + 45, WORLD_FORMAT) && get_le_u32(d + 49) == current_mission_type() &&
-                 get_le_u32(d + 53) == Nof_Universe_Object && get_le_u32(d + 57) == First_System_Object &&
-                 get_le_u32(d + 65) == Nof_Universe_Face && get_le_u32(d + 69) == Nof_Universe_Coordinate &&
-                 get_le_u32(d + 81) == world_checksum()
+  const World_Description w = described_world();
+  return f32_is(d + 45, WORLD_FORMAT) && get_le_u32(d + 49) == w.Type && get_le_u32(d + 53) == w.Objects &&
+                 get_le_u32(d + 57) == w.First_System && get_le_u32(d + 65) == w.Faces &&
+                 get_le_u32(d + 69) == w.Coordinates && get_le_u32(d + 81) == w.Checksum
              ? 1
              : 0;
 }

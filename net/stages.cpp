@@ -13,6 +13,7 @@
 #include "ui/neighbours.h"
 #include "platform/timer.h"
 #include "ui/language.h"
+#include "ui/menus.h"
 #include "world/objects.h"
 #include "world/slots.h"
 
@@ -22,6 +23,7 @@ u32 Network_Mode = 0;
 u32 Election_Start_Time = 0, Election_Resend_Time = 0, Master_Accept_Time = 0;
 u32 Stage_Time = 0, Stage_Resend_Time = 0, Master_Object_Time = 0, Last_Frame_Time = 0;
 u32 Object_Send_Cursor = 2, Wait_For_All_Players = 0;
+i32 Reported_Stage = -1, Reported_Time = -1;
 u8 Object_Net_Received[MAX_OBJECTS];
 
 namespace {
@@ -34,7 +36,6 @@ i32 Logged_Stage = -1;
 bool Stage_Work_Done = false;
 bool Ship_Received[NOF_PLAYERS];
 
-u32 last_object() { return Nof_Universe_Object < static_cast<u32>(MAX_OBJECTS) ? Nof_Universe_Object : MAX_OBJECTS; }
 bool due(u32 since, u32 period) { return now() - since >= period; }
 Player_Record &me() { return Player[Local_Player < 16 ? Local_Player : 0]; }
 
@@ -76,6 +77,7 @@ void reset_stage_machine() {
   Stage_Time = Stage_Resend_Time = Master_Object_Time = Last_Frame_Time = 0;
   Object_Send_Cursor = 2;
   Wait_For_All_Players = 0;
+  Reported_Stage = Reported_Time = -1;
   memset(Object_Net_Received, 0, sizeof Object_Net_Received);
 }
 
@@ -160,10 +162,12 @@ void determine_master() {
       break;
     case 3: {
       Master_Player = 16;
-      // This machine's own vote is what it would report now.
+      // This machine weighs its own values as the others know them, the
+      // ones it last sent: every machine compares the same figures, so
+      // machines whose games began within seconds of each other agree.
       me().Valid = 1;
-      me().Mis_Stg = Net_Game_State;
-      me().Time = static_cast<i32>(Seconds_Since_Start);
+      me().Mis_Stg = Reported_Stage >= 0 ? Reported_Stage : Net_Game_State;
+      me().Time = Reported_Stage >= 0 ? Reported_Time : static_cast<i32>(Seconds_Since_Start);
       i32 chosen = -1, best_stage = -1, best_time = -1;
       for (i32 p = 0; p < NOF_PLAYERS; p++) {
         const Player_Record &r = Player[p];
@@ -329,6 +333,7 @@ void run_stage_work() {
     case 16:
       if (t - Master_Object_Time > 546 && t - Stage_Resend_Time > 273) {
         Stage_Resend_Time = t;
+        log_missing_objects();
         PREPARE_REQUEST_ALL_OBJECT_UPDATE();
       }
       if (t - Stage_Time > 10920) resynchronize();
@@ -465,6 +470,14 @@ void share_objects_between_players() {
 // ---------------------------------------------------------------- stage checks
 
 void clear_object_received_flags() { memset(Object_Net_Received, 0, sizeof Object_Net_Received); }
+
+// What of the master's world has not come yet, when it is asked again.
+void log_missing_objects() {
+  u32 missing = 0, first = 0;
+  for (u32 o = 2; o < last_object(); o++)
+    if (!is_transient_object(static_cast<i32>(o)) && !Object_Net_Received[o] && missing++ == 0) first = o;
+  if (missing) log_message("net: world incomplete: %lu objects missing from %lu", (unsigned long)missing, (unsigned long)first);
+}
 
 i32 all_objects_received() {
   for (u32 o = 2; o < last_object(); o++)

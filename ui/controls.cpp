@@ -481,6 +481,8 @@ void take_control_of_unit(i32 unit) {
   if (unit < 2 || static_cast<u32>(unit) >= Nof_Universe_Object || unit >= MAX_OBJECTS) return;
   leave_player_ship();
   Player_Object = static_cast<u32>(unit);
+  // The others learn this machine's ship from its player record.
+  if (Local_Player < static_cast<u32>(NOF_PLAYERS)) Player[Local_Player].Ship = Player_Object;
   Object_Team_Ordered[unit] = 0;
   reset_player_controls();
   apply_control_sensitivity();

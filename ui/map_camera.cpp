@@ -334,6 +334,8 @@ i32 handle_map_key(i32 key) {
     case 573:
       set_overview_camera(Overview_Camera_On == 1 ? 0 : 1);
       return 1;
+    // Enter and Alt+M start a chat line on the map as in flight.
+    case 13: case 524:
     case 'M': case '{': case '}':
     case 515: case 519: case 521: case 522: case 523: case 528: case 529: case 530: case 534:
       handle_game_key(key);

@@ -58,10 +58,16 @@ i32 wait_for_fleet_post_info();
 i32 wait_for_fleet_post_reservation();
 // The protocol's calls of the mission set-up and start: the master sends
 // the mission's information and every machine checks what it received; the
-// score flags cleared; a system line shown here or sent to the others.
+// score flags cleared; a system line shown here or sent to the others; the
+// fleet post of a world of our own; the world as loaded is what the
+// description tells the others.
 i32 i_am_master();
 void prepare_mission_info();
 i32 is_mission_info_valid();
 void clear_score_received_flags();
 void show_system_message(const char *format, ...) __attribute__((format(printf, 1, 2)));
 void prepare_system_message(const char *text);
+i32 reserve_fleet_post(i32 player, i32 fleet, i32 post);
+void note_loaded_world();
+// This machine's name for the others: the pilot's, or "Player%ld".
+const char *local_player_name();

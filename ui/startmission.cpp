@@ -40,6 +40,7 @@
 #include "ui/cockpit.h"
 #include "ui/dialog.h"
 #include "ui/fleetchoice.h"
+#include "ui/language.h"
 #include "ui/presentation.h"
 #include "ui/menus.h"
 #include "ui/missions.h"
@@ -100,8 +101,10 @@ void arm_units() {
 
 }  // namespace
 
+// The system part's unit templates carry fleet numbers too: the ship is
+// one of the mission's own units.
 u32 first_player_ship() {
-  for (u32 o = 2; o < last_object(); o++)
+  for (u32 o = First_System_Object; o < last_object(); o++)
     if (root_unit(o) && (Object_Class[o] == 6 || Object_Class[o] == 7) && Object_Fleet_No[o] == Player_Fleet &&
         Object_Max_Turn_Angle[o] > 0)
       return o;
@@ -156,12 +159,27 @@ i32 fleet_file_exists(const char *name) {
   return 1;
 }
 
+// In a network game the fleet file's players' fleets all came to this
+// machine: each fleet whose number is a ready player's goes to that player
+// (its name stays), and this machine flies its own.
+static void give_players_their_fleets() {
+  for (i32 n = 0; n < NOF_FLEETS && n < NOF_PLAYERS; n++) {
+    Player_Record &p = Player[n];
+    if (Fleet[n].Active != 1 || Fleet[n].Contr != 0 || !p.Valid || !p.Ready) continue;
+    char name[PLAYER_NAME_SIZE];
+    memcpy(name, p.Name, sizeof name);
+    assign_fleet_to_player(n, n);
+    memcpy(p.Name, name, sizeof name);
+  }
+}
+
 // The mission's fleets from its fleet file, with limited credits as at
 // difficulty 0, and the universe of the race templates.
 static void set_up_defined_fleets(const char *fleets) {
   // As the briefing does: the race tables from the system world's templates.
   build_race_unit_tables();
   load_fleet_definition(fleets);
+  if (Network_Mode != 0) give_players_their_fleets();
   Pilot.Game_Style = 0;
   Pilot.Unlim = 0;
   for (i32 n = 0; n < NOF_FLEETS; n++) {
@@ -174,11 +192,21 @@ static void set_up_defined_fleets(const char *fleets) {
   show_map_grid(0);
 }
 
-i32 prepare_mission_world(const char *world, const char *fleets) {
+i32 load_chosen_world(const char *world) {
   Quit_Flag = 0;
   load_mission_world(world);
   if (World_Loaded != 1 || Nof_Universe_Object <= First_System_Object) return 0;
   Player_Object = 0;
+  return 1;
+}
+
+i32 prepare_mission_world(const char *world, const char *fleets) {
+  if (!load_chosen_world(world)) return 0;
+  set_up_chosen_universe(world, fleets);
+  return 1;
+}
+
+void set_up_chosen_universe(const char *world, const char *fleets) {
   if (!fleets && fleet_file_exists(world)) fleets = world;
   Universe_From_Fleet_File = fleets != nullptr;
   if (fleets) {
@@ -219,7 +247,7 @@ i32 prepare_mission_world(const char *world, const char *fleets) {
     log_message("start_mission: the player's ship is object %ld %s", (long)Player_Object, Object_Name[Player_Object]);
   else
     log_message("start_mission: no ship for the player");
-  return 1;
+  if (Local_Player < static_cast<u32>(NOF_PLAYERS)) Player[Local_Player].Ship = Player_Object;
 }
 
 void begin_prepared_mission() {
@@ -388,12 +416,64 @@ void mission_started() {
     prepare_system_message(line);
   }
 }
+// A world of our own in a network game: the mission start's network steps
+// around the same world load and universe. Agree on the master and its
+// mission, reserve this machine's fleet (its own number), compare the
+// worlds, then start together; a step that fails leaves the game. 1 when
+// the game started.
+i32 start_network_world() {
+  Player_Record &me = Player[Local_Player < static_cast<u32>(NOF_PLAYERS) ? Local_Player : 0];
+  snprintf(me.Name, sizeof me.Name, "%s", local_player_name());
+  auto leave = [] {
+    MultiplayerStage = 20;
+    Background_Loop_State = 5;
+    return 0;
+  };
+  Net_Game_State = 1;
+  if (!wait_for_master_confirmed()) return leave();
+  const bool master = i_am_master() == 1;
+  if (master)
+    Net_Game_State = 2;
+  else if (!wait_for_mission_info())
+    return leave();
+  MultiplayerStage = 6;
+  me.Fleet = Local_Player;
+  me.Post = 0;
+  if (master)
+    reserve_fleet_post(static_cast<i32>(Local_Player), static_cast<i32>(Local_Player), 0);
+  else if (!wait_for_fleet_post_reservation())
+    return leave();
+  if (!load_chosen_world(Chosen_World)) return leave();
+  note_loaded_world();
+  if (master)
+    prepare_mission_info();
+  else if (!wait_for_mission_info_ready())
+    return leave();
+  wait_for_master_determination();
+  if (!is_mission_info_valid()) {
+    char text[128];
+    snprintf(text, sizeof text, game_message_format(508), Master_Player < 16 ? Player[Master_Player].Name : "");
+    log_message("%s", text);
+    message_and_wait_key("%s", text);
+    return leave();
+  }
+  set_up_chosen_universe(Chosen_World, nullptr);
+  clear_score_received_flags();
+  begin_prepared_mission();
+  if (!master) {
+    char text[128];
+    snprintf(text, sizeof text, game_message_format(507), me.Name);
+    prepare_system_message(text);
+  }
+  return 1;
+}
 }  // namespace
 
 i32 start_mission_world(bool briefed) {
   if (World_Start_Chosen) {
     // The start menu's stand-in and the shortcut play a world of their own.
     World_Start_Chosen = false;
+    if (Network_Mode != 0) return start_network_world();
     if (!prepare_mission_world(Chosen_World)) {
       Background_Loop_State = 5;
       return 0;
@@ -408,6 +488,7 @@ i32 start_mission_world(bool briefed) {
   set_low_sound_latency(0);
   load_mission_world(world);
   set_low_sound_latency(1);
+  if (Network_Mode != 0) note_loaded_world();
   bool started = false;
   bool info_valid = World_Loaded == 1 && Quit_Flag != 1;
   if (info_valid && Network_Mode != 0) {

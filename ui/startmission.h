@@ -22,6 +22,10 @@ bool world_shortcut_requested();
 // the world exists, the fleets come from it and the whole universe is set
 // up from the race templates.
 i32 prepare_mission_world(const char *world, const char *fleets = nullptr);
+// Its two halves: the world behind the system world (0 when it did not
+// load), then its fleets, units and the player's ship.
+i32 load_chosen_world(const char *world);
+void set_up_chosen_universe(const char *world, const char *fleets = nullptr);
 // 1 when "NAME.def" can be opened.
 i32 fleet_file_exists(const char *name);
 // start_game and the briefing's reset, then the game is running: state 27,

@@ -75,7 +75,9 @@ list(APPEND kv_world_inputs ${KV_DATA_DIR}/racer.3do ${KV_DATA_DIR}/pole.3do ${K
 kv_mission_world(BATTLE battle "Compiling the mission world BATTLE")
 kv_mission_world(RACE race "Compiling the mission world RACE")
 kv_mission_world(PROTECT protect "Compiling the mission world PROTECT")
-foreach(name BATTLE RACE PROTECT)
+# Network play for four with a computer fleet, with "NETFOUR.def".
+kv_mission_world(NETFOUR netfour "Compiling the mission world NETFOUR")
+foreach(name BATTLE RACE PROTECT NETFOUR)
   list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/${name}.WOR ${KV_DATA_DIR}/${name}.AIM)
 endforeach()
 # The crash world of the collisions' end-to-end run.

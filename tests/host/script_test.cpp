@@ -43,6 +43,9 @@ TEST(HostScriptParse, GoodLines) {
   ASSERT_EQ(host_script_parse_line("10 SHOT Menu-1.BMP  # the name keeps its case\r", &e, err, sizeof err), 1);
   EXPECT_EQ(e.kind, HOST_SCRIPT_SHOT);
   EXPECT_STREQ(e.text, "Menu-1.BMP");
+  ASSERT_EQ(host_script_parse_line("11 Wait go.now", &e, err, sizeof err), 1);
+  EXPECT_EQ(e.kind, HOST_SCRIPT_WAIT);
+  EXPECT_STREQ(e.text, "go.now");
 }
 
 TEST(HostScriptParse, BadLinesAreRefused) {
@@ -52,6 +55,7 @@ TEST(HostScriptParse, BadLinesAreRefused) {
     "10 key down 18 19", "10 key down 1e3", "10 text", "10 text ", "10 text \xD0\x96",
     "10 mouse move 5", "10 mouse move -1 5", "10 mouse move 5 70000", "10 mouse down thumb",
     "10 mouse", "10 jump 5", "10 shot", "10 shot   ", "10 shot # a comment", "10 shot a.bmp b.bmp",
+    "10 wait", "10 wait # a comment", "10 wait a b",
   };
   for (const char *line : bad) {
     HostScriptEvent e;
@@ -284,5 +288,50 @@ TEST_F(HostScriptRun, SimulatedTimeIgnoresShots) {
   EXPECT_EQ(host_peek_message(&m, 1), 1);
   EXPECT_EQ(m.wparam, (uintptr_t)'A');
   EXPECT_TRUE(read_all(a).empty());
+  rmdir(dir);
+}
+
+// A wait holds every later event, and the quit, until its file exists; the
+// events after it keep their distance from that moment. Simulated time
+// passes over it.
+TEST_F(HostScriptRun, AWaitHoldsTheRestUntilItsFileExists) {
+  char dir[] = "/tmp/kv_wait_XXXXXX";
+  ASSERT_NE(mkdtemp(dir), nullptr);
+  const std::string go = std::string(dir) + "/go";
+  write(("10 key down 65\n20 wait " + go + "\n120 key down 66\n").c_str());
+  ASSERT_EQ(host_script_load_file(path.c_str()), 1);
+  host_headless_set_clock(1000);
+  host_script_start();
+  auto keys = [](const std::vector<HostMessage> &got) {
+    std::string k;
+    for (const HostMessage &m : got)
+      if (m.message == HOST_WM_KEYDOWN) k += static_cast<char>(m.wparam);
+    return k;
+  };
+  std::vector<HostMessage> got = run_until(1015);
+  EXPECT_EQ(keys(got), "A");
+  got = run_until(6000);
+  EXPECT_TRUE(got.empty()) << "held: neither the key nor the quit";
+  EXPECT_EQ(host_script_events_left(), 1);
+  EXPECT_GT(host_script_next_due_ms(), 0) << "a wait polls, it does not spin";
+  FILE *f = std::fopen(go.c_str(), "w");
+  ASSERT_NE(f, nullptr);
+  std::fclose(f);
+  // Found within one poll, then 100 ms to the key.
+  got = run_until(6090);
+  EXPECT_TRUE(got.empty());
+  got = run_until(6150);
+  EXPECT_EQ(keys(got), "B");
+  got = run_until(6500);
+  ASSERT_FALSE(got.empty());
+  EXPECT_EQ(got.back().message, (uint32_t)HOST_WM_QUIT);
+  remove(go.c_str());
+
+  ASSERT_EQ(host_script_open(path.c_str()), 1);
+  host_script_deliver_until(200);
+  HostMessage m;
+  got.clear();
+  while (host_peek_message(&m, 1) == 1) got.push_back(m);
+  EXPECT_EQ(keys(got), "AB");
   rmdir(dir);
 }

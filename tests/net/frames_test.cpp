@@ -17,9 +17,8 @@
 namespace {
 
 // This machine is player 1 of 3 in play under master 0; object 2 is its
-// own ship, 3 player 2's, 4 the master's, 5 a planet, 6 a station, 7 a shot.
+// own ship, 3 player 2's, 4 the master's, 5 a planet, 6 a station, 7 a shot, 8 dust.
 struct Frames : ::testing::Test {
-  i32 saved_state = 0;
   void SetUp() override {
     net_env_start(1, 3);
     wb_reset_world();
@@ -37,23 +36,10 @@ struct Frames : ::testing::Test {
     wb_add_object(1, 0, 32);
     i32 shot = wb_add_object(1, 0, 60);
     Object_Class[shot] = 9;
-    Master_Determination_State = 5;
-    Master_Player = 0;
-    for (i32 p = 0; p < 3; p++) {
-      Player[p].Valid = Player[p].Present = 1;
-      Player[p].Ready = Player[p].In_Game = 1;
-      Player[p].Last_Seen = Player[p].Last_Game_Frame_Time = clock_now();
-      Player[p].Game_Frame_Interval = 91;
-    }
-    recompute();
-    MultiplayerStage = 19;
-    Net_Game_State = 3;
-    saved_state = Background_Loop_State.load();
-    Background_Loop_State = 28;
+    wb_add_object(1, 0, 130);   // a generator's copy
+    net_env_play(0, {0, 1, 2});
   }
   void TearDown() override {
-    Background_Loop_State = saved_state;
-    Net_Game_State = 0;
     wb_reset_world();
     net_env_finish();
   }
@@ -148,6 +134,7 @@ TEST_F(Frames, EachObjectGoesInItsKindOfRecord) {
       {6, MSG_ALL_OBJECT_UPDATE, 32},   // a station is fixed
       {3, MSG_ALL_OBJECT_UPDATE, 33},
       {7, MSG_ALL_OBJECT_UPDATE, 0},    // a shot is not sent
+      {8, MSG_ALL_OBJECT_UPDATE, 0},    // nor a generator's copy
       {5, MSG_PLAYER_OBJECT_UPDATE, 33},
       {6, MSG_IN_GAME_OBJECT_UPDATE, 33},
   };
@@ -164,6 +151,7 @@ TEST_F(Frames, EachObjectGoesInItsKindOfRecord) {
     EXPECT_EQ(q[0].Payload[0], c.kind) << c.object;
   }
   EXPECT_EQ(is_transient_object(7), 1);
+  EXPECT_EQ(is_transient_object(8), 1);
   EXPECT_EQ(is_surrounding_object(5), 1);
 }
 

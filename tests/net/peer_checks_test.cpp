@@ -26,7 +26,6 @@ namespace {
 struct PeerChecks : ::testing::Test {
   Service_Recorder rec;
   i32 theirs = 0, mine = 0, masters = 0;
-  i32 saved_state = 0;
   void SetUp() override {
     net_env_start(1, 4);
     wb_reset_world();
@@ -42,23 +41,9 @@ struct PeerChecks : ::testing::Test {
     Object_Player_No[theirs] = 2;
     Object_Player_No[mine] = 1;
     Object_Player_No[masters] = 0;
-    Master_Determination_State = 5;
-    Master_Player = 0;
-    for (i32 p : {0, 1, 2}) {
-      Player[p].Valid = Player[p].Present = 1;
-      Player[p].Ready = Player[p].In_Game = 1;
-      Player[p].Last_Seen = clock_now();
-      Player[p].Last_Game_Frame_Time = clock_now();
-    }
-    recompute();
-    MultiplayerStage = 19;
-    Net_Game_State = 3;
-    saved_state = Background_Loop_State.load();
-    Background_Loop_State = 28;
+    net_env_play(0, {0, 1, 2});
   }
   void TearDown() override {
-    Background_Loop_State = saved_state;
-    Net_Game_State = 0;
     wb_reset_world();
     net_env_finish();
   }

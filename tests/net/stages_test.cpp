@@ -15,6 +15,7 @@
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
 #include "support/world_builder.h"
+#include "world/menu3d.h"
 #include "world/objects.h"
 #include "world/slots.h"
 
@@ -241,6 +242,11 @@ TEST_F(Stages, TheMastersGameStart) {
   EXPECT_EQ(MultiplayerStage, 10);
   turn();
   EXPECT_TRUE(has_type(take_sent_packets(), MSG_REQUEST_PLAYER_OBJECT));
+  // A ship of another fleet: refused.
+  peer_send(1, peer_packet(1, MSG_PLAYER_OBJECT_UPDATE, ship_record(2, 96, 1)));
+  turn();
+  EXPECT_EQ(Player[1].In_Game, 0u);
+  EXPECT_TRUE(has_type(take_sent_packets(), MSG_FLEET_POST_NOT_RESERVED));
   // The player's ship, a root unit of its fleet: taken, confirmed.
   peer_send(1, peer_packet(1, MSG_PLAYER_OBJECT_UPDATE, ship_record(3, 96, 1)));
   turn();
@@ -261,22 +267,6 @@ TEST_F(Stages, TheMastersGameStart) {
   turn();
   EXPECT_EQ(MultiplayerStage, 19);
   EXPECT_EQ(Net_Game_State, 3);
-}
-
-TEST_F(Stages, AShipNotOfItsFleetIsRefused) {
-  net_env_start(0, 2);
-  small_world();
-  Master_Determination_State = 5;
-  Master_Player = 0;
-  make_player(1, true, false);
-  Player[1].Fleet = 1;
-  Background_Loop_State = 28;
-  resynchronize();
-  take_sent_packets();
-  peer_send(1, peer_packet(1, MSG_PLAYER_OBJECT_UPDATE, ship_record(2, 96, 1)));
-  turn();
-  EXPECT_EQ(Player[1].In_Game, 0u);
-  EXPECT_TRUE(has_type(take_sent_packets(), MSG_FLEET_POST_NOT_RESERVED));
 }
 
 TEST_F(Stages, APlayersGameStart) {
@@ -305,6 +295,12 @@ TEST_F(Stages, APlayersGameStart) {
   peer_send(0, peer_packet(0, MSG_PLAYER_OBJECT_CONFIRM, confirm));
   turn();
   EXPECT_EQ(MultiplayerStage, 16);
+  // The waiting screen's menu scene puts its objects after the world's:
+  // this machine's own, not waited for.
+  Menu3d_Active = 1;
+  Menu3d_Saved_Nof_Object = static_cast<i32>(Nof_Universe_Object);
+  wb_add_object(1, 0, 14);
+  wb_add_object(1, 0, 14);
   // The world: every object once.
   std::vector<u8> world;
   for (i32 o = 2; o < 5; o++) {
@@ -318,6 +314,8 @@ TEST_F(Stages, APlayersGameStart) {
   peer_send(0, peer_packet(0, MSG_ALL_OBJECT_UPDATE, world));
   turn();
   EXPECT_EQ(MultiplayerStage, 17);
+  Menu3d_Active = 0;
+  Nof_Universe_Object = static_cast<u32>(Menu3d_Saved_Nof_Object);
   // The players, all sixteen records.
   for (i32 p = 0; p < 16; p++) {
     std::vector<u8> info = {static_cast<u8>(p < 2)};

@@ -4,6 +4,7 @@
 
 #include "core/lefile.h"
 #include "game/fleetrec.h"
+#include "game/gameloop.h"
 #include "net/link.h"
 #include "net/protocol.h"
 #include "platform/timer.h"
@@ -29,7 +30,31 @@ void net_env_start(i32 local, i32 players, u32 start) {
   Last_Statistics_Time = start;
 }
 
+namespace {
+i32 Saved_Loop_State = -1;
+}
+
+void net_env_play(i32 master, std::initializer_list<i32> players) {
+  Master_Determination_State = 5;
+  Master_Player = static_cast<u32>(master);
+  for (i32 p : players) {
+    Player_Record &r = Player[p];
+    r.Valid = r.Present = 1;
+    r.Ready = r.In_Game = 1;
+    r.Last_Seen = r.Last_Game_Frame_Time = clock_now();
+    r.Game_Frame_Interval = 91;
+  }
+  recompute();
+  MultiplayerStage = 19;
+  Net_Game_State = 3;
+  if (Saved_Loop_State < 0) Saved_Loop_State = Background_Loop_State.load();
+  Background_Loop_State = 28;
+}
+
 void net_env_finish() {
+  if (Saved_Loop_State >= 0) Background_Loop_State = Saved_Loop_State;
+  Saved_Loop_State = -1;
+  Net_Game_State = 0;
   use_memory_link(0);
   reset_protocol_state();
   Local_Player = 0;

@@ -2,6 +2,7 @@
 // scripted peers: other players' well-formed (or deliberately damaged)
 // datagrams, and what this machine sent them.
 #pragma once
+#include <initializer_list>
 #include <string>
 #include <vector>
 #include "core/types.h"
@@ -18,6 +19,10 @@ std::string peer_config(i32 local, i32 players);
 // with net_env_finish.
 void net_env_start(i32 local, i32 players, u32 start = 1000);
 void net_env_finish();
+// In play: the master determined, the players valid, ready and in the
+// game (heard from now), network stage 19, the application playing.
+// net_env_finish puts the application's state back.
+void net_env_play(i32 master, std::initializer_list<i32> players);
 void set_clock(u32 tick);
 u32 clock_now();
 

@@ -186,8 +186,10 @@ TEST_F(MapKeys, TheGameKeysAndTheSecondTableComeLast) {
   EXPECT_EQ(press(552).first, 1);   // Alt+2: the own units of slot 2 (none)
   EXPECT_EQ(Nof_Selected_Unit, 0);
   for (i32 key : {i32{'J'}, i32{'B'}, 999, -5, 100000}) EXPECT_EQ(press(key).first, 0) << key;
-  // While the typed line is open it takes every key as typed.
-  start_typed_line(1);
+  // Enter opens the typed line on the map as in flight; while it is open
+  // it takes every key as typed.
+  EXPECT_EQ(press(13).first, 1);
+  EXPECT_EQ(Typed_Line_Active, 1);
   EXPECT_EQ(press('q'), std::make_pair(1, false));
   EXPECT_EQ(std::string(Typed_Line), "q");
   EXPECT_EQ(Scene_Camera_Heading, 1000);
