@@ -27,6 +27,8 @@ using game_run::read_file;
 
 // Where the pilot file keeps what the road changes (four-byte values).
 constexpr size_t VIEW_LOGIC_AT = 144, MISSION_NO_AT = 319, MISSION_DONE_AT = 755, CAMPAIGN_MISSION_AT = 4771;
+// SCORES.DAT: 254 tables of 15 entries of 24 bytes, an entry's first byte set when used.
+constexpr size_t SCORE_TABLE_BYTES = 15 * 24, SCORES_SIZE = 254 * SCORE_TABLE_BYTES;
 constexpr size_t SECTOR_MISSION_AT = 4787, SECTOR_X_AT = 5075, SECTOR_Y_AT = 5363, MISSION_RECORD_AT = 5811;
 constexpr int CAMPAIGN_MISSIONS = 251, SECTOR_COLUMNS = 6, SECTOR_ROWS = 3;
 
@@ -212,6 +214,12 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
   EXPECT_EQ(value_at(kept, MISSION_NO_AT), 2);
   for (int m = 1; m < CAMPAIGN_MISSIONS; m++) EXPECT_EQ(value_at(kept, MISSION_DONE_AT + 4 * m), 0) << m;
   EXPECT_NE(kept.compare(MISSION_RECORD_AT, 24, first, MISSION_RECORD_AT, 24), 0) << "mission 0's record";
+  // The score file: mission 0's best list holds the result, the next
+  // mission's none.
+  const std::string scores = read_file(dir / "SCORES.DAT");
+  ASSERT_EQ(scores.size(), (size_t)SCORES_SIZE);
+  EXPECT_EQ(scores[0], 1) << "table 0's first entry";
+  EXPECT_EQ(scores[2 * SCORE_TABLE_BYTES], 0) << "table 2";
   EXPECT_TRUE(steady("after", x[0], y[0], greenish));
   EXPECT_TRUE(blinking("after", x[2], y[2]));
 
@@ -248,6 +256,11 @@ TEST_F(CampaignRoad, AWonShortcutRunLeavesTheCampaignUntouched) {
       << "the done flags";
   EXPECT_EQ(kept.compare(MISSION_RECORD_AT, 24 * 29, first, MISSION_RECORD_AT, 24 * 29), 0) << "the tables of 0 to 28";
   for (int r = 0; r < 4; r++) EXPECT_EQ(value_at(kept, CAMPAIGN_MISSION_AT + 4 * r), -1) << r;
+  // Its score goes to the shortcut's own table, none of the campaign's.
+  const std::string scores = read_file(dir / "SCORES.DAT");
+  ASSERT_EQ(scores.size(), (size_t)SCORES_SIZE);
+  for (int t = 0; t < 29; t++) EXPECT_EQ(scores[(size_t)t * SCORE_TABLE_BYTES], 0) << "table " << t;
+  EXPECT_EQ(scores[29 * SCORE_TABLE_BYTES], 1) << "table 29";
 }
 
 }  // namespace
