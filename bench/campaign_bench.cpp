@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/ring_start.h"
 #include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "fleet/groups.h"
@@ -35,16 +36,9 @@ bool Started = false, Start_Failed = false;
 // folder linked.
 bool start_game() {
   if (Started || Start_Failed) return Started;
-  Start_Failed = true;
-  const std::string pattern = bench_scratch::make_data_copy("kvcampaign-", KV_BENCH_DATA_DIR);
-  if (pattern.empty()) return false;
-  change_working_folder(pattern.c_str());
-  Sim_Setup setup;
-  setup.world = "RING";
-  if (!sim_start(setup)) return false;
-  Started = true;
-  Start_Failed = false;
-  return true;
+  Started = bench_scratch::start_ring_in_data_copy("kvcampaign-");
+  Start_Failed = !Started;
+  return Started;
 }
 
 // Eighteen missions open to race 0, each with one of our pictures, placed

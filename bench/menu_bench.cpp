@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <vector>
 
+#include "bench/ring_start.h"
 #include "bench/scratch.h"
 #include "bench/memset_frame.h"
 #include "game/neighbours.h"
@@ -36,16 +37,9 @@ bool Started = false, Start_Failed = false;
 // The program's start-up once, in a copy of the data.
 bool start_up_once() {
   if (Started || Start_Failed) return Started;
-  Start_Failed = true;
-  const std::string pattern = bench_scratch::make_data_copy("kvmenu-", KV_BENCH_DATA_DIR);
-  if (pattern.empty()) return false;
-  change_working_folder(pattern.c_str());
-  Sim_Setup setup;
-  setup.world = "RING";
-  if (!sim_start(setup)) return false;
-  Started = true;
-  Start_Failed = false;
-  return true;
+  Started = bench_scratch::start_ring_in_data_copy("kvmenu-");
+  Start_Failed = !Started;
+  return Started;
 }
 
 bool build_start_menu() {
