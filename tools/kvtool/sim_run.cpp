@@ -114,7 +114,7 @@ bool sim_world_loadable(const std::string &world) {
 
 bool sim_start_mission(const Sim_Setup &s) {
   Sim_Refusal.clear();
-  if (s.restart_clock) Game_Time = 0;
+  if (s.restart_clock) restart_clock();
   random_seed(s.seed);
   Fleet_Ai_Off = s.no_fleet_ai ? 1 : 0;
   Pilot.Control_Device = 0;
