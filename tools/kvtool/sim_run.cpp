@@ -91,6 +91,9 @@ bool sim_start_program(const Sim_Setup &s) {
   Ticks = 0;
   Reports_Before = Nof_Error_Reports;
   Quiet_Before = Nof_Quiet_Refusals;
+  // A run started before in this process (a benchmark's, a test's) left
+  // its window and host open: this start begins as a new process would.
+  if (host_window_exists()) host_shutdown();
   host_select_backend(HOST_BACKEND_HEADLESS);
   empty_log_file();
   split_command_line("");
