@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/format.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/missions.h"
@@ -60,10 +61,7 @@ void clipped_text(i32 x, i32 y, const char *text) {
 void clipped_print(i32 x, i32 y, const char *format, ...) KV_PRINTF(3, 4);
 void clipped_print(i32 x, i32 y, const char *format, ...) {
   char line[160];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(line, format);
   clipped_text(x, y, line);
 }
 
@@ -72,10 +70,7 @@ void page_text(i32 x, i32 y, const char *text) { clipped_text(x - PAGE_PANEL_LEF
 void page_print(i32 x, i32 y, const char *format, ...) KV_PRINTF(3, 4);
 void page_print(i32 x, i32 y, const char *format, ...) {
   char line[160];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(line, format);
   page_text(x, y, line);
 }
 void page_frame(i32 x1, i32 y1, i32 x2, i32 y2) {
@@ -292,10 +287,7 @@ void pilots_by_kills() {
 void put_at(std::string &line, size_t column, const char *format, ...) KV_PRINTF(3, 4);
 void put_at(std::string &line, size_t column, const char *format, ...) {
   char text[64];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   const size_t n = strlen(text);
   if (line.size() < column + n) line.resize(column + n, ' ');
   line.replace(column, n, text);
