@@ -10,7 +10,7 @@
 #include "fleet/units.h"
 #include "fleet/voices.h"
 #include "game/ai.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "game/bounds.h"
 #include "game/effects.h"
 #include "game/freespot.h"

@@ -1051,7 +1051,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   if (o < 1 || o >= MAX_OBJECTS || Object_Speed[o] == 0 || (u32)o == Player_Object) return 0;
   for (auto &row : Avoid_Grid)
     for (u8 &cell : row) cell = 1;
-  const bool pass_a = Setup[8] == 1, pass_b = Setup[9] == 1;
+  const bool pass_a = Setup[SETUP_SMALL_OBSTACLE_PASS] == 1, pass_b = Setup[SETUP_LARGE_OBSTACLE_PASS] == 1;
   const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
   Search s{.o = o,
            .lk = Look{o, all_obstacles, ignore, ignore >= 2 && (u32)ignore < Nof_Universe_Object},
