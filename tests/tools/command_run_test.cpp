@@ -30,7 +30,6 @@
 #include "game/gameloop.h"
 #include "game/neighbours.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
 #include "graphics/draw2d.h"
 #include "host/host.h"
 #include "platform/display.h"
@@ -47,6 +46,7 @@
 #include "ui/hud.h"
 #include "world/menu3d.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace fs = std::filesystem;
