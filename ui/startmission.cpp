@@ -389,7 +389,7 @@ void place_start_camera() {
   Scene_Camera_Pitch = 2048;
   Scene_Camera_Heading = 0;
   center_map_on_fleet();
-  set_map_zoom_for_distance(Setup[5]);
+  set_map_zoom_for_distance(Setup[SETUP_MAP_DISTANCE]);
   change_view_coord(0, 0, 0);
   clear_selection();
 }
