@@ -160,7 +160,7 @@ void start_menu() {
     show_race_emblem();
     set_font(7);
     wide_button(80, 1, 1675, [](i32) { campaign_menu(); });
-    wide_button(140, 0, 1676, [](i32) {});
+    wide_button(140, 0, 1676, [](i32) { network_game_menu(); });
     wide_button(200, 0, 16, [](i32) { extras_menu(); });
     wide_button(260, 0, 537, [](i32) { help_dialog(); });
     wide_button(320, 0, 1262, [](i32) { show_information_text(); });
@@ -173,6 +173,14 @@ void start_menu() {
       print_fleet_credits(1);
     }
   }
+}
+
+// With a link (KORVANE_NET) the network game is a game of style 2 set up
+// with the others: the mission set-up's network steps elect the master and
+// take its mission. Alone the button does nothing.
+void network_game_menu() {
+  if (Network_Mode == 0) return;
+  set_game_style(3);
 }
 
 void confirm_quit() {
