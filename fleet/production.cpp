@@ -18,6 +18,7 @@
 #include "game/unit_life.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -187,10 +188,10 @@ i32 init_new_unit(i32 fleet, i32 o, i32 source) {
   switch_off_field_children(o);
   set_unit_voice(o);
   vary_motor_sound(o);
-  Effect_State[o][9] = 0;
-  Effect_State[o][8] = 1;
-  Effect_Charge[o][8] = 100;
-  request_effect(o, 8, 0, 1);
+  Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_NONE;
+  Effect_State[o][MATERIALISE_SLOT] = EFFECT_READY;
+  Effect_Charge[o][MATERIALISE_SLOT] = 100;
+  request_effect(o, MATERIALISE_SLOT, 0, 1);
   if ((u32)fleet == Player_Fleet && is_game_screen_active())
     play_race_voice((i32)Fleet[fleet].Race, o, 0, -1, 127);
   return 1;

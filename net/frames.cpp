@@ -18,7 +18,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "game/unit_life.h"
 #include "game/weapons.h"
 #include "net/multiplayer.h"

@@ -5,7 +5,7 @@
 #include "command_fixture.h"
 #include "fleet/units.h"
 #include "game/effects.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 
 namespace {
 

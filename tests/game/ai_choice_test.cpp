@@ -4,7 +4,7 @@
 #include "ai_fixture.h"
 #include "game/ai.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"

@@ -7,7 +7,7 @@
 #include "game/ai_steps.h"
 #include "game/collisions.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "platform/startup.h"
 #include "world/slots.h"
 
