@@ -323,11 +323,6 @@ void take_player_table() {
 void build_waiting_dialog() {
   Built_With_Start_Now = false;
   begin_dialog(nullptr);
-  set_font_additive(7);
-  set_normal_text_colors();
-  print_centered_at_y(39, Game_Message(551));
-  set_menu_font();
-  for (i32 k = 0; k < 4; k++) print_at_cell(43 + k, 5, "%s", Game_Message(552 + k));
   add_chat_button();
   if (Wait_For_All_Players == 1) {
     menu_button(210, 404, 310, 432, 0, Game_Message(556), [](i32) { Wait_For_All_Players = 0; });
@@ -340,6 +335,13 @@ void build_waiting_dialog() {
 
 void draw_waiting_texts() {
   push_text_state();
+  // The title and the hints too: the moving backdrop clears the screen on
+  // every pass.
+  set_font_additive(7);
+  set_normal_text_colors();
+  print_centered_at_y(39, Game_Message(551));
+  set_menu_font();
+  for (i32 k = 0; k < 4; k++) print_at_cell(43 + k, 5, "%s", Game_Message(552 + k));
   set_normal_font();
   set_normal_text_colors();
   print_at_cell(6, 4, "%s", Game_Message(538));

@@ -159,4 +159,34 @@ TEST_F(NetworkStart, AJoiningPlayerTakesTheMasterAndAsksForItsMission) {
   EXPECT_EQ(Background_Loop_State.load(), 5);
 }
 
+// The waiting screen's title and hints stay on show over the moving
+// backdrop, which clears the screen on every pass: counted after the
+// fly-in, where the title's band and the hints' corner hold the texts' many
+// lit pixels, not a few stars'.
+TEST_F(NetworkStart, TheWaitingScreenShowsItsTitleAndHintsAfterTheFlyIn) {
+  link_up();
+  MultiplayerStage = 14;
+  int title = -1, hints = -1;
+  Watcher = [&] {
+    // About 1,200 ticks: well past the fly-in's 136.
+    if (ui_test::Pump_Passes < 600 || title >= 0) return;
+    int w = 0, h = 0, pitch = 0;
+    const uint16_t *front = host_headless_front(&w, &h, &pitch);
+    ASSERT_TRUE(front && w == 640 && h == 480);
+    auto lit = [&](int x1, int y1, int x2, int y2) {
+      int n = 0;
+      for (int y = y1; y <= y2; y++)
+        for (int x = x1; x <= x2; x++) n += front[(size_t)y * pitch + x] != 0;
+      return n;
+    };
+    title = lit(90, 36, 550, 58);
+    hints = lit(36, 428, 268, 472);
+    MultiplayerStage = 19;   // play begins: the screen closes
+  };
+  ui_test::Pump_Passes = 0;
+  wait_for_players_menu();
+  EXPECT_GT(title, 400) << title << " " << hints;
+  EXPECT_GT(hints, 400);
+}
+
 }  // namespace
