@@ -7,6 +7,7 @@
 
 #include "fleet/command.h"
 #include "fleet/command_fixture.h"
+#include "fleet/groups.h"
 #include "fleet/map_layout.h"
 #include "platform/startup.h"
 #include "host/host.h"
@@ -21,6 +22,10 @@ class PlayStyles : public CommandTest {
     host_select_backend(HOST_BACKEND_HEADLESS);
     host_headless_reset();
     saved_state_ = Background_Loop_State.load();
+    saved_stage_ = MisLogicStg;
+    // A mission running, no rebuild of the screen asked for.
+    MisLogicStg = 4;
+    Command_Menu_Rebuilds = 0;
     // A style that never ends stops the test at the quit flag.
     Command_Frame_Step = [] {
       if (++Frames >= 5) Quit_Flag = 1;
@@ -32,12 +37,14 @@ class PlayStyles : public CommandTest {
     Binocular_Style_Active = 0;
     Exit_Dialog = 0;
     Background_Loop_State = saved_state_;
+    MisLogicStg = saved_stage_;
+    Command_Menu_Rebuilds = 0;
     Quit_Flag = 0;
     Nof_Map_Layout = saved_layouts_;
     CommandTest::TearDown();
   }
   static inline int Frames = 0;
-  i32 saved_state_ = 0;
+  i32 saved_state_ = 0, saved_stage_ = 0;
   i32 saved_layouts_ = Nof_Map_Layout;
 };
 
