@@ -254,14 +254,16 @@ std::string wait_at(int ms, const std::string &name) { return std::to_string(ms)
 TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
   std::vector<uint16_t> ports = free_ports(3);
   Game g0("a0"), g1("a1"), g2("a2");
-  // The chat lines are typed by 5 s; a shot once the other's has come.
+  // The chat lines are typed by 5 s; a shot once the other's has come, one
+  // of the waiting screen (past its fly-in) once 0 has quit, one of play
+  // under the new master.
   g0.start(wait_at(0, "play") + chat_at(2000, "hello from zero") + wait_at(6000, "heard") +
                shot_at(6500, "chat.bmp") + quit_at(60000),
            "NETFOUR", net_list(0, ports));
   ASSERT_TRUE(g0.wait_for("net: master 0", 300)) << g0.report();
   g1.start(wait_at(0, "play") + chat_at(2000, "hello from one") + wait_at(6000, "heard") +
-               shot_at(6500, "chat.bmp") + wait_at(7000, "alone") + shot_at(7500, "quit.bmp") +
-               wait_at(8000, "master") + shot_at(10000, "master.bmp") + quit_at(11000),
+               shot_at(6500, "chat.bmp") + wait_at(7000, "alone") + shot_at(16000, "quit.bmp") +
+               wait_at(16500, "master") + shot_at(18500, "master.bmp") + quit_at(19500),
            "NETFOUR", net_list(1, ports));
   g2.start(wait_at(0, "refused") + quit_at(1000), "DUEL", net_list(2, ports));
   // Player 2's world is another: the master's name in the message.
