@@ -255,8 +255,7 @@ TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
   std::vector<uint16_t> ports = free_ports(3);
   Game g0("a0"), g1("a1"), g2("a2");
   // The chat lines are typed by 5 s; a shot once the other's has come, one
-  // of the waiting screen (past its fly-in) once 0 has quit, one of play
-  // under the new master.
+  // once 0 has quit (its system line), one of play under the new master.
   g0.start(wait_at(0, "play") + chat_at(2000, "hello from zero") + wait_at(6000, "heard") +
                shot_at(6500, "chat.bmp") + quit_at(60000),
            "NETFOUR", net_list(0, ports));

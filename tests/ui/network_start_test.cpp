@@ -129,12 +129,7 @@ TEST_F(NetworkStart, AJoiningPlayerTakesTheMasterAndAsksForItsMission) {
       peer_send(0, peer_packet(0, MSG_YES_THE_MASTER_IS, yes));
       phase = 1;
     } else if (phase == 1 && MultiplayerStage == 2 && sent_type(sent, MSG_NEW_PLAYER)) {
-      std::vector<u8> info = {1};
-      put32(info, Request_Id);
-      info.insert(info.end(), {1, 0, 0, 1, 0, 0, 0});
-      put_name(info, "Me");
-      info.insert(info.end(), {0, 0});
-      peer_send(0, peer_packet(0, MSG_PLAYER_INFO, info));
+      peer_send(0, peer_packet(0, MSG_PLAYER_INFO, master_record_answering(Request_Id, "Me")));
       phase = 2;
     } else if (phase == 2 && MultiplayerStage == 4 && sent_type(sent, MSG_I_WANT_TO_SELECT_MISSION)) {
       peer_send(0, peer_packet(0, MSG_NO_WAIT_FOR_MASTER_MISSION, {0}));
