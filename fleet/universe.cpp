@@ -482,6 +482,7 @@ void set_up_universe() {
   build_race_unit_tables();
   load_pointer_and_icon_images();
   build_type_object_lists();
+  count_all_fleet_units();
   Mission_Over = 0;
   Mission_Over_Time = 0;
 }

@@ -77,10 +77,7 @@ void place_at_gate(i32 o, i32 fleet) {
 
 void count_in(i32 o, i32 fleet) {
   count_fleet_units(fleet);
-  Fleet_Record &f = Fleet[fleet];
-  if (Object_Unit_No[o] < 10) ++f.Units_By_Slot[Object_Unit_No[o]];
-  if (Object_Class[o] < 11) ++f.Units_By_Class[Object_Class[o]];
-  if (Object_Type_No[o] >= 0 && Object_Type_No[o] < NOF_OBJECT_TYPES) ++f.Units_By_Type[Object_Type_No[o]];
+  count_unit_in(o);
 }
 
 void weapon_settings(i32 o, i32 fleet, i32 t, bool root) {
@@ -266,6 +263,14 @@ void remove_tree(i32 o, i32 *visits) {
 }
 
 }  // namespace
+
+void count_unit_in(i32 o) {
+  if (o < 0 || o >= MAX_OBJECTS || Object_Fleet_No[o] >= NOF_FLEETS) return;
+  Fleet_Record &f = Fleet[Object_Fleet_No[o]];
+  if (Object_Unit_No[o] < 10) ++f.Units_By_Slot[Object_Unit_No[o]];
+  if (Object_Class[o] < 11) ++f.Units_By_Class[Object_Class[o]];
+  if (Object_Type_No[o] >= 0 && Object_Type_No[o] < NOF_OBJECT_TYPES) ++f.Units_By_Type[Object_Type_No[o]];
+}
 
 void upgrade_unit(i32 o) {
   if (!in_universe(o, "upgrade_unit")) return;

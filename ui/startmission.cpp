@@ -9,6 +9,7 @@
 #include "core/datafile.h"
 #include "fleet/fleetdef.h"
 #include "fleet/lights.h"
+#include "fleet/production.h"
 #include "fleet/neighbours.h"
 #include "fleet/universe.h"
 #include "fleet/units.h"
@@ -232,6 +233,7 @@ void set_up_chosen_universe(const char *world, const char *fleets) {
     load_unit_definitions(1);
     // As the universe set-up does: the views place the arrow from it.
     read_cockpit_definition();
+    count_all_fleet_units();
   }
   arm_units();
   Mission_Over = 0;
