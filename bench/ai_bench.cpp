@@ -22,6 +22,7 @@
 #include "world/pools.h"
 #include "world/slots.h"
 #include "platform/startup.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ void aim_everyone() {
     i32 o = first_fighter() + k;
     i32 t = first_fighter() + (k ^ 1);
     set_target(o, t < first_fighter() + FIGHTERS ? t : first_fighter() + k - 1, 1);
-    Object_Strategy[o] = 26;
+    Object_Strategy[o] = STRATEGY_CHASE;
   }
 }
 
@@ -78,7 +79,7 @@ void switch_off_targets() {
     i32 o = first_fighter() + k;
     Object_Active[decoy_of(o)] = 0;
     set_target(o, decoy_of(o), 1);
-    Object_Strategy[o] = 26;
+    Object_Strategy[o] = STRATEGY_CHASE;
   }
 }
 
@@ -119,7 +120,9 @@ void BM_BrainRetargetStorm(benchmark::State &state) {
 // A battle: fighter k and k ^ 1 (of the other fleet) 3,000 apart, each the
 // other's target, the pairs 30,000 apart; each pair's strategy the next of
 // those a fight goes through.
-constexpr i32 BATTLE_STRATEGIES[] = {9, 10, 13, 15, 23, 26, 46, 18};
+constexpr i32 BATTLE_STRATEGIES[] = {STRATEGY_DOGFIGHT, STRATEGY_KEEP_STATION, STRATEGY_EVADE,
+                                     STRATEGY_FLY_PAST, STRATEGY_APPROACH_TAIL, STRATEGY_CHASE,
+                                     STRATEGY_STAND_AND_FIGHT, STRATEGY_HOLD_AND_FIRE};
 
 void build_battle() {
   build(false);

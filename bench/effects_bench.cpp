@@ -71,9 +71,9 @@ void build_world() {
     Object_Unit_No[o] = 0;
     Object_Fleet_No[o] = static_cast<u8>(u % 4);
     Object_Screen_Size[o] = 40;
-    for (i32 s = 0; s < NOF_EFFECT_SLOTS; ++s) Effect_State[o][s] = 1;
+    for (i32 s = 0; s < NOF_EFFECT_SLOTS; ++s) Effect_State[o][s] = EFFECT_READY;
     const i32 slot = u % 8;
-    Effect_State[o][slot] = 5;
+    Effect_State[o][slot] = EFFECT_ENGAGED_OWN;
     Effect_Charge[o][slot] = UNLIMITED_CHARGE;
     Effect_Value[o][slot] = slot == 0 ? 15 : slot == 3 ? 31 : slot == 7 ? 0 : 100;
     Object_Scale_Vary[o] = 1;

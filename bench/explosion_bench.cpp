@@ -68,7 +68,7 @@ Scene build_scene() {
   init_object_types();
   reset_object_world();
   Nof_Universe_Object = 2;
-  for (i32 k = 10; k <= 13; k++) Setup[k] = 1;
+  for (i32 k = SETUP_EXPLOSION_SPRITES; k <= SETUP_MULTI_POLYGON_DEBRIS; k++) Setup[k] = 1;
   Local_Player = 0;
   Weapon_Blast_Radius[2] = 2000;
   Scene s;

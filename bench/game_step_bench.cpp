@@ -20,6 +20,7 @@
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ void prepare_ships(bool formation) {
 // leave it (its own figure is BM_LookAhead's).
 void prepare_world(bool formation) {
   reset_ai_world();
-  Setup[8] = Setup[9] = 0;
+  Setup[SETUP_SMALL_OBSTACLE_PASS] = Setup[SETUP_LARGE_OBSTACLE_PASS] = 0;
   Collision_Broad_Phase = 1;
   for (u32 n = 0; n < SHIPS; n++) init_object_defaults(static_cast<i32>(2 + n));
   prepare_ships(formation);
@@ -95,7 +96,7 @@ void prepare_fight() {
   }
   for (u32 n = 0; n < SHIPS; n++) {
     set_target(static_cast<i32>(2 + n), static_cast<i32>(2 + (n ^ 1)), 1);
-    Object_Strategy[2 + n] = 26;
+    Object_Strategy[2 + n] = STRATEGY_CHASE;
   }
   for (i32 s = 0; s < WARM_UP_STEPS; ++s) {
     Game_Time.fetch_add(6);

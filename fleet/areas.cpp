@@ -8,7 +8,7 @@
 #include "game/ai.h"
 #include "game/fleetrec.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "platform/startup.h"
 #include "world/objects.h"
 

@@ -23,7 +23,7 @@ void count_area_units(i32 fleet);
 // Per area (NOF_AREAS entries), whether count_area_units counts the object
 // among the fleet's own units near it; all false for one it does not count.
 void own_unit_areas(i32 fleet, i32 object, bool *near);
-// At the area, counting where the object is going (strategy 29) and what
+// At the area, counting where the object is going (STRATEGY_GO_TO_POINT) and what
 // it is fighting.
 i32 object_near_area(i32 object, i32 fleet, i32 area);
 // The object's position is inside the area.

@@ -35,6 +35,7 @@
 #include "world/objects.h"
 #include "world/planes.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 u32 Pointer_On_Plane = 0;
@@ -45,7 +46,6 @@ void (*Command_Frame_Step)() = nullptr;
 namespace {
 
 constexpr i32 KEY_SHIFT = 16, KEY_CTRL = 17;
-constexpr i32 GOING_SOMEWHERE = 29;
 constexpr u32 BOUNDS_PERIOD = 5460;
 
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
@@ -478,7 +478,7 @@ void draw_unit_frames() {
     if (Object_Screen_Size[u] > 0 && in_selected_window(Object_Screen_X[u], Object_Screen_Y[u]))
       draw_selected_unit_frame(u);
     i32 sx, sy;
-    if (Object_Strategy[u] != GOING_SOMEWHERE || !project_point(Object_Destination[u], &sx, &sy)) continue;
+    if (Object_Strategy[u] != STRATEGY_GO_TO_POINT || !project_point(Object_Destination[u], &sx, &sy)) continue;
     const u16 c = get_object_fleet_color(u);
     draw_clipped_line(c, sx - 7, sy - 5, sx + 7, sy + 5);
     draw_clipped_line(c, sx + 7, sy - 5, sx - 7, sy + 5);

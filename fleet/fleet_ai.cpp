@@ -14,7 +14,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
@@ -327,7 +327,7 @@ void deploy_the_fleet(i32 fleet) {
     const i32 mode = get_combat_mode(o);
     if (mode == 1 || mode == 2) continue;
     if (100 - get_health_percent(o) > Object_Acceptable_Damage[o]) continue;
-    set_strategy(o, 0);
+    set_strategy(o, STRATEGY_PENDING_ATTACK);
     if (!attack_nearest_enemy(o, 0x7FFFFFFF, 3)) attack_nearest_enemy(o, 0x7FFFFFFF, 11);
   }
 }

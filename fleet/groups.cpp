@@ -19,6 +19,7 @@
 #include "platform/keys.h"
 #include "platform/mouse.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/objects.h"
 #include "world/slots.h"
 
@@ -390,8 +391,7 @@ i32 is_commandable_unit(i32 unit) {
   i32 t = Object_Type_No[unit];
   bool type_ok = (t >= 139 && t <= 148) || (t >= 151 && t <= 154);
   if (!type_ok) return 0;
-  u8 shift = Effect_State[unit][3];
-  return shift == 5 || shift == 6 || shift == 7 ? 0 : 1;
+  return is_engaged_state(Effect_State[unit][DIMENSIONAL_SHIFT_SLOT]) ? 0 : 1;
 }
 
 void set_command_mode(i32 mode) {

@@ -10,6 +10,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 #include "world/neighbours.h"
 
@@ -225,7 +226,7 @@ void attach_fire_to_object(i32 object, const i32 *point) {
   i32 offset[3];
   for (i32 a = 0; a < 3; a++) offset[a] = (i32)((i64)point[a] - Object_Position[object][a]);
   attach_at(object, fire, offset);
-  Object_Strategy[fire] = 50;
+  Object_Strategy[fire] = STRATEGY_TIMED;
   Object_Strategy_Time[fire] = (i32)(Game_Time.load(std::memory_order_relaxed) + (u32)random_between(45, 27300));
   // Turned by a negated copy: the object's own matrix stays as it is.
   i32 m[9];

@@ -33,6 +33,7 @@
 #include "platform/mouse.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/objects.h"
 
 i32 Command_Panel_Page = 0;
@@ -293,7 +294,8 @@ void selection_controls() {
     push_text_state();
     if (icons[k].kind == 0) {
       const u8 state = Effect_State[unit][icons[k].slot];
-      if (state == 2 || state == 3 || state == 5 || state == 6)
+      if (state == EFFECT_SWITCHING_ON_OWN || state == EFFECT_SWITCHING_ON_BOTH || state == EFFECT_ENGAGED_OWN ||
+          state == EFFECT_ENGAGED_BOTH)
         set_focus_text_colors();
       else
         set_menu_font();

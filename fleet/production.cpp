@@ -18,6 +18,7 @@
 #include "game/unit_life.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -187,10 +188,10 @@ i32 init_new_unit(i32 fleet, i32 o, i32 source) {
   switch_off_field_children(o);
   set_unit_voice(o);
   vary_motor_sound(o);
-  Effect_State[o][9] = 0;
-  Effect_State[o][8] = 1;
-  Effect_Charge[o][8] = 100;
-  request_effect(o, 8, 0, 1);
+  Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_NONE;
+  Effect_State[o][MATERIALISE_SLOT] = EFFECT_READY;
+  Effect_Charge[o][MATERIALISE_SLOT] = 100;
+  request_effect(o, MATERIALISE_SLOT, 0, 1);
   if ((u32)fleet == Player_Fleet && is_game_screen_active())
     play_race_voice((i32)Fleet[fleet].Race, o, 0, -1, 127);
   return 1;
@@ -271,14 +272,28 @@ void vary_motor_sound(i32 o) {
   Object_Motor_Freq_Range[o] = (u16)(Object_Motor_Freq_Range[o] + r2);
 }
 
+// Over the whole mission, not only the fleet's reserved runs: the units a
+// scene placed and those its markers asked for stand outside the runs and
+// count against the fleet's limit as its produced units do.
 void count_fleet_units(i32 fleet) {
   if (!valid_fleet(fleet)) return;
-  Fleet_Record &f = Fleet[fleet];
-  u32 last = f.Last_Object < static_cast<u32>(MAX_OBJECTS) ? f.Last_Object : MAX_OBJECTS - 1;
+  const u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : MAX_OBJECTS;
   u32 n = 0;
-  for (u32 o = f.First_Object; o <= last; o++)
-    if (Object_Active[o] == 1 && Object_Parent[o] == -32768) n++;
-  f.Nof_Units = n;
+  for (u32 o = First_System_Object; o < end; o++)
+    if (Object_Active[o] == 1 && Object_Fleet_No[o] == fleet && Object_Parent[o] == ROOT_PARENT && is_unit((i32)o)) n++;
+  Fleet[fleet].Nof_Units = n;
+}
+
+void count_all_fleet_units() {
+  for (Fleet_Record &f : Fleet) {
+    for (u32 &n : f.Units_By_Slot) n = 0;
+    for (u32 &n : f.Units_By_Class) n = 0;
+    for (u32 &n : f.Units_By_Type) n = 0;
+  }
+  const u32 end = Nof_Universe_Object < (u32)MAX_OBJECTS ? Nof_Universe_Object : MAX_OBJECTS;
+  for (u32 o = First_System_Object; o < end; o++)
+    if (Object_Active[o] == 1 && Object_Parent[o] == ROOT_PARENT && is_unit((i32)o)) count_unit_in((i32)o);
+  for (i32 fleet = 0; fleet < NOF_FLEETS; fleet++) count_fleet_units(fleet);
 }
 
 i32 unit_nof_launch(i32 unit_type, i32 slot) {

@@ -13,6 +13,10 @@ i32 any_unit_ready(i32 fleet);
 i32 take_ready_unit(i32 fleet);
 // The lowest inactive root of the fleet's reserved runs; -1 none.
 i32 find_free_unit_object(i32 fleet);
+// Every fleet's counts (units, and per slot, class and type) taken again
+// from the units in play: at a mission's start each unit then counts once,
+// whether the fleet file, a marker or the scene itself placed it.
+void count_all_fleet_units();
 void create_unit_from_slot(i32 fleet, i32 slot, i32 object);
 // Copies the template's tree into the run at object and dresses it for the
 // fleet; 1 when it was built, 0 when the template or the run was refused.

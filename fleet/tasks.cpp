@@ -17,7 +17,7 @@
 #include "game/freespot.h"
 #include "game/orders.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "platform/startup.h"
 #include "world/objects.h"

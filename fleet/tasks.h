@@ -15,7 +15,7 @@ void run_task_defend(i32 fleet, i32 place);
 void run_task_guard(i32 fleet, i32 place);
 void run_task_spread(i32 fleet, i32 place);
 
-// Idle candidates sent to free spots near the point (strategy 29), from
+// Idle candidates sent to free spots near the point (STRATEGY_GO_TO_POINT), from
 // four sources in order; the number taken.
 i32 add_units_to_task(const i32 *point, i32 fleet, i32 place, i32 count);
 // Candidates already at the area join without new orders; the number taken.

@@ -10,7 +10,8 @@
 #include "fleet/units.h"
 #include "fleet/voices.h"
 #include "game/ai.h"
-#include "game/strategies.h"
+#include "world/effect_slots.h"
+#include "world/strategies.h"
 #include "game/bounds.h"
 #include "game/effects.h"
 #include "game/freespot.h"
@@ -33,7 +34,6 @@ namespace {
 constexpr i32 ACK_SPACING = 364;
 constexpr i32 VOICE_MOVE = 2;
 constexpr i32 VOICE_ATTACK = 3;
-constexpr i32 DIMENSIONAL_SHIFT = 3;
 constexpr i32 KEEP_SHAPE_DISTANCE = 10000;
 constexpr i32 MAX_CHAIN = 7;
 
@@ -184,9 +184,9 @@ void renumber_team_slots(i32 leader) {
 
 void order_unit_attack(i32 target, i32 unit) {
   if (!is_valid_object(unit) || !is_valid_object(target) || skip_player_ship(unit)) return;
-  u8 shift = Effect_State[unit][DIMENSIONAL_SHIFT];
-  if (shift == 5) request_effect(unit, DIMENSIONAL_SHIFT, 0, 0);
-  if (shift == 6 || shift == 7) {
+  u8 shift = Effect_State[unit][DIMENSIONAL_SHIFT_SLOT];
+  if (shift == EFFECT_ENGAGED_OWN) request_effect(unit, DIMENSIONAL_SHIFT_SLOT, 0, 0);
+  if (shift == EFFECT_ENGAGED_BOTH || shift == EFFECT_ENGAGED_OUTSIDE) {
     screen_message("%s", Game_Message(1669));
     return;
   }
@@ -294,7 +294,9 @@ void order_team_effect(i32 slot) {
   if (Nof_Selected_Unit <= 0 || slot < 0 || slot >= NOF_EFFECT_SLOTS) return;
   i32 first = (i32)Selected_Unit[0];
   if (!is_valid_object(first)) return;
-  auto ready = [slot](i32 u) { return Effect_State[u][slot] == 1 || Effect_State[u][slot] == 8; };
+  auto ready = [slot](i32 u) {
+    return Effect_State[u][slot] == EFFECT_READY || Effect_State[u][slot] == EFFECT_SWITCHING_OFF;
+  };
   bool switch_on = ready(first);
   for (i32 i = 0; i < Nof_Selected_Unit; i++) {
     i32 u = (i32)Selected_Unit[i];

@@ -16,6 +16,7 @@
 #include "platform/startup.h"
 #include "platform/timer.h"
 #include "fleet/neighbours.h"
+#include "world/effect_slots.h"
 #include "world/objects.h"
 #include "world/objfile.h"
 #include "world/pools.h"
@@ -399,9 +400,9 @@ static void read_type_record() {
     if (Object_Unit_Type[o] != t) continue;
     for (i32 s = 0; s < NOF_UNIT_EFFECTS; s++) {
       if (d.Unit_Effect_Available[t][s] == 0) {
-        Effect_State[o][s] = 0;
+        Effect_State[o][s] = EFFECT_NONE;
       } else {
-        Effect_State[o][s] = 1;
+        Effect_State[o][s] = EFFECT_READY;
         Effect_Charge[o][s] = 100;
       }
     }

@@ -24,6 +24,7 @@
 #include "graphics/text.h"
 #include "platform/startup.h"
 #include "game/predicates.h"
+#include "world/effect_slots.h"
 #include "world/levels.h"
 #include "world/objsetup.h"
 #include "world/objects.h"
@@ -174,9 +175,9 @@ void create_fleet_gate(i32 fleet, i32 source_fleet, i32 gate_type, const i32 *po
   set_name(o, "Flt%ldG%ld", (long)fleet, (long)gate_type);
   Object_Fleet_No[o] = (u8)fleet;
   activate_unit(o);
-  Effect_State[o][3] = 1;
-  Effect_Charge[o][3] = 100000;
-  request_effect(o, 3, 0, 1);
+  Effect_State[o][DIMENSIONAL_SHIFT_SLOT] = EFFECT_READY;
+  Effect_Charge[o][DIMENSIONAL_SHIFT_SLOT] = UNLIMITED_CHARGE;
+  request_effect(o, DIMENSIONAL_SHIFT_SLOT, 0, 1);
   paint_unit_faces(o, Fleet[fleet].Color);
   for (i32 a = 0; a < 3; a++) Object_Previous_Position[o][a] = Write_Position[o][a] = position[a];
 }
@@ -481,6 +482,7 @@ void set_up_universe() {
   build_race_unit_tables();
   load_pointer_and_icon_images();
   build_type_object_lists();
+  count_all_fleet_units();
   Mission_Over = 0;
   Mission_Over_Time = 0;
 }

@@ -13,7 +13,7 @@
 #include "game/steering.h"
 #include "game/effects.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
 #include "world/objects.h"
@@ -24,7 +24,6 @@ constexpr i32 WAR_SHIP = 16, PATROL_SHIP = 17, GUARD_SHIP = 18, INTERCEPTED_SHIP
 constexpr i32 LOCAL_TELEPORTER = 138, SNIPER_CANNON = 139, MINER = 140, KAMIKAZE = 141, ANTI_TELEPORT = 142,
               SHELTER = 143, BLADE = 144, SLOWER = 145, SABOTAGE = 146, NUKER = 147, TELEPORT_STEALER = 148,
               FIGHTER = 151, INTERCEPTOR = 152, TURRET = 153, SPACE_CANNON = 154, CRUISER = 155, FORCE_FIELD = 158;
-constexpr i32 ELECTRIC_FIELD_SLOT = 7;
 constexpr i32 KIND_PARTICLE_LAUNCHER = 1, KIND_ELECTRIC_DETONATOR = 9, KIND_BLACK_HOLE = 10, KIND_MAG_BOMB = 21;
 
 bool in_table(i32 object) { return object >= 0 && object < MAX_OBJECTS; }
@@ -51,8 +50,12 @@ void resume_round(i32 object, i32 strategy) {
 // Strategies from which a new target makes the unit attack by its mode.
 bool attack_changes(i32 strategy) {
   switch (strategy) {
-    case 0: case 4: case 5: case 6: case 7: case 8: case 9: case 10: case 11: case 12: case 13: case 14: case 15:
-    case 18: case 19: case 22: case 23: case 24: case 26: case 28: case 31: case 36: case 46:
+    case STRATEGY_PENDING_ATTACK: case STRATEGY_WAYPOINTS: case STRATEGY_GUARD: case STRATEGY_PATROL:
+    case STRATEGY_UNUSED_7: case STRATEGY_UNUSED_8: case STRATEGY_DOGFIGHT: case STRATEGY_KEEP_STATION:
+    case STRATEGY_BREAK_OFF: case STRATEGY_UNUSED_12: case STRATEGY_EVADE: case STRATEGY_UNUSED_14:
+    case STRATEGY_FLY_PAST: case STRATEGY_HOLD_AND_FIRE: case STRATEGY_UNUSED_19: case STRATEGY_FORMATION:
+    case STRATEGY_APPROACH_TAIL: case STRATEGY_RETURN_TO_PLAYGROUND: case STRATEGY_CHASE: case STRATEGY_STAY:
+    case STRATEGY_BACK_OFF: case STRATEGY_LAY_MINES: case STRATEGY_STAND_AND_FIGHT:
       return true;
     default:
       return false;

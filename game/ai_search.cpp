@@ -11,7 +11,7 @@
 #include "game/shipmodule.h"
 #include "game/steering.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"

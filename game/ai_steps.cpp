@@ -21,7 +21,7 @@
 #include "game/predicates.h"
 #include "game/shipmodule.h"
 #include "game/steering.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "game/waypoints.h"
 #include "game/weapons.h"
 #include "platform/timer.h"

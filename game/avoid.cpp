@@ -718,7 +718,7 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   Look lk{o, all_obstacles, ignore, ignore >= 2 && (u32)ignore < Nof_Universe_Object};
   u32 n = Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
                                                                   : (u32)MAX_COLLISION_CANDIDATES;
-  const bool pass_a = Setup[8] == 1, pass_b = Setup[9] == 1;
+  const bool pass_a = Setup[SETUP_SMALL_OBSTACLE_PASS] == 1, pass_b = Setup[SETUP_LARGE_OBSTACLE_PASS] == 1;
   const bool indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh();
   const i32 *at = Object_Position[o];
 

@@ -11,6 +11,7 @@
 #include "game/hits.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -125,8 +126,8 @@ void resupply_fleet(i32 fleet) {
 // ---------------------------------------------------------------- bonuses
 
 void pick_up_bonus(i32 unit, i32 pickup) {
-  if (!valid_object(pickup) || !is_root_unit(unit) || Effect_State[pickup][9] != 1) return;
-  request_effect(pickup, 9, 0, 1);
+  if (!valid_object(pickup) || !is_root_unit(unit) || Effect_State[pickup][DEMATERIALISE_SLOT] != EFFECT_READY) return;
+  request_effect(pickup, DEMATERIALISE_SLOT, 0, 1);
   if (Object_Player_No[pickup] != Local_Player)
     prepare_request_to_control_object(unit, pickup);
   else

@@ -19,7 +19,7 @@
 #include "game/shipmodule.h"
 #include "game/steering.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
 #include "world/objects.h"
@@ -234,25 +234,52 @@ struct Step_Table {
   Strategy_Step_Fn step[256];
   Step_Table() {
     for (Strategy_Step_Fn &s : step) s = set_default_strategy;   // 7, 8, 12, 14, 19, 25 and above 50
-    for (i32 n : {3, 44, 47, 49}) step[n] = nullptr;
+    for (i32 n : {STRATEGY_EXPLOSION, STRATEGY_LASER_BEAM, STRATEGY_GENERATED, STRATEGY_ORBIT}) step[n] = nullptr;
     const struct {
       i32 strategy;
       Strategy_Step_Fn step;
     } own[] = {
-        {0, step_pending_attack},      {1, step_slow_homing},       {2, step_homing_weapon},
-        {4, step_waypoints},           {5, step_guard},             {6, step_patrol},
-        {9, step_dogfight},            {10, step_keep_station},     {11, step_break_off},
-        {13, step_evade},              {15, step_fly_past},         {16, step_race},
-        {17, step_debris},             {18, step_hold_and_fire},    {20, step_speed_cycling},
-        {21, step_race_climb},         {22, step_formation},        {23, step_approach_tail},
-        {24, step_return_to_playground}, {26, step_chase},          {27, step_race_reverse},
-        {28, step_stay},               {29, step_go_to_point},      {30, step_local_teleporter},
-        {31, step_back_off},           {32, step_lay_mag_bomb},     {33, step_area_shot},
-        {34, step_reverse_after_shot}, {35, step_kamikaze},         {36, step_lay_mines},
-        {37, step_gate_jammer},        {38, step_energy_drain},     {39, step_straight_shot},
-        {40, step_stuck_mag_bomb},     {41, step_probe},            {42, step_mine},
-        {43, step_electric_arc},       {45, step_shock_wave},       {46, step_stand_and_fight},
-        {48, step_blade_charge},       {50, step_timed_object},
+        {STRATEGY_PENDING_ATTACK, step_pending_attack},
+        {STRATEGY_SLOW_HOMING, step_slow_homing},
+        {STRATEGY_HOMING_WEAPON, step_homing_weapon},
+        {STRATEGY_WAYPOINTS, step_waypoints},
+        {STRATEGY_GUARD, step_guard},
+        {STRATEGY_PATROL, step_patrol},
+        {STRATEGY_DOGFIGHT, step_dogfight},
+        {STRATEGY_KEEP_STATION, step_keep_station},
+        {STRATEGY_BREAK_OFF, step_break_off},
+        {STRATEGY_EVADE, step_evade},
+        {STRATEGY_FLY_PAST, step_fly_past},
+        {STRATEGY_RACE, step_race},
+        {STRATEGY_DEBRIS, step_debris},
+        {STRATEGY_HOLD_AND_FIRE, step_hold_and_fire},
+        {STRATEGY_SPEED_CYCLING, step_speed_cycling},
+        {STRATEGY_RACE_CLIMB, step_race_climb},
+        {STRATEGY_FORMATION, step_formation},
+        {STRATEGY_APPROACH_TAIL, step_approach_tail},
+        {STRATEGY_RETURN_TO_PLAYGROUND, step_return_to_playground},
+        {STRATEGY_CHASE, step_chase},
+        {STRATEGY_RACE_REVERSE, step_race_reverse},
+        {STRATEGY_STAY, step_stay},
+        {STRATEGY_GO_TO_POINT, step_go_to_point},
+        {STRATEGY_LOCAL_TELEPORTER, step_local_teleporter},
+        {STRATEGY_BACK_OFF, step_back_off},
+        {STRATEGY_LAY_MAG_BOMB, step_lay_mag_bomb},
+        {STRATEGY_AREA_SHOT, step_area_shot},
+        {STRATEGY_REVERSE_AFTER_SHOT, step_reverse_after_shot},
+        {STRATEGY_KAMIKAZE, step_kamikaze},
+        {STRATEGY_LAY_MINES, step_lay_mines},
+        {STRATEGY_GATE_JAMMER, step_gate_jammer},
+        {STRATEGY_ENERGY_DRAIN, step_energy_drain},
+        {STRATEGY_STRAIGHT_SHOT, step_straight_shot},
+        {STRATEGY_STUCK_MAG_BOMB, step_stuck_mag_bomb},
+        {STRATEGY_PROBE, step_probe},
+        {STRATEGY_MINE, step_mine},
+        {STRATEGY_ELECTRIC_ARC, step_electric_arc},
+        {STRATEGY_SHOCK_WAVE, step_shock_wave},
+        {STRATEGY_STAND_AND_FIGHT, step_stand_and_fight},
+        {STRATEGY_BLADE_CHARGE, step_blade_charge},
+        {STRATEGY_TIMED, step_timed_object},
     };
     for (const auto &o : own) step[o.strategy] = o.step;
   }

@@ -21,7 +21,9 @@
 #include "game/predicates.h"
 #include "game/unit_life.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/flares.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -52,7 +54,7 @@ constexpr i32 CLASS_FIELD = 10;
 
 bool engaged(i32 o, i32 slot) {
   u8 s = Effect_State[o][slot];
-  return s == 5 || s == 6 || s == 7;
+  return is_engaged_state(s);
 }
 
 i32 type_of(i32 o) { return Object_Type_No[o]; }
@@ -90,23 +92,23 @@ i32 can_collide(i32 o) {
   if (o < 0 || o >= MAX_OBJECTS) return 0;
   i32 type = type_of(o);
   if (type < 0 || type >= NOF_OBJECT_TYPE || Object_Type.Collides[type] != 1) return 0;
-  if (engaged(o, 3)) return Object_Class[o] == CLASS_GATE ? 1 : 0;
+  if (engaged(o, DIMENSIONAL_SHIFT_SLOT)) return Object_Class[o] == CLASS_GATE ? 1 : 0;
   return 1;
 }
 
 void prepare_collisions() {
   build_list([](i32 o) {
     Object_Radar_Visible[o] = Object_Targetable[o] = Object_Hittable[o] = 1;
-    if (engaged(o, 0)) {
+    if (engaged(o, CLOAK_SLOT)) {
       Object_Targetable[o] = Object_Hittable[o] = 0;
       if (Object_Speed[o] == 0) Object_Radar_Visible[o] = 0;
     }
-    if (engaged(o, 1)) {
+    if (engaged(o, STEALTH_SLOT)) {
       Object_Radar_Visible[o] = 0;
       if (random_between(0, 7) != 7) Object_Targetable[o] = 0;
       Object_Hittable[o] = 0;
     }
-    if (engaged(o, 3) && Object_Class[o] != CLASS_GATE)
+    if (engaged(o, DIMENSIONAL_SHIFT_SLOT) && Object_Class[o] != CLASS_GATE)
       Object_Radar_Visible[o] = Object_Targetable[o] = Object_Hittable[o] = 0;
     i32 c = Object_Class[o], t = type_of(o);
     if (c == CLASS_GATE || c == CLASS_PICK_UP || c == CLASS_WEAPON || c == CLASS_FIELD) return false;
@@ -129,7 +131,7 @@ void build_collider_list() {
   build_list([](i32 o) {
     i32 c = Object_Class[o], t = type_of(o);
     if (c == CLASS_GATE || c == CLASS_FIELD) return false;
-    if (c == CLASS_WEAPON && Object_Strategy[o] != 43) return false;
+    if (c == CLASS_WEAPON && Object_Strategy[o] != STRATEGY_ELECTRIC_ARC) return false;
     if (t == 82 || t == 123 || t == 156 || t == 158) return false;
     return can_collide(o) == 1;
   });
@@ -368,7 +370,7 @@ void shot_hits(i32 o, i32 t, i32 s) {
     attach_child_object(t, o);
     Object_Speed[o] = 0;
     Object_Desired_Speed[o] = 0;
-    set_strategy(o, 40);
+    set_strategy(o, STRATEGY_STUCK_MAG_BOMB);
     return;
   }
   if (type == DETONATOR) {
@@ -446,7 +448,7 @@ struct Damage {
 };
 
 void race_turn(i32 o) {
-  set_strategy(o, random_between(0, 1) == 0 ? 27 : 21);
+  set_strategy(o, random_between(0, 1) == 0 ? STRATEGY_RACE_REVERSE : STRATEGY_RACE_CLIMB);
   Object_Strategy_Time[o] = static_cast<i32>(Game_Time.load(std::memory_order_relaxed));
 }
 
@@ -489,7 +491,7 @@ Damage collision_damage(i32 o, i32 c) {
   }
 }
 
-bool in_kamikaze_run(i32 o) { return Object_Type_No[o] == KAMIKAZE && Object_Strategy[o] == 35; }
+bool in_kamikaze_run(i32 o) { return Object_Type_No[o] == KAMIKAZE && Object_Strategy[o] == STRATEGY_KAMIKAZE; }
 
 void take_collision_damage(i32 o, i32 c, i32 d) {
   i32 applied = clamp_to_i32(GamLogic == 7 ? 10 * (i64)d : d);
@@ -537,9 +539,9 @@ bool collide_pair(i32 o, i32 c) {
   }
   if (ct == SHIELD) return false;
   if (ct == WORM_HOLE) {
-    Effect_State[o][9] = 1;
-    Effect_Charge[o][9] = 100;
-    request_effect(o, 9, 0, 1);
+    Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_READY;
+    Effect_Charge[o][DEMATERIALISE_SLOT] = 100;
+    request_effect(o, DEMATERIALISE_SLOT, 0, 1);
     return false;
   }
   if (ct == WARP_FIELD) {

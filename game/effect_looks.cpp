@@ -12,6 +12,7 @@
 #include "graphics/messages.h"
 #include "platform/display.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
@@ -95,7 +96,7 @@ void engage(i32 o, i32 slot) {
 
 void end_off(i32 o, i32 slot) {
   relight(o);
-  Effect_State[o][slot] = 1;
+  Effect_State[o][slot] = EFFECT_READY;
   deactivate_effect_field(o, slot);
 }
 
@@ -165,11 +166,11 @@ void effect_switch_on_step(i32 o, i32 slot) {
       break;
     case 7:
       value = 0;
-      Effect_State[o][slot] = 5;
+      Effect_State[o][slot] = EFFECT_ENGAGED_OWN;
       break;
     case 8:
       filter_grey(o, 0);
-      Effect_State[o][slot] = 5;
+      Effect_State[o][slot] = EFFECT_ENGAGED_OWN;
       request_effect(o, 8, 0, 0);
       break;
     case 9: request_effect(o, 9, 0, 0); break;
@@ -217,7 +218,7 @@ void effect_switch_off_step(i32 o, i32 slot) {
       break;
     case 7:
       relight(o);
-      Effect_State[o][slot] = 1;
+      Effect_State[o][slot] = EFFECT_READY;
       break;
     case 8:
       if (!step_due(o, slot)) return;
@@ -230,10 +231,10 @@ void effect_switch_off_step(i32 o, i32 slot) {
       }
       if (value <= Effect_Off_Range[8][1]) {
         restore_ambient(o);
-        Effect_State[o][9] = 1;
-        Effect_Charge[o][9] = 100;
+        Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_READY;
+        Effect_Charge[o][DEMATERIALISE_SLOT] = 100;
         relight(o);
-        Effect_State[o][8] = 1;
+        Effect_State[o][MATERIALISE_SLOT] = EFFECT_READY;
       }
       break;
     case 9:
@@ -245,8 +246,8 @@ void effect_switch_off_step(i32 o, i32 slot) {
         shift_ambient(o, -16, 511);
       if (value >= Effect_Off_Range[9][1]) {
         remove_unit(o);
-        Effect_State[o][8] = 0;
-        Effect_State[o][9] = 0;
+        Effect_State[o][MATERIALISE_SLOT] = EFFECT_NONE;
+        Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_NONE;
       }
       break;
     default: break;

@@ -16,8 +16,6 @@ const i32 Effect_Off_Range[NOF_EFFECT_SLOTS][2] = {{15, -31}, {0, 0}, {0, 0}, {3
 
 namespace {
 
-constexpr i32 DIMENSIONAL_SHIFT = 3;
-
 bool valid_object(i32 o) { return o >= 0 && o < MAX_OBJECTS; }
 u32 now() { return Game_Time.load(std::memory_order_relaxed); }
 
@@ -28,7 +26,7 @@ void start_on(i32 o, i32 slot, u8 state) {
 }
 
 void start_off(i32 o, i32 slot) {
-  Effect_State[o][slot] = 8;
+  Effect_State[o][slot] = EFFECT_SWITCHING_OFF;
   Effect_Time[o][slot] = now();
   Effect_Value[o][slot] = Effect_Off_Range[slot][0];
 }
@@ -36,21 +34,21 @@ void start_off(i32 o, i32 slot) {
 void switch_on(i32 o, i32 slot, i32 source) {
   u8 &state = Effect_State[o][slot];
   switch (state) {
-    case 1:
-    case 8:
-      if (slot == DIMENSIONAL_SHIFT && static_cast<u32>(o) == Player_Object) return;
+    case EFFECT_READY:
+    case EFFECT_SWITCHING_OFF:
+      if (slot == DIMENSIONAL_SHIFT_SLOT && static_cast<u32>(o) == Player_Object) return;
       if (source == 0) {
         if (Effect_Charge[o][slot] <= 25) return;
-        start_on(o, slot, 2);
+        start_on(o, slot, EFFECT_SWITCHING_ON_OWN);
         activate_effect_field(o, slot);
       } else {
-        start_on(o, slot, 4);
+        start_on(o, slot, EFFECT_SWITCHING_ON_OUTSIDE);
       }
       break;
-    case 2: if (source != 0) state = 3; break;
-    case 4: if (source == 0) state = 3; break;
-    case 5: if (source != 0) state = 6; break;
-    case 7: if (source == 0) state = 6; break;
+    case EFFECT_SWITCHING_ON_OWN: if (source != 0) state = EFFECT_SWITCHING_ON_BOTH; break;
+    case EFFECT_SWITCHING_ON_OUTSIDE: if (source == 0) state = EFFECT_SWITCHING_ON_BOTH; break;
+    case EFFECT_ENGAGED_OWN: if (source != 0) state = EFFECT_ENGAGED_BOTH; break;
+    case EFFECT_ENGAGED_OUTSIDE: if (source == 0) state = EFFECT_ENGAGED_BOTH; break;
     default: break;
   }
 }
@@ -58,37 +56,37 @@ void switch_on(i32 o, i32 slot, i32 source) {
 void switch_off(i32 o, i32 slot, i32 source) {
   u8 &state = Effect_State[o][slot];
   switch (state) {
-    case 2:
-    case 5:
+    case EFFECT_SWITCHING_ON_OWN:
+    case EFFECT_ENGAGED_OWN:
       if (source == 0) start_off(o, slot);
       break;
-    case 4:
-    case 7:
+    case EFFECT_SWITCHING_ON_OUTSIDE:
+    case EFFECT_ENGAGED_OUTSIDE:
       if (source != 0) start_off(o, slot);
       break;
-    case 3: state = source == 0 ? 4 : 2; break;
-    case 6: state = source == 0 ? 7 : 5; break;
+    case EFFECT_SWITCHING_ON_BOTH: state = source == 0 ? EFFECT_SWITCHING_ON_OUTSIDE : EFFECT_SWITCHING_ON_OWN; break;
+    case EFFECT_ENGAGED_BOTH: state = source == 0 ? EFFECT_ENGAGED_OUTSIDE : EFFECT_ENGAGED_OWN; break;
     default: break;
   }
 }
 
 void update_slot(i32 o, i32 slot, i32 show_looks) {
   u8 &state = Effect_State[o][slot];
-  if (state > 8) state = 0;
-  if (state == 0) return;
-  if (state == 1) {
+  if (state > EFFECT_SWITCHING_OFF) state = EFFECT_NONE;
+  if (state == EFFECT_NONE) return;
+  if (state == EFFECT_READY) {
     if (now() - Effect_Time[o][slot] > 91) {
       Effect_Time[o][slot] = now();
       if (Effect_Charge[o][slot] < 100) ++Effect_Charge[o][slot];
     }
     return;
   }
-  if (state == 8) {
+  if (state == EFFECT_SWITCHING_OFF) {
     effect_switch_off_step(o, slot);
     return;
   }
-  if (state <= 4) effect_switch_on_step(o, slot);
-  if (state == 5 && now() - Effect_Time[o][slot] > 91) {
+  if (is_switching_on_state(state)) effect_switch_on_step(o, slot);
+  if (state == EFFECT_ENGAGED_OWN && now() - Effect_Time[o][slot] > 91) {
     Effect_Time[o][slot] = now();
     if (Effect_Charge[o][slot] != UNLIMITED_CHARGE) {
       if (Effect_Charge[o][slot] > 10)
@@ -97,14 +95,15 @@ void update_slot(i32 o, i32 slot, i32 show_looks) {
         request_effect(o, slot, 0, 0);
     }
   }
-  if (show_looks == 1 && slot < 8 && state >= 2 && state <= 7) draw_effect_look(o, slot);
+  if (show_looks == 1 && slot < MATERIALISE_SLOT && state >= EFFECT_SWITCHING_ON_OWN && state <= EFFECT_ENGAGED_OUTSIDE)
+    draw_effect_look(o, slot);
 }
 
 }  // namespace
 
 void request_effect(i32 o, i32 slot, i32 source, i32 on) {
   if (!valid_object(o) || slot < 0 || slot >= NOF_EFFECT_SLOTS) return;
-  if (Effect_State[o][slot] == 0 || Effect_State[o][slot] > 8) return;
+  if (Effect_State[o][slot] == EFFECT_NONE || Effect_State[o][slot] > EFFECT_SWITCHING_OFF) return;
   if (on == 1)
     switch_on(o, slot, source);
   else if (on == 0)
@@ -123,13 +122,13 @@ void update_effects(i32 show_looks) {
 }
 
 i32 set_effect_status_to_engaged(i32 state) {
-  return (state >= 2 && state <= 4) ? state + 3 : state;
+  return is_switching_on_state(state) ? state + EFFECT_ON_TO_ENGAGED : state;
 }
 
 i32 is_effect_engaged(i32 o, i32 slot) {
   if (!valid_object(o) || slot < 0 || slot >= NOF_EFFECT_SLOTS) return 0;
   const u8 s = Effect_State[o][slot];
-  return (s >= 5 && s <= 7) ? 1 : 0;
+  return is_engaged_state(s) ? 1 : 0;
 }
 
 i32 effect_field_type(i32 slot) {

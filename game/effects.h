@@ -3,8 +3,8 @@
 // materialise, dematerialise) and the field child objects they switch.
 #pragma once
 #include "core/types.h"
+#include "world/effect_slots.h"
 
-constexpr i32 NOF_EFFECT_SLOTS = 10;
 constexpr i32 UNLIMITED_CHARGE = 100000;
 
 // The values each slot's switching steps count from and to.

@@ -24,6 +24,7 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -239,7 +240,9 @@ i32 piece_count(const Blast &b, Debris_Kind kind) {
     if (m < 2) m = 2;
   }
   m = b.debris ? clamp(m, 1, 2) : clamp(m, 2, 10);
-  const i32 setting = kind == DOTS ? Setup[11] : kind == POLYGONS ? Setup[12] : Setup[13];
+  const i32 setting = kind == DOTS       ? Setup[SETUP_DOT_DEBRIS]
+                      : kind == POLYGONS ? Setup[SETUP_POLYGON_DEBRIS]
+                                         : Setup[SETUP_MULTI_POLYGON_DEBRIS];
   return setting == 0 ? 0 : m;
 }
 
@@ -348,7 +351,7 @@ void throw_debris(const Blast &b, Debris_Kind kind) {
     if (!is_free(x)) continue;
     activate_object_tree(x);
     Object_Fleet_No[x] = Object_Fleet_No[b.object];
-    set_strategy(x, 17);
+    set_strategy(x, STRATEGY_DEBRIS);
     Object_Energy[x] = Object_Max_Energy[x] = 100;
     i32 at[3];
     pick_point(b.object, b.point, at);
@@ -377,7 +380,7 @@ void explode_object_at(i32 object, const i32 *blast_point) {
   if (race < 0 || race >= NOF_RACES) race = 0;
   const i32 type = Object_Type_No[object];
   const bool weapon = Object_Class[object] == WEAPON_CLASS;
-  const bool kamikaze = type == KAMIKAZE && Object_Strategy[object] == 35;
+  const bool kamikaze = type == KAMIKAZE && Object_Strategy[object] == STRATEGY_KAMIKAZE;
   const i32 r = Object_Rayon[object];
 
   if (kamikaze) {
@@ -441,7 +444,7 @@ void explode_object_at(i32 object, const i32 *blast_point) {
     else if (type == DOT_DEBRIS) n /= 32;
     if (n < 1) n = 1;
   }
-  if (Setup[10] == 0) n = 1;
+  if (Setup[SETUP_EXPLOSION_SPRITES] == 0) n = 1;
 
   const i32 debris_kind = (type == ASTEROID || type == ROCK) ? 0 : type == MPL_WEAPON ? 3 : weapon ? 2 : 1;
   const i32 shape = list_object(EXPLOSION, 0);
@@ -454,7 +457,7 @@ void explode_object_at(i32 object, const i32 *blast_point) {
     if (!is_free(x)) continue;
     activate_object_tree(x);
     Object_Fleet_No[x] = fleet;
-    set_strategy(x, 3);
+    set_strategy(x, STRATEGY_EXPLOSION);
     Object_Energy[x] = Object_Max_Energy[x] = 1000;
     Object_Speed[x] = Object_Desired_Speed[x] = 0;
     set_object_position(x, point);
@@ -515,7 +518,7 @@ void spawn_shock_wave(const i32 *point, i32 source, i32 energy, i32 first, i32 l
     i32 x = list_object(SHOCK_WAVE, first + (start + k) % n);
     if (!is_free(x)) continue;
     Object_Active[x] = 1;
-    set_strategy(x, 45);
+    set_strategy(x, STRATEGY_SHOCK_WAVE);
     Object_Energy[x] = energy;
     Object_Max_Turn_Angle[x] = 1;
     Object_Max_Speed[x] = Object_Desired_Speed[x] = Object_Speed[x] = 0;

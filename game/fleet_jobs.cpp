@@ -8,6 +8,7 @@
 #include "game/neighbours.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -115,10 +116,10 @@ void update_upgrades() {
 void repeat_pickup_materialise() {
   const i32 end = universe_end();
   for (i32 o = 2; o < end; ++o) {
-    if (!Object_Active[o] || Object_Class[o] != 4 || Effect_State[o][8] != 0) continue;
-    Effect_State[o][9] = 0;
-    Effect_State[o][8] = 1;
-    Effect_Charge[o][8] = 100;
+    if (!Object_Active[o] || Object_Class[o] != 4 || Effect_State[o][MATERIALISE_SLOT] != EFFECT_NONE) continue;
+    Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_NONE;
+    Effect_State[o][MATERIALISE_SLOT] = EFFECT_READY;
+    Effect_Charge[o][MATERIALISE_SLOT] = 100;
     request_effect(o, 8, 0, 1);
   }
 }

@@ -19,6 +19,7 @@
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -177,7 +178,7 @@ void reset_player_ship() {
   SELECT_VIEW(3);
   reset_hud();
   set_target(ship, 0, 1);
-  set_strategy(ship, 0);
+  set_strategy(ship, STRATEGY_PENDING_ATTACK);
   Object_Desired_Speed[ship] = Object_Speed[ship] = 100;
   update_engine_frequency(ship);
   // The ship starts at the last point of its route; without one it stays.

@@ -11,12 +11,11 @@
 #include "core/objtypes.h"
 #include "game/collisions.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 i32 Free_Spot_Grid[27];
 
 namespace {
-
-constexpr i32 GOING_TO_POINT = 29;
 
 i64 distance_to(const i32 *p, const i32 *q) {
   return approx_length3(clamp_to_i32((i64)p[0] - q[0]), clamp_to_i32((i64)p[1] - q[1]), clamp_to_i32((i64)p[2] - q[2]));
@@ -47,7 +46,7 @@ bool may_be_near(const i32 *p, const i32 *q, i64 reach) {
 // Closer than reach to the obstacle, or to the point it is heading for.
 bool near_obstacle(const i32 *p, i32 o, i64 reach) {
   if (may_be_near(p, Object_Position[o], reach) && distance_to(p, Object_Position[o]) < reach) return true;
-  return Object_Strategy[o] == GOING_TO_POINT && may_be_near(p, Object_Destination[o], reach) &&
+  return Object_Strategy[o] == STRATEGY_GO_TO_POINT && may_be_near(p, Object_Destination[o], reach) &&
          distance_to(p, Object_Destination[o]) < reach;
 }
 
@@ -137,7 +136,7 @@ bool may_take_spot(i32 o, const i64 *lo, const i64 *hi, i64 s) {
   const i64 reach = s + 2 * (i64)Object_Rayon[o];
   if (reach > INT32_MAX) return true;
   if (box_gap(lo, hi, Object_Position[o]) < reach) return true;
-  return Object_Strategy[o] == GOING_TO_POINT && box_gap(lo, hi, Object_Destination[o]) < reach;
+  return Object_Strategy[o] == STRATEGY_GO_TO_POINT && box_gap(lo, hi, Object_Destination[o]) < reach;
 }
 
 // The searchers since the index was last brought up to date, while a run
@@ -385,7 +384,7 @@ class Spot_Index {
       }
       for (i32 k = 0; k < 3; ++k) boxes[0][k] = position_[o][k] - r2, boxes[0][k + 3] = position_[o][k] + r2;
       n = 1;
-      if (strategy_[o] == GOING_TO_POINT) {
+      if (strategy_[o] == STRATEGY_GO_TO_POINT) {
         for (i32 k = 0; k < 3; ++k) boxes[1][k] = destination_[o][k] - r2, boxes[1][k + 3] = destination_[o][k] + r2;
         n = 2;
       }
@@ -458,7 +457,7 @@ bool spot_taken(i32 o, const i32 *p, i64 s) {
   const i64 reach = s + 2 * (i64)Object_Rayon[o];
   const bool wide = reach > INT32_MAX;
   if ((wide || within_cube(p, Object_Position[o], reach)) && distance_to(p, Object_Position[o]) < reach) return true;
-  return Object_Strategy[o] == GOING_TO_POINT && (wide || within_cube(p, Object_Destination[o], reach)) &&
+  return Object_Strategy[o] == STRATEGY_GO_TO_POINT && (wide || within_cube(p, Object_Destination[o], reach)) &&
          distance_to(p, Object_Destination[o]) < reach;
 }
 
@@ -668,7 +667,7 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
       }
       const bool box = Object_Max_Turn_Angle[o] <= 0;
       const i64 reach = s + 2 * (i64)Object_Rayon[o];
-      const bool going = Object_Strategy[o] == GOING_TO_POINT;
+      const bool going = Object_Strategy[o] == STRATEGY_GO_TO_POINT;
       // Per axis the lattice steps the obstacle may reach: a point out of
       // them on one axis is out of reach (or outside the box) whatever the
       // other two.

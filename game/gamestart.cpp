@@ -27,6 +27,7 @@
 #include "world/objects.h"
 #include "world/slots.h"
 #include "world/stars.h"
+#include "world/strategies.h"
 #include "world/worldload.h"
 
 namespace {
@@ -114,7 +115,7 @@ void clear_player_ship_state() {
   if (p >= 2 && p < last_object()) {
     memcpy(Object_Steer_Matrix[p], Identity_Matrix, sizeof Object_Steer_Matrix[p]);
     memcpy(Object_Matrix[p], Identity_Matrix, sizeof Object_Matrix[p]);
-    set_strategy(static_cast<i32>(p), 0);
+    set_strategy(static_cast<i32>(p), STRATEGY_PENDING_ATTACK);
     Object_Min_Y[p] = static_cast<i32>(0x80000001u);
     for (i32 s = 0; s < 4; s++) Object_Last_Fire_Time[p][s] = 0;
   }
@@ -137,7 +138,7 @@ void get_view_logic() {
 void reset_player_controls() {
   Yaw_Input = Pitch_Input = Roll_Input = 0;
   Player_Pitch_Rate = Player_Roll_Rate = Player_Yaw_Rate = 0;
-  if (Player_Object != 0) set_strategy(static_cast<i32>(Player_Object), 0);
+  if (Player_Object != 0) set_strategy(static_cast<i32>(Player_Object), STRATEGY_PENDING_ATTACK);
   restore_cursor_position();
 }
 

@@ -10,11 +10,10 @@
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
-
-constexpr u8 TEMPORARY_STRATEGY = 47;
 
 i64 now() { return Game_Time.load(std::memory_order_relaxed); }
 
@@ -150,7 +149,7 @@ void spawn_one(i32 g, i32 t, i32 s) {
   Object_Energy[s] = Object_Max_Energy[s];
   Object_Shooter[s] = Object_Shooter[g];
   Object_Death_Time[s] = saturate_i32(now() + draw(Generated_Life_Time_Min[g], Generated_Life_Time_Max[g]));
-  Object_Strategy[s] = TEMPORARY_STRATEGY;
+  Object_Strategy[s] = STRATEGY_GENERATED;
   set_motion(s, g);
   Generated_Life_Zone_Relative_To_Camera[s] = Generated_Life_Zone_Relative_To_Camera[g];
   i32 offset[3];

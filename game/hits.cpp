@@ -13,8 +13,10 @@
 #include "game/freespot.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 i32 Last_Low_Energy_Warning_Time = 0;
@@ -65,13 +67,13 @@ void change_energy(i32 object, i32 amount) {
   // The slots' states as is_effect_engaged tests them, the row read once
   // (blasts call this for hundreds of objects).
   const u8 *state = Effect_State[object];
-  auto on = [state](i32 slot) { return state[slot] >= 5 && state[slot] <= 7; };
-  if (on(3)) return;
+  auto on = [state](i32 slot) { return is_engaged_state(state[slot]); };
+  if (on(DIMENSIONAL_SHIFT_SLOT)) return;
   i64 a = amount;
-  if (on(4)) a >>= 3;
-  if (on(2)) a >>= 2;
-  if (on(5)) a >>= 1;
-  if (on(7)) a *= 2;
+  if (on(SHIELD_BOOSTER_SLOT)) a >>= 3;
+  if (on(SHIELD_BOOST_SLOT)) a >>= 2;
+  if (on(FORCE_FIELD_SLOT)) a >>= 1;
+  if (on(ELECTRIC_FIELD_SLOT)) a *= 2;
   if (Object_Class[object] == WEAPON_CLASS) a >>= 2;
   i64 energy = (i64)Object_Energy[object] + a;
   if (energy > Object_Max_Energy[object]) energy = Object_Max_Energy[object];
@@ -131,15 +133,18 @@ namespace {
 
 // Strategies from which a badly damaged unit heads home.
 bool retreats_from(i32 s) {
-  return s == 0 || (s >= 4 && s <= 15) || s == 18 || s == 19 || s == 22 || s == 23 || s == 26 || s == 28 ||
-         s == 30 || s == 31 || (s >= 35 && s <= 38) || s == 46 || s == 48;
+  return s == STRATEGY_PENDING_ATTACK || (s >= STRATEGY_WAYPOINTS && s <= STRATEGY_FLY_PAST) ||
+         s == STRATEGY_HOLD_AND_FIRE || s == STRATEGY_UNUSED_19 || s == STRATEGY_FORMATION ||
+         s == STRATEGY_APPROACH_TAIL || s == STRATEGY_CHASE || s == STRATEGY_STAY || s == STRATEGY_LOCAL_TELEPORTER ||
+         s == STRATEGY_BACK_OFF || (s >= STRATEGY_KAMIKAZE && s <= STRATEGY_ENERGY_DRAIN) ||
+         s == STRATEGY_STAND_AND_FIGHT || s == STRATEGY_BLADE_CHARGE;
 }
 
 // Out of control: a tumble with a spin of its own, slower for big units.
 void tumble(i32 attacker, i32 unit) {
   Object_Shooter[unit] = (i16)attacker;
-  set_strategy(unit, 17);
-  if (coin()) request_effect(unit, 7, 0, 1);
+  set_strategy(unit, STRATEGY_DEBRIS);
+  if (coin()) request_effect(unit, ELECTRIC_FIELD_SLOT, 0, 1);
   if (coin()) {
     i32 speed = random_between(20, 75);
     if (speed > Object_Max_Speed[unit]) speed = Object_Max_Speed[unit];
@@ -170,31 +175,34 @@ void fight_back(i32 attacker, i32 unit, i32 cm) {
   i32 s = Object_Strategy[unit];
   u8 fleet = Object_Fleet_No[unit];
   bool computer_fleet = fleet < NOF_FLEETS && Fleet[fleet].Contr == 1;
-  if (s == 0 || (s >= 4 && s <= 8) || s == 19 || s == 22 || s == 36) {
+  if (s == STRATEGY_PENDING_ATTACK || (s >= STRATEGY_WAYPOINTS && s <= STRATEGY_UNUSED_8) || s == STRATEGY_UNUSED_19 ||
+      s == STRATEGY_FORMATION || s == STRATEGY_LAY_MINES) {
     set_target(unit, attacker, 0);
-    if (Object_Target[unit] == attacker) set_strategy(unit, 10);
-  } else if ((s >= 9 && s <= 15) || s == 23 || s == 26 || s == 46) {
+    if (Object_Target[unit] == attacker) set_strategy(unit, STRATEGY_KEEP_STATION);
+  } else if ((s >= STRATEGY_DOGFIGHT && s <= STRATEGY_FLY_PAST) || s == STRATEGY_APPROACH_TAIL || s == STRATEGY_CHASE ||
+             s == STRATEGY_STAND_AND_FIGHT) {
     if (cm != 1) {
       i32 r = random_between(0, 7);
       bool fighter = is_fighter_type(unit) != 0;
       bool old = (i64)now() - Object_Strategy_Time[unit] > 455;
       if (r == 0 || r == 1) {
-        if (fighter && old) set_strategy(unit, 13);
+        if (fighter && old) set_strategy(unit, STRATEGY_EVADE);
       } else if (r == 2 || r == 3) {
-        if (fighter && old) set_strategy(unit, 15);
+        if (fighter && old) set_strategy(unit, STRATEGY_FLY_PAST);
       } else if (Object_Target[unit] != attacker && set_target(unit, attacker, 0)) {
-        set_strategy(unit, fighter ? (coin() ? 9 : 46) : 26);
+        set_strategy(unit, fighter ? (coin() ? STRATEGY_DOGFIGHT : STRATEGY_STAND_AND_FIGHT) : STRATEGY_CHASE);
       }
     }
     if (Object_Target[unit] != attacker) {
       bool keep = get_health_percent(unit) >= 25 && random_between(0, 3) != 0;
       if (!keep) set_target(unit, attacker, 0);
     }
-  } else if (s == 18 || s == 28 || s == 30 || s == 37 || s == 38) {
+  } else if (s == STRATEGY_HOLD_AND_FIRE || s == STRATEGY_STAY || s == STRATEGY_LOCAL_TELEPORTER ||
+             s == STRATEGY_GATE_JAMMER || s == STRATEGY_ENERGY_DRAIN) {
     if (cm == 1) {
       if (Object_Type_No[unit] == 138 && computer_fleet) send_idle_defender(fleet, attacker);
     } else if (Object_Target[unit] == 0 || random_between(0, 3) == 0) {
-      if (set_target(unit, attacker, 0)) set_strategy(unit, 26);
+      if (set_target(unit, attacker, 0)) set_strategy(unit, STRATEGY_CHASE);
     }
   }
 }
@@ -210,7 +218,7 @@ void react_to_hit(i32 attacker, i32 unit) {
   u8 fleet = Object_Fleet_No[unit];
   switch (type) {
     case 19:
-      set_strategy(unit, 13);
+      set_strategy(unit, STRATEGY_EVADE);
       if (Object_Fleet_No[attacker] != fleet) set_target(unit, attacker, 0);
       return;
     case 23: case 31: case 32: case 135: case 136: case 137:
@@ -227,14 +235,14 @@ void react_to_hit(i32 attacker, i32 unit) {
     return;
   }
   if (!is_enemy(fleet, attacker)) {
-    if (Object_Strategy[unit] == 29 || Object_Target[unit] == 0 || cm == 1) return;
-    set_strategy(unit, 13);
+    if (Object_Strategy[unit] == STRATEGY_GO_TO_POINT || Object_Target[unit] == 0 || cm == 1) return;
+    set_strategy(unit, STRATEGY_EVADE);
     return;
   }
   if (get_damage_percent(unit) > Object_Acceptable_Damage[unit]) {
     if (retreats_from(Object_Strategy[unit]) && Object_Max_Speed[unit] > 0 && fleet < NOF_FLEETS) {
       find_spot_near(Fleet[fleet].Gate_Position, Object_Destination[unit], unit);
-      set_strategy(unit, 29);
+      set_strategy(unit, STRATEGY_GO_TO_POINT);
       set_target(unit, 0, 1);
     }
     return;
@@ -244,8 +252,8 @@ void react_to_hit(i32 attacker, i32 unit) {
 
 i32 start_electric_arc(i32 object) {
   if (!in_table(object)) return object;
-  if (Object_Strategy[object] != 43) {
-    set_strategy(object, 43);
+  if (Object_Strategy[object] != STRATEGY_ELECTRIC_ARC) {
+    set_strategy(object, STRATEGY_ELECTRIC_ARC);
     Object_Strategy_Time[object] = Object_Scan_Time[object] = now();
     Write_Rayon[object] = Weapon_Blast_Radius[9];
   }

@@ -8,7 +8,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "platform/timer.h"
 #include "world/objects.h"
@@ -146,7 +146,7 @@ i32 dissolve_shields() {
       lost_face = 1;
     } else {
       deactivate_object_tree(static_cast<i32>(s));
-      set_strategy(static_cast<i32>(s), 0);
+      set_strategy(static_cast<i32>(s), STRATEGY_PENDING_ATTACK);
     }
   }
   return lost_face;

@@ -37,12 +37,12 @@ void freeze_race_time();
 void run_battle_mission();
 void start_battle();
 // Every 910 ticks: mobile units of this machine outside the playground
-// are sent back (strategy 24).
+// are sent back (STRATEGY_RETURN_TO_PLAYGROUND).
 void recall_strays();
 // Decides a battle, and moves a decided mission to stage 8 after its delay.
 void check_fleet_victory();
 void announce_mission_result();
-// One step of dissolving every collapsing shield (strategy 25): a face
+// One step of dissolving every collapsing shield (STRATEGY_COLLAPSING_SHIELD): a face
 // each, or switched off when none is left. 1 when a shield lost a face.
 i32 dissolve_shields();
 

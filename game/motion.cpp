@@ -14,6 +14,7 @@
 #include "game/predicates.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -157,16 +158,16 @@ void update_object(i32 obj) {
   if (Object_Player_No[obj] == Local_Player) {
     if (Ai_Step == 1) execute_strategy(obj);
     strategy = Object_Strategy[obj];
-    if (strategy == 49) move_orbiting_object(obj);
-    else if (strategy == 17) spin_object(obj);
-    else if (strategy != 1 && steered) steer_object(obj);
+    if (strategy == STRATEGY_ORBIT) move_orbiting_object(obj);
+    else if (strategy == STRATEGY_DEBRIS) spin_object(obj);
+    else if (strategy != STRATEGY_SLOW_HOMING && steered) steer_object(obj);
     if (Object_Max_Speed[obj] > 0 && (Object_Desired_Speed[obj] != 0 || Object_Speed[obj] != 0)) apply_thrust(obj);
     return;
   }
   i32 type = Object_Type_No[obj];
-  if (strategy == 1 || type == 2 || type == 3 || type == 4) {
+  if (strategy == STRATEGY_SLOW_HOMING || type == 2 || type == 3 || type == 4) {
     if (Ai_Step == 1) execute_strategy(obj);
-    if (Object_Strategy[obj] == 17) spin_object(obj);
+    if (Object_Strategy[obj] == STRATEGY_DEBRIS) spin_object(obj);
     else if (steered) steer_object(obj);
   } else if (Object_Team_Ordered[obj] == 1) {
     steer_object(obj);

@@ -12,7 +12,7 @@ extern i32 Weapon_Blast_Radius[25];
 
 // Production_Start and Production_Count of the fleet's ten slots := 0.
 void clear_production_queue(i32 fleet);
-// Nof_Units := the live root objects among the fleet's objects.
+// Nof_Units := the fleet's live root units in the mission.
 void count_fleet_units(i32 fleet);
 // The effect mode of slot 0..9 for unit type 0..46; 0 outside the table.
 i32 unit_effect_mode(i32 unit_type, i32 slot);

@@ -33,6 +33,6 @@ void clear_task_slot(i32 object) {
 
 void restore_map_zoom() {
   if (is_game_screen_active() != 1 || is_space_view_active() != 0) return;
-  set_map_zoom_for_distance(Setup[5]);
+  set_map_zoom_for_distance(Setup[SETUP_MAP_DISTANCE]);
   change_view_coord(0, 0, 0);
 }

@@ -11,7 +11,7 @@
 #include "game/missions.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "graphics/palette.h"
 #include "platform/timer.h"

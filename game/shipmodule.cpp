@@ -39,25 +39,29 @@ void end_ship_module() {}
 void init_default_no_target_strategy() {
   for (u8 &s : Default_No_Target_Strategy) s = UNDEFINED_STRATEGY;
   for (i32 s = 0; s < NOF_STRATEGIES; s++) Default_No_Target_Strategy[s] = static_cast<u8>(s);
-  for (i32 s : {7, 9, 10, 11, 12, 13, 14, 15, 23, 26, 32, 35, 46, 48}) Default_No_Target_Strategy[s] = 0;
+  // These fall back to a pending attack order, which leads to the type's own strategy.
+  for (i32 s : {STRATEGY_UNUSED_7, STRATEGY_DOGFIGHT, STRATEGY_KEEP_STATION, STRATEGY_BREAK_OFF, STRATEGY_UNUSED_12,
+                STRATEGY_EVADE, STRATEGY_UNUSED_14, STRATEGY_FLY_PAST, STRATEGY_APPROACH_TAIL, STRATEGY_CHASE,
+                STRATEGY_LAY_MAG_BOMB, STRATEGY_KAMIKAZE, STRATEGY_STAND_AND_FIGHT, STRATEGY_BLADE_CHARGE})
+    Default_No_Target_Strategy[s] = STRATEGY_PENDING_ATTACK;
   for (i32 s = 0; s < NOF_STRATEGIES; s++) {
     if (Default_No_Target_Strategy[s] != UNDEFINED_STRATEGY) continue;
     status_error_message("no Default_No_Target_Strategy[%ld] defined...", static_cast<long>(s));
-    Default_No_Target_Strategy[s] = 0;
+    Default_No_Target_Strategy[s] = STRATEGY_PENDING_ATTACK;
   }
 }
 
 void apply_default_no_target_strategy(i32 obj) {
   u8 s = Object_Strategy[obj];
-  Object_Strategy[obj] = s < NOF_STRATEGIES ? Default_No_Target_Strategy[s] : 0;
+  Object_Strategy[obj] = s < NOF_STRATEGIES ? Default_No_Target_Strategy[s] : u8{STRATEGY_PENDING_ATTACK};
 }
 
 void special_unit_strategy(i32 obj) {
-  i32 strategy = 18;
+  i32 strategy = STRATEGY_HOLD_AND_FIRE;
   switch (Object_Type_No[obj]) {
-    case 138: strategy = 30; break;   // LOCAL TELEPORTER
-    case 142: strategy = 37; break;   // ANTI TELEPORT
-    case 148: strategy = 38; break;   // TELEPORT STEALER
+    case 138: strategy = STRATEGY_LOCAL_TELEPORTER; break;   // LOCAL TELEPORTER
+    case 142: strategy = STRATEGY_GATE_JAMMER; break;        // ANTI TELEPORT
+    case 148: strategy = STRATEGY_ENERGY_DRAIN; break;       // TELEPORT STEALER
     default: break;
   }
   set_strategy(obj, strategy);

@@ -2,8 +2,7 @@
 // lost its target, the strategy of special units and random wandering.
 #pragma once
 #include "core/types.h"
-
-constexpr i32 NOF_STRATEGIES = 51;   // 0..50
+#include "world/strategies.h"
 
 // Directional volume of object sounds (2.30): slope 0.6 / 1.3 and base
 // 1.0 - 0.8 x slope. They hold their values from program start; the module

@@ -14,7 +14,7 @@
 #include "game/steering.h"
 #include "game/unit_life.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"

@@ -19,6 +19,7 @@
 #include "game/predicates.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -219,7 +220,7 @@ void send_idle_defender(i32 fleet, i32 attacker) {
   i32 best = 0, nearest = NO_BEST;
   for (u32 o = First_System_Object; o < universe_end(); ++o) {
     if (Object_Fleet_No[o] != fleet || Object_Parent[o] != ROOT || Object_Target[o] != 0) continue;
-    if (Object_Strategy[o] != 28 || (Object_Class[o] != 6 && Object_Class[o] != 8)) continue;
+    if (Object_Strategy[o] != STRATEGY_STAY || (Object_Class[o] != 6 && Object_Class[o] != 8)) continue;
     if (Object_Combat_Mode[o] == 1 || !can_attack_target((i32)o, attacker)) continue;
     i32 d = distance_between((i32)o, attacker);
     if (d < nearest) nearest = d, best = (i32)o;

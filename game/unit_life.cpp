@@ -22,6 +22,7 @@
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/walks.h"
 
 namespace {
@@ -35,7 +36,6 @@ constexpr i32 MOVING_BASE = 20;
 constexpr i32 CANNON = 21;
 constexpr i32 WING_MAN_SHIP = 25;
 constexpr i32 SPACE_STATION = 32;
-constexpr i32 GO_TO_POINT = 29;
 constexpr i32 NO_TASK = 16;
 
 i32 first_unit_object() {
@@ -66,7 +66,7 @@ bool is_base(i32 type) { return type == CANNON_BASE || type == MOVING_BASE || ty
 void place_at_gate(i32 o, i32 fleet) {
   for (i32 a = 0; a < 3; ++a) Object_Previous_Position[o][a] = Write_Position[o][a] = Fleet[fleet].Gate_Position[a];
   find_gate_spot(Fleet[fleet].Gate_Position, Object_Destination[o], o);
-  set_strategy(o, GO_TO_POINT);
+  set_strategy(o, STRATEGY_GO_TO_POINT);
   angles_to_point(o, Object_Destination[o], 1);
   Object_Desired_Pitch[o] = Point_Pitch;
   Object_Desired_Yaw[o] = Point_Yaw;
@@ -77,10 +77,7 @@ void place_at_gate(i32 o, i32 fleet) {
 
 void count_in(i32 o, i32 fleet) {
   count_fleet_units(fleet);
-  Fleet_Record &f = Fleet[fleet];
-  if (Object_Unit_No[o] < 10) ++f.Units_By_Slot[Object_Unit_No[o]];
-  if (Object_Class[o] < 11) ++f.Units_By_Class[Object_Class[o]];
-  if (Object_Type_No[o] >= 0 && Object_Type_No[o] < NOF_OBJECT_TYPES) ++f.Units_By_Type[Object_Type_No[o]];
+  count_unit_in(o);
 }
 
 void weapon_settings(i32 o, i32 fleet, i32 t, bool root) {
@@ -266,6 +263,14 @@ void remove_tree(i32 o, i32 *visits) {
 }
 
 }  // namespace
+
+void count_unit_in(i32 o) {
+  if (o < 0 || o >= MAX_OBJECTS || Object_Fleet_No[o] >= NOF_FLEETS) return;
+  Fleet_Record &f = Fleet[Object_Fleet_No[o]];
+  if (Object_Unit_No[o] < 10) ++f.Units_By_Slot[Object_Unit_No[o]];
+  if (Object_Class[o] < 11) ++f.Units_By_Class[Object_Class[o]];
+  if (Object_Type_No[o] >= 0 && Object_Type_No[o] < NOF_OBJECT_TYPES) ++f.Units_By_Type[Object_Type_No[o]];
+}
 
 void upgrade_unit(i32 o) {
   if (!in_universe(o, "upgrade_unit")) return;

@@ -5,6 +5,8 @@
 
 // Weapon values from the unit type's tables, raised by the fleet's upgrades.
 void upgrade_unit(i32 object);
+// The unit's slot, class and type counts of its fleet rise by one.
+void count_unit_in(i32 object);
 // Switches the unit and its parts on (not its shield and field children)
 // and prepares it for play.
 void activate_unit(i32 object);

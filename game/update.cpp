@@ -10,6 +10,7 @@
 #include "platform/timer.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -18,7 +19,7 @@ constexpr i32 FIRE = 129;
 
 void regenerate(u32 o) {
   if (o < First_System_Object || Object_Player_No[o] != Local_Player || Simulation_Started != 1) return;
-  if (Object_Type_No[o] != LOCAL_TELEPORTER || Object_Strategy[o] == 17) return;
+  if (Object_Type_No[o] != LOCAL_TELEPORTER || Object_Strategy[o] == STRATEGY_DEBRIS) return;
   if (Object_Energy[o] <= 0 || Object_Max_Turn_Angle[o] <= 0 || Object_Regeneration[o] >= 5) return;
   Object_Regeneration_Sum[o] += Regeneration_Rate[Object_Regeneration[o]] * 100 / 900;
   if (Object_Regeneration_Sum[o] > 100) {
@@ -38,7 +39,7 @@ void build_active_object_list() {
 void update_all_objects() {
   for (u32 n = 0; n < Nof_Active_Object; n++) {
     u32 o = Active_Object_List[n];
-    if (Object_Max_Turn_Angle[o] > 0 || Object_Strategy[o] == 17) {
+    if (Object_Max_Turn_Angle[o] > 0 || Object_Strategy[o] == STRATEGY_DEBRIS) {
       if (o == Player_Object && Object_Team_Ordered[o] == 0 && GamLogic != 8) {
         fly_player_ship();
         Object_Transformed[o] = 0;
@@ -48,7 +49,7 @@ void update_all_objects() {
       }
       update_engine_frequency(static_cast<i32>(o));
       regenerate(o);
-    } else if (Object_Strategy[o] == 50 &&
+    } else if (Object_Strategy[o] == STRATEGY_TIMED &&
                static_cast<i32>(Game_Time.load(std::memory_order_relaxed) - static_cast<u32>(Object_Strategy_Time[o])) >= 0) {
       deactivate_object_tree(static_cast<i32>(o));
       if (Object_Type_No[o] == FIRE) detach_child_object(static_cast<i32>(o));

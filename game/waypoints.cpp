@@ -10,7 +10,7 @@
 #include "game/motion.h"
 #include "game/neighbours.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/palette.h"
 #include "platform/pump.h"
 #include "platform/timer.h"

@@ -9,10 +9,12 @@
 #include "game/freespot.h"
 #include "game/predicates.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 i32 Last_Fire_Warning_Time = 0;
@@ -46,31 +48,31 @@ struct Weapon_Kind_Row {
 
 // Indexed by weapon kind; the object type comes from the units' mapping.
 constexpr Weapon_Kind_Row Weapon_Kinds[NOF_KINDS] = {
-    {0, 0, NONE},                                 // 0: no weapon
-    {0, 39, RANGE_TO_TARGET},                     // 1 MPL
-    {0, 39, RANGE_TO_TARGET},                     // 2 DAM
-    {0, 2, HEADING | MISSILE},                    // 3 missile 1
-    {0, 2, HEADING | MISSILE},                    // 4 missile 2
-    {0, 2, HEADING | MISSILE},                    // 5 missile 3
-    {4, 2, HEADING | RACE_LOOKS | RACE_SHAPE},    // 6 photon torpedo
-    {4, 2, HEADING | RACE_LOOKS},                 // 7 plasma bomb
-    {0, 2, HEADING},                              // 8 fire ball
-    {0, 39, ARC | RANGE_TO_TARGET},               // 9 electric detonator
-    {0, 39, RANGE_TO_TARGET},                     // 10 black hole
-    {4, 2, HEADING | RACE_LOOKS},                 // 11 flare
-    {0, 2, HEADING},                              // 12 shaft
-    {0, 2, HEADING},                              // 13 portable cannon
-    {0, 42, NO_TARGET | HEADING},                 // 14 mine
-    {4, 2, HEADING | RACE_LOOKS},                 // 15 laser
-    {0, 2, HEADING},                              // 16 stopper
-    {0, 41, HEADING},                             // 17 mosquito probe
-    {4, 2, HEADING | RACE_LOOKS},                 // 18 PL
-    {0, 2, HEADING},                              // 19 door key
-    {4, 2, HEADING | RACE_LOOKS | RACE_SHAPE},    // 20 RPL
-    {0, 2, HEADING},                              // 21 mag bomb
-    {0, 44, STANDING},                            // 22 laser beam
-    {0, 2, HEADING},                              // 23 mag anti light speed
-    {0, 2, HEADING},                              // 24 mag destabilizer
+    {0, STRATEGY_PENDING_ATTACK, NONE},                              // 0: no weapon
+    {0, STRATEGY_STRAIGHT_SHOT, RANGE_TO_TARGET},                    // 1 MPL
+    {0, STRATEGY_STRAIGHT_SHOT, RANGE_TO_TARGET},                    // 2 DAM
+    {0, STRATEGY_HOMING_WEAPON, HEADING | MISSILE},                  // 3 missile 1
+    {0, STRATEGY_HOMING_WEAPON, HEADING | MISSILE},                  // 4 missile 2
+    {0, STRATEGY_HOMING_WEAPON, HEADING | MISSILE},                  // 5 missile 3
+    {4, STRATEGY_HOMING_WEAPON, HEADING | RACE_LOOKS | RACE_SHAPE},  // 6 photon torpedo
+    {4, STRATEGY_HOMING_WEAPON, HEADING | RACE_LOOKS},               // 7 plasma bomb
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 8 fire ball
+    {0, STRATEGY_STRAIGHT_SHOT, ARC | RANGE_TO_TARGET},              // 9 electric detonator
+    {0, STRATEGY_STRAIGHT_SHOT, RANGE_TO_TARGET},                    // 10 black hole
+    {4, STRATEGY_HOMING_WEAPON, HEADING | RACE_LOOKS},               // 11 flare
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 12 shaft
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 13 portable cannon
+    {0, STRATEGY_MINE, NO_TARGET | HEADING},                         // 14 mine
+    {4, STRATEGY_HOMING_WEAPON, HEADING | RACE_LOOKS},               // 15 laser
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 16 stopper
+    {0, STRATEGY_PROBE, HEADING},                                    // 17 mosquito probe
+    {4, STRATEGY_HOMING_WEAPON, HEADING | RACE_LOOKS},               // 18 PL
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 19 door key
+    {4, STRATEGY_HOMING_WEAPON, HEADING | RACE_LOOKS | RACE_SHAPE},  // 20 RPL
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 21 mag bomb
+    {0, STRATEGY_LASER_BEAM, STANDING},                              // 22 laser beam
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 23 mag anti light speed
+    {0, STRATEGY_HOMING_WEAPON, HEADING},                            // 24 mag destabilizer
 };
 
 // The arms of an electric arc: pitch and yaw of each.
@@ -81,7 +83,10 @@ bool in_table(i32 object) { return object >= 0 && object < MAX_OBJECTS; }
 i32 saturate(i64 v) { return v > INT32_MAX ? INT32_MAX : v < INT32_MIN ? INT32_MIN : (i32)v; }
 i32 now() { return (i32)Game_Time.load(std::memory_order_relaxed); }
 i64 magnitude(i64 v) { return v < 0 ? -v : v; }
-bool may_fire_in_shift(i32 o) { return Effect_State[o][3] == 0 || Effect_State[o][3] == 1; }
+bool may_fire_in_shift(i32 o) {
+  const u8 shift = Effect_State[o][DIMENSIONAL_SHIFT_SLOT];
+  return shift == EFFECT_NONE || shift == EFFECT_READY;
+}
 bool reloaded(i32 o, i32 slot) { return (i64)now() - Object_Last_Fire_Time[o][slot] >= Object_Reload_Delay[o]; }
 
 // The object's launch-style entry and point count, when its unit type and

@@ -18,7 +18,7 @@
 #include "game/neighbours.h"
 #include "game/orders.h"
 #include "game/predicates.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "game/unit_life.h"
 #include "game/weapons.h"
 #include "net/multiplayer.h"
@@ -526,13 +526,14 @@ void collect_game_frame_events() {
     if (is_transient_object(static_cast<i32>(o))) continue;
     if (o == Player_Object)
       queue_player_ship_event(static_cast<i32>(o));
-    else if (o >= First_System_Object || Object_Strategy[o] == 2)
+    else if (o >= First_System_Object || Object_Strategy[o] == STRATEGY_HOMING_WEAPON)
       queue_object_motion_event(static_cast<i32>(o));
   }
   if (now() - Inactive_Event_Time >= 911) {
     Inactive_Event_Time = now();
     for (u32 o = 2; o < end; o++)
-      if (own(static_cast<i32>(o)) && Object_Active[o] != 1 && (o >= First_System_Object || Object_Strategy[o] == 2) &&
+      if (own(static_cast<i32>(o)) && Object_Active[o] != 1 &&
+          (o >= First_System_Object || Object_Strategy[o] == STRATEGY_HOMING_WEAPON) &&
           !is_transient_object(static_cast<i32>(o)))
         queue_inactive_event(static_cast<i32>(o));
   }
@@ -696,7 +697,7 @@ void extract_game_frame_data(Net_Packet *p) {
         }
         if (from_master) {
           set_target(o, target, 1);
-          set_strategy(o, 10);
+          set_strategy(o, STRATEGY_KEEP_STATION);
         } else if (Object_Type_No[o] == 64 && Object_Player_No[o] == sender) {
           set_target(o, target, 1);
           if (target != 0 && static_cast<u32>(target) == Player_Object) warn_incoming_missile();

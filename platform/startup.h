@@ -39,6 +39,24 @@ void set_startup_failure(i32 code);
 extern char *Command_Line_Words[MAX_COMMAND_LINE_WORDS + 1];
 extern char Command_Line_Buffer[COMMAND_LINE_SIZE];
 extern i32 Setup[NOF_SETUP_VALUES];
+// What each entry of "SETUP.CFG" sets, by its place in the file. Entries 14
+// to 19 are read and kept but not used.
+enum Setup_Entry : i32 {
+  SETUP_POINTER_LIGHT_RADIUS = 0,     // the menu light over nothing highlighted
+  SETUP_HIGHLIGHT_LIGHT_RADIUS = 1,   // the same light while an object is highlighted
+  SETUP_HIGHLIGHT_LIGHTS_DEPTH = 2,   // how far before that object its three lights sit
+  SETUP_HIGHLIGHT_LIGHTS_RADIUS = 3,  // their radius per 1,000 units of its width
+  SETUP_POINTER_LIGHT_SCALE = 4,      // 2.30 scale from pointer offset to light position
+  SETUP_MAP_DISTANCE = 5,             // viewing distance of the map camera
+  SETUP_SPACE_HEARING_RANGE = 6,      // hearing distance in the space view
+  SETUP_MAP_HEARING_RANGE = 7,        // in the other views
+  SETUP_SMALL_OBSTACLE_PASS = 8,      // 1: the look-ahead marks small obstacles
+  SETUP_LARGE_OBSTACLE_PASS = 9,      // 1: the look-ahead probes for large ones
+  SETUP_EXPLOSION_SPRITES = 10,       // 0: one explosion element only
+  SETUP_DOT_DEBRIS = 11,              // 0: no debris of that kind
+  SETUP_POLYGON_DEBRIS = 12,
+  SETUP_MULTI_POLYGON_DEBRIS = 13,
+};
 // 1 after Alt+V: process_windows rereads "SETUP.CFG" once the pump is done.
 extern i32 Setup_Reread_Pending;
 

@@ -45,6 +45,7 @@
 #include "world/flares.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/worldload.h"
 #include "ui/neighbours.h"
 #include "ui/pilot.h"
@@ -231,7 +232,7 @@ class Script_Reader {
   static void orders_of_a_scene_unit(i32 o) {
     Object_Combat_Mode[o] = 1;
     Object_Acceptable_Damage[o] = 100;
-    Object_Strategy[o] = 28;
+    Object_Strategy[o] = STRATEGY_STAY;
   }
 
   // The statement of the keyword; true when it waits or ends the script.

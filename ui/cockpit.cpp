@@ -21,6 +21,7 @@
 #include "world/objects.h"
 #include "world/objfile.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 #include "world/texcache.h"
 #include "world/trees.h"
 
@@ -330,7 +331,7 @@ void select_cockpit_model(i32 active, i32 frame, i32 reread) {
         if (static_cast<u32>(r) == Player_Race && f == Cockpit_Frame) {
           Cockpit_Object = obj;
           Object_Active[o] = static_cast<u8>(active);
-          Object_Strategy[o] = 0;
+          Object_Strategy[o] = STRATEGY_PENDING_ATTACK;
           Object_Max_Turn_Angle[o] = 1;
           mark_untransformed(obj);
           set_ambient(obj, Cockpit_Model_Color[Cockpit_Frame]);

@@ -15,6 +15,7 @@
 #include "ui/missions.h"
 #include "ui/neighbours.h"
 #include "ui/presentation.h"
+#include "world/effect_slots.h"
 #include "world/menu3d.h"
 #include "world/objbutton.h"
 #include "world/objects.h"
@@ -251,7 +252,7 @@ void build_race_and_unit_page() {
     print_text_at_cell(row++, 31, Game_Message(1624));
     set_dim_text_colors();
     for (i32 e = 0; e < 8; e++)
-      if (Effect_State[o][e] != 0) print_text_at_cell(row++, 31, Game_Message(1625 + e));
+      if (Effect_State[o][e] != EFFECT_NONE) print_text_at_cell(row++, 31, Game_Message(1625 + e));
     pop_graphic_output();
   }
   // The unit viewers come with the command screens.

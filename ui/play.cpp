@@ -133,7 +133,7 @@ void SELECT_VIEW(i32 r) {
   // make the next load refuse the whole profile.
   if (v >= 3 && v <= 9) Pilot.Start_View = static_cast<u32>(v);
   Redraw_All = 1;
-  Sound_Hearing_Range = is_space_view_active() ? Setup[6] : Setup[7];
+  Sound_Hearing_Range = is_space_view_active() ? Setup[SETUP_SPACE_HEARING_RANGE] : Setup[SETUP_MAP_HEARING_RANGE];
   if (MisLogicStg == 7) MisLogicStg = 4;
   log_message("AFTER Current_View = %ld ", (long)Current_View);
 }

@@ -158,12 +158,12 @@ void update_light_rig() {
   i32 first = Menu3d_First_Light;
   i32 l0 = first, h = Highlighted_Menu_Object;
   if (is_scene_object(l0)) {
-    set_light(l0, 31, 15, 8, Setup[0]);
-    Write_Position[l0][0] = mul_2_30(Setup[4], Mouse_State.X - Graphic_Center_X);
-    Write_Position[l0][1] = mul_2_30(Setup[4], Graphic_Center_Y - Mouse_State.Y);
+    set_light(l0, 31, 15, 8, Setup[SETUP_POINTER_LIGHT_RADIUS]);
+    Write_Position[l0][0] = mul_2_30(Setup[SETUP_POINTER_LIGHT_SCALE], Mouse_State.X - Graphic_Center_X);
+    Write_Position[l0][1] = mul_2_30(Setup[SETUP_POINTER_LIGHT_SCALE], Graphic_Center_Y - Mouse_State.Y);
   }
   bool framed = is_scene_object(h);
-  if (framed && is_scene_object(l0)) Object_Light_Radius[l0] = Setup[1];
+  if (framed && is_scene_object(l0)) Object_Light_Radius[l0] = Setup[SETUP_HIGHLIGHT_LIGHT_RADIUS];
   i32 box_min[3], box_max[3];
   if (framed) get_object_bounding_box(h, box_min, box_max);
   i32 width = framed ? std::clamp((i32)std::clamp<i64>((i64)box_max[0] - box_min[0], 0, INT32_MAX), 250, 1000) : 0;
@@ -174,10 +174,10 @@ void update_light_rig() {
       switch_off(l);
       continue;
     }
-    set_light(l, 25, 0, 0, (i32)((i64)Setup[3] * width / 1000));
+    set_light(l, 25, 0, 0, (i32)((i64)Setup[SETUP_HIGHLIGHT_LIGHTS_RADIUS] * width / 1000));
     Write_Position[l][0] = Object_Position[h][0];
     Write_Position[l][1] = Object_Position[h][1];
-    Write_Position[l][2] = sat_sub(Object_Position[h][2], Setup[2]);
+    Write_Position[l][2] = sat_sub(Object_Position[h][2], Setup[SETUP_HIGHLIGHT_LIGHTS_DEPTH]);
   }
   if (framed) {
     if (is_scene_object(first + 1)) Write_Position[first + 1][0] = box_min[0];

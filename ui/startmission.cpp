@@ -9,6 +9,7 @@
 #include "core/datafile.h"
 #include "fleet/fleetdef.h"
 #include "fleet/lights.h"
+#include "fleet/production.h"
 #include "fleet/neighbours.h"
 #include "fleet/universe.h"
 #include "fleet/units.h"
@@ -232,6 +233,7 @@ void set_up_chosen_universe(const char *world, const char *fleets) {
     load_unit_definitions(1);
     // As the universe set-up does: the views place the arrow from it.
     read_cockpit_definition();
+    count_all_fleet_units();
   }
   arm_units();
   Mission_Over = 0;
@@ -389,7 +391,7 @@ void place_start_camera() {
   Scene_Camera_Pitch = 2048;
   Scene_Camera_Heading = 0;
   center_map_on_fleet();
-  set_map_zoom_for_distance(Setup[5]);
+  set_map_zoom_for_distance(Setup[SETUP_MAP_DISTANCE]);
   change_view_coord(0, 0, 0);
   clear_selection();
 }

@@ -5,9 +5,11 @@
 #include "core/angles.h"
 #include "core/objtypes.h"
 #include "graphics/messages.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 #include "world/worldfile.h"
 
@@ -123,13 +125,13 @@ namespace {
 // system objects' pass and the pass over every object.
 void set_type_strategy(i32 o) {
   switch (Object_Type_No[o]) {
-    case 17: set_strategy(o, 6); break;
-    case 18: set_strategy(o, 5); break;
+    case 17: set_strategy(o, STRATEGY_PATROL); break;
+    case 18: set_strategy(o, STRATEGY_GUARD); break;
     case 21:
-      set_strategy(o, 18);
+      set_strategy(o, STRATEGY_HOLD_AND_FIRE);
       Object_Max_Turn_Angle[o] = 500;
       break;
-    case 25: set_strategy(o, 22); break;
+    case 25: set_strategy(o, STRATEGY_FORMATION); break;
     default: break;
   }
 }
@@ -215,7 +217,7 @@ void init_object_lists() {
 
   for (i32 o = 2; o < n; o++) {
     if (Object_Type_No[o] == 13) {
-      set_strategy(o, 17);
+      set_strategy(o, STRATEGY_DEBRIS);
       Object_Thrust_Pitch[o] = random_between(-40, 40);
       Object_Thrust_Yaw[o] = random_between(-40, 40);
       Object_Thrust_Roll[o] = random_between(-40, 40);
@@ -242,11 +244,11 @@ void init_object_lists() {
 
   for (i32 o = f; o < n; o++) {
     if (Object_Type_No[o] != 93) continue;
-    Object_Strategy[o] = 42;
+    Object_Strategy[o] = STRATEGY_MINE;
     Object_Range[o] = 20000;
   }
 
   for (i32 o = f; o < n; o++)
     if (has_ready_effects(Object_Type_No[o]))
-      for (i32 k = 0; k < 10; k++) Effect_State[o][k] = 1;
+      for (u8 &state : Effect_State[o]) state = EFFECT_READY;
 }

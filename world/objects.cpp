@@ -6,6 +6,7 @@
 #include "core/lefile.h"
 #include "graphics/messages.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 
 #define KV_DEFINE_F(name, type) type name[MAX_OBJECTS];
 #define KV_DEFINE_A(name, type, n) type name[MAX_OBJECTS][n];
@@ -273,7 +274,7 @@ i32 check_object_record(i32 object, const u8 *record) {
   if (unit_no != 255 && !in_range(object, "unit", unit_no, 0, 9)) return 0;
   if (!in_range(object, "weapon slot", field<u8>(record, WEAPON_SLOT), 0, 3)) return 0;
   if (!in_range(object, "launch style", field<u8>(record, LAUNCH_STYLE), 0, 3)) return 0;
-  if (!in_range(object, "strategy", field<u8>(record, STRATEGY), 0, 50)) return 0;
+  if (!in_range(object, "strategy", field<u8>(record, STRATEGY), 0, LAST_STRATEGY)) return 0;
   if (!in_range(object, "combat mode", field<u8>(record, COMBAT_MODE), 0, 3)) return 0;
   if (!in_range(object, "scale stage", field<i32>(record, SCALE_STAGE), 0, 4)) return 0;
   u8 nof_generated = field<u8>(record, NOF_GENERATED_OBJECT);

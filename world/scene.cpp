@@ -25,6 +25,7 @@
 #include "world/objsetup.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/worldfile.h"
 
 char Scene_Mission_Title[32];
@@ -104,7 +105,7 @@ bool route_has_room(const Scene_Reader &r, i64 n) {
 // position, every line extends it.
 void read_waypoints(Scene_Reader &r) {
   i32 cur = r.Current;
-  if (Object_Strategy[cur] == 0) Object_Strategy[cur] = 4;
+  if (Object_Strategy[cur] == STRATEGY_PENDING_ATTACK) Object_Strategy[cur] = STRATEGY_WAYPOINTS;
   const i32 first = r.Route_Count == 0 ? (i32)Nof_Waypoint : Object_First_Waypoint[cur];
   bool orbit = false;
   i32 added = 0, centre = 0;
@@ -323,11 +324,11 @@ void read_keyword(Scene_Reader &r, u32 kind) {
         break;
       }
       Object_Target[cur] = (i32)target;
-      if (Object_Type_No[cur] != 24) Object_Strategy[cur] = 9;
+      if (Object_Type_No[cur] != 24) Object_Strategy[cur] = STRATEGY_DOGFIGHT;
       break;
     }
     case KW_ORBIT:
-      Object_Strategy[cur] = 49;
+      Object_Strategy[cur] = STRATEGY_ORBIT;
       read_numeric_list(Object_Orbit[cur], 3, 4);
       for (i32 k = 0; k < 9; k++) Object_Orbit_Matrix[cur][k] = Identity_Matrix[k];
       rotate_matrix(Object_Orbit_Matrix[cur], Object_Orbit[cur][0], Object_Orbit[cur][1], Object_Orbit[cur][2]);
@@ -347,7 +348,7 @@ void read_keyword(Scene_Reader &r, u32 kind) {
       Object_Thrust_Roll[cur] = v3[2];
       if (v3[0] || v3[1] || v3[2]) {
         if (Object_Max_Turn_Angle[cur] == 0) Object_Max_Turn_Angle[cur] = 100;
-        Object_Strategy[cur] = 17;
+        Object_Strategy[cur] = STRATEGY_DEBRIS;
       }
       break;
     case KW_SHADING: Object_Shading[cur] = read_u8(); break;
@@ -498,7 +499,7 @@ void finish_scene(bool seen_object) {
       continue;
     }
     linked[o] = true;
-    if (Object_Strategy[o] == 49) {
+    if (Object_Strategy[o] == STRATEGY_ORBIT) {
       for (i32 a = 0; a < 3; a++) Object_Translate[o][a] = Object_Position[o][a] - Object_Position[p][a];
     } else if (Object_Nof_Child[p] < MAX_CHILDREN) {
       Object_Child[p][Object_Nof_Child[p]++] = (i16)o;
@@ -514,7 +515,7 @@ void finish_scene(bool seen_object) {
     if (linked[o])
       for (i32 &v : Write_Position[o]) v = 0;
   for (i32 o = first; o < n; o++) {
-    if (Object_Strategy[o] != 49 || !linked[o]) continue;
+    if (Object_Strategy[o] != STRATEGY_ORBIT || !linked[o]) continue;
     Object_Orbit_Center[o] = Object_Parent[o];
     Object_Parent[o] = ROOT_PARENT;
     Object_Orbit_Radius[o] = approx_length3(Object_Translate[o][0], Object_Translate[o][1], Object_Translate[o][2]);
@@ -705,7 +706,7 @@ void save_scene(const char *name) {
       triple("GENERATED_SCALE_MIN", Generated_Scale_Min[o]);
       triple("GENERATED_SCALE_MAX", Generated_Scale_Max[o]);
     }
-    if (Object_Strategy[o] == 49)
+    if (Object_Strategy[o] == STRATEGY_ORBIT)
       fprintf(f, "   %s %ld %ld %ld   %ld\n", "ORBIT", (long)Object_Orbit[o][0], (long)Object_Orbit[o][1],
               (long)Object_Orbit[o][2], (long)Object_Orbit_Step[o]);
     fprintf(f, "\n");

@@ -9,6 +9,7 @@
 #include "platform/startup.h"
 #include "platform/video.h"
 #include "world/frame.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 #include "platform/neighbours.h"
 #include "world/objects.h"
@@ -25,7 +26,7 @@ static i32 add_wrapped(i32 a, i32 b) { return static_cast<i32>(static_cast<i64>(
 
 void transform_object(i32 object) {
   if (object < 0 || object >= MAX_OBJECTS) return;
-  const i32 *m = Object_Strategy[object] == 17 ? Object_Steer_Matrix[object] : Object_Matrix[object];
+  const i32 *m = Object_Strategy[object] == STRATEGY_DEBRIS ? Object_Steer_Matrix[object] : Object_Matrix[object];
   bool scaled = scale_applies(object);
   i64 first = Object_First_Coord[object];
   for (i64 i = 0; i < Object_Nof_Coord[object]; ++i) {

@@ -86,6 +86,9 @@ list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/CRASH.WOR ${KV_DATA_DIR}/CRASH.AIM)
 # The fields and unit services of the effects' runs.
 kv_mission_world(FIELDS fields "Compiling the fields world")
 list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/FIELDS.WOR ${KV_DATA_DIR}/FIELDS.AIM)
+# Units a scene places, counted in their fleets, with "COUNTS.def".
+kv_mission_world(COUNTS counts "Compiling the counts world")
+list(APPEND KV_DATA_OUTPUTS ${KV_DATA_DIR}/COUNTS.WOR ${KV_DATA_DIR}/COUNTS.AIM)
 # The CLASH world with "CLASHP.def": fleet 0 is the player's, against one
 # computer fleet; the team orders run end to end in it.
 kv_mission_world(CLASHP clash "Compiling the mission world CLASHP")

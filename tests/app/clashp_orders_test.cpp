@@ -42,6 +42,7 @@
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "ui/startmission.h"
+#include "world/effect_slots.h"
 #include "world/objects.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -226,10 +227,10 @@ TEST_F(ClashpOrders, ThePlayersUnitsFollowEachOrder) {
   // An effect: a slot the first unit has ready switches on.
   i32 lead = (i32)Selected_Unit[0], slot = -1;
   for (i32 k = 0; k < 10 && slot < 0; k++)
-    if (Effect_State[lead][k] == 1 && Effect_Charge[lead][k] > 25) slot = k;
+    if (Effect_State[lead][k] == EFFECT_READY && Effect_Charge[lead][k] > 25) slot = k;
   ASSERT_GE(slot, 0) << "the lead unit has a field effect ready";
   order_team_effect(slot);
-  EXPECT_NE(Effect_State[lead][slot], 1) << "slot " << slot;
+  EXPECT_NE(Effect_State[lead][slot], EFFECT_READY) << "slot " << slot;
 
   // Resupply: at most 120, the reserve drops by it.
   Object_Energy[lead] = Object_Max_Energy[lead] / 2;

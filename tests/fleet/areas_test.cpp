@@ -2,6 +2,7 @@
 #include "fleet/areas.h"
 #include "fleet_ai_fixture.h"
 #include "game/predicates.h"
+#include "world/strategies.h"
 
 #include <random>
 
@@ -89,7 +90,7 @@ TEST_F(Areas, NearCountsWhereAUnitGoesAndWhatItFights) {
   const i32 far_away = fighter(0, 400000);
   EXPECT_EQ(object_near_area(far_away, 0, 0), 0);
   // Going to a point inside.
-  Object_Strategy[far_away] = 29;
+  Object_Strategy[far_away] = STRATEGY_GO_TO_POINT;
   Object_Destination[far_away][0] = 1000;
   EXPECT_EQ(object_near_area(far_away, 0, 0), 1);
   EXPECT_EQ(object_in_area(far_away, 0, 0), 0);
@@ -108,12 +109,12 @@ TEST_F(Areas, CountsOwnUnitsByNearAndEnemiesByPosition) {
   add(ENERGY_SOURCE, 15, 0);
   build_fleet_areas(0);
   const i32 coming = fighter(0, 400000);
-  Object_Strategy[coming] = 29;   // on its way in
+  Object_Strategy[coming] = STRATEGY_GO_TO_POINT;   // on its way in
   fighter(0, 1000);
   add(CANNON, 0, 2000);
   add(TELEPORTER, 0, 3000);        // not a ship or cannon
   const i32 enemy_coming = fighter(1, 400000);
-  Object_Strategy[enemy_coming] = 29;   // counts only once it is there
+  Object_Strategy[enemy_coming] = STRATEGY_GO_TO_POINT;   // counts only once it is there
   fighter(1, 10000, 0, 0);
   fighter(1, 20000, 0, 3000);
   add(TELEPORTER, 1, -30000);      // a root unit of the enemy
@@ -151,7 +152,7 @@ TEST_F(Areas, CountsAreThoseOfEveryUnitAskedOfEveryArea) {
       const i32 type = kind == 0 ? CANNON : kind == 1 ? TELEPORTER : FIGHTER;
       const i32 o = add(type, static_cast<u8>(pick(rng) % 3), p[0], p[1], p[2]);
       if (pick(rng) < 3) {
-        Object_Strategy[o] = 29;
+        Object_Strategy[o] = STRATEGY_GO_TO_POINT;
         place(Object_Destination[o]);
       }
       if (pick(rng) == 0) Object_Active[o] = 0;
@@ -203,7 +204,7 @@ TEST_F(Areas, TeleporterMarksOfOtherFleets) {
   add(TELEPORTER, 0, 1000);        // own: marks nothing for fleet 0
   add(TELEPORTER, 2, 301000);      // allied
   const i32 enemy = add(TELEPORTER, 1, 0, 0, 800000);
-  Object_Strategy[enemy] = 29;     // on its way to the third gate
+  Object_Strategy[enemy] = STRATEGY_GO_TO_POINT;     // on its way to the third gate
   Object_Destination[enemy][0] = 600000;
   mark_area_teleporters();
   const u32 allied[3] = {0, 1, 0}, hostile[3] = {0, 0, 1};

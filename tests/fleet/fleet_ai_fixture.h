@@ -22,6 +22,7 @@
 #include "support/world_builder.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 class FleetAiWorld : public testing::Test {
  protected:
@@ -83,7 +84,7 @@ class FleetAiWorld : public testing::Test {
     Object_Max_Speed[o] = object_type_class(type) == 6 ? 200 : 0;
     Object_Task[o] = NO_FLEET_TASK;
     Object_Target[o] = 0;
-    Object_Strategy[o] = 28;
+    Object_Strategy[o] = STRATEGY_STAY;
     Object_Acceptable_Damage[o] = 50;
     Object_Combat_Mode[o] = 3;
     return o;

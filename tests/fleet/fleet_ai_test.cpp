@@ -5,6 +5,7 @@
 #include "fleet_ai_fixture.h"
 #include "graphics/messages.h"
 #include "support/scratch_dir.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 #include "support/log_file.h"
 
@@ -201,12 +202,12 @@ TEST_F(TaskList, TrimReleasesFromTheEndAndKeepsOrders) {
   const i32 place = add_task(0, 7, 3);
   const i32 a = fighter(0), b = fighter(0), c = fighter(0);
   for (i32 u : {a, b, c}) add_unit_to_task(0, place, u);
-  Object_Strategy[c] = 29;
+  Object_Strategy[c] = STRATEGY_GO_TO_POINT;
   Fleet[0].Task[place].Wanted = 1;
   trim_task(0, place);
   EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)a}));
   EXPECT_EQ(Object_Task[c], NO_FLEET_TASK);
-  EXPECT_EQ(Object_Strategy[c], 29);
+  EXPECT_EQ(Object_Strategy[c], STRATEGY_GO_TO_POINT);
 }
 
 TEST_F(TaskList, TargetLeavingSendsAttacksBackToChoose) {
@@ -246,7 +247,7 @@ TEST_F(TaskList, FleetNotRunByTheComputerDeploysButRunsNoTask) {
   Fleet[0].Contr = 0;
   add_task(0, 8);
   const i32 u = fighter(0);
-  Object_Strategy[u] = 28;
+  Object_Strategy[u] = STRATEGY_STAY;
   const i32 enemy = fighter(1, 5000);
   // The standing production order of slot 2.
   Pilot_Level = 1;
@@ -323,7 +324,7 @@ TEST_F(TaskList, ThePlayersShipIsNeverSent) {
   deploy_the_fleet(0);
   Player_Object = 0;
   EXPECT_EQ(Object_Target[flown], 0);
-  EXPECT_EQ(Object_Strategy[flown], 28);
+  EXPECT_EQ(Object_Strategy[flown], STRATEGY_STAY);
   EXPECT_EQ(Object_Target[other], enemy);
 }
 

@@ -4,6 +4,7 @@
 #include "fleet/areas.h"
 #include "fleet/tasks.h"
 #include "fleet_ai_fixture.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -201,7 +202,7 @@ TEST_F(Offensive, RaidToTheEdgeOfAnEnemyArea) {
   EXPECT_EQ(t.Target, 0);
   EXPECT_EQ(t.Rally_Point[0], 300000 - 25000);
   EXPECT_EQ(Object_Acceptable_Damage[a], 20);
-  EXPECT_EQ(Object_Strategy[a], 29);
+  EXPECT_EQ(Object_Strategy[a], STRATEGY_GO_TO_POINT);
 }
 
 TEST_F(Offensive, RandomisedNearestArea) {

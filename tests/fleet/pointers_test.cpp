@@ -11,6 +11,7 @@
 #include "graphics/update.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"
+#include "world/effect_slots.h"
 
 namespace {
 
@@ -171,11 +172,11 @@ TEST_F(Weapons, AWeaponIconChangesOnlyTheSelectedUnitsOfItsFleetAndType) {
 
 TEST_F(Weapons, AnEffectIconOrdersTheSelection) {
   i32 a = armed(1);
-  Effect_State[a][2] = 1;
+  Effect_State[a][2] = EFFECT_READY;
   Effect_Charge[a][2] = 100;
   select({a});
   effect_icon_click(2);
-  EXPECT_NE(Effect_State[a][2], 1) << "switching on";
+  EXPECT_NE(Effect_State[a][2], EFFECT_READY) << "switching on";
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include "game/unit_life.h"
 #include "support/recorder.h"
+#include "world/effect_slots.h"
 
 using namespace fleet_test;
 
@@ -67,7 +68,7 @@ class Production : public FleetWorld {
     EXPECT_EQ(Universe_Face[first + 2].Color, 0x0101);
     EXPECT_EQ(children_of_type(o, LIGHT_OBJECT_TYPE), 2);
     EXPECT_EQ(children_of_type(o, THRUSTER_OBJECT_TYPE), 1);
-    EXPECT_EQ(Effect_State[o][9], 0);
+    EXPECT_EQ(Effect_State[o][9], EFFECT_NONE);
   }
   i32 template_ = 0;
 };

@@ -4,6 +4,7 @@
 #include "fleet/areas.h"
 #include "fleet/fleetdef.h"
 #include "fleet_ai_fixture.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -43,7 +44,7 @@ TEST_F(StandingTasks, AssignmentTakesFromTheFourSourcesInOrder) {
   EXPECT_EQ(add_units_to_task(point, 0, place, 4), 4);
   EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)at_point, (u32)open, (u32)quiet, (u32)strong[0]}));
   for (u32 u : task_units(0, place)) {
-    EXPECT_EQ(Object_Strategy[u], 29);
+    EXPECT_EQ(Object_Strategy[u], STRATEGY_GO_TO_POINT);
     EXPECT_EQ(Object_Acceptable_Damage[u], 100);
     EXPECT_LT(gap(Object_Destination[u], point), 20000) << u;
   }
@@ -64,7 +65,7 @@ TEST_F(StandingTasks, DefendTakesUnitsAtTheAreaFirstAndSendsTheRest) {
   const i32 nearest = fighter(1, 5000);
   const i32 busy = fighter(0, 1000);
   Object_Target[busy] = nearest;
-  Object_Strategy[busy] = 7;
+  Object_Strategy[busy] = STRATEGY_UNUSED_7;
   const i32 sent[3] = {fighter(0, 0, 0, 600000), fighter(0, 0, 0, 610000), fighter(0, 0, 0, 620000)};
   areas();
   ASSERT_EQ(Fleet[0].Area_Enemy_Units[0], 2u);
@@ -77,7 +78,7 @@ TEST_F(StandingTasks, DefendTakesUnitsAtTheAreaFirstAndSendsTheRest) {
   EXPECT_EQ(Fleet[0].Task[place].Wanted, 0);
   EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)busy, (u32)sent[0], (u32)sent[1], (u32)sent[2]}));
   EXPECT_EQ(Object_Target[busy], nearest);   // its orders are kept
-  EXPECT_EQ(Object_Strategy[busy], 7);
+  EXPECT_EQ(Object_Strategy[busy], STRATEGY_UNUSED_7);
   EXPECT_EQ(Object_Target[sent[0]], attacker);
   EXPECT_EQ(Object_Target[sent[1]], nearest);
   EXPECT_EQ(Object_Target[sent[2]], attacker);
@@ -192,7 +193,7 @@ TEST_F(StandingTasks, TakeUnitsAtAreaTakesTheNearestWhateverTheirOrders) {
   EXPECT_EQ(take_units_at_area(0, 0, place, 3), 2);
   EXPECT_EQ(task_units(0, place), (std::vector<u32>{(u32)near_busy, (u32)far_in}));
   EXPECT_EQ(Object_Target[near_busy], far_in);
-  EXPECT_EQ(Object_Strategy[near_busy], 28);
+  EXPECT_EQ(Object_Strategy[near_busy], STRATEGY_STAY);
   EXPECT_EQ(take_units_at_area(5, 0, place, 3), 0);   // no such area
 }
 
@@ -304,8 +305,8 @@ TEST_F(BuyingTasks, SecondTeleporterAtOneAreaIsSentOn) {
   areas();
   ASSERT_EQ(Fleet[0].Area_Enemy_Teleporter[1], 1u);
   run_task_place_units(0);
-  EXPECT_NE(Object_Strategy[first], 29);
-  EXPECT_EQ(Object_Strategy[second], 29);
+  EXPECT_NE(Object_Strategy[first], STRATEGY_GO_TO_POINT);
+  EXPECT_EQ(Object_Strategy[second], STRATEGY_GO_TO_POINT);
   // 25,000 before the free area's centre, on the side it comes from.
   const i32 stand[3] = {575000, 0, 0};
   EXPECT_LT(point_gap(Object_Destination[second], stand), 10000);

@@ -5,7 +5,7 @@
 #include "command_fixture.h"
 #include "fleet/units.h"
 #include "game/effects.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -31,7 +31,7 @@ TEST_F(Orders, ThePlayersShipIsSkippedInASpaceViewAndHandedOverOnTheMap) {
     Current_View = c.view;
     Player_Object = (u32)ship;
     Object_Team_Ordered[ship] = Object_Team_Ordered[wing] = 0;
-    Object_Strategy[ship] = Object_Strategy[wing] = 5;
+    Object_Strategy[ship] = Object_Strategy[wing] = STRATEGY_GUARD;
     clear_selection();
     select({ship, wing});
     order_team_go_to(point);
@@ -123,11 +123,11 @@ TEST_F(Orders, AttackOrders) {
   // A unit in a dimensional shift refuses with the message; one that is
   // shifting in drops the shift and attacks.
   i32 other = fighter(1, 1000, 0);
-  Effect_State[u][3] = 6;
+  Effect_State[u][3] = EFFECT_ENGAGED_BOTH;
   order_unit_attack(other, u);
   EXPECT_EQ(Object_Target[u], enemy);
   EXPECT_EQ(rec.count("screen_message"), 1);
-  Effect_State[u][3] = 5;
+  Effect_State[u][3] = EFFECT_ENGAGED_OWN;
   order_unit_attack(other, u);
   EXPECT_EQ(Object_Target[u], other);
   // No target, no order.
@@ -138,7 +138,7 @@ TEST_F(Orders, AttackOrders) {
 
 TEST_F(Orders, PatrolChainsStayInsideTheUnitsOwnRun) {
   i32 u = fighter(0, 0, 0, 20000, 8), shorter = fighter(0, 0, 0, 20000, 3), none = fighter(0, 0, 0, 20000, 0);
-  Object_Strategy[none] = 5;
+  Object_Strategy[none] = STRATEGY_GUARD;
   select({u, shorter, none});
   const i32 first = Object_First_Waypoint[u];
   for (i32 k = 0; k < 9; k++) {
@@ -159,7 +159,7 @@ TEST_F(Orders, PatrolChainsStayInsideTheUnitsOwnRun) {
   EXPECT_EQ(Waypoint[s + 2].X, 9000);
   EXPECT_EQ(Waypoint[s + 1].X, 2000);
   EXPECT_EQ(Waypoint[s + 3].X, 0) << "nothing is written past the run";
-  EXPECT_EQ(Object_Strategy[none], 5) << "no run, no patrol";
+  EXPECT_EQ(Object_Strategy[none], STRATEGY_GUARD) << "no run, no patrol";
   // A new chain starts at the first point; a waypoint flies at full speed.
   Waypoint_Chain_Count = 0;
   i32 p[3] = {-5, 0, 0};
@@ -220,14 +220,14 @@ TEST_F(Orders, StayEffectCombatModeAndDamage) {
   EXPECT_EQ(Object_Combat_Mode[a], 2);
   // The first unit decides: its slot is ready, so every ready unit switches
   // on and the others are left alone.
-  Effect_State[a][0] = 1;
-  Effect_State[b][0] = 8;
-  Effect_State[c][0] = 5;
+  Effect_State[a][0] = EFFECT_READY;
+  Effect_State[b][0] = EFFECT_SWITCHING_OFF;
+  Effect_State[c][0] = EFFECT_ENGAGED_OWN;
   for (i32 u : {a, b, c}) Effect_Charge[u][0] = 100;
   order_team_effect(0);
-  EXPECT_NE(Effect_State[a][0], 1);
-  EXPECT_NE(Effect_State[b][0], 8);
-  EXPECT_EQ(Effect_State[c][0], 5);
+  EXPECT_NE(Effect_State[a][0], EFFECT_READY);
+  EXPECT_NE(Effect_State[b][0], EFFECT_SWITCHING_OFF);
+  EXPECT_EQ(Effect_State[c][0], EFFECT_ENGAGED_OWN);
   order_team_effect(10);   // no such slot
   order_team_combat_mode(3);
   for (i32 u : {a, b, c}) EXPECT_EQ(Object_Combat_Mode[u], 3);
@@ -345,7 +345,7 @@ TEST_F(Orders, TaskOrdersLeaveThePlayersSelectionAlone) {
 
 TEST_F(Orders, AnEmptySelectionOrdersNothing) {
   i32 u = fighter();
-  Object_Strategy[u] = 5;
+  Object_Strategy[u] = STRATEGY_GUARD;
   i32 p[3] = {1, 2, 3};
   order_team_attack(u);
   order_team_go_to(p);
@@ -357,7 +357,7 @@ TEST_F(Orders, AnEmptySelectionOrdersNothing) {
   order_team_effect(0);
   order_team_combat_mode(1);
   order_team_resupply();
-  EXPECT_EQ(Object_Strategy[u], 5);
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_GUARD);
   EXPECT_EQ(Waypoint_Chain_Count, 0);
   EXPECT_EQ(p[0], 1) << "not even clamped";
   compute_team_box();

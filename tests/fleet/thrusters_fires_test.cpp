@@ -3,6 +3,7 @@
 #include "fleet_world.h"
 
 #include "core/fixed.h"
+#include "world/strategies.h"
 
 using namespace fleet_test;
 
@@ -119,7 +120,7 @@ TEST_F(Fires, AFireBurnsWhereTheUnitWasHit) {
   EXPECT_EQ(fire, pool_entry(FIRE_OBJECT_TYPE, 0));
   EXPECT_EQ(Object_Active[fire], 1);
   EXPECT_EQ(Object_Parent[fire], unit_);
-  EXPECT_EQ(Object_Strategy[fire], 50);
+  EXPECT_EQ(Object_Strategy[fire], STRATEGY_TIMED);
   EXPECT_EQ(Object_Strategy_Time[fire], 20500);
   EXPECT_EQ(random_ranges_asked()[0], std::make_pair(45, 27300));
   // The offset (300, 0, 500) turned by the negated matrix: (300, 0, 500)

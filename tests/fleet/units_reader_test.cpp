@@ -6,6 +6,7 @@
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "ui/language.h"
+#include "world/effect_slots.h"
 
 using namespace units_test;
 
@@ -187,11 +188,11 @@ TEST_F(UnitsFile, TypeRecordSetsItsObjects) {
   EXPECT_EQ(Object_Ammo[unit][0], 40);
   EXPECT_EQ(Object_Ammo[unit][1], 0);
   // Effects "1 0 2 0 ...": slots 0 and 2 ready and charged, slot 1 none.
-  EXPECT_EQ(Effect_State[unit][0], 1);
+  EXPECT_EQ(Effect_State[unit][0], EFFECT_READY);
   EXPECT_EQ(Effect_Charge[unit][0], 100);
-  EXPECT_EQ(Effect_State[unit][1], 0);
+  EXPECT_EQ(Effect_State[unit][1], EFFECT_NONE);
   EXPECT_EQ(Effect_Charge[unit][1], 7);
-  EXPECT_EQ(Effect_State[unit][2], 1);
+  EXPECT_EQ(Effect_State[unit][2], EFFECT_READY);
   for (i32 c = 0; c < 3; c++) {
     EXPECT_EQ(Object_Base_Ambient[unit][c], 32);
     EXPECT_EQ(Object_Ambient[unit][c], 32);

@@ -2,6 +2,7 @@
 // limits, the fleets' runs, gates from markers or on the default ring, units
 // from markers, the generators' pools and the map grid.
 #include "fleet_world.h"
+#include "world/effect_slots.h"
 
 #include <cmath>
 
@@ -180,7 +181,7 @@ TEST_F(Gates, TheDefaultRing) {
     EXPECT_EQ(Object_Position[ammo][0], Object_Position[unit][0] + 10000);
     EXPECT_EQ(Object_Position[ammo][2], Object_Position[unit][2] - 20000);
     EXPECT_EQ(Fleet[f].Gate_Position[0], Object_Position[unit][0]);
-    EXPECT_EQ(Effect_State[unit][3], 2) << "the shift effect switches on";
+    EXPECT_EQ(Effect_State[unit][3], EFFECT_SWITCHING_ON_OWN) << "the shift effect switches on";
     // The centre of the three gates.
     EXPECT_EQ(Fleet[f].Mid_Position[2], (Object_Position[unit][2] + Object_Position[ammo][2]) >> 1);
   }

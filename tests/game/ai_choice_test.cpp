@@ -4,7 +4,7 @@
 #include "ai_fixture.h"
 #include "game/ai.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "support/scratch_dir.h"
 #include "support/log_file.h"
@@ -85,22 +85,22 @@ TEST_F(Choosers, AreaWeaponSteersToWhereTheTargetWas) {
 TEST_F(Choosers, StoredModeZeroDrawsAtEveryChoice) {
   i32 u = attacker(FIGHTER, 50000);
   Object_Combat_Mode[u] = 0;
-  Object_Strategy[u] = 4;
+  Object_Strategy[u] = STRATEGY_WAYPOINTS;
   script_random_values({1, 2});
   choose_attack_strategy(u);
-  EXPECT_EQ(Object_Strategy[u], 28);   // drawn 1: out of range, stay
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_STAY);   // drawn 1: out of range, stay
   choose_attack_strategy(u);
-  EXPECT_EQ(Object_Strategy[u], 26);   // drawn 2: chase
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_CHASE);   // drawn 2: chase
   EXPECT_EQ(Object_Combat_Mode[u], 0);
   EXPECT_EQ(random_script_left(), 0);
 }
 
 TEST_F(Choosers, NonUnitIsOnlyStamped) {
   i32 o = add(EXPLOSION, 1);
-  Object_Strategy[o] = 4;
+  Object_Strategy[o] = STRATEGY_WAYPOINTS;
   Object_Weapon[o] = 21;
   choose_attack_strategy(o);
-  EXPECT_EQ(Object_Strategy[o], 4);
+  EXPECT_EQ(Object_Strategy[o], STRATEGY_WAYPOINTS);
   EXPECT_EQ(Object_Strategy_Time[o], NOW);
 }
 
@@ -128,7 +128,7 @@ TEST_F(Choosers, DefaultStrategy) {
     if (c.part) Object_Parent[u] = (i16)parent;
     Object_Max_Speed[u] = c.max_speed;
     Object_Combat_Mode[u] = (u8)c.mode;
-    Object_Strategy[u] = 7;
+    Object_Strategy[u] = STRATEGY_UNUSED_7;
     set_default_strategy(u);
     EXPECT_EQ(Object_Strategy[u], c.expected);
     EXPECT_EQ(Object_Scan_Time[u], NOW);
@@ -141,10 +141,10 @@ TEST_F(Choosers, DefaultStrategyOfNonUnitOnlyLogs) {
   Debug_Log_On = 1;
   i32 o = add(EXPLOSION, 1);
   snprintf(Object_Name[o], sizeof Object_Name[o], "SHIELD");
-  Object_Strategy[o] = 25;
+  Object_Strategy[o] = STRATEGY_COLLAPSING_SHIELD;
   set_default_strategy(o);
   set_default_strategy(o);
-  EXPECT_EQ(Object_Strategy[o], 25);
+  EXPECT_EQ(Object_Strategy[o], STRATEGY_COLLAPSING_SHIELD);
   std::string log = read_log_file();
   std::string line = "Trying to set default strategy to " + std::to_string(o) + " 'SHIELD'";
   size_t first = log.find(line);
@@ -185,7 +185,7 @@ TEST_F(Choosers, ByTypeWhenTheTargetIsGone) {
 
 TEST_F(Choosers, PatrolShipOnPatrolIsLeftAlone) {
   i32 u = add(PATROL_SHIP, 1);
-  Object_Strategy[u] = 6;
+  Object_Strategy[u] = STRATEGY_PATROL;
   Object_Desired_Speed[u] = 300;
   i32 enemy = add(FIGHTER, 0, 100);
   Object_Range[u] = 10000;
@@ -201,18 +201,18 @@ TEST_F(Choosers, EvasiveChoice) {
   Object_Combat_Mode[u] = 2;
   script_random_values({0, 1, 2});
   choose_evasive_strategy(u);
-  EXPECT_EQ(Object_Strategy[u], 9);
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_DOGFIGHT);
   choose_evasive_strategy(u);
-  EXPECT_EQ(Object_Strategy[u], 10);
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_KEEP_STATION);
   choose_evasive_strategy(u);
-  EXPECT_EQ(Object_Strategy[u], 10);
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_KEEP_STATION);
   Object_Combat_Mode[u] = 1;
   choose_evasive_strategy(u);
-  EXPECT_EQ(Object_Strategy[u], 18);   // its type's standard strategy
+  EXPECT_EQ(Object_Strategy[u], STRATEGY_HOLD_AND_FIRE);   // its type's standard strategy
   i32 miner = add(MINER, 1);
   Object_Combat_Mode[miner] = 3;
   choose_evasive_strategy(miner);
-  EXPECT_EQ(Object_Strategy[miner], 46);
+  EXPECT_EQ(Object_Strategy[miner], STRATEGY_STAND_AND_FIGHT);
   EXPECT_EQ(Object_Strategy_Time[miner], NOW);
 }
 

@@ -82,7 +82,7 @@ class UnitStepWorld : public AiWorld {
   UnitStepWorld(i32 range, i32 enemy_z) : R(range), enemy_z_(enemy_z) {}
   void SetUp() override {
     AiWorld::SetUp();
-    ::Setup[8] = ::Setup[9] = 0;
+    ::Setup[SETUP_SMALL_OBSTACLE_PASS] = ::Setup[SETUP_LARGE_OBSTACLE_PASS] = 0;
     Ai_Shot_Budget = 0;
     Nof_Collision_Candidate = 0;
     ++Collision_Candidate_Stamp;

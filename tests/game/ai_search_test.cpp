@@ -3,6 +3,7 @@
 #include "ai_fixture.h"
 #include "game/ai.h"
 #include "game/orders.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -162,7 +163,7 @@ TEST_F(Holding, TargetOutOfRange) {
     Write_Position[target][2] = 20000;
     Object_Combat_Mode[turret] = (u8)c.mode;
     Object_Max_Speed[turret] = c.max_speed;
-    Object_Strategy[turret] = 18;
+    Object_Strategy[turret] = STRATEGY_HOLD_AND_FIRE;
     attack_target(turret);
     EXPECT_EQ(Object_Target[turret], c.target_left ? target : 0);
     EXPECT_EQ(Object_Strategy[turret], c.strategy);

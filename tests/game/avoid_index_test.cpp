@@ -153,8 +153,8 @@ void change(std::vector<i32> &ships, u32 round) {
   if (round % 19 == 9) Collision_Candidate[Nof_Collision_Candidate++] = Collision_Candidate[rnd(0, 30)];
   if (round % 23 == 10) Collision_Candidate[rnd(0, 30)] = static_cast<u32>(ships[rnd(0, n - 1)]);
   ++Collision_Candidate_Stamp;   // as a builder of the list would
-  ::Setup[8] = round % 29 == 14 ? 0 : 1;
-  ::Setup[9] = round % 31 == 15 ? 0 : 1;
+  ::Setup[SETUP_SMALL_OBSTACLE_PASS] = round % 29 == 14 ? 0 : 1;
+  ::Setup[SETUP_LARGE_OBSTACLE_PASS] = round % 31 == 15 ? 0 : 1;
 }
 
 // An empty world with the real turn tables, the generator seeded, no
@@ -168,8 +168,8 @@ void start_look_world(u32 seed, i32 probes) {
   Player_Object = 0;
   Nof_Collision_Candidate = 0;
   ++Collision_Candidate_Stamp;
-  ::Setup[8] = 1;
-  ::Setup[9] = probes;
+  ::Setup[SETUP_SMALL_OBSTACLE_PASS] = 1;
+  ::Setup[SETUP_LARGE_OBSTACLE_PASS] = probes;
 }
 
 TEST(AvoidIndex, SeededWorldsLookAheadAsThePlainLoops) {

@@ -25,7 +25,7 @@ class Avoid : public testing::Test {
     init_object_types();
     wb_reset_world();
     clear_random_script();
-    ::Setup[8] = ::Setup[9] = 1;
+    ::Setup[SETUP_SMALL_OBSTACLE_PASS] = ::Setup[SETUP_LARGE_OBSTACLE_PASS] = 1;
     Player_Object = 0;
     GamLogic = 1;
     Nof_Collision_Candidate = 0;
@@ -82,7 +82,7 @@ TEST_F(Avoid, NoLookAheadAtRestForThePlayerOrWithBothPassesOff) {
   EXPECT_EQ(find_free_direction(o, 1, -1), 0);
   EXPECT_EQ(Object_Avoid_A[o], 1);
   Player_Object = 0;
-  ::Setup[8] = ::Setup[9] = 0;
+  ::Setup[SETUP_SMALL_OBSTACLE_PASS] = ::Setup[SETUP_LARGE_OBSTACLE_PASS] = 0;
   EXPECT_EQ(find_free_direction(o, 1, -1), 0);
   EXPECT_EQ(Object_Avoid_A[o], 3);
   EXPECT_EQ(Object_Avoid_B[o], 3);
@@ -168,7 +168,7 @@ TEST_F(Avoid, ProbePathsFindLargeObstaclesByTheirFaces) {
     f.Box[3 + k] = corner[2][k];
   }
   candidate(wall);
-  ::Setup[8] = 0;
+  ::Setup[SETUP_SMALL_OBSTACLE_PASS] = 0;
   EXPECT_EQ(find_free_direction(o, 1, -1), 5);
   EXPECT_EQ(free_cells(), 0);
   EXPECT_EQ(Object_Rayon[0], 200);   // the probe took the ship's radius

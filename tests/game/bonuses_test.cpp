@@ -17,7 +17,7 @@ class Bonuses : public Unit_World {
   i32 pickup(i32 type, i32 fleet = 1) {
     i32 p = unit(fleet, 10, type);
     Object_Active[p] = 1;
-    Effect_State[p][9] = 1;
+    Effect_State[p][9] = EFFECT_READY;
     Effect_Charge[p][9] = 100;
     return p;
   }
@@ -96,19 +96,19 @@ TEST_F(Bonuses, PickUpOnlyByARootUnitFromAReadyPickup) {
   Object_Energy[u] = 500;
   i32 child = part(u, 21);
   i32 boost = pickup(42), waiting = pickup(42), box = pickup(40, 2);
-  Effect_State[waiting][9] = 8;
+  Effect_State[waiting][9] = EFFECT_SWITCHING_OFF;
   pick_up_bonus(child, boost);
-  EXPECT_EQ(Effect_State[boost][9], 1) << "a part collects nothing";
+  EXPECT_EQ(Effect_State[boost][9], EFFECT_READY) << "a part collects nothing";
   pick_up_bonus(u, waiting);
   EXPECT_EQ(Object_Energy[u], 500);
   pick_up_bonus(u, boost);
-  EXPECT_EQ(Effect_State[boost][9], 2) << "it dematerialises";
+  EXPECT_EQ(Effect_State[boost][9], EFFECT_SWITCHING_ON_OWN) << "it dematerialises";
   EXPECT_EQ(Object_Energy[u], 1000);
   Fleet[1].Weapon_Available[3] = 1;
   Unit_Definition.Weapon_Slot_Of_Kind[0][3] = 0;
   Unit_Definition.MaxAmmo[0][0] = 50;
   pick_up_bonus(u, box);
-  EXPECT_EQ(Effect_State[box][9], 2) << "gone";
+  EXPECT_EQ(Effect_State[box][9], EFFECT_SWITCHING_ON_OWN) << "gone";
   EXPECT_EQ(Object_Ammo[u][0], 0) << "but nothing for the other side";
 
   // Run by another machine: only a request for its control.

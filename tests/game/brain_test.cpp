@@ -8,6 +8,7 @@
 
 #include "game/orders.h"
 #include "support/recorder.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -54,25 +55,25 @@ TEST_F(Brain, UnitStrategyWithoutStepTakesItsDefault) {
     Object_Strategy[ship] = (u8)s;
     Object_Combat_Mode[ship] = 2;
     execute_strategy(ship);
-    EXPECT_EQ(Object_Strategy[ship], 28) << s;
+    EXPECT_EQ(Object_Strategy[ship], STRATEGY_STAY) << s;
   }
 }
 
 TEST_F(Brain, TargetUpkeepDropsAHiddenEnemyAndKeepsAHiddenAlly) {
-  Object_Strategy[ship] = 9;
+  Object_Strategy[ship] = STRATEGY_DOGFIGHT;
   Object_Desired_Speed[ship] = 900;
   Object_Targetable[enemy] = 0;
   execute_strategy(ship);
   EXPECT_EQ(Object_Target[ship], 0) << "a cloaked enemy is dropped";
   // The type's follow-up is to stay (28), whose step in the same AI step
   // takes the standard strategy and holds.
-  EXPECT_EQ(Object_Strategy[ship], 18) << "and the type's follow-up runs";
+  EXPECT_EQ(Object_Strategy[ship], STRATEGY_HOLD_AND_FIRE) << "and the type's follow-up runs";
   EXPECT_EQ(Object_Desired_Speed[ship], 0);
 
   i32 ally = add(FIGHTER, 1, 0, 0, 2000);
   Object_Targetable[ally] = 0;
   set_target(ship, ally, 1);
-  Object_Strategy[ship] = 9;
+  Object_Strategy[ship] = STRATEGY_DOGFIGHT;
   execute_strategy(ship);
   EXPECT_EQ(Object_Target[ship], ally);
   EXPECT_EQ(Object_Distance[ship], 2000) << "measured";
@@ -92,7 +93,7 @@ TEST_F(Brain, UpkeepSkippedForFlightsThatNeverLetGo) {
     EXPECT_EQ(Object_Target[ship], enemy) << s;
   }
   Player_Object = (u32)ship;
-  Object_Strategy[ship] = 9;
+  Object_Strategy[ship] = STRATEGY_DOGFIGHT;
   GamLogic = 8;
   execute_strategy(ship);
   EXPECT_EQ(Object_Target[ship], enemy) << "the player's ship in a game without one";
@@ -103,24 +104,24 @@ TEST_F(Brain, UpkeepSkippedForFlightsThatNeverLetGo) {
 
 TEST_F(Brain, NoTargetTakesTheFollowUp) {
   set_target(ship, 0, 1);
-  Object_Strategy[ship] = 26;
+  Object_Strategy[ship] = STRATEGY_CHASE;
   execute_strategy(ship);
   EXPECT_EQ(Object_Forced_Target[ship], 0);
   // A chase falls back to a pending attack order (0), whose step returns
   // the unit to its standard strategy.
-  EXPECT_EQ(Object_Strategy[ship], 18) << "a chase falls back to a pending attack order";
+  EXPECT_EQ(Object_Strategy[ship], STRATEGY_HOLD_AND_FIRE) << "a chase falls back to a pending attack order";
 }
 
 TEST_F(Brain, ABadTargetCountsAsNone) {
   for (i32 bad : {1, (i32)Nof_Universe_Object, 4999, 123456}) {
     Object_Target[ship] = bad;
     Object_Forced_Target[ship] = 0;
-    Object_Strategy[ship] = 26;
+    Object_Strategy[ship] = STRATEGY_CHASE;
     execute_strategy(ship);
     EXPECT_EQ(Object_Target[ship], 0) << bad;
   }
   Object_Target[ship] = 4999;
-  Object_Strategy[ship] = 1;
+  Object_Strategy[ship] = STRATEGY_SLOW_HOMING;
   Object_Strategy_Time[ship] = 0;
   execute_strategy(ship);
   EXPECT_EQ(Object_Target[ship], 0) << "a slow homing object, which skips the upkeep, forgets it too";
@@ -145,11 +146,11 @@ TEST_F(Brain, AimErrorByStrategy) {
 }
 
 TEST_F(Brain, DistanceKeptExceptForHomingWeapons) {
-  Object_Strategy[ship] = 9;
+  Object_Strategy[ship] = STRATEGY_DOGFIGHT;
   execute_strategy(ship);
   EXPECT_EQ(Object_Distance[ship], 3000);
   EXPECT_EQ(Target_Distance, 3000);
-  Object_Strategy[ship] = 2;
+  Object_Strategy[ship] = STRATEGY_HOMING_WEAPON;
   Object_Distance[ship] = 77;
   execute_strategy(ship);
   EXPECT_EQ(Object_Distance[ship], 77) << "a homing weapon counts its flight";
@@ -157,7 +158,7 @@ TEST_F(Brain, DistanceKeptExceptForHomingWeapons) {
 
 TEST_F(Brain, UnarmedAimsStraightAtTheTarget) {
   Object_Range[ship] = 0;
-  Object_Strategy[ship] = 9;
+  Object_Strategy[ship] = STRATEGY_DOGFIGHT;
   Object_Previous_Position[enemy][0] = -5000;   // a fast target: a lead would aim aside
   Point_Yaw = 1234;
   Point_Pitch = 4321;
@@ -170,7 +171,7 @@ TEST_F(Brain, GateRetargetOneStepInEight) {
   i32 gate = add(UNIT_GATE, 0, 0, 0, 100);
   i32 other = add(FIGHTER, 0, 0, 0, 9000);
   Fleet[1].Contr = 1;
-  Object_Strategy[ship] = 26;
+  Object_Strategy[ship] = STRATEGY_CHASE;
   Object_Target[ship] = gate;   // an unforced choice
   Object_Forced_Target[ship] = 0;
   script_random_values({3});
@@ -215,7 +216,7 @@ class Weapons : public AiWorld {
 };
 
 TEST_F(Weapons, HomingWeaponHoldsItsCourseForItsFirst2000) {
-  Object_Strategy[shot] = 2;
+  Object_Strategy[shot] = STRATEGY_HOMING_WEAPON;
   Write_Position[target][0] = 5000;   // off to one side
   Object_Desired_Yaw[shot] = 77;
   Object_Distance[shot] = 1999;
@@ -244,7 +245,7 @@ TEST_F(Weapons, HomingSpeedByDistance) {
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(testing::Message() << "D " << c.d << " v " << c.target_speed);
-    Object_Strategy[shot] = 2;
+    Object_Strategy[shot] = STRATEGY_HOMING_WEAPON;
     Object_Distance[shot] = 5000;
     Write_Position[target][2] = c.d;
     Object_Speed[target] = c.target_speed;
@@ -265,7 +266,7 @@ TEST_F(Weapons, HomingSpeedByDistance) {
 }
 
 TEST_F(Weapons, HomingWeaponBurstsOnArrival) {
-  Object_Strategy[shot] = 2;
+  Object_Strategy[shot] = STRATEGY_HOMING_WEAPON;
   Object_Distance[shot] = 5000;
   Write_Position[target][2] = 499;
   Service_Recorder rec;
@@ -276,12 +277,12 @@ TEST_F(Weapons, HomingWeaponBurstsOnArrival) {
 
 TEST_F(Weapons, MagneticBombSticksInsteadOfBursting) {
   Object_Type_No[shot] = MAG_BOMB_WEAPON;
-  Object_Strategy[shot] = 2;
+  Object_Strategy[shot] = STRATEGY_HOMING_WEAPON;
   Object_Distance[shot] = 5000;
   Write_Position[target][2] = 499;
   execute_strategy(shot);
   EXPECT_EQ(Object_Active[shot], 1);
-  EXPECT_EQ(Object_Strategy[shot], 40);
+  EXPECT_EQ(Object_Strategy[shot], STRATEGY_STUCK_MAG_BOMB);
   // Then it waits for 2730 ticks after its firing.
   Object_Parent[shot] = (i16)target;
   set_time(NOW + 2730);
@@ -294,7 +295,7 @@ TEST_F(Weapons, MagneticBombSticksInsteadOfBursting) {
 }
 
 TEST_F(Weapons, DriftingMagneticBombSlowsAtTheEndOfItsRange) {
-  Object_Strategy[shot] = 40;
+  Object_Strategy[shot] = STRATEGY_STUCK_MAG_BOMB;
   Object_Distance[shot] = 21999;
   execute_strategy(shot);
   EXPECT_EQ(Object_Desired_Speed[shot], 700);
@@ -320,7 +321,7 @@ TEST_F(Weapons, HomingWeaponAtTheEndOfItsRange) {
     SCOPED_TRACE(c.why);
     SetUp();
     Object_Type_No[shot] = c.type;
-    Object_Strategy[shot] = 2;
+    Object_Strategy[shot] = STRATEGY_HOMING_WEAPON;
     Object_Distance[shot] = 22000;
     Write_Position[target][2] = c.target_distance;
     if (!c.has_target) set_target(shot, 0, 1);
@@ -333,7 +334,7 @@ TEST_F(Weapons, HomingWeaponAtTheEndOfItsRange) {
 }
 
 TEST_F(Weapons, SlowHomingObject) {
-  Object_Strategy[shot] = 1;
+  Object_Strategy[shot] = STRATEGY_SLOW_HOMING;
   Write_Position[target][0] = 10000;
   Object_Active[target] = 0;   // it chases where the target was, never letting go
   Object_Desired_Yaw[shot] = 77;
@@ -351,7 +352,7 @@ TEST_F(Weapons, SlowHomingObject) {
 }
 
 TEST_F(Weapons, StraightShot) {
-  Object_Strategy[shot] = 39;
+  Object_Strategy[shot] = STRATEGY_STRAIGHT_SHOT;
   Object_Distance[shot] = 19999;
   execute_strategy(shot);
   EXPECT_EQ(Object_Active[shot], 1);
@@ -362,17 +363,17 @@ TEST_F(Weapons, StraightShot) {
   EXPECT_EQ(rec.count("queue_unit_removed_event"), 1);
 
   i32 detonator = add(ELECTRIC_DETONATER_WEAPON, 1);
-  Object_Strategy[detonator] = 39;
+  Object_Strategy[detonator] = STRATEGY_STRAIGHT_SHOT;
   Object_Range[detonator] = 100;
   Object_Distance[detonator] = 100;
   Object_Scan_Time[detonator] = 0;
   execute_strategy(detonator);
   EXPECT_EQ(Object_Active[detonator], 1);
-  EXPECT_EQ(Object_Strategy[detonator], 43) << "it becomes an arc";
+  EXPECT_EQ(Object_Strategy[detonator], STRATEGY_ELECTRIC_ARC) << "it becomes an arc";
 }
 
 TEST_F(Weapons, ProbeHoversAboveItsTarget) {
-  Object_Strategy[shot] = 41;
+  Object_Strategy[shot] = STRATEGY_PROBE;
   Object_Range[shot] = 3000;
   Write_Position[shot][2] = 9000;
   Write_Rayon[target] = 50;
@@ -403,7 +404,7 @@ TEST_F(Weapons, ProbeEnds) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.why);
     SetUp();
-    Object_Strategy[shot] = 41;
+    Object_Strategy[shot] = STRATEGY_PROBE;
     Object_Range[shot] = 3000;
     Write_Position[shot][2] = 10000 - c.distance;
     Object_Scan_Time[shot] = NOW - c.scan_age;
@@ -422,7 +423,7 @@ class Mines : public AiWorld {
   void SetUp() override {
     AiWorld::SetUp();
     mine = add(MINE, 0);
-    Object_Strategy[mine] = 42;
+    Object_Strategy[mine] = STRATEGY_MINE;
     Object_Range[mine] = 20000;
     Object_Max_Speed[mine] = 800;
   }
@@ -466,9 +467,9 @@ TEST_F(Mines, HomesInAndLetsGoOutOfRange) {
 
 TEST_F(Mines, NonUnitWithoutStepOnlyLogs) {
   i32 shield = add(EXPLOSION, 1);
-  Object_Strategy[shield] = 25;
+  Object_Strategy[shield] = STRATEGY_COLLAPSING_SHIELD;
   execute_strategy(shield);
-  EXPECT_EQ(Object_Strategy[shield], 25);
+  EXPECT_EQ(Object_Strategy[shield], STRATEGY_COLLAPSING_SHIELD);
 }
 
 }  // namespace

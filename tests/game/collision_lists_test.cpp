@@ -10,6 +10,7 @@
 #include "game/zones.h"
 #include "support/random_script.h"
 #include "support/world_builder.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
 
@@ -184,7 +185,7 @@ class FieldZones : public CollisionLists {
     Object_Unit_Type[o] = 4;
     Write_Position[o][0] = x;
     Write_Rayon[o] = 100;
-    for (i32 k = 0; k < 3; ++k) Effect_State[o][k] = 1;
+    for (i32 k = 0; k < 3; ++k) Effect_State[o][k] = EFFECT_READY;
     return o;
   }
   i32 field(i32 type, i32 fleet, i32 x, i32 r) {
@@ -227,11 +228,11 @@ TEST_F(FieldZones, BoxCornerCountsAndOnlyZoneSlotsAreServed) {
   Write_Position[corner][2] = -950;
   i32 no_unit = ship(1, 0);
   Object_Unit_Type[no_unit] = 255;
-  for (i32 k = 0; k < 3; ++k) Effect_State[no_unit][k] = 1;
-  Effect_State[no_unit][4] = 1;
+  for (i32 k = 0; k < 3; ++k) Effect_State[no_unit][k] = EFFECT_READY;
+  Effect_State[no_unit][4] = EFFECT_READY;
   using V = std::vector<std::vector<i32>>;
   EXPECT_EQ(pass({corner, no_unit}), (V{{1, 4, 1}, {1, 1, 1}}));
-  EXPECT_EQ(Effect_State[no_unit][4], 1);   // the energy booster gives nothing
+  EXPECT_EQ(Effect_State[no_unit][4], EFFECT_READY);   // the energy booster gives nothing
   // Every step again: a repeated request changes nothing more.
   EXPECT_EQ(pass({corner}), (V{{1, 4, 1}}));
   // Out of the zone: the request to switch off.
@@ -245,15 +246,15 @@ TEST_F(FieldZones, WhoIsServed) {
   i32 rock = add(14, 2);            // takes no damage, is no unit
   Object_Unit_Type[rock] = 4;
   i32 shifted = ship(1, 0);         // does not collide now
-  Effect_State[shifted][3] = 5;
+  Effect_State[shifted][3] = EFFECT_ENGAGED_OWN;
   i32 zone = field(CLOAKING_FIELD, 0, 0, 100000);
   Object_Fleet_No[building] = Object_Fleet_No[rock] = 0;
   Object_Fleet_No[shifted] = 0;
-  for (i32 o : {building, rock}) Effect_State[o][0] = 1;
+  for (i32 o : {building, rock}) Effect_State[o][0] = EFFECT_READY;
   apply_field_zones();
-  EXPECT_EQ(Effect_State[building][0], 4);
-  EXPECT_EQ(Effect_State[rock][0], 1);
-  EXPECT_EQ(Effect_State[shifted][0], 1);
+  EXPECT_EQ(Effect_State[building][0], EFFECT_SWITCHING_ON_OUTSIDE);
+  EXPECT_EQ(Effect_State[rock][0], EFFECT_READY);
+  EXPECT_EQ(Effect_State[shifted][0], EFFECT_READY);
   (void)zone;
 }
 

@@ -17,6 +17,7 @@
 #include "ui/pilot.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -146,7 +147,7 @@ TEST_F(Passes, AMagBombSticksWithoutDamageAndStaysFreeWhenNoChildSlotIsLeft) {
   EXPECT_EQ(Object_Translate[bomb][0], 0);   // it struck at the target's centre plane
   EXPECT_EQ(Object_Speed[bomb], 0);
   EXPECT_EQ(Object_Desired_Speed[bomb], 0);
-  EXPECT_EQ(Object_Strategy[bomb], 40);
+  EXPECT_EQ(Object_Strategy[bomb], STRATEGY_STUCK_MAG_BOMB);
   EXPECT_EQ(Object_Energy[target], 1000);
   EXPECT_EQ(rec.count("weapon_hit"), 0);
   EXPECT_EQ(rec.count("explode_object"), 0);
@@ -162,7 +163,7 @@ TEST_F(Passes, AMagBombSticksWithoutDamageAndStaysFreeWhenNoChildSlotIsLeft) {
   collide_shots();
   EXPECT_EQ(Object_Parent[second], ROOT_PARENT);
   EXPECT_EQ(Object_Position[second][0], 8000);
-  EXPECT_EQ(Object_Strategy[second], 40);
+  EXPECT_EQ(Object_Strategy[second], STRATEGY_STUCK_MAG_BOMB);
   EXPECT_EQ(Object_Speed[second], 0);
 }
 
@@ -326,7 +327,7 @@ TEST_F(Passes, AWarpFieldSlowsEnemiesNotAllies) {
 TEST_F(Passes, AKamikazeRunEndsAtAnyContactWithoutDamage) {
   i32 o = ship(0);
   Object_Type_No[o] = 141;
-  Object_Strategy[o] = 35;
+  Object_Strategy[o] = STRATEGY_KAMIKAZE;
   Write_Position[o][0] = 1000;
   Object_Speed[o] = 600;
   i32 t = ship(500, 2);

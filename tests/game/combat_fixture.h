@@ -41,7 +41,7 @@ class CombatTest : public testing::Test {
     Pilot_Invulnerable = 0;
     Pilot_Hit_Shake = 1;
     for (u32 &v : Pilot_Volumes) v = 100;
-    for (i32 k = 10; k <= 13; k++) ::Setup[k] = 1;
+    for (i32 k = SETUP_EXPLOSION_SPRITES; k <= SETUP_MULTI_POLYGON_DEBRIS; k++) ::Setup[k] = 1;
     Sound_Channels = 1;
     Weapon_Sound_First = 20;
     Hit_Sound_First = 68;

@@ -7,7 +7,7 @@
 #include "game/ai_steps.h"
 #include "game/collisions.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "platform/startup.h"
 #include "world/slots.h"
 
@@ -264,7 +264,7 @@ TEST_F(Combat, DogfightSpeedModes) {
 }
 
 TEST_F(Combat, DogfightCrowdedByMovingShipsBreaksOff) {
-  ::Setup[8] = 1;
+  ::Setup[SETUP_SMALL_OBSTACLE_PASS] = 1;
   Object_Speed[ship] = 300;
   Object_Max_Turn_Angle[ship] = 100;
   auto crowd = [&](i32 n) {

@@ -69,10 +69,10 @@ class EffectFrames : public Unit_World {
     Object_Parent[o] = ROOT_PARENT;
     Object_Player_No[o] = 0;
     for (i32 s = 0; s < NOF_EFFECT_SLOTS; ++s) {
-      Effect_State[o][s] = 1;
+      Effect_State[o][s] = EFFECT_READY;
       Effect_Charge[o][s] = 100;
     }
-    Effect_State[o][9] = 0;
+    Effect_State[o][9] = EFFECT_NONE;
     activate_unit(o);
     Write_Position[o][0] = x;
     Write_Position[o][1] = 0;
@@ -151,7 +151,7 @@ TEST_F(EffectFrames, FadeInCloakShiftAndSparks) {
     steps(16);
     draw();
   }
-  ASSERT_EQ(Effect_State[left][8], 1);
+  ASSERT_EQ(Effect_State[left][8], EFFECT_READY);
   EXPECT_EQ(light_in(0, W / 2), plain_left) << "fully restored";
 
   // The right one cloaks: fully engaged it is a faint shimmer.

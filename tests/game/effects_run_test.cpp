@@ -114,7 +114,7 @@ class EffectsRun : public Mission_Run {
   }
   // A device the unit type would carry: ready, with full charge.
   static void arm(i32 o, i32 slot) {
-    Effect_State[o][slot] = 1;
+    Effect_State[o][slot] = EFFECT_READY;
     Effect_Charge[o][slot] = 100;
   }
   static u16 grey(i32 v) { return static_cast<u16>((v << Red_Shift) | (v << Green_Shift) | (v << Blue_Shift)); }
@@ -150,7 +150,7 @@ TEST_F(EffectsRun, CloakForceFieldDrainAndPickUp) {
 
   // A team order's cloak and force field, with charge for both.
   for (i32 slot : {CLOAK, FORCE}) {
-    Effect_State[blue][slot] = 1;
+    Effect_State[blue][slot] = EFFECT_READY;
     Effect_Charge[blue][slot] = 100;
   }
   // Fleet 1's fighter drained to nothing: removed in the next step, in a
@@ -182,7 +182,7 @@ TEST_F(EffectsRun, CloakForceFieldDrainAndPickUp) {
   arm(blue, ELECTRIC);
   request_effect(blue, ELECTRIC, 0, 1);
   steps(1);
-  EXPECT_EQ(Effect_State[blue][ELECTRIC], 5);
+  EXPECT_EQ(Effect_State[blue][ELECTRIC], EFFECT_ENGAGED_OWN);
   const auto traces = [] {
     const std::string log = read_log_file();
     i32 n = 0;
@@ -271,8 +271,8 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   // energy goes to the fleet's storage, and the fleet pays 2 % of 2000.
   add_credits(0, 1000);
   EXPECT_EQ(blue.Cdt_Left, 1000);
-  for (i32 k = 0; k < 400 && Effect_State[boost][DEMATERIALISE] != 1; k++) ASSERT_TRUE(step());
-  ASSERT_EQ(Effect_State[boost][DEMATERIALISE], 1) << "the boost is ready to be taken";
+  for (i32 k = 0; k < 400 && Effect_State[boost][DEMATERIALISE] != EFFECT_READY; k++) ASSERT_TRUE(step());
+  ASSERT_EQ(Effect_State[boost][DEMATERIALISE], EFFECT_READY) << "the boost is ready to be taken";
   // Meanwhile the teleporter's own passes may have sold what its full pools
   // could not hold, and a blast near a gate of the fleet may have cost it
   // (gates pay for their hits); the boost costs 40 of what it has now.
@@ -311,8 +311,8 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   // Production builds it anew: activated at the fleet's gate with full
   // energy, sent to a free point, its materialise slot armed and asked on.
   activate_unit(cruiser);
-  Effect_State[cruiser][DEMATERIALISE] = 0;
-  Effect_State[cruiser][MATERIALISE] = 1;
+  Effect_State[cruiser][DEMATERIALISE] = EFFECT_NONE;
+  Effect_State[cruiser][MATERIALISE] = EFFECT_READY;
   Effect_Charge[cruiser][MATERIALISE] = 100;
   request_effect(cruiser, MATERIALISE, 0, 1);
   EXPECT_EQ(Object_Active[cruiser], 1);
@@ -333,11 +333,11 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   std::vector<i32> values;
   u32 last_time = Game_Time.load();
   bool greys_right = true;
-  for (i32 k = 0; k < 400 && Effect_State[cruiser][MATERIALISE] != 1; k++) {
+  for (i32 k = 0; k < 400 && Effect_State[cruiser][MATERIALISE] != EFFECT_READY; k++) {
     const i32 before = Effect_Value[cruiser][MATERIALISE];
     ASSERT_TRUE(step());
     const i32 v = Effect_Value[cruiser][MATERIALISE];
-    if (Effect_State[cruiser][MATERIALISE] == 8 && v == 15 && values.empty()) {
+    if (Effect_State[cruiser][MATERIALISE] == EFFECT_SWITCHING_OFF && v == 15 && values.empty()) {
       greys_right &= all_faces(cruiser, [](const Face &f) { return f.Type_In_Use == FILTER && f.Color == grey(0); });
       last_time = Game_Time.load();
       values.push_back(v);
@@ -354,8 +354,8 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   for (i32 v = 14; v >= -31; v--) expected.push_back(v);
   EXPECT_EQ(values, expected) << "46 steps after the first";
   EXPECT_TRUE(greys_right);
-  EXPECT_EQ(Effect_State[cruiser][MATERIALISE], 1);
-  EXPECT_EQ(Effect_State[cruiser][DEMATERIALISE], 1) << "slot 9 ready";
+  EXPECT_EQ(Effect_State[cruiser][MATERIALISE], EFFECT_READY);
+  EXPECT_EQ(Effect_State[cruiser][DEMATERIALISE], EFFECT_READY) << "slot 9 ready";
   EXPECT_EQ(Effect_Charge[cruiser][DEMATERIALISE], 100);
   EXPECT_TRUE(ambient_is_base(cruiser));
   EXPECT_TRUE(all_faces(cruiser, [](const Face &f) { return f.Type_In_Use == f.Type && f.Color == f.Base_Color; }));
@@ -395,8 +395,8 @@ TEST_F(EffectsRun, MaterialiseBoosterShiftAndTeleporter) {
   EXPECT_EQ(Object_Active[shield], 1) << "the shield glows";
   ASSERT_TRUE(is_effect_engaged(cruiser, SHIFT)) << "still shifted";
   order_team_effect(SHIFT);   // engaged: the same order switches it off
-  for (i32 k = 0; k < 100 && Effect_State[cruiser][SHIFT] != 1; k++) ASSERT_TRUE(step());
-  EXPECT_EQ(Effect_State[cruiser][SHIFT], 1);
+  for (i32 k = 0; k < 100 && Effect_State[cruiser][SHIFT] != EFFECT_READY; k++) ASSERT_TRUE(step());
+  EXPECT_EQ(Effect_State[cruiser][SHIFT], EFFECT_READY);
   EXPECT_TRUE(ambient_is_base(cruiser));
   for (i32 k = 0; k < Object_Nof_Face[cruiser]; k++)
     EXPECT_EQ(Universe_Face[Object_First_Face[cruiser] + k].Type_In_Use, face_types[k]) << "face " << k;

@@ -17,7 +17,7 @@ class Effects : public Unit_World {
     i32 o = unit(fleet, 0, type);
     Object_Active[o] = 1;
     for (i32 s = 0; s < NOF_EFFECT_SLOTS; ++s) {
-      Effect_State[o][s] = 1;
+      Effect_State[o][s] = EFFECT_READY;
       Effect_Charge[o][s] = 100;
       Effect_Time[o][s] = Game_Time;
     }
@@ -74,30 +74,30 @@ TEST_F(Effects, OwnDeviceNeedsChargeAndThePlayerNeverShifts) {
   i32 field = part(o, 158);
   Effect_Charge[o][5] = 25;
   request_effect(o, 5, 0, 1);
-  EXPECT_EQ(Effect_State[o][5], 1);
+  EXPECT_EQ(Effect_State[o][5], EFFECT_READY);
   request_effect(o, 5, 1, 1);
-  EXPECT_EQ(Effect_State[o][5], 4) << "an outside field needs no charge";
+  EXPECT_EQ(Effect_State[o][5], EFFECT_SWITCHING_ON_OUTSIDE) << "an outside field needs no charge";
   EXPECT_EQ(Object_Active[field], 0) << "and switches no field child";
-  Effect_State[o][5] = 1;
+  Effect_State[o][5] = EFFECT_READY;
   Effect_Charge[o][5] = 26;
   request_effect(o, 5, 0, 1);
-  EXPECT_EQ(Effect_State[o][5], 2);
+  EXPECT_EQ(Effect_State[o][5], EFFECT_SWITCHING_ON_OWN);
   EXPECT_EQ(Object_Active[field], 1);
 
   Player_Object = static_cast<u32>(o);
   for (i32 source : {0, 1}) {
     request_effect(o, 3, source, 1);
-    EXPECT_EQ(Effect_State[o][3], 1);
+    EXPECT_EQ(Effect_State[o][3], EFFECT_READY);
   }
 }
 
 TEST_F(Effects, ChargeAndDrain) {
   i32 o = ready_unit();
-  Effect_State[o][1] = 5;   // stealth, engaged by the own device
+  Effect_State[o][1] = EFFECT_ENGAGED_OWN;   // stealth, engaged by the own device
   Effect_Charge[o][1] = 11;
-  Effect_State[o][2] = 7;   // engaged by an outside field only
+  Effect_State[o][2] = EFFECT_ENGAGED_OUTSIDE;   // engaged by an outside field only
   Effect_Charge[o][2] = 50;
-  Effect_State[o][4] = 5;
+  Effect_State[o][4] = EFFECT_ENGAGED_OWN;
   Effect_Charge[o][4] = UNLIMITED_CHARGE;
   Effect_Value[o][4] = 100;
   Effect_Charge[o][0] = 40;  // ready: recharges
@@ -110,9 +110,9 @@ TEST_F(Effects, ChargeAndDrain) {
   EXPECT_EQ(Effect_Charge[o][0], 41);
   Game_Time += 92;
   update_effects(0);
-  EXPECT_EQ(Effect_State[o][1], 8) << "at 9 the next drain step switches it off";
+  EXPECT_EQ(Effect_State[o][1], EFFECT_SWITCHING_OFF) << "at 9 the next drain step switches it off";
   EXPECT_EQ(Effect_Charge[o][2], 50);
-  EXPECT_EQ(Effect_State[o][2], 7);
+  EXPECT_EQ(Effect_State[o][2], EFFECT_ENGAGED_OUTSIDE);
   EXPECT_EQ(Effect_Charge[o][4], UNLIMITED_CHARGE);
   Effect_Charge[o][0] = 100;
   Game_Time += 92;
@@ -120,11 +120,11 @@ TEST_F(Effects, ChargeAndDrain) {
   EXPECT_EQ(Effect_Charge[o][0], 100);
 
   // Both sources, then the own device lets go: the outside field holds it.
-  Effect_State[o][6] = 7;
+  Effect_State[o][6] = EFFECT_ENGAGED_OUTSIDE;
   request_effect(o, 6, 0, 1);
-  EXPECT_EQ(Effect_State[o][6], 6);
+  EXPECT_EQ(Effect_State[o][6], EFFECT_ENGAGED_BOTH);
   request_effect(o, 6, 0, 0);
-  EXPECT_EQ(Effect_State[o][6], 7);
+  EXPECT_EQ(Effect_State[o][6], EFFECT_ENGAGED_OUTSIDE);
 }
 
 TEST_F(Effects, GatesAndPickupsRunTheirSlotsOtherNonUnitsDoNot) {
@@ -135,7 +135,7 @@ TEST_F(Effects, GatesAndPickupsRunTheirSlotsOtherNonUnitsDoNot) {
   }
   Game_Time += 92;
   update_effects(0);
-  EXPECT_EQ(Effect_State[gate][0], 0);
+  EXPECT_EQ(Effect_State[gate][0], EFFECT_NONE);
   EXPECT_EQ(Effect_Charge[gate][1], 11);
   EXPECT_EQ(Effect_Charge[pickup][1], 11);
   EXPECT_EQ(Effect_State[rock][0], 12);
@@ -145,7 +145,7 @@ TEST_F(Effects, GatesAndPickupsRunTheirSlotsOtherNonUnitsDoNot) {
 TEST_F(Effects, CloakTakes46StepsOnAndTenOff) {
   i32 o = ready_unit();
   request_effect(o, 0, 0, 1);
-  ASSERT_EQ(Effect_State[o][0], 2);
+  ASSERT_EQ(Effect_State[o][0], EFFECT_SWITCHING_ON_OWN);
   // Thirty darkening steps (-30 .. -1) take the ambient down by 16 each.
   for (i32 n = 0; n < 30; ++n) {
     Game_Time += 23;
@@ -166,16 +166,16 @@ TEST_F(Effects, CloakTakes46StepsOnAndTenOff) {
 
 TEST_F(Effects, MaterialiseAndDematerialise) {
   i32 o = ready_unit();
-  Effect_State[o][9] = 0;
+  Effect_State[o][9] = EFFECT_NONE;
   Universe_Face[Object_First_Face[o]].Type = 4;
   Universe_Face[Object_First_Face[o]].Base_Color = 1234;
   request_effect(o, 8, 0, 1);
   Game_Time += 23;
   update_effects(0);   // the switch-on: grey 0 at once, then switching off from 15
-  EXPECT_EQ(Effect_State[o][8], 8);
+  EXPECT_EQ(Effect_State[o][8], EFFECT_SWITCHING_OFF);
   EXPECT_EQ(Universe_Face[Object_First_Face[o]].Color, 0);
   EXPECT_EQ(steps_until(o, 8, 1), 46);
-  EXPECT_EQ(Effect_State[o][9], 1);
+  EXPECT_EQ(Effect_State[o][9], EFFECT_READY);
   EXPECT_EQ(Effect_Charge[o][9], 100);
   EXPECT_EQ(Universe_Face[Object_First_Face[o]].Type_In_Use, 4);
   EXPECT_EQ(Universe_Face[Object_First_Face[o]].Color, 1234);
@@ -183,10 +183,10 @@ TEST_F(Effects, MaterialiseAndDematerialise) {
   request_effect(o, 9, 0, 1);
   Game_Time += 23;
   update_effects(0);
-  EXPECT_EQ(Effect_State[o][9], 8);
+  EXPECT_EQ(Effect_State[o][9], EFFECT_SWITCHING_OFF);
   EXPECT_EQ(steps_until(o, 9, 0), 46);   // 30 darkening, 16 greys
   EXPECT_EQ(Object_Active[o], 0);
-  EXPECT_EQ(Effect_State[o][8], 0);
+  EXPECT_EQ(Effect_State[o][8], EFFECT_NONE);
 }
 
 TEST_F(Effects, DimensionalShiftTurnsImagesTransparentWhenEngaged) {

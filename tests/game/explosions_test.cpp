@@ -11,6 +11,7 @@
 #include "game/ai.h"
 #include "game/explosions.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -66,8 +67,8 @@ TEST_F(ExplosionTest, SpriteCountFollowsTheSize) {
     SCOPED_TRACE(c.what);
     wb_reset_world();
     make_pools(c.sprites_free);
-    ::Setup[10] = c.setup10;
-    ::Setup[11] = ::Setup[12] = ::Setup[13] = 0;
+    ::Setup[SETUP_EXPLOSION_SPRITES] = c.setup10;
+    ::Setup[SETUP_DOT_DEBRIS] = ::Setup[SETUP_POLYGON_DEBRIS] = ::Setup[SETUP_MULTI_POLYGON_DEBRIS] = 0;
     i32 o = add_victim(c.type, c.radius);
     explode_object(o);
     EXPECT_EQ(Object_Active[o], 0);
@@ -97,7 +98,7 @@ TEST_F(ExplosionTest, FirstSpriteIsScaledByTheExplosionSize) {
     EXPECT_EQ(Object_Rayon[first], (i32)((m + m / 4) / 100));
     EXPECT_EQ(Object_Light_Radius[first], 8 * Object_Rayon[first]);
     EXPECT_EQ(Local_Coordinate[Object_First_Coord[first]][2], 0);
-    EXPECT_EQ(Object_Strategy[first], 3);
+    EXPECT_EQ(Object_Strategy[first], STRATEGY_EXPLOSION);
     EXPECT_EQ(Object_Energy[first], 1000);
     EXPECT_EQ(Object_Fleet_No[first], 1);
   }
@@ -128,13 +129,13 @@ TEST_F(ExplosionTest, BigExplosionThrowsDebrisTwiceAndSoundsTwice) {
     EXPECT_EQ(f.Nof_Sides, 4);
     EXPECT_EQ(f.Visible_Sides, 1);
     EXPECT_EQ(f.Owner, p);
-    EXPECT_EQ(Object_Strategy[p], 17);
+    EXPECT_EQ(Object_Strategy[p], STRATEGY_DEBRIS);
     EXPECT_GT(Object_Strategy_Time[p], now());
   }
   // Without a debris setting no piece of that kind.
   wb_reset_world();
   make_pools(40);
-  ::Setup[12] = 0;
+  ::Setup[SETUP_POLYGON_DEBRIS] = 0;
   o = add_victim(22, 4001);
   explode_object(o);
   EXPECT_EQ(active_of(3), 0);
@@ -252,7 +253,7 @@ TEST(ExactDivider, GivesTheIntegerQuotient) {
 TEST_F(ExplosionTest, KamikazeBlast) {
   make_pools(10);
   i32 kamikaze = add(141, 1, 0, 0, 0);
-  Object_Strategy[kamikaze] = 35;
+  Object_Strategy[kamikaze] = STRATEGY_KAMIKAZE;
   i32 gaps[] = {0, 2000, 3500};
   i32 losses[] = {5000, 2143, 0};   // gap x 5000 / 3500 - 5000, toward zero
   i32 victims[3];
@@ -306,7 +307,7 @@ TEST_F(ExplosionTest, ShockWaves) {
     waves++;
     EXPECT_LT(e, 8u);
     EXPECT_EQ(Object_Energy[w], 321);
-    EXPECT_EQ(Object_Strategy[w], 45);
+    EXPECT_EQ(Object_Strategy[w], STRATEGY_SHOCK_WAVE);
     EXPECT_EQ(Object_Scale_Stage[w], 1);
   }
   EXPECT_EQ(waves, 1);

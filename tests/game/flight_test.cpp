@@ -16,6 +16,7 @@
 #include "ui/missions.h"
 #include "world/neighbours.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -380,13 +381,13 @@ TEST_F(ResetShip, TheShipStartsFullAtTheEndOfItsRoute) {
   Object_Energy[ship] = 5;
   Player_Yaw_Rate = 50;
   Object_Target[ship] = 3;
-  Object_Strategy[ship] = 9;
+  Object_Strategy[ship] = STRATEGY_DOGFIGHT;
   Mission[4].Type = 1;
   reset_player_ship();
   EXPECT_EQ(Object_Energy[ship], 1000);
   EXPECT_EQ(Player_Yaw_Rate, 0);
   EXPECT_EQ(Object_Target[ship], 0);
-  EXPECT_EQ(Object_Strategy[ship], 0);
+  EXPECT_EQ(Object_Strategy[ship], STRATEGY_PENDING_ATTACK);
   EXPECT_EQ(Object_Speed[ship], 100);
   EXPECT_EQ(Object_Desired_Speed[ship], 100);
   EXPECT_EQ(Object_Position[ship][0], 1111);

@@ -15,6 +15,7 @@
 #include "unit_world.h"
 #include "world/frame.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -59,14 +60,14 @@ TEST_F(FrameJobs, ProductionIsPacedPerFleetAndPerPass) {
 TEST_F(FrameJobs, PickupsShimmerAgainOnceTheirFadeEnds) {
   i32 idle = unit(1, 10, 44), fading = unit(1, 10, 44), off = unit(1, 10, 44);
   Object_Active[idle] = Object_Active[fading] = 1;
-  Effect_State[idle][9] = 1;
-  Effect_State[fading][8] = 8;
+  Effect_State[idle][9] = EFFECT_READY;
+  Effect_State[fading][8] = EFFECT_SWITCHING_OFF;
   repeat_pickup_materialise();
-  EXPECT_EQ(Effect_State[idle][8], 2) << "switching on again";
+  EXPECT_EQ(Effect_State[idle][8], EFFECT_SWITCHING_ON_OWN) << "switching on again";
   EXPECT_EQ(Effect_Charge[idle][8], 100);
-  EXPECT_EQ(Effect_State[idle][9], 0);
-  EXPECT_EQ(Effect_State[fading][8], 8);
-  EXPECT_EQ(Effect_State[off][8], 0);
+  EXPECT_EQ(Effect_State[idle][9], EFFECT_NONE);
+  EXPECT_EQ(Effect_State[fading][8], EFFECT_SWITCHING_OFF);
+  EXPECT_EQ(Effect_State[off][8], EFFECT_NONE);
 }
 
 TEST_F(FrameJobs, DelayedUpgradesCompleteOnHandSetOrders) {
@@ -207,7 +208,7 @@ TEST_F(Generators, BatchesStayWithinTheAtOnceLimitAndDieOnTheirTick) {
   update_generators();
   EXPECT_EQ(live(), 3) << "four asked, three allowed";
   EXPECT_EQ(Object_Nof_Generated[gen], 1);
-  EXPECT_EQ(Object_Strategy[first], 47);
+  EXPECT_EQ(Object_Strategy[first], STRATEGY_GENERATED);
   EXPECT_EQ(Object_Death_Time[first], static_cast<i32>(Game_Time) + 100);
   EXPECT_EQ(Generated_Flag[first], 1);
   EXPECT_EQ(Object_Energy[first], 5);
@@ -228,7 +229,7 @@ TEST_F(Generators, AFullRunCreatesNothing) {
   Object_Type_No[first] = 33;
   update_generators();
   EXPECT_EQ(Object_Type_No[first], 33);
-  EXPECT_EQ(Object_Strategy[first + 1], 0);
+  EXPECT_EQ(Object_Strategy[first + 1], STRATEGY_PENDING_ATTACK);
 }
 
 TEST_F(Generators, SmallClassNineGeneratorsOnlyAge) {

@@ -22,6 +22,7 @@
 #include "world/objects.h"
 #include "world/neighbours.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -252,7 +253,7 @@ TEST_F(GameFrame, ActiveListHoldsTheObjectsSwitchedOnInOrder) {
 TEST_F(GameFrame, TimedRemovalOfFixedObjects) {
   i32 fixed = add(), turning = add();
   for (i32 o : {fixed, turning}) {
-    Object_Strategy[o] = 50;
+    Object_Strategy[o] = STRATEGY_TIMED;
     Object_Strategy_Time[o] = 1010;
   }
   Object_Max_Turn_Angle[turning] = 10;

@@ -14,6 +14,7 @@
 #include "game/freespot.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -49,7 +50,7 @@ i32 plain_free_spot(const i32 *centre, i32 *out, i32 object, i32 *grid) {
         } else {
           const i64 reach = s + 2 * (i64)Object_Rayon[o];
           taken = gap(p, Object_Position[o]) < reach ||
-                  (Object_Strategy[o] == 29 && gap(p, Object_Destination[o]) < reach);
+                  (Object_Strategy[o] == STRATEGY_GO_TO_POINT && gap(p, Object_Destination[o]) < reach);
         }
         if (taken) grid[index] = 1;
       }
@@ -75,7 +76,7 @@ void search_and_send(const i32 centre[3], i32 searcher, i32 world, i32 call) {
   ASSERT_EQ(find_free_spot(centre, got, searcher), expected) << world << " " << call;
   EXPECT_EQ(std::memcmp(want, got, sizeof want), 0) << world << " " << call;
   EXPECT_EQ(std::memcmp(grid, Free_Spot_Grid, sizeof grid), 0) << world << " " << call;
-  Object_Strategy[searcher] = 29;
+  Object_Strategy[searcher] = STRATEGY_GO_TO_POINT;
   for (i32 k = 0; k < 3; ++k) Object_Destination[searcher][k] = got[k];
 }
 
@@ -156,7 +157,7 @@ TEST(FreeSpotShortcut, FollowsEveryChangeBetweenSearches) {
       switch (change(rng)) {
         case 0: Object_Active[o] = !Object_Active[o]; break;
         case 1: Write_Position[o][call % 3] += pos(rng); break;
-        case 2: Object_Strategy[o] = Object_Strategy[o] == 29 ? 0 : 29; break;
+        case 2: Object_Strategy[o] = Object_Strategy[o] == STRATEGY_GO_TO_POINT ? 0 : 29; break;
         case 3: Object_Destination[o][call % 3] = Object_Position[o][call % 3] + pos(rng); break;
         case 4: Write_Rayon[o] = rad(rng) * (pick(rng) == 0 ? 8 : 1); break;
         case 5: Object_Max_Turn_Angle[o] = Object_Max_Turn_Angle[o] > 0 ? 0 : 1; break;
@@ -209,7 +210,7 @@ TEST(FreeSpotShortcut, APointTakenLastTimeIsTestedAgain) {
       Object_Max_Turn_Angle[o] = 1;
       Write_Position[o][0] = -900000;
     }
-    Object_Strategy[blocker] = 29;
+    Object_Strategy[blocker] = STRATEGY_GO_TO_POINT;
     for (i32 k = 0; k < 3; ++k) Object_Destination[blocker][k] = centre[k];
     i32 got[3];
     ASSERT_EQ(find_free_spot(centre, got, other), 1) << c.what;
@@ -219,7 +220,7 @@ TEST(FreeSpotShortcut, APointTakenLastTimeIsTestedAgain) {
     if (c.change == 1) Object_Active[blocker] = 0;
     if (c.change == 2) Object_Type_No[blocker] = 7;
     if (c.change == 3) Nof_Universe_Object = (u32)blocker;
-    if (c.change == 4) Object_Strategy[blocker] = 0;
+    if (c.change == 4) Object_Strategy[blocker] = STRATEGY_PENDING_ATTACK;
     i32 want[3], grid[27];
     ASSERT_EQ(plain_free_spot(centre, want, searcher, grid), 1) << c.what;
     EXPECT_EQ(std::memcmp(want, centre, sizeof want), 0) << c.what;
@@ -249,13 +250,13 @@ TEST(FreeSpotShortcut, ARunOfSendsSeesWhatThePlainSearchSees) {
         const i32 o = objects[(size_t)pick(rng) * 17 % objects.size() + (size_t)n % 7];
         Write_Position[o][n % 3] += pos(rng) / 10;
         if (n % 5 == 0) Object_Active[o] = !Object_Active[o];
-        if (n % 4 == 0) Object_Strategy[o] = Object_Strategy[o] == 29 ? 0 : 29;
+        if (n % 4 == 0) Object_Strategy[o] = Object_Strategy[o] == STRATEGY_GO_TO_POINT ? 0 : 29;
       }
       const i32 centre[3] = {pos(rng) / 6, pos(rng) / 6, pos(rng) / 6};
       Spot_Search_Run sends;
       for (i32 call = 0; call < 40; ++call) {
         const i32 searcher = objects[(size_t)(run * 31 + call * 7) % objects.size()];
-        Object_Strategy[searcher] = 29;
+        Object_Strategy[searcher] = STRATEGY_GO_TO_POINT;
         if (call % 5 == 0) Write_Rayon[searcher] = rad(rng);
         if (call % 7 == 0) Write_Position[searcher][0] = centre[0] + pos(rng) / 20;
         if (call % 11 == 0) Object_Active[searcher] = 1;

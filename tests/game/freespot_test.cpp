@@ -10,6 +10,7 @@
 #include "support/random_script.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -99,7 +100,7 @@ TEST_F(FreeSpot, WalkStopsAtTheFirstFreeCandidateAndMayWriteOverItsCentre) {
 
 TEST_F(FreeSpot, WalkAvoidsThePointAnotherUnitHeadsFor) {
   i32 other = add(SHIP, 500000, 0, 0, 10);
-  Object_Strategy[other] = 29;
+  Object_Strategy[other] = STRATEGY_GO_TO_POINT;
   Object_Destination[other][0] = 1000;
   const i32 centre[3] = {0, 0, 0};
   i32 out[3];
@@ -183,13 +184,13 @@ TEST_F(FreeSpot, AGoToPointBlocksTheLattice) {
   const i32 centre[3] = {0, 100000, 0};
   i32 out[3];
   i32 ship = add(SHIP, 900000, 0, 0, 100);
-  Object_Strategy[ship] = 29;
+  Object_Strategy[ship] = STRATEGY_GO_TO_POINT;
   Object_Destination[ship][0] = 0;
   Object_Destination[ship][1] = 100000;
   Object_Destination[ship][2] = 0;
   EXPECT_EQ(find_free_spot(centre, out, searcher), 1);
   EXPECT_EQ(out[0], -3000);
-  Object_Strategy[ship] = 0;
+  Object_Strategy[ship] = STRATEGY_PENDING_ATTACK;
   EXPECT_EQ(find_free_spot(centre, out, searcher), 1);
   EXPECT_EQ(out[0], 0);
 }

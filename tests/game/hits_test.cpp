@@ -3,6 +3,8 @@
 
 #include "combat_fixture.h"
 #include "game/hits.h"
+#include "world/effect_slots.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -74,7 +76,7 @@ TEST_F(HitsTest, EnergyStaysWithinItsRange) {
   EXPECT_EQ(Object_Energy[o], 2000);
   change_energy(o, INT32_MIN);   // no overflow on the way
   EXPECT_EQ(Object_Energy[o], 0);
-  Effect_State[o][7] = 6;        // doubled: still no overflow
+  Effect_State[o][7] = EFFECT_ENGAGED_BOTH;        // doubled: still no overflow
   change_energy(o, 0x7fffffff);
   EXPECT_EQ(Object_Energy[o], 2000);
   Object_Max_Energy[o] = 0;
@@ -310,7 +312,7 @@ class ReactTest : public CombatTest {
 };
 
 TEST_F(ReactTest, NoReactionForThePlayerRemoteUnitsOrNoAttacker) {
-  Object_Strategy[unit] = 0;
+  Object_Strategy[unit] = STRATEGY_PENDING_ATTACK;
   Player_Object = (u32)unit;
   react_to_hit(attacker, unit);
   EXPECT_EQ(Object_Target[unit], 0);
@@ -324,7 +326,7 @@ TEST_F(ReactTest, NoReactionForThePlayerRemoteUnitsOrNoAttacker) {
   for (i32 nobody : {0, 1, (i32)Nof_Universe_Object, -1}) {
     react_to_hit(nobody, unit);
     EXPECT_EQ(Object_Target[unit], attacker) << nobody;
-    EXPECT_EQ(Object_Strategy[unit], 0) << nobody;
+    EXPECT_EQ(Object_Strategy[unit], STRATEGY_PENDING_ATTACK) << nobody;
   }
 }
 
@@ -379,14 +381,14 @@ TEST_F(ReactTest, FirstMatchingRuleDecides) {
 
 TEST_F(ReactTest, ABadlyDamagedUnitTumbles) {
   Object_Energy[unit] = 160;   // 8 percent
-  Object_Strategy[unit] = 9;
+  Object_Strategy[unit] = STRATEGY_DOGFIGHT;
   Write_Rayon[unit] = 2000;
   // Coin for the tumble, no electric effect, a speed of 60, life 300; spin on
   // the yaw axis, 200, negative; the other two 40 and -20.
   script_random_values({1, 0, 1, 60, 300, 1, 200, 1, 40, -20});
   react_to_hit(attacker, unit);
   EXPECT_EQ(random_script_left(), 0);
-  EXPECT_EQ(Object_Strategy[unit], 17);
+  EXPECT_EQ(Object_Strategy[unit], STRATEGY_DEBRIS);
   EXPECT_EQ(Object_Shooter[unit], attacker);
   EXPECT_EQ(Object_Speed[unit], 60);
   EXPECT_EQ(Object_Desired_Speed[unit], 60);
@@ -404,17 +406,17 @@ TEST_F(ReactTest, ABadlyDamagedUnitTumbles) {
   EXPECT_EQ(Object_Thrust_Pitch[unit], -150);
   // A coin of 0 lets it fight on, here with damage it accepts.
   Object_Acceptable_Damage[unit] = 100;
-  Object_Strategy[unit] = 0;
+  Object_Strategy[unit] = STRATEGY_PENDING_ATTACK;
   script_random_values({0});
   react_to_hit(attacker, unit);
-  EXPECT_EQ(Object_Strategy[unit], 10);
+  EXPECT_EQ(Object_Strategy[unit], STRATEGY_KEEP_STATION);
 }
 
 TEST_F(ReactTest, StructuresOfAComputerFleetCallADefender) {
   Object_Type_No[unit] = 31;   // a building
   // An idle ship of the same fleet, staying where it is.
   i32 defender = add(16, 0, 9000, 0);
-  Object_Strategy[defender] = 28;
+  Object_Strategy[defender] = STRATEGY_STAY;
   Object_Combat_Mode[defender] = 2;
   Fleet[0].Contr = 0;
   react_to_hit(attacker, unit);
@@ -427,10 +429,10 @@ TEST_F(ReactTest, StructuresOfAComputerFleetCallADefender) {
 TEST_F(ReactTest, ElectricArc) {
   Weapon_Blast_Radius[9] = 1500;
   i32 arc = add(82);
-  Object_Strategy[arc] = 39;
+  Object_Strategy[arc] = STRATEGY_STRAIGHT_SHOT;
   Object_Desired_Speed[arc] = 70;
   EXPECT_EQ(start_electric_arc(arc), arc);
-  EXPECT_EQ(Object_Strategy[arc], 43);
+  EXPECT_EQ(Object_Strategy[arc], STRATEGY_ELECTRIC_ARC);
   EXPECT_EQ(Object_Rayon[arc], 1500);
   EXPECT_EQ(Object_Scan_Time[arc], now());
   EXPECT_EQ(Object_Desired_Speed[arc], 0);

@@ -8,6 +8,7 @@
 #include "core/fixed.h"
 #include "game/frame.h"
 #include "game/orders.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -24,14 +25,14 @@ class Minefield : public AiWorld {
     Object_Speed[fighter] = Object_Desired_Speed[fighter] = 400;
     Object_Max_Turn_Angle[fighter] = 100;
     Object_Max_Energy[fighter] = Object_Energy[fighter] = 1000000;
-    Object_Strategy[fighter] = 3;   // flies on, thinks nothing
+    Object_Strategy[fighter] = STRATEGY_EXPLOSION;   // flies on, thinks nothing
     for (int k = 0; k < 9; ++k) Object_Matrix[fighter][k] = (k % 4 == 0) ? FIXED_ONE_2_30 : 0;
     near_mines.clear();
     far_mines.clear();
     for (int k = 0; k < 40; ++k) {
       bool near = k % 2 == 0;
       i32 m = add(MINE, 0, near ? 2000 + 400 * k : 300000 + 1000 * k, 0, 15000 * (k + 1));
-      Object_Strategy[m] = 42;
+      Object_Strategy[m] = STRATEGY_MINE;
       Object_Range[m] = 20000;
       Object_Max_Speed[m] = 300;
       Object_Max_Turn_Angle[m] = 100;

@@ -8,6 +8,7 @@
 #include "support/recorder.h"
 #include "unit_world.h"
 #include "world/neighbours.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -191,7 +192,7 @@ TEST_F(Missions, AShieldWithoutModulesCollapsesInABattle) {
   Object_Active[module] = 0;
   advance(183);
   update_mission();
-  EXPECT_EQ(Object_Strategy[shield], 25);
+  EXPECT_EQ(Object_Strategy[shield], STRATEGY_COLLAPSING_SHIELD);
   EXPECT_EQ(MisLogicStg, 5);
   ASSERT_EQ(rec.count("screen_message"), 1);
   EXPECT_EQ(rec.calls_of("screen_message")[0].text, Game_Message(267));
@@ -210,7 +211,7 @@ TEST_F(Missions, AShieldWithoutModulesCollapsesInABattle) {
   advance(5);
   run_battle_mission();
   EXPECT_EQ(Object_Active[shield], 0);
-  EXPECT_EQ(Object_Strategy[shield], 0);
+  EXPECT_EQ(Object_Strategy[shield], STRATEGY_PENDING_ATTACK);
   EXPECT_EQ(MisLogicStg, 7);   // no face was lost in this pass
   EXPECT_EQ(rec.count("screen_message"), 1);
 }
@@ -235,7 +236,7 @@ TEST_F(Missions, ShieldsOutsideARunningBattleDissolveWithoutTouchingTheStage) {
       advance(183);
       update_mission();
     }
-    EXPECT_EQ(Object_Strategy[shield], 0);
+    EXPECT_EQ(Object_Strategy[shield], STRATEGY_PENDING_ATTACK);
     EXPECT_EQ(Object_Active[shield], 0);
     EXPECT_EQ(Object_Nof_Face[shield], 0);
     EXPECT_EQ(MisLogicStg, c.stage);
@@ -269,26 +270,26 @@ TEST_F(Missions, StraysAreRecalledWithTwoExceptions) {
   Recall_Time = Game_Time.load();
   advance(910);   // not more than 910 ticks since the last recall
   recall_strays();
-  EXPECT_EQ(Object_Strategy[plain], 3);
+  EXPECT_EQ(Object_Strategy[plain], STRATEGY_EXPLOSION);
   advance(1);
   recall_strays();
-  EXPECT_EQ(Object_Strategy[plain], 24);
-  EXPECT_EQ(Object_Strategy[hunting_inside], 26);
-  EXPECT_EQ(Object_Strategy[hunting_outside], 24);
-  EXPECT_EQ(Object_Strategy[going_home], 29);
-  EXPECT_EQ(Object_Strategy[going_away], 24);
-  EXPECT_EQ(Object_Strategy[player], 3);
-  EXPECT_EQ(Object_Strategy[other_machine], 3);
-  EXPECT_EQ(Object_Strategy[parked], 3);
+  EXPECT_EQ(Object_Strategy[plain], STRATEGY_RETURN_TO_PLAYGROUND);
+  EXPECT_EQ(Object_Strategy[hunting_inside], STRATEGY_CHASE);
+  EXPECT_EQ(Object_Strategy[hunting_outside], STRATEGY_RETURN_TO_PLAYGROUND);
+  EXPECT_EQ(Object_Strategy[going_home], STRATEGY_GO_TO_POINT);
+  EXPECT_EQ(Object_Strategy[going_away], STRATEGY_RETURN_TO_PLAYGROUND);
+  EXPECT_EQ(Object_Strategy[player], STRATEGY_EXPLOSION);
+  EXPECT_EQ(Object_Strategy[other_machine], STRATEGY_EXPLOSION);
+  EXPECT_EQ(Object_Strategy[parked], STRATEGY_EXPLOSION);
   EXPECT_EQ(Recall_Time, Game_Time.load());
 
   // An intro or a mission without the player's ship recalls no one, but
   // the time is stamped.
-  Object_Strategy[plain] = 3;
+  Object_Strategy[plain] = STRATEGY_EXPLOSION;
   GamLogic = 8;
   advance(911);
   recall_strays();
-  EXPECT_EQ(Object_Strategy[plain], 3);
+  EXPECT_EQ(Object_Strategy[plain], STRATEGY_EXPLOSION);
   EXPECT_EQ(Recall_Time, Game_Time.load());
 }
 

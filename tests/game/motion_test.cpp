@@ -11,6 +11,7 @@
 #include "game/neighbours.h"
 #include "motion_fixture.h"
 #include "world/neighbours.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -349,7 +350,7 @@ TEST_F(Motion, InAPauseAPlanetOrbitsWhileAShipStands) {
   i32 sun = add_ship(100, 0, 0);
   i32 planet = add_ship();
   Object_Class[planet] = 2;
-  Object_Strategy[planet] = 49;
+  Object_Strategy[planet] = STRATEGY_ORBIT;
   Object_Orbit_Center[planet] = sun;
   Object_Orbit_Radius[planet] = 1000;
   Object_Orbit_Step[planet] = 1000;
@@ -384,7 +385,7 @@ TEST_F(Motion, InAPauseAPlanetOrbitsWhileAShipStands) {
 
 TEST_F(Motion, AFreeSpinWaitsWhileTheObjectIsSeenBelowFourPixels) {
   i32 rock = add_ship();
-  Object_Strategy[rock] = 17;
+  Object_Strategy[rock] = STRATEGY_DEBRIS;
   Object_Max_Turn_Angle[rock] = 100;
   Object_Thrust_Yaw[rock] = 50;
   Object_Thrust_Roll[rock] = -20;
@@ -409,7 +410,7 @@ TEST_F(Motion, AFreeSpinWaitsWhileTheObjectIsSeenBelowFourPixels) {
 TEST_F(Motion, AShotInFlightMovesWithoutTurning) {
   i32 shot = add_unit(1000);
   Object_Class[shot] = 0;
-  Object_Strategy[shot] = 1;
+  Object_Strategy[shot] = STRATEGY_SLOW_HOMING;
   Object_Desired_Yaw[shot] = 4000;
   Object_Speed[shot] = Object_Desired_Speed[shot] = 700;
   update_object(shot);

@@ -7,7 +7,7 @@
 #include "game/ai_steps.h"
 #include "game/collisions.h"
 #include "game/orders.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "platform/startup.h"
 #include "world/pools.h"
 #include "world/slots.h"
@@ -159,7 +159,7 @@ TEST_F(Moves, AfterAnAreaShotItReversesFor910TicksFacingItsTarget) {
 
 TEST_F(Moves, ChargesHaveTheirSpeedFloorsAndIgnoreTheirTarget) {
   // The target straight ahead is the only thing the look-ahead could see.
-  ::Setup[8] = 1;
+  ::Setup[SETUP_SMALL_OBSTACLE_PASS] = 1;
   Object_Speed[ship] = 300;
   Object_Max_Turn_Angle[ship] = 100;
   Object_Max_Turn_Angle[enemy] = 100;

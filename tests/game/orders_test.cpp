@@ -7,6 +7,7 @@
 #include "support/recorder.h"
 #include "platform/timer.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -47,16 +48,16 @@ TEST(Orders, ForcedTargetsStayUntilReplacedByForceOrCleared) {
 TEST(Orders, StrategyStampsItsTimeEveryTime) {
   const i32 o = 4;
   Game_Time = 100;
-  EXPECT_EQ(set_strategy(o, 18), 1);
-  EXPECT_EQ(Object_Strategy[o], 18);
+  EXPECT_EQ(set_strategy(o, STRATEGY_HOLD_AND_FIRE), 1);
+  EXPECT_EQ(Object_Strategy[o], STRATEGY_HOLD_AND_FIRE);
   EXPECT_EQ(Object_Strategy_Time[o], 100);
   // The same strategy again renews the time.
   Game_Time = 250;
-  EXPECT_EQ(set_strategy(o, 18), 1);
+  EXPECT_EQ(set_strategy(o, STRATEGY_HOLD_AND_FIRE), 1);
   EXPECT_EQ(Object_Strategy_Time[o], 250);
   // Only the low 8 bits are kept.
   set_strategy(o, 256 + 42);
-  EXPECT_EQ(Object_Strategy[o], 42);
+  EXPECT_EQ(Object_Strategy[o], STRATEGY_MINE);
   clear_task_slot(o);
   EXPECT_EQ(Object_Task[o], 16);
   Game_Time = 0;
@@ -66,7 +67,7 @@ TEST(Orders, StrategyStampsItsTimeEveryTime) {
 
 TEST(RestoreMapZoom, OnlyAMapViewOnTheGameScreenIsZoomedBack) {
   Service_Recorder recorder;
-  ::Setup[5] = 4321;
+  ::Setup[SETUP_MAP_DISTANCE] = 4321;
   GamLogic = 8;   // the game screen is active
   struct {
     i32 view;

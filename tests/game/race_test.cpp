@@ -11,6 +11,7 @@
 #include "support/random_script.h"
 #include "support/recorder.h"
 #include "unit_world.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(Race_Course, RacersStartTheCourseWithTheirSpeedClasses) {
   i32 mid = racer(-8000, 3);
   build_type_object_lists();
   Player_Object = static_cast<u32>(player);
-  Object_Strategy[player] = 3;
+  Object_Strategy[player] = STRATEGY_EXPLOSION;
   for (auto &p : Player) p.Score_Block[SCORE_RACE_TIME] = 12;
   // m = 2000 at level 10: top 2000, low 2000 - 285 = 1715.
   script_random_values({5, 0, 6, 2, 1800});
@@ -131,7 +132,7 @@ TEST_F(Race_Course, RacersStartTheCourseWithTheirSpeedClasses) {
   EXPECT_EQ(random_ranges_asked().back(), (std::pair<i32, i32>{1715, 2000}));
   for (i32 o : {player, slow, fast, mid}) {
     SCOPED_TRACE(o);
-    EXPECT_EQ(Object_Strategy[o], 16);
+    EXPECT_EQ(Object_Strategy[o], STRATEGY_RACE);
     EXPECT_EQ(Object_Speed[o], 0);
     EXPECT_EQ(Object_Desired_Speed[o], 0);
     EXPECT_EQ(Object_First_Waypoint[o], 10);
@@ -211,11 +212,11 @@ TEST_F(Race_Course, BadGatesAndAFullTableAreRefused) {
     if (c.poles)
       for (i32 g = 0; g < 3; ++g) pole(g, 0, 1000 * g);
     i32 r = racer(-1000);
-    Object_Strategy[r] = 3;
+    Object_Strategy[r] = STRATEGY_EXPLOSION;
     build_type_object_lists();
     set_up_race();
     EXPECT_EQ(Nof_Waypoint, c.waypoints);
-    EXPECT_EQ(Object_Strategy[r], 3);
+    EXPECT_EQ(Object_Strategy[r], STRATEGY_EXPLOSION);
     EXPECT_EQ(Object_Speed[r], 900);
   }
 }

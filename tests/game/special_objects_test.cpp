@@ -6,6 +6,7 @@
 #include "game/orders.h"
 #include "world/pools.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/trees.h"
 
 namespace {
@@ -38,7 +39,7 @@ TEST_F(Special, FlownDistancesGrowForWeaponsInFlight) {
     EXPECT_EQ(Object_Distance[o], c.grows ? 1300 : 1000) << c.strategy;
   }
   i32 fast = add(MISSILE, 1);
-  Object_Strategy[fast] = 2;
+  Object_Strategy[fast] = STRATEGY_HOMING_WEAPON;
   Object_Speed[fast] = INT32_MAX;
   Object_Distance[fast] = INT32_MAX - 5;
   activate_list({fast});
@@ -49,17 +50,17 @@ TEST_F(Special, FlownDistancesGrowForWeaponsInFlight) {
 TEST_F(Special, ArcSizeInFlightAndAfter) {
   i32 arc = wb_add_object(96, 8, ELECTRIC_DETONATER_WEAPON);
   Object_Active[arc] = 1;
-  Object_Strategy[arc] = 39;
+  Object_Strategy[arc] = STRATEGY_STRAIGHT_SHOT;
   activate_list({arc});
   update_special_objects();
   EXPECT_EQ(Object_Rayon[arc], 2000);
   Weapon_Blast_Radius[9] = 7777;
-  Object_Strategy[arc] = 43;
+  Object_Strategy[arc] = STRATEGY_ELECTRIC_ARC;
   update_special_objects();
   EXPECT_EQ(Object_Rayon[arc], 7777);
 
   i32 other_shot = wb_add_object(96, 8, MISSILE);
-  Object_Strategy[other_shot] = 39;
+  Object_Strategy[other_shot] = STRATEGY_STRAIGHT_SHOT;
   Write_Rayon[other_shot] = 5;
   activate_list({other_shot});
   update_special_objects();
@@ -76,7 +77,7 @@ class Beams : public Special {
     target = add(FIGHTER, 0, 100, 200, 5300);
     beam = wb_add_object(8, 6, LASER);
     Object_Active[beam] = 1;
-    Object_Strategy[beam] = 44;
+    Object_Strategy[beam] = STRATEGY_LASER_BEAM;
     Object_Shooter[beam] = (i16)shooter;
     Object_Range[beam] = 20000;
     Object_Scan_Time[beam] = NOW - 10;
@@ -181,7 +182,7 @@ TEST_F(Special, DebrisWaitsForAQuarterOfTheExplosionsToBeFree) {
   for (int k = 0; k < 4; ++k) Object_Active[explosions[k]] = 0;
   Object_Active[explosions[4]] = Object_Active[explosions[11]] = 0;
   i32 debris = add(ONE_POLY_DEBRIS, 0);
-  Object_Strategy[debris] = 17;
+  Object_Strategy[debris] = STRATEGY_DEBRIS;
   Object_Strategy_Time[debris] = NOW;
   execute_strategy(debris);
   EXPECT_EQ(Object_Active[debris], 1) << "two free of 12 >> 2 = 3";
@@ -200,7 +201,7 @@ TEST_F(Special, DisabledUnitEndsOnlyWhenItIsARoot) {
   i32 part = add(FIGHTER, 0);
   Object_Parent[part] = (i16)unit;
   for (i32 o : {unit, part}) {
-    Object_Strategy[o] = 17;
+    Object_Strategy[o] = STRATEGY_DEBRIS;
     Object_Strategy_Time[o] = NOW;
     Object_Max_Energy[o] = Object_Energy[o] = 5000;
     execute_strategy(o);
@@ -211,7 +212,7 @@ TEST_F(Special, DisabledUnitEndsOnlyWhenItIsARoot) {
 
 TEST_F(Special, TimedEnds) {
   i32 arc = add(ELECTRIC_DETONATER_WEAPON, 1);
-  Object_Strategy[arc] = 43;
+  Object_Strategy[arc] = STRATEGY_ELECTRIC_ARC;
   Object_Scan_Time[arc] = NOW - 910;
   execute_strategy(arc);
   EXPECT_EQ(Object_Active[arc], 1);
@@ -220,7 +221,7 @@ TEST_F(Special, TimedEnds) {
   EXPECT_EQ(Object_Active[arc], 0) << "an arc lives 910 ticks";
 
   i32 wave = add(MISSILE, 1);
-  Object_Strategy[wave] = 45;
+  Object_Strategy[wave] = STRATEGY_SHOCK_WAVE;
   Object_Scale[wave][0] = 99;
   execute_strategy(wave);
   EXPECT_EQ(Object_Active[wave], 1);
@@ -231,7 +232,7 @@ TEST_F(Special, TimedEnds) {
   i32 ship = add(FIGHTER, 1);
   i32 fire = add(FIRE, 1);
   attach_child_object(ship, fire);
-  Object_Strategy[fire] = 50;
+  Object_Strategy[fire] = STRATEGY_TIMED;
   Object_Strategy_Time[fire] = NOW + 1;
   execute_strategy(fire);
   EXPECT_EQ(Object_Active[fire], 1);

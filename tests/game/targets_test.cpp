@@ -7,6 +7,7 @@
 #include "support/recorder.h"
 #include "ui/missions.h"
 #include "ui/pilot.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -129,7 +130,7 @@ class AiChoice : public AiWorld {
     chooser = add(FIGHTER, 1);
     Object_Max_Speed[chooser] = 500;
     Object_Range[chooser] = 10000;
-    Object_Strategy[chooser] = 28;
+    Object_Strategy[chooser] = STRATEGY_STAY;
   }
 };
 
@@ -204,7 +205,7 @@ TEST_F(AiChoice, TakingReportsAndChoosesTheAttack) {
   Service_Recorder rec;
   script_random_values({enemy, 0, 1, 15});
   choose_ai_target(chooser, 0x7fffffff);
-  EXPECT_EQ(Object_Strategy[chooser], 26) << "a mobile chooser in mode 2 chases";
+  EXPECT_EQ(Object_Strategy[chooser], STRATEGY_CHASE) << "a mobile chooser in mode 2 chases";
   ASSERT_EQ(rec.count("queue_target_event"), 1);
   EXPECT_EQ(rec.calls_of("queue_target_event")[0].args, std::vector<i32>{chooser});
 
@@ -253,7 +254,7 @@ TEST_F(AiChoice, NearestEnemyStrictlyWithinTheBound) {
 }
 
 TEST_F(AiChoice, IdleDefenderFilters) {
-  Object_Strategy[chooser] = 18;
+  Object_Strategy[chooser] = STRATEGY_HOLD_AND_FIRE;
   i32 attacker = add(FIGHTER, 0, 0, 0, 0);
   struct Case {
     const char *why;

@@ -7,6 +7,7 @@
 #include "support/recorder.h"
 #include "unit_world.h"
 #include "world/neighbours.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -93,7 +94,7 @@ TEST_F(UnitLife, ActivationAtTheGate) {
   EXPECT_EQ(Object_Position[o][0], 5000);
   EXPECT_EQ(Object_Position[o][2], -7000);
   EXPECT_EQ(Object_Previous_Position[o][2], -7000);
-  EXPECT_EQ(Object_Strategy[o], 29);
+  EXPECT_EQ(Object_Strategy[o], STRATEGY_GO_TO_POINT);
   // One unit short of the heading to the spot, through the wrap.
   EXPECT_EQ(Object_Pitch[o], add_angles(Object_Desired_Pitch[o], ANGLE_TURN - 1));
   EXPECT_EQ(Object_Yaw[o], add_angles(Object_Desired_Yaw[o], ANGLE_TURN - 1));

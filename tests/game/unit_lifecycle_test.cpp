@@ -25,10 +25,10 @@ class UnitLifecycle : public Unit_World {
   }
   void arm(i32 o) {
     for (i32 s = 0; s < NOF_EFFECT_SLOTS; ++s) {
-      Effect_State[o][s] = 1;
+      Effect_State[o][s] = EFFECT_READY;
       Effect_Charge[o][s] = 100;
     }
-    Effect_State[o][9] = 0;
+    Effect_State[o][9] = EFFECT_NONE;
     for (i32 c = 0; c < 3; ++c) Object_Base_Ambient[o][c] = Object_Ambient[o][c] = 256;
   }
 };
@@ -58,8 +58,8 @@ TEST_F(UnitLifecycle, FromTheGateToItsExplosion) {
   EXPECT_EQ(Fleet[1].Units_By_Slot[0], 1u);
   EXPECT_EQ(Object_Active[field], 0) << "the force field waits for its slot";
   steps(4 * 47);
-  EXPECT_EQ(Effect_State[ship][8], 1) << "faded in";
-  EXPECT_EQ(Effect_State[ship][9], 1) << "and ready to leave";
+  EXPECT_EQ(Effect_State[ship][8], EFFECT_READY) << "faded in";
+  EXPECT_EQ(Effect_State[ship][9], EFFECT_READY) << "and ready to leave";
 
   // Team orders: cloak, then booster and force field.
   request_effect(ship, 0, 0, 1);
@@ -79,7 +79,7 @@ TEST_F(UnitLifecycle, FromTheGateToItsExplosion) {
   // An outside field shifts it; the own devices drain meanwhile.
   request_effect(ship, 3, 1, 1);
   steps(4 * 32);
-  EXPECT_EQ(Effect_State[ship][3], 7);
+  EXPECT_EQ(Effect_State[ship][3], EFFECT_ENGAGED_OUTSIDE);
   EXPECT_LT(Effect_Charge[ship][0], 100);
 
   // Shifted, the stealer takes nothing from it.
@@ -124,7 +124,7 @@ TEST_F(UnitLifecycle, TeleporterMinesCollectsAndRepairs) {
   Object_Max_Energy[fighter] = 5000;
   Object_Energy[fighter] = 2000;
   arm(boost);
-  Effect_State[boost][9] = 1;
+  Effect_State[boost][9] = EFFECT_READY;
   Fleet[1].Storage[0] = 4000;
   Fleet[1].Storage[1] = 5000;
   Object_Scan_Time[teleporter] = static_cast<i32>(Game_Time);
@@ -136,7 +136,7 @@ TEST_F(UnitLifecycle, TeleporterMinesCollectsAndRepairs) {
   // 2 % credits. The boost costs 80; half of its 4000 offered twice: 700
   // fill pool 0, 3300 overflow.
   auto two_percent = [](i64 v) { return static_cast<i32>((v * 21474836) >> 30); };
-  EXPECT_EQ(Effect_State[boost][9], 2) << "collected: it dematerialises";
+  EXPECT_EQ(Effect_State[boost][9], EFFECT_SWITCHING_ON_OWN) << "collected: it dematerialises";
   EXPECT_EQ(Fleet[1].Storage[1], 5000u);
   EXPECT_EQ(Fleet[1].Cdt_Left, 500 + two_percent(300) - 80 + two_percent(3300));
   EXPECT_EQ(Object_Energy[fighter], 2012) << "repaired 12";

@@ -10,6 +10,7 @@
 #include "support/recorder.h"
 #include "world/neighbours.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -59,7 +60,7 @@ TEST_F(Waypoints, AWaypointIsReachedInsideItsRadius) {
     Player_Object = c.player ? ship : 0;
     GamLogic = c.logic;
     Object_Current_Waypoint[ship] = 11;
-    Object_Strategy[ship] = 4;
+    Object_Strategy[ship] = STRATEGY_WAYPOINTS;
     place_at(11, c.dx);
     navigate_to_waypoint(ship);
     EXPECT_EQ(Object_Current_Waypoint[ship], c.reached ? 12 : 11) << c.player << " " << c.logic << " " << c.dx;

@@ -9,6 +9,7 @@
 #include "fleet/units.h"
 #include "game/weapons.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -115,7 +116,7 @@ TEST_F(WeaponsTest, AShotTakesTheShootersSideSpeedAndTarget) {
   EXPECT_EQ(Object_Fleet_No[x], 3);
   EXPECT_EQ(Object_Shooter[x], o);
   EXPECT_EQ(Object_Target[x], enemy);
-  EXPECT_EQ(Object_Strategy[x], 39);
+  EXPECT_EQ(Object_Strategy[x], STRATEGY_STRAIGHT_SHOT);
   EXPECT_EQ(Object_Range[x], 4000);   // the distance to the target, below the shooter's range
   EXPECT_EQ(Object_Speed[x], 350);
   EXPECT_EQ(Object_Max_Speed[x], 350);
@@ -327,7 +328,7 @@ TEST_F(WeaponsTest, MissilesWarnThePlayer) {
   fire_weapon(o, Object_Position[o], Object_Matrix[o]);
   auto shots = fired(missile_type);
   ASSERT_EQ(shots.size(), 1u);
-  EXPECT_EQ(Object_Strategy[shots[0]], 2);
+  EXPECT_EQ(Object_Strategy[shots[0]], STRATEGY_HOMING_WEAPON);
   EXPECT_EQ(Object_Pitch[shots[0]], 123);
   EXPECT_EQ(Object_Yaw[shots[0]], 456);
   EXPECT_EQ(rec.calls_of("queue_target_event")[0].args[0], shots[0]);

@@ -13,6 +13,7 @@
 #include "support/net_peer.h"
 #include "support/world_builder.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -253,7 +254,7 @@ TEST_F(Frames, TheFrameIntervalOfEachSenderIsSmoothed) {
 
 TEST_F(Frames, TheCollectorSendsOwnMovingObjects) {
   Player_Object = 2;
-  Object_Strategy[6] = 2;
+  Object_Strategy[6] = STRATEGY_HOMING_WEAPON;
   Object_Active[6] = 1;
   Object_Player_No[6] = 1;
   Object_Max_Turn_Angle[6] = 10;

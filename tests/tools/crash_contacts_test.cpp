@@ -27,6 +27,7 @@
 #include "support/startup_state.h"
 #include "world/objects.h"
 #include "graphics/messages.h"
+#include "world/strategies.h"
 
 namespace fs = std::filesystem;
 
@@ -131,7 +132,7 @@ TEST_F(CrashContacts, OrbitersMeetHeadOnAndTheSlowerCollectsTheBoost) {
   ASSERT_TRUE(start_crash_world());
   i32 orbiter[2] = {0, 0}, boost = 0;
   for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
-    if (Object_Strategy[o] == 49 && Object_Type_No[o] == 151) orbiter[Object_Fleet_No[o] == 1 ? 0 : 1] = static_cast<i32>(o);
+    if (Object_Strategy[o] == STRATEGY_ORBIT && Object_Type_No[o] == 151) orbiter[Object_Fleet_No[o] == 1 ? 0 : 1] = static_cast<i32>(o);
     if (Object_Type_No[o] == 42) boost = static_cast<i32>(o);
   }
   ASSERT_GT(orbiter[0], 1);

@@ -6,6 +6,7 @@
 #include "data_copy_fixture.h"
 #include "platform/startup.h"
 #include "world/objects.h"
+#include "world/strategies.h"
 #include "world/worldload.h"
 
 #include <cstdio>
@@ -152,7 +153,7 @@ TEST_F(WorldTool, OrbitAnglesTurnTheOrbitPlane) {
   ASSERT_EQ(World_Loaded, 1);
   i32 orbiting = -1;
   for (u32 o = First_System_Object; o < Nof_Universe_Object; o++)
-    if (Object_Strategy[o] == 49) orbiting = (i32)o;
+    if (Object_Strategy[o] == STRATEGY_ORBIT) orbiting = (i32)o;
   ASSERT_GE(orbiting, 0);
   const i32 one = 1 << 30;
   const std::vector<i32> turned = {one, 0, 0, 0, 0, -one, 0, one, 0};

@@ -26,6 +26,7 @@
 #include "ui/missions.h"
 #include "world/objects.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 
 namespace {
 
@@ -240,7 +241,7 @@ TEST_F(Briefing, TheScriptSetsObjectsAndMovesThem) {
   EXPECT_EQ(Object_Max_Energy[rock], 4321);
   EXPECT_EQ(Object_Position[ship][1], 20);
   EXPECT_EQ(Object_Previous_Position[ship][2], 30);
-  EXPECT_EQ(Object_Strategy[ship], 28);
+  EXPECT_EQ(Object_Strategy[ship], STRATEGY_STAY);
   EXPECT_EQ(Object_Combat_Mode[ship], 1);
   EXPECT_EQ(Object_Active[rock], 0);
   // A switched-off object is found again to switch it on.

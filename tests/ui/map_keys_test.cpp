@@ -11,7 +11,7 @@
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "graphics/messages.h"
 #include "ui/controls.h"
 #include "ui/dialog.h"

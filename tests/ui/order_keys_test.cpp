@@ -5,7 +5,7 @@
 #include "fleet/command_fixture.h"
 #include "game/gameloop.h"
 #include "game/neighbours.h"
-#include "game/strategies.h"
+#include "world/strategies.h"
 #include "ui/controls.h"
 #include "ui/pilot.h"
 #include "world/objects.h"

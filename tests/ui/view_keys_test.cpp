@@ -34,11 +34,11 @@ class ViewKeys : public CommandTest {
     Current_View = 3;
     Pilot.Start_View = 4;
     Typed_Line_Active = 0;
-    saved_setup_[0] = ::Setup[6], saved_setup_[1] = ::Setup[7];
-    ::Setup[6] = 75000, ::Setup[7] = 30000;
+    saved_setup_[0] = ::Setup[SETUP_SPACE_HEARING_RANGE], saved_setup_[1] = ::Setup[SETUP_MAP_HEARING_RANGE];
+    ::Setup[SETUP_SPACE_HEARING_RANGE] = 75000, ::Setup[SETUP_MAP_HEARING_RANGE] = 30000;
   }
   void TearDown() override {
-    ::Setup[6] = saved_setup_[0], ::Setup[7] = saved_setup_[1];
+    ::Setup[SETUP_SPACE_HEARING_RANGE] = saved_setup_[0], ::Setup[SETUP_MAP_HEARING_RANGE] = saved_setup_[1];
     Player_Object = 0;
     GamLogic = 0;
     MisLogicStg = 0;

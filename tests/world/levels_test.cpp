@@ -10,8 +10,10 @@
 #include "support/random_script.h"
 #include "support/world_builder.h"
 #include "ui/pilot.h"
+#include "world/effect_slots.h"
 #include "world/neighbours.h"
 #include "world/pools.h"
+#include "world/strategies.h"
 #include "world/worldfile.h"
 #include "world/levels.h"
 #include "world/objects.h"
@@ -200,9 +202,9 @@ TEST_F(ObjectLists, GameStartSetUp) {
   EXPECT_EQ(Object_Render[gradient], 1);
   EXPECT_EQ(Object_Render[moon], 0);
   // Strategies stamped with the time; the asteroid spins.
-  EXPECT_EQ(Object_Strategy[patrol], 6);
+  EXPECT_EQ(Object_Strategy[patrol], STRATEGY_PATROL);
   EXPECT_EQ(Object_Strategy_Time[patrol], 1234);
-  EXPECT_EQ(Object_Strategy[asteroid], 17);
+  EXPECT_EQ(Object_Strategy[asteroid], STRATEGY_DEBRIS);
   EXPECT_EQ(Object_Thrust_Pitch[asteroid], -40);
   EXPECT_EQ(Object_Thrust_Yaw[asteroid], 7);
   EXPECT_EQ(Object_Thrust_Roll[asteroid], 40);
@@ -227,12 +229,12 @@ TEST_F(ObjectLists, GameStartSetUp) {
   EXPECT_EQ(Object_Max_Energy[building], 150);
   EXPECT_EQ(Object_Energy[building], 150);
   // Mines: strategy and range; structures and mines have their effects ready.
-  EXPECT_EQ(Object_Strategy[mine], 42);
+  EXPECT_EQ(Object_Strategy[mine], STRATEGY_MINE);
   EXPECT_EQ(Object_Range[mine], 20000);
   for (i32 k = 0; k < 10; k++) {
-    EXPECT_EQ(Effect_State[building][k], 1) << k;
-    EXPECT_EQ(Effect_State[mine][k], 1) << k;
-    EXPECT_EQ(Effect_State[ship][k], 0) << k;
+    EXPECT_EQ(Effect_State[building][k], EFFECT_READY) << k;
+    EXPECT_EQ(Effect_State[mine][k], EFFECT_READY) << k;
+    EXPECT_EQ(Effect_State[ship][k], EFFECT_NONE) << k;
   }
 }
 

@@ -10,6 +10,7 @@
 #include "core/objtypes.h"
 #include "world/scene.h"
 #include "world/slots.h"
+#include "world/strategies.h"
 #include "world/worldfile.h"
 
 namespace {
@@ -71,7 +72,7 @@ TEST_F(SceneTest, LinksBetweenEntries) {
   EXPECT_EQ(Object_Child[3][0], 4);
   EXPECT_EQ(Object_Parent[5], 2);
   EXPECT_EQ(Object_Target[5], 2);
-  EXPECT_EQ(Object_Strategy[5], 9);
+  EXPECT_EQ(Object_Strategy[5], STRATEGY_DOGFIGHT);
   EXPECT_EQ(Object_Translate[5][0], -10);
   // The orbit: no parent, centre the former parent, radius of the offset.
   EXPECT_EQ(Object_Parent[6], -32768);
@@ -188,7 +189,7 @@ TEST_F(SceneTest, WaypointLinesMakeOneRoute) {
     EXPECT_EQ(Object_Nof_Waypoint[w.object], w.count);
     EXPECT_EQ(Object_Last_Waypoint[w.object], w.first + w.count - 1);
     EXPECT_EQ(Object_Current_Waypoint[w.object], w.current);
-    EXPECT_EQ(Object_Strategy[w.object], 4);
+    EXPECT_EQ(Object_Strategy[w.object], STRATEGY_WAYPOINTS);
     // The first line places the object; the run holds the lines in order.
     EXPECT_EQ(Object_Position[w.object][0], Waypoint[w.first].X);
     for (i32 k = 0; k < w.count; k++) {
@@ -306,7 +307,7 @@ TEST_F(SceneTest, WriterText) {
     Generated_Scale_Min[b][k] = Generated_Scale_Max[b][k] = 100;
   }
   Generated_Life_Zone_Relative_To_Camera[b] = 0;
-  Object_Strategy[b] = 49;
+  Object_Strategy[b] = STRATEGY_ORBIT;
   Object_Orbit[b][0] = 0;
   Object_Orbit[b][1] = 8;
   Object_Orbit[b][2] = 0;

@@ -59,3 +59,4 @@ enum Strategy : i32 {
 };
 
 constexpr i32 LAST_STRATEGY = STRATEGY_TIMED;
+constexpr i32 NOF_STRATEGIES = LAST_STRATEGY + 1;
