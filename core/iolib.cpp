@@ -4,6 +4,7 @@
 #include <cstdarg>
 #include <cstring>
 
+#include "core/format.h"
 #include "core/tokens.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
@@ -463,11 +464,7 @@ i32 find_text_before_raw(const char *text, i32 limit) {
 
 void iolib_error(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n < 0) text[0] = 0;
+  FORMAT_ARGS_INTO(text, format);
   note_error_report(text);
   debug_log("%s", text);
   print_at_cursor("\n%s", text);
@@ -502,21 +499,13 @@ void echo_current_char() {
 
 void print_at(i32 row, i32 column, const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n < 0) text[0] = 0;
+  FORMAT_ARGS_INTO(text, format);
   print_at_cell(row, column, "%s", text);
 }
 
 void print_at_and_wait(i32 row, i32 column, const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n < 0) text[0] = 0;
+  FORMAT_ARGS_INTO(text, format);
   print_at_cell(row, column, "%s", text);
   wait_key();
 }

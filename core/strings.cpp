@@ -1,5 +1,6 @@
 #include "core/strings.h"
 
+#include "core/format.h"
 #include "graphics/lineedit.h"
 
 #include <cstdarg>
@@ -218,9 +219,8 @@ char *str_printf(const char *format, ...) {
   char *out = next_string_buffer();
   va_list args;
   va_start(args, format);
-  int n = vsnprintf(out, STRING_BUFFER_SIZE, format, args);
+  format_args_into(out, STRING_BUFFER_SIZE, format, args);
   va_end(args);
-  if (n < 0) out[0] = 0;
   return out;
 }
 

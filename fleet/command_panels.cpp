@@ -210,14 +210,17 @@ void create_upgrade_buttons(i32 u, i32 x, i32 y, i32 w, i32 h, i32 dx, i32 dy) {
     char text[96];
     level_label(u, i, text, sizeof text);
     const i64 c = counted(u) ? i - 1 : i;
-    const i32 x1 = clamp_coordinate(x + c * dx), y1 = clamp_coordinate(y + c * dy);
+    // A level's button wholly off the screen is left out; the others are
+    // cut to it.
+    const i64 x1 = x + c * dx, y1 = y + c * dy;
+    if (w <= 0 || h <= 0 || x1 > Graphic_Max_X || y1 > Graphic_Max_Y || x1 + w <= 0 || y1 + h <= 0) continue;
+    const Panel_Rect r = panel_rect(x1, y1, w, h);
     void (*action)(i32) = upgrade_button_click;
     if (!counted(u)) {
       const u32 done = level_entry(f.Upgrade_Done, u, i), ordered = level_entry(f.Upgrade_Ordered, u, i);
       if (done != 0 || ordered != 0) action = done == 0 && ordered == 1 ? upgrade_in_progress_message : upgrade_done_message;
     }
-    create_image_field(x1, y1, clamp_coordinate(static_cast<i64>(x1) + w - 1), clamp_coordinate(static_cast<i64>(y1) + h - 1),
-                       Upgrade_Icon[u][i], NOF_UPGRADE_LEVELS * u + i, text, action, nullptr, 1, 9, 1);
+    create_image_field(r.x1, r.y1, r.x2, r.y2, Upgrade_Icon[u][i], NOF_UPGRADE_LEVELS * u + i, text, action, nullptr, 1, 9, 1);
   }
 }
 
@@ -291,6 +294,7 @@ void build_player_table_panel(i32 mode) {
       y = static_cast<i64>(ob[1]) + static_cast<i64>(r + 1) * ob[5];
       // Only the rows that end above the panel's bottom.
       if (y + Char_Height > bottom) break;
+      if (y < 0) continue;
     } else {
       y = static_cast<i64>(r + 1) * (Char_Height + 2);
     }

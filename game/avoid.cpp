@@ -699,255 +699,304 @@ i32 avoid_grid_cell(i32 angle) {
   return cell < 0 ? 0 : cell > 6 ? 6 : cell;
 }
 
-i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
-  Avoid_Moving_Count = 0;
-  if (o < 1 || o >= MAX_OBJECTS || Object_Speed[o] == 0 || (u32)o == Player_Object) return 0;
-  for (auto &row : Avoid_Grid)
-    for (u8 &cell : row) cell = 1;
+namespace {
+
+// What one look-ahead of ship o works with, and the obstacles it counts.
+struct Search {
+  i32 o;
+  Look lk;
+  i64 r, look;       // o's radius; how far ahead it looks
+  i32 factor;        // how wide an obstacle's cells are drawn, 2^30 = all
+  const i32 *at;     // o's position
+  i32 heading_yaw, heading_pitch;
+  u32 n;             // the candidates of the live list
+  bool indexed;      // the index serves the list
+  bool vector;       // eight sightings at a time (headings within 2^30)
   i32 count = 0;
-  i64 r = Object_Rayon[o], v = Object_Speed[o], look;
-  if (Object_Type_No[o] == RACE_SHIP) {
-    look = std::min<i64>(10 * v + r, 12000);
-  } else if (v <= 1750) {
-    look = std::max<i64>(std::min<i64>(21 * v + 2 * r, 25000), 5000);
-  } else {
-    look = std::max<i64>(30 * v + 2 * r, 5000);
-  }
-  i32 factor = FIXED_ONE_2_30;
-  if (v < 200) factor = std::max(ratio_2_30(static_cast<i32>(v), 200), 0x20000000);
-  Look lk{o, all_obstacles, ignore, ignore >= 2 && (u32)ignore < Nof_Universe_Object};
-  u32 n = Nof_Collision_Candidate < (u32)MAX_COLLISION_CANDIDATES ? Nof_Collision_Candidate
-                                                                  : (u32)MAX_COLLISION_CANDIDATES;
-  const bool pass_a = Setup[SETUP_SMALL_OBSTACLE_PASS] == 1, pass_b = Setup[SETUP_LARGE_OBSTACLE_PASS] == 1;
-  const bool indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh();
-  const i32 *at = Object_Position[o];
+};
 
-  // The plain pass: each candidate measured and, when it counts, its
-  // cells blocked at once.
-  auto small_obstacle = [&](i32 c) {
-    if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) return;
-    // A distance is at least its largest component: beyond reach on one
-    // axis is beyond reach.
+// A ship looks further the faster it flies; racers look a short way.
+i64 look_distance(i32 o) {
+  const i64 r = Object_Rayon[o], v = Object_Speed[o];
+  if (Object_Type_No[o] == RACE_SHIP) return std::min<i64>(10 * v + r, 12000);
+  if (v <= 1750) return std::max<i64>(std::min<i64>(21 * v + 2 * r, 25000), 5000);
+  return std::max<i64>(30 * v + 2 * r, 5000);
+}
+
+// Below speed 200 the obstacles' cells are drawn narrower, down to a half.
+i32 width_factor(i64 v) {
+  if (v < 200) return std::max(ratio_2_30(static_cast<i32>(v), 200), 0x20000000);
+  return FIXED_ONE_2_30;
+}
+
+void count_obstacle(Search &s, i32 c) {
+  ++s.count;
+  if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
+}
+
+// The plain pass: a candidate measured and, when it counts, its cells
+// blocked at once.
+void measure_small_candidate(Search &s, i32 c) {
+  if (c >= MAX_OBJECTS || Object_Rayon[c] > 5000) return;
+  // A distance is at least its largest component: beyond reach on one
+  // axis is beyond reach.
+  const i32 *q = Object_Position[c], *at = s.at;
+  const i64 reach = s.look + 2 * (i64)Object_Rayon[c];
+  const i64 d0 = abs64((i64)q[0] - at[0]), d1 = abs64((i64)q[1] - at[1]), d2 = abs64((i64)q[2] - at[2]);
+  if (d0 > reach || d1 > reach || d2 > reach) return;
+  i64 gap = approx_length_of(d0, d1, d2) - 2 * (i64)Object_Rayon[c];
+  if (gap < 0) gap = 0;
+  if (gap > s.look || s.lk.family_or_own_shield(c) || s.lk.left_out(c)) return;
+  count_obstacle(s, c);
+  const i32 o = s.o;
+  angles_to_point(o, Object_Position[c], 1);
+  i32 w = mul_2_30(angle_of_vector(clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)), s.factor);
+  i32 c0 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, -w), Object_Yaw[o]));
+  i32 c1 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, w), Object_Yaw[o]));
+  i32 r0 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, -w), Object_Pitch[o]));
+  i32 r1 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, w), Object_Pitch[o]));
+  block(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+}
+
+// All the index found counts but what the family tests leave out: the
+// sightings go straight into the lanes (their offsets are below 2^29).
+// Returns how many; last is the one latest in list order.
+size_t sight_into_lanes(Search &s, const i32 *objects, size_t found, size_t &last) {
+  Lanes.fit(found + 8);
+  const i32 *gaps = Index.gaps();
+  size_t seen = 0;
+  i32 last_rank = INT32_MIN;
+  for (size_t f = 0; f < found; ++f) {
+    const i32 c = objects[f];
+    if (s.lk.family_or_own_shield(c) || s.lk.left_out(c)) continue;
+    count_obstacle(s, c);
+    const i32 rank = Index.rank(c);
+    if (rank > last_rank) last_rank = rank, last = seen;
     const i32 *q = Object_Position[c];
-    const i64 reach = look + 2 * (i64)Object_Rayon[c];
-    const i64 d0 = abs64((i64)q[0] - at[0]), d1 = abs64((i64)q[1] - at[1]), d2 = abs64((i64)q[2] - at[2]);
-    if (d0 > reach || d1 > reach || d2 > reach) return;
-    i64 gap = approx_length_of(d0, d1, d2) - 2 * (i64)Object_Rayon[c];
-    if (gap < 0) gap = 0;
-    if (gap > look || lk.family_or_own_shield(c) || lk.left_out(c)) return;
-    ++count;
-    if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-    angles_to_point(o, Object_Position[c], 1);
-    i32 w = mul_2_30(angle_of_vector(clamp_to_i32(2 * (i64)Object_Rayon[c]), static_cast<i32>(gap)), factor);
-    i32 c0 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, -w), Object_Yaw[o]));
-    i32 c1 = avoid_grid_cell(angle_difference(add_angles(Point_Yaw, w), Object_Yaw[o]));
-    i32 r0 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, -w), Object_Pitch[o]));
-    i32 r1 = avoid_grid_cell(angle_difference(add_angles(Point_Pitch, w), Object_Pitch[o]));
-    block(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
-  };
-
-  // The indexed pass: the same tests on what the index gathered, then the
-  // angles of all that count in one loop without branches, their cells as
-  // bits; the direction left in Point_Yaw and Point_Pitch is that of the
-  // last in list order, as the plain pass leaves it.
-  const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
-  const bool vector = Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30);
-  auto small_obstacles = [&](const i32 *objects, size_t found) {
-    size_t seen = 0, last = 0;
-    // The lanes hold every sighting: what the index measured has offsets
-    // below 2^29.
-    const bool lanes_ready = Index.exact() && vector;
-    if (lanes_ready) {
-      // All the index found counts but what the family tests leave out:
-      // the sightings go straight into the lanes.
-      Lanes.fit(found + 8);
-      const i32 *gaps = Index.gaps();
-      i32 last_rank = INT32_MIN;
-      for (size_t f = 0; f < found; ++f) {
-        const i32 c = objects[f];
-        if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
-        ++count;
-        if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-        const i32 rank = Index.rank(c);
-        if (rank > last_rank) last_rank = rank, last = seen;
-        const i32 *q = Object_Position[c];
-        Lanes.x[seen] = (i32)((i64)q[0] - at[0]);
-        Lanes.y[seen] = (i32)((i64)q[1] - at[1]);
-        Lanes.z[seen] = (i32)((i64)q[2] - at[2]);
-        Lanes.size[seen] = 2 * Object_Rayon[c];
-        Lanes.gap[seen] = gaps[f];
-        ++seen;
-      }
-    } else {
-      // The distance tests without branches, on all that were gathered
-      // (objects of the table): which pass is anyone's guess.
-      if (Seen.size() < found) Seen.resize(found);
-      size_t near = 0;
-      if (Index.exact()) {
-        const i32 *gaps = Index.gaps();
-        for (size_t f = 0; f < found; ++f) {
-          const i32 c = objects[f], *q = Object_Position[c];
-          Seen[f] = {(i64)q[0] - at[0], (i64)q[1] - at[1], (i64)q[2] - at[2], 2 * Object_Rayon[c], gaps[f], c};
-        }
-        near = found;
-      }
-      for (size_t f = near; f < found; ++f) {
-        const i32 c = objects[f];
-        const i32 *q = Object_Position[c];
-        const i64 size = 2 * (i64)Object_Rayon[c], reach = look + size;
-        const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
-        const i64 d0 = abs64(e0), d1 = abs64(e1), d2 = abs64(e2);
-        const i64 gap = std::max<i64>(approx_length_of(d0, d1, d2) - size, 0);
-        const bool in = (Object_Rayon[c] <= 5000) & (d0 <= reach) & (d1 <= reach) & (d2 <= reach) & (gap <= look);
-        Seen[near] = {e0, e1, e2, clamp_to_i32(size), static_cast<i32>(gap), c};
-        near += in;
-      }
-      for (size_t k = 0; k < near; ++k) {
-        const i32 c = Seen[k].object;
-        if (lk.family_or_own_shield(c) || lk.left_out(c)) continue;
-        ++count;
-        if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-        Seen[seen++] = Seen[k];
-      }
-    }
-    u64 blocked = 0;   // bit 7 x row + column
-    i32 yaw = 0, pitch = 0;
-    auto cells = [&](const Sighting &s, i32 &yaw, i32 &pitch) {
-      direction_angles(s.dx, s.dy, s.dz, yaw, pitch);
-      const i32 w = mul_2_30(angle_of_vector(s.size, s.gap), factor);
-      const i32 c0 = avoid_grid_cell(angle_difference(add_angles(yaw, -w), heading_yaw));
-      const i32 c1 = avoid_grid_cell(angle_difference(add_angles(yaw, w), heading_yaw));
-      const i32 r0 = avoid_grid_cell(angle_difference(add_angles(pitch, -w), heading_pitch));
-      const i32 r1 = avoid_grid_cell(angle_difference(add_angles(pitch, w), heading_pitch));
-      return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
-    };
-    size_t k = 0;
-    if (vector) {
-      // Eight at a time up to the first eight with an offset that needs
-      // scaling; the lanes past the last sighting look at a point ahead.
-      size_t upto = seen;
-      if (!lanes_ready) {
-        Lanes.fit(seen + 8);
-        for (size_t j = 0; j < seen; ++j) {
-          const Sighting &t = Seen[j];
-          if (std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) >= (i64{1} << 29)) {
-            upto = j / 8 * 8;
-            break;
-          }
-          Lanes.x[j] = (i32)t.dx;
-          Lanes.y[j] = (i32)t.dy;
-          Lanes.z[j] = (i32)t.dz;
-          Lanes.size[j] = t.size;
-          Lanes.gap[j] = t.gap;
-        }
-      }
-      for (size_t j = upto; j < upto + 8; ++j) {
-        Lanes.x[j] = Lanes.y[j] = Lanes.size[j] = 0;
-        Lanes.z[j] = Lanes.gap[j] = 1;
-      }
-      for (; k < upto; k += 8) sight_eight(Lanes, k, factor, heading_yaw, heading_pitch);
-      k = upto;
-      for (size_t j = 0; j < k; ++j)
-        blocked |= cells_mask(Lanes.col_lo[j], Lanes.col_hi[j], Lanes.row_lo[j], Lanes.row_hi[j]);
-      if (k > 0) {
-        if (!lanes_ready) last = k - 1;
-        yaw = Lanes.yaw[last];
-        pitch = Lanes.pitch[last];
-      }
-    }
-    // Two at a time: each is a long chain of latencies (two divisions and
-    // a table look-up), which the processor can then overlap.
-    for (; k + 1 < seen; k += 2) {
-      i32 y0, p0;
-      blocked |= cells(Seen[k], y0, p0) | cells(Seen[k + 1], yaw, pitch);
-    }
-    if (k < seen) blocked |= cells(Seen[k], yaw, pitch);
-    if (seen == 0) return;
-    Point_Yaw = yaw;
-    Point_Pitch = pitch;
-    for (i32 r = 0; r < 7; ++r) std::memcpy(Avoid_Grid[r], FREE_CELLS[(blocked >> (7 * r)) & 127].data(), 7);
-  };
-
-  if (pass_a) {
-    size_t found = 0;
-    if (indexed && Index.gather(at, look, found, vector)) {
-      small_obstacles(Index.found(), found);
-    } else {
-      for (u32 i = 0; i < n; ++i) small_obstacle(static_cast<i32>(Collision_Candidate[i]));
-    }
+    Lanes.x[seen] = (i32)((i64)q[0] - s.at[0]);
+    Lanes.y[seen] = (i32)((i64)q[1] - s.at[1]);
+    Lanes.z[seen] = (i32)((i64)q[2] - s.at[2]);
+    Lanes.size[seen] = 2 * Object_Rayon[c];
+    Lanes.gap[seen] = gaps[f];
+    ++seen;
   }
+  return seen;
+}
 
-  if (pass_b) {
-    // Only large obstacles meet the probes; found once for the five.
-    const std::vector<i32> *large = &Index.large();
-    if (!indexed) {
-      Large_Candidates.clear();
-      for (u32 i = 0; i < n; ++i) {
-        i32 c = static_cast<i32>(Collision_Candidate[i]);
-        if (c < MAX_OBJECTS && Object_Rayon[c] > 5000) Large_Candidates.push_back(c);
-      }
-      large = &Large_Candidates;
+// The distance tests without branches, on all that were gathered (objects
+// of the table): which pass is anyone's guess. What counts is kept in Seen,
+// in the order gathered; returns how many.
+size_t sight_into_list(Search &s, const i32 *objects, size_t found) {
+  if (Seen.size() < found) Seen.resize(found);
+  const i32 *at = s.at;
+  size_t near = 0;
+  if (Index.exact()) {
+    const i32 *gaps = Index.gaps();
+    for (size_t f = 0; f < found; ++f) {
+      const i32 c = objects[f], *q = Object_Position[c];
+      Seen[f] = {(i64)q[0] - at[0], (i64)q[1] - at[1], (i64)q[2] - at[2], 2 * Object_Rayon[c], gaps[f], c};
     }
-    Write_Rayon[PROBE] = static_cast<i32>(r);
-    // The box around all five paths: when no large candidate meets it, no
-    // probe can find one, and only what the last probe leaves is made.
-    bool near = Look_Ahead_Index != 1;
-    if (!near) {
-      const i32 *m = Object_Matrix[o];
-      const i64 across = abs64(r), along = std::max(across, abs64(look));
-      i64 box_lo[3], box_hi[3];
-      for (i32 k = 0; k < 3; ++k) {
-        const i64 ext = ((abs64(m[3 * k]) * across) >> 30) + ((abs64(m[3 * k + 1]) * across) >> 30) +
-                        ((abs64(m[3 * k + 2]) * along) >> 30) + 3;
-        box_lo[k] = (i64)at[k] - ext;
-        box_hi[k] = (i64)at[k] + ext;
-      }
-      for (const i32 c : *large) {
-        const i64 cr = Object_Rayon[c];
-        const i32 *q = Object_Position[c];
-        near |= ((i64)q[0] + cr >= box_lo[0]) & ((i64)q[0] - cr <= box_hi[0]) & ((i64)q[1] + cr >= box_lo[1]) &
-                ((i64)q[1] - cr <= box_hi[1]) & ((i64)q[2] + cr >= box_lo[2]) & ((i64)q[2] - cr <= box_hi[2]);
-      }
-    }
-    for (const Probe &p : PROBES) {
-      if (!near && &p != &PROBES[4]) continue;
-      i64 back[3] = {p.x * r, p.y * r, -r}, ahead[3] = {p.x * r, p.y * r, look};
-      object_point(o, back, Object_Previous_Position[PROBE]);
-      object_point(o, ahead, Write_Position[PROBE]);
-      // The path vectors are only read by the face tests: set up before the
-      // first one, and always for the last probe, whose they stay.
-      bool path_ready = Look_Ahead_Index != 1;
-      if (path_ready) set_up_object_path(PROBE);
-      i32 lo[3], hi[3];
-      for (i32 k = 0; k < 3; ++k) {
-        lo[k] = std::min(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
-        hi[k] = std::max(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
-      }
-      Nearest_Hit_Distance = NO_HIT_DISTANCE;
-      // Away from every large candidate, the last probe meets none either.
-      for (i32 c : near ? *large : No_Candidates) {
-        if (lk.family_or_own_shield(c)) continue;
-        bool meets = true;
-        for (i32 k = 0; k < 3 && meets; ++k)
-          meets = (i64)Object_Position[c][k] + Object_Rayon[c] >= lo[k] &&
-                  (i64)Object_Position[c][k] - Object_Rayon[c] <= hi[k];
-        if (!meets || lk.left_out(c)) continue;
-        if (!path_ready) {
-          set_up_object_path(PROBE);
-          path_ready = true;
-        }
-        i32 hit = Object_Max_Turn_Angle[c] > 0 ? segment_hits_turning_faces(PROBE, c, 0)
-                                               : segment_hits_static_faces(PROBE, c, 0);
-        if (!hit) continue;
-        ++count;
-        if (Object_Speed[c] > 0) ++Avoid_Moving_Count;
-        block(p.col_lo, p.col_hi, p.row_lo, p.row_hi);
+    near = found;
+  }
+  for (size_t f = near; f < found; ++f) {
+    const i32 c = objects[f];
+    const i32 *q = Object_Position[c];
+    const i64 size = 2 * (i64)Object_Rayon[c], reach = s.look + size;
+    const i64 e0 = (i64)q[0] - at[0], e1 = (i64)q[1] - at[1], e2 = (i64)q[2] - at[2];
+    const i64 d0 = abs64(e0), d1 = abs64(e1), d2 = abs64(e2);
+    const i64 gap = std::max<i64>(approx_length_of(d0, d1, d2) - size, 0);
+    const bool in = (Object_Rayon[c] <= 5000) & (d0 <= reach) & (d1 <= reach) & (d2 <= reach) & (gap <= s.look);
+    Seen[near] = {e0, e1, e2, clamp_to_i32(size), static_cast<i32>(gap), c};
+    near += in;
+  }
+  size_t seen = 0;
+  for (size_t k = 0; k < near; ++k) {
+    const i32 c = Seen[k].object;
+    if (s.lk.family_or_own_shield(c) || s.lk.left_out(c)) continue;
+    count_obstacle(s, c);
+    Seen[seen++] = Seen[k];
+  }
+  return seen;
+}
+
+// The cells a sighting blocks, bit 7 x row + column; yaw and pitch take
+// its direction.
+u64 sighting_cells(const Search &s, const Sighting &t, i32 &yaw, i32 &pitch) {
+  direction_angles(t.dx, t.dy, t.dz, yaw, pitch);
+  const i32 w = mul_2_30(angle_of_vector(t.size, t.gap), s.factor);
+  const i32 c0 = avoid_grid_cell(angle_difference(add_angles(yaw, -w), s.heading_yaw));
+  const i32 c1 = avoid_grid_cell(angle_difference(add_angles(yaw, w), s.heading_yaw));
+  const i32 r0 = avoid_grid_cell(angle_difference(add_angles(pitch, -w), s.heading_pitch));
+  const i32 r1 = avoid_grid_cell(angle_difference(add_angles(pitch, w), s.heading_pitch));
+  return cells_mask(std::min(c0, c1), std::max(c0, c1), std::min(r0, r1), std::max(r0, r1));
+}
+
+// What the sightings block and the direction of the last one.
+struct Blocked {
+  u64 cells = 0;
+  i32 yaw = 0, pitch = 0;
+};
+
+// Eight at a time up to the first eight with an offset that needs scaling
+// (Seen into the lanes unless they hold the sightings already); the lanes
+// past the last sighting look at a point ahead. Returns how many were
+// done.
+size_t block_in_lanes(const Search &s, size_t seen, bool lanes_ready, size_t last, Blocked &b) {
+  size_t upto = seen;
+  if (!lanes_ready) {
+    Lanes.fit(seen + 8);
+    for (size_t j = 0; j < seen; ++j) {
+      const Sighting &t = Seen[j];
+      if (std::max({abs64(t.dx), abs64(t.dy), abs64(t.dz)}) >= (i64{1} << 29)) {
+        upto = j / 8 * 8;
         break;
       }
-      if (!path_ready && &p == &PROBES[4]) set_up_object_path(PROBE);
+      Lanes.x[j] = (i32)t.dx;
+      Lanes.y[j] = (i32)t.dy;
+      Lanes.z[j] = (i32)t.dz;
+      Lanes.size[j] = t.size;
+      Lanes.gap[j] = t.gap;
     }
   }
+  for (size_t j = upto; j < upto + 8; ++j) {
+    Lanes.x[j] = Lanes.y[j] = Lanes.size[j] = 0;
+    Lanes.z[j] = Lanes.gap[j] = 1;
+  }
+  for (size_t k = 0; k < upto; k += 8) sight_eight(Lanes, k, s.factor, s.heading_yaw, s.heading_pitch);
+  for (size_t j = 0; j < upto; ++j)
+    b.cells |= cells_mask(Lanes.col_lo[j], Lanes.col_hi[j], Lanes.row_lo[j], Lanes.row_hi[j]);
+  if (upto > 0) {
+    if (!lanes_ready) last = upto - 1;
+    b.yaw = Lanes.yaw[last];
+    b.pitch = Lanes.pitch[last];
+  }
+  return upto;
+}
 
+// The indexed pass: the same tests on what the index gathered, then the
+// angles of all that count in one loop without branches, their cells as
+// bits; the direction left in Point_Yaw and Point_Pitch is that of the
+// last in list order, as the plain pass leaves it.
+void block_sightings(Search &s, const i32 *objects, size_t found) {
+  size_t last = 0;
+  const bool lanes_ready = Index.exact() && s.vector;
+  const size_t seen = lanes_ready ? sight_into_lanes(s, objects, found, last) : sight_into_list(s, objects, found);
+  Blocked b;
+  size_t k = s.vector ? block_in_lanes(s, seen, lanes_ready, last, b) : 0;
+  // Two at a time: each is a long chain of latencies (two divisions and a
+  // table look-up), which the processor can then overlap.
+  for (; k + 1 < seen; k += 2) {
+    i32 y0, p0;
+    b.cells |= sighting_cells(s, Seen[k], y0, p0) | sighting_cells(s, Seen[k + 1], b.yaw, b.pitch);
+  }
+  if (k < seen) b.cells |= sighting_cells(s, Seen[k], b.yaw, b.pitch);
+  if (seen == 0) return;
+  Point_Yaw = b.yaw;
+  Point_Pitch = b.pitch;
+  for (i32 r = 0; r < 7; ++r) std::memcpy(Avoid_Grid[r], FREE_CELLS[(b.cells >> (7 * r)) & 127].data(), 7);
+}
+
+// The small obstacles (radius up to 5,000) within reach.
+void look_for_small_obstacles(Search &s) {
+  size_t found = 0;
+  if (s.indexed && Index.gather(s.at, s.look, found, s.vector)) {
+    block_sightings(s, Index.found(), found);
+  } else {
+    for (u32 i = 0; i < s.n; ++i) measure_small_candidate(s, static_cast<i32>(Collision_Candidate[i]));
+  }
+}
+
+// The candidates above radius 5,000, in list order.
+const std::vector<i32> &large_candidates(const Search &s) {
+  if (s.indexed) return Index.large();
+  Large_Candidates.clear();
+  for (u32 i = 0; i < s.n; ++i) {
+    i32 c = static_cast<i32>(Collision_Candidate[i]);
+    if (c < MAX_OBJECTS && Object_Rayon[c] > 5000) Large_Candidates.push_back(c);
+  }
+  return Large_Candidates;
+}
+
+// Whether a large candidate meets the box around all five probe paths:
+// when none does, no probe can find one.
+bool large_near_paths(const Search &s, const std::vector<i32> &large) {
+  if (Look_Ahead_Index != 1) return true;
+  const i32 *m = Object_Matrix[s.o];
+  const i64 across = abs64(s.r), along = std::max(across, abs64(s.look));
+  i64 box_lo[3], box_hi[3];
+  for (i32 k = 0; k < 3; ++k) {
+    const i64 ext = ((abs64(m[3 * k]) * across) >> 30) + ((abs64(m[3 * k + 1]) * across) >> 30) +
+                    ((abs64(m[3 * k + 2]) * along) >> 30) + 3;
+    box_lo[k] = (i64)s.at[k] - ext;
+    box_hi[k] = (i64)s.at[k] + ext;
+  }
+  bool near = false;
+  for (const i32 c : large) {
+    const i64 cr = Object_Rayon[c];
+    const i32 *q = Object_Position[c];
+    near |= ((i64)q[0] + cr >= box_lo[0]) & ((i64)q[0] - cr <= box_hi[0]) & ((i64)q[1] + cr >= box_lo[1]) &
+            ((i64)q[1] - cr <= box_hi[1]) & ((i64)q[2] + cr >= box_lo[2]) & ((i64)q[2] - cr <= box_hi[2]);
+  }
+  return near;
+}
+
+// One probe path along o's axes: the first large candidate whose faces it
+// meets counts and blocks the probe's cells. The probe object keeps the
+// path it was given.
+void probe_path(Search &s, const Probe &p, bool last_probe, const std::vector<i32> &large) {
+  const i32 o = s.o;
+  const i64 r = s.r;
+  i64 back[3] = {p.x * r, p.y * r, -r}, ahead[3] = {p.x * r, p.y * r, s.look};
+  object_point(o, back, Object_Previous_Position[PROBE]);
+  object_point(o, ahead, Write_Position[PROBE]);
+  // The path vectors are only read by the face tests: set up before the
+  // first one, and always for the last probe, whose they stay.
+  bool path_ready = Look_Ahead_Index != 1;
+  if (path_ready) set_up_object_path(PROBE);
+  i32 lo[3], hi[3];
+  for (i32 k = 0; k < 3; ++k) {
+    lo[k] = std::min(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
+    hi[k] = std::max(Object_Previous_Position[PROBE][k], Object_Position[PROBE][k]);
+  }
+  Nearest_Hit_Distance = NO_HIT_DISTANCE;
+  for (i32 c : large) {
+    if (s.lk.family_or_own_shield(c)) continue;
+    bool meets = true;
+    for (i32 k = 0; k < 3 && meets; ++k)
+      meets = (i64)Object_Position[c][k] + Object_Rayon[c] >= lo[k] &&
+              (i64)Object_Position[c][k] - Object_Rayon[c] <= hi[k];
+    if (!meets || s.lk.left_out(c)) continue;
+    if (!path_ready) {
+      set_up_object_path(PROBE);
+      path_ready = true;
+    }
+    i32 hit = Object_Max_Turn_Angle[c] > 0 ? segment_hits_turning_faces(PROBE, c, 0)
+                                           : segment_hits_static_faces(PROBE, c, 0);
+    if (!hit) continue;
+    count_obstacle(s, c);
+    block(p.col_lo, p.col_hi, p.row_lo, p.row_hi);
+    break;
+  }
+  if (!path_ready && last_probe) set_up_object_path(PROBE);
+}
+
+// The large obstacles, met by five probe paths; found once for the five.
+void look_for_large_obstacles(Search &s) {
+  const std::vector<i32> &large = large_candidates(s);
+  Write_Rayon[PROBE] = static_cast<i32>(s.r);
+  // Away from every large candidate only what the last probe leaves is
+  // made: it meets none either.
+  const bool near = large_near_paths(s, large);
+  for (const Probe &p : PROBES) {
+    const bool last_probe = &p == &PROBES[4];
+    if (!near && !last_probe) continue;
+    probe_path(s, p, last_probe, near ? large : No_Candidates);
+  }
+}
+
+// The free cell o turns to, the cheapest from where it wants to go and
+// from straight ahead; when it keeps its course, 0.
+i32 steer_to_free_cell(i32 o, i32 count) {
   if (count == 0) {
     Object_Avoid_A[o] = Object_Avoid_B[o] = 3;
     return 0;
@@ -993,6 +1042,31 @@ i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
   Object_Desired_Yaw[o] = add_angles(Object_Yaw[o], (col - 3) * CELL);
   Object_Desired_Pitch[o] = add_angles(Object_Pitch[o], (row - 3) * CELL);
   return (row == 3 && col == 3) ? 0 : count;
+}
+
+}  // namespace
+
+i32 find_free_direction(i32 o, i32 all_obstacles, i32 ignore) {
+  Avoid_Moving_Count = 0;
+  if (o < 1 || o >= MAX_OBJECTS || Object_Speed[o] == 0 || (u32)o == Player_Object) return 0;
+  for (auto &row : Avoid_Grid)
+    for (u8 &cell : row) cell = 1;
+  const bool pass_a = Setup[SETUP_SMALL_OBSTACLE_PASS] == 1, pass_b = Setup[SETUP_LARGE_OBSTACLE_PASS] == 1;
+  const i32 heading_yaw = Object_Yaw[o], heading_pitch = Object_Pitch[o];
+  Search s{.o = o,
+           .lk = Look{o, all_obstacles, ignore, ignore >= 2 && (u32)ignore < Nof_Universe_Object},
+           .r = Object_Rayon[o],
+           .look = look_distance(o),
+           .factor = width_factor(Object_Speed[o]),
+           .at = Object_Position[o],
+           .heading_yaw = heading_yaw,
+           .heading_pitch = heading_pitch,
+           .n = std::min(Nof_Collision_Candidate, (u32)MAX_COLLISION_CANDIDATES),
+           .indexed = Look_Ahead_Index == 1 && (pass_a || pass_b) && Index.refresh(),
+           .vector = Has_Avx2 && abs64(heading_yaw) <= (1 << 30) && abs64(heading_pitch) <= (1 << 30)};
+  if (pass_a) look_for_small_obstacles(s);
+  if (pass_b) look_for_large_obstacles(s);
+  return steer_to_free_cell(o, s.count);
 }
 
 void regulate_group_speed(i32 o) {

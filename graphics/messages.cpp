@@ -14,6 +14,7 @@
 #include <mutex>
 #include <string>
 
+#include "core/format.h"
 #include "graphics/dispatch.h"
 #include "graphics/library.h"
 #include "graphics/palette.h"
@@ -243,37 +244,23 @@ void append_log_line(const char *text) {
   Have_Last_Line = true;
 }
 
-static void format_line(char *out, size_t size, const char *format, va_list args) {
-  int n = vsnprintf(out, size, format, args);
-  if (n < 0) out[0] = 0;
-}
-
 void log_message(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   append_log_line(text);
 }
 
 void debug_log(const char *format, ...) {
   if (Debug_Log_On != 1) return;
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   append_log_line(text);
 }
 
 void debug_print(const char *format, ...) {
   if (Debug_Log_On != 1) return;
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   debug_log("%s", text);
 }
 
@@ -334,10 +321,7 @@ u32 Nof_Quiet_Refusals = 0;
 
 void note_quiet_refusal(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   Nof_Quiet_Refusals++;
   debug_log("%s", text);
   if (Error_Reports_To_Stderr) fprintf(stderr, "%s\n", text);
@@ -376,10 +360,7 @@ static void show_error_text(const char *text) {
 
 void error_message(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   show_error_text(text);
 }
 
@@ -421,10 +402,7 @@ static void show_status_error(const char *text) {
 
 void status_error_message(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   show_status_error(text);
 }
 
@@ -440,10 +418,7 @@ void status_line_message(const char *format, ...) {
     return;
   }
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_line(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   goto_status_line();
   Graphic_Function.Print_String(Status_Blanks);
   goto_status_line();

@@ -1,12 +1,12 @@
 // Log file, status-line and error messages, file error reports and the
 // on-screen message history.
 #pragma once
+#include "core/format.h"   // KV_PRINTF
 #include "core/types.h"
 
 extern i32 Debug_Log_On;            // 1: debug_log writes
 extern i32 Display_Init_Running;    // 1 while the display is being initialised
 
-#define KV_PRINTF(a, b) __attribute__((format(printf, a, b)))
 
 void empty_log_file();              // truncates "error.out"
 void log_message(const char *format, ...) KV_PRINTF(1, 2);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "core/datafile.h"
+#include "core/format.h"
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/library.h"
@@ -253,23 +254,10 @@ static void update_after_print() {
   if (Update_After_Print == 1) update_screen();
 }
 
-static void format_text(char *out, const char *format, va_list args) {
-  vsnprintf(out, TEXT_BUFFER_SIZE, format ? format : "", args);
-}
-
-// The print operations' own formatting of their variable arguments.
-#define FORMAT_TEXT(text, format)   \
-  char text[TEXT_BUFFER_SIZE];      \
-  do {                              \
-    va_list args;                   \
-    va_start(args, format);         \
-    format_text(text, format, args); \
-    va_end(args);                   \
-  } while (0)
-
 void print_at_pixel(i32 x, i32 y, const char *format, ...) {
   if (On_Timer_Thread) return;
-  FORMAT_TEXT(text, format);
+  char text[TEXT_BUFFER_SIZE];
+  FORMAT_ARGS_INTO(text, format);
   Graphic_Function.Set_Cursor_Pixel(x, y);
   Graphic_Function.Print_String(text);
   update_after_print();
@@ -277,7 +265,8 @@ void print_at_pixel(i32 x, i32 y, const char *format, ...) {
 
 void print_at_cell(i32 row, i32 column, const char *format, ...) {
   if (On_Timer_Thread) return;
-  FORMAT_TEXT(text, format);
+  char text[TEXT_BUFFER_SIZE];
+  FORMAT_ARGS_INTO(text, format);
   Graphic_Function.Set_Cursor(row, column);
   Graphic_Function.Print_String(text);
   update_after_print();
@@ -285,14 +274,16 @@ void print_at_cell(i32 row, i32 column, const char *format, ...) {
 
 void print_at_cursor(const char *format, ...) {
   if (On_Timer_Thread) return;
-  FORMAT_TEXT(text, format);
+  char text[TEXT_BUFFER_SIZE];
+  FORMAT_ARGS_INTO(text, format);
   Graphic_Function.Print_String(text);
   update_after_print();
 }
 
 void print_in_window(i32 x, i32 y, const char *format, ...) {
   if (On_Timer_Thread) return;
-  FORMAT_TEXT(text, format);
+  char text[TEXT_BUFFER_SIZE];
+  FORMAT_ARGS_INTO(text, format);
   i64 left = Selected_Window.Left, right = Selected_Window.Right;
   i64 top = Selected_Window.Top, bottom = Selected_Window.Bottom;
   i64 length = (i64)strlen(text);
@@ -377,7 +368,8 @@ void blank_last_row() { print_at_cell((i32)Max_Text_Row, 0, "%30s", ""); }
 
 void print_last_row(const char *format, ...) {
   if (On_Timer_Thread) return;
-  FORMAT_TEXT(text, format);
+  char text[TEXT_BUFFER_SIZE];
+  FORMAT_ARGS_INTO(text, format);
   blank_last_row();
   print_text_at_cell((i32)Max_Text_Row, 0, text);
   update_screen();

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <mutex>
 
+#include "core/format.h"
 #include "core/report.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
@@ -53,10 +54,11 @@ bool alive(u32 time) { return time != 0 && now() - time <= MESSAGE_LINE_TICKS; }
 
 // The text of a writer: on the timer thread its format as written and
 // " INT!", never formatted there.
-void writer_text(char *out, size_t size, const char *format, va_list args) {
-  if (On_Timer_Thread) snprintf(out, size, "%s INT!", format);
-  else if (vsnprintf(out, size, format, args) < 0) out[0] = 0;
-}
+#define WRITER_TEXT(text, format)                                         \
+  do {                                                                    \
+    if (On_Timer_Thread) format_into(text, sizeof text, "%s INT!", format); \
+    else FORMAT_ARGS_INTO(text, format);                                  \
+  } while (0)
 
 void copy_cut(char *to, size_t size, const char *from) {
   size_t n = strnlen(from, size - 1);
@@ -89,10 +91,7 @@ i32 choose_message_line() {
 // Logged and reported on the main thread, shown once the library is up.
 void screen_message(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  writer_text(text, sizeof text, format, args);
-  va_end(args);
+  WRITER_TEXT(text, format);
   if (!On_Timer_Thread) {
     report_service("screen_message", {}, text);
     append_log_line(text);
@@ -107,10 +106,7 @@ void screen_message(const char *format, ...) {
 
 void show_system_message(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  writer_text(text, sizeof text, format, args);
-  va_end(args);
+  WRITER_TEXT(text, format);
   if (!On_Timer_Thread) report_service("show_system_message", {}, text);
   if (Library_Ready != 1 || Screen_Locked != 1) return;
   Locked lock;
@@ -121,10 +117,7 @@ void show_system_message(const char *format, ...) {
 
 void report_network_error(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  if (vsnprintf(text, sizeof text, format, args) < 0) text[0] = 0;
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   copy_cut(Link_Error_Text, sizeof Link_Error_Text, text);
   Link_Error_Pending = 1;
   show_system_message("%s", text);

@@ -59,6 +59,16 @@ void axis_line(u16 color, i32 x1, i32 y1, i32 x2, i32 y2) {
   Graphic_Function.Line(color, x1, y1, x2, y2);
 }
 
+// A field's edge `inset` inside its box: top and left, then bottom and
+// right, in their two colours.
+void bevel_ring(i32 x1, i32 y1, i32 x2, i32 y2, i32 inset, u16 top_left, u16 bottom_right) {
+  x1 += inset, y1 += inset, x2 -= inset, y2 -= inset;
+  axis_line(top_left, x1, y1, x2, y1);
+  axis_line(top_left, x1, y1, x1, y2);
+  axis_line(bottom_right, x1, y2, x2, y2);
+  axis_line(bottom_right, x2, y1, x2, y2);
+}
+
 // Draws into the field's own output and font; put back afterwards.
 struct Field_Drawing {
   explicit Field_Drawing(const Field_Record &f) {
@@ -526,14 +536,8 @@ void draw_button_field(i32 x1, i32 y1, i32 x2, i32 y2, i32 n, const char *label,
   }
   axis_line(base, x1 + 2, y1 + 2, x2 - 2, y1 + 2);
   axis_line(base, x1 + 2, y1 + 2, x1 + 2, y2 - 2);
-  axis_line(light, x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-  axis_line(light, x1 + 1, y1 + 1, x1 + 1, y2 - 1);
-  axis_line(dark, x1 + 1, y2 - 1, x2 - 1, y2 - 1);
-  axis_line(dark, x2 - 1, y1 + 1, x2 - 1, y2 - 1);
-  axis_line(light, x1, y1, x2, y1);
-  axis_line(light, x1, y1, x1, y2);
-  axis_line(dark, x1, y2, x2, y2);
-  axis_line(dark, x2, y1, x2, y2);
+  bevel_ring(x1, y1, x2, y2, 1, light, dark);
+  bevel_ring(x1, y1, x2, y2, 0, light, dark);
 }
 
 void draw_slider_field(i32 x1, i32 y1, i32 x2, i32 y2, i32 n, i32 value) {
@@ -544,14 +548,8 @@ void draw_slider_field(i32 x1, i32 y1, i32 x2, i32 y2, i32 n, i32 value) {
   u16 base = Background_Color, light = scale_color(base, 120), dark = scale_color(base, 80);
   fill_box(0, x1, y1, x2, y2);
   // Sunken: dark above and left, light below and right.
-  axis_line(dark, x1 + 1, y1 + 1, x2 - 1, y1 + 1);
-  axis_line(dark, x1 + 1, y1 + 1, x1 + 1, y2 - 1);
-  axis_line(light, x1 + 1, y2 - 1, x2 - 1, y2 - 1);
-  axis_line(light, x2 - 1, y1 + 1, x2 - 1, y2 - 1);
-  axis_line(dark, x1, y1, x2, y1);
-  axis_line(dark, x1, y1, x1, y2);
-  axis_line(light, x1, y2, x2, y2);
-  axis_line(light, x2, y1, x2, y2);
+  bevel_ring(x1, y1, x2, y2, 1, dark, light);
+  bevel_ring(x1, y1, x2, y2, 0, dark, light);
 
   u16 fg = Foreground_Color, hi = scale_color(fg, 120), lo = scale_color(fg, 80);
   i64 span = (i64)f.Max - f.Min, off = (i64)value - f.Min;

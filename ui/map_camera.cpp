@@ -334,6 +334,12 @@ i32 handle_map_key(i32 key) {
     case 573:
       set_overview_camera(Overview_Camera_On == 1 ? 0 : 1);
       return 1;
+    // The help pauses the game as in flight; its dialog took the screen's
+    // fields, so the style's screen is built again.
+    case '?':
+      handle_game_key(key);
+      close_dialog();
+      return 1;
     // Enter and Alt+M start a chat line on the map as in flight.
     case 13: case 524:
     case 'M': case '{': case '}':

@@ -280,12 +280,9 @@ i32 language_digit() { return Language == 1 ? 1 : 0; }
 // The map file of mission m for race r: one per race with kind 1, one for
 // every race otherwise.
 std::string map_file_name(i32 m, i32 r) {
-  char name[64];
-  if (Mission_Kind == 1)
-    snprintf(name, sizeof name, "%s%ld_%ld.B%ld", mission_path_prefix(), (long)m, (long)r, (long)language_digit());
-  else
-    snprintf(name, sizeof name, "%s%ld.B%ld", mission_path_prefix(), (long)m, (long)language_digit());
-  return name;
+  std::string name = mission_path_prefix() + std::to_string(m);
+  if (Mission_Kind == 1) name += "_" + std::to_string(r);
+  return name + ".B" + std::to_string(language_digit());
 }
 }  // namespace
 

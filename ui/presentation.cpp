@@ -14,6 +14,7 @@
 
 #include "core/angles.h"
 #include "core/datafile.h"
+#include "core/format.h"
 #include "core/fixed.h"
 #include "core/objtypes.h"
 #include "core/strings.h"
@@ -421,10 +422,7 @@ void menu_transition() {
 
 i32 message_box(const char *object, i32 face, const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  if (vsnprintf(text, sizeof text, format, args) < 0) text[0] = 0;
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   push_graphic_output();
   set_graphic_output_to_screen();
   i32 w = ((i32)strlen(text) + 8) * Char_Width;

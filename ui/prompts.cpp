@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/format.h"
 #include "core/strings.h"
 #include "graphics/library.h"
 #include "graphics/lineedit.h"
@@ -17,20 +18,9 @@
 #include "platform/startup.h"
 #include "ui/dialog.h"
 
-namespace {
-
-void format_text(char *out, size_t size, const char *format, va_list args) {
-  if (vsnprintf(out, size, format, args) < 0) out[0] = 0;
-}
-
-}  // namespace
-
 void show_centerd_message(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_text(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   i32 rows = (i32)Max_Text_Row, columns = (i32)Max_Text_Column, length = (i32)strlen(text);
   i32 first = columns / 2 - length / 2 - 1, last = columns / 2 + length / 2 + 1;
   if (first < 0) first = 0;
@@ -48,10 +38,7 @@ void show_centerd_message(const char *format, ...) {
 
 i32 message_and_wait_key(const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_text(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   show_centerd_message("%s", text);
   update_screen();
   return char_upper(wait_key());
@@ -59,10 +46,7 @@ i32 message_and_wait_key(const char *format, ...) {
 
 i32 print_and_wait_key(i32 x, i32 y, const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  format_text(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   print_text_at_pixel(x, y, text);
   update_screen();
   return char_upper(wait_key());

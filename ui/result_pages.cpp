@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "core/format.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
 #include "game/missions.h"
@@ -60,10 +61,7 @@ void clipped_text(i32 x, i32 y, const char *text) {
 void clipped_print(i32 x, i32 y, const char *format, ...) KV_PRINTF(3, 4);
 void clipped_print(i32 x, i32 y, const char *format, ...) {
   char line[160];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(line, format);
   clipped_text(x, y, line);
 }
 
@@ -72,10 +70,7 @@ void page_text(i32 x, i32 y, const char *text) { clipped_text(x - PAGE_PANEL_LEF
 void page_print(i32 x, i32 y, const char *format, ...) KV_PRINTF(3, 4);
 void page_print(i32 x, i32 y, const char *format, ...) {
   char line[160];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(line, sizeof line, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(line, format);
   page_text(x, y, line);
 }
 void page_frame(i32 x1, i32 y1, i32 x2, i32 y2) {
@@ -210,6 +205,12 @@ i32 ranked_players(i32 *out) {
   return n;
 }
 
+void page_player_name(i32 x, i32 y, i32 player) {
+  char name[PLAYER_NAME_SIZE];
+  short_name(name, Player[player].Name);
+  page_print(x, y, "%s", name);
+}
+
 void frame_local_line(i32 player, i32 y) {
   if (static_cast<u32>(player) == Local_Player) page_frame(47, y - 4, 576, y + Char_Height + 2);
 }
@@ -222,13 +223,11 @@ void race_places() {
     const i32 p = order[k];
     const u32 *s = Player[p].Score_Block;
     const i32 y = 128 + 18 * k;
-    char name[PLAYER_NAME_SIZE];
-    short_name(name, Player[p].Name);
     if (unfinished(s[SCORE_RACE_TIME]))
       page_text(60, y, "--");
     else
       page_print(60, y, "%2ld", static_cast<long>(Player[p].Place + 1));
-    page_print(100, y, "%s", name);
+    page_player_name(100, y, p);
     if (s[SCORE_BEST_LAP_MINUTES] == NO_LAP_MINUTES && s[SCORE_BEST_LAP_SECONDS] == NO_LAP_SECONDS)
       page_text(300, y, "   --.--");
     else
@@ -277,10 +276,8 @@ void pilots_by_kills() {
     const i32 p = order[k];
     const u32 *s = Player[p].Score_Block;
     const i32 y = 220 + 18 * k;
-    char name[PLAYER_NAME_SIZE];
-    short_name(name, Player[p].Name);
     page_print(60, y, "%ld", static_cast<long>(Player[p].Place + 1));
-    page_print(100, y, "%s", name);
+    page_player_name(100, y, p);
     page_text(230, y, hits_of_shots(s[SCORE_SHOTS_HIT], s[SCORE_SHOTS_FIRED]).c_str());
     page_print(480, y, "%4ld", static_cast<long>(s[2]));
     frame_local_line(p, y);
@@ -292,10 +289,7 @@ void pilots_by_kills() {
 void put_at(std::string &line, size_t column, const char *format, ...) KV_PRINTF(3, 4);
 void put_at(std::string &line, size_t column, const char *format, ...) {
   char text[64];
-  va_list args;
-  va_start(args, format);
-  vsnprintf(text, sizeof text, format, args);
-  va_end(args);
+  FORMAT_ARGS_INTO(text, format);
   const size_t n = strlen(text);
   if (line.size() < column + n) line.resize(column + n, ' ');
   line.replace(column, n, text);
@@ -328,12 +322,6 @@ std::string hits_of_shots(u32 hits, u32 shots) {
   return text;
 }
 
-namespace {
-bool open_main_page_panel() {
-  return open_object_image("button1", 5, 0, PAGE_PANEL_LEFT, PAGE_PANEL_TOP, 631, 418, Object_View_Parameters) != -1;
-}
-}  // namespace
-
 void show_fleet_results() {
   begin_dialog(nullptr);
   title_panel(5, 40);
@@ -355,78 +343,75 @@ void show_fleet_results() {
     page_button(458, 408, 533, 445, 2, 383);
 }
 
-void show_unit_results() {
+namespace {
+void kill_table() {
+  print_centered_at_y(90 - PAGE_PANEL_TOP, Game_Message(390));
+  set_font(4);
+  i32 order[MAX_RESULT_PLACES];
+  const i32 n = ranked_players(order);
+  const bool race = current_mission_type() == 1;
+  const i32 totals_y = (n + 2) * 18 + 140, lost_y = (n + 3) * 18 + 140;
+  page_text(50, 120, Game_Message(391));
+  page_text(90, totals_y, Game_Message(392));
+  page_text(90, lost_y, Game_Message(393));
+  for (i32 row = 0; row < n; row++) {
+    const i32 p = order[row];
+    const u32 *s = Player[p].Score_Block;
+    const i32 y = 140 + 18 * row, column_x = 200 + 35 * row;
+    if (race && unfinished(s[SCORE_RACE_TIME])) {
+      page_text(50, y, "--");
+      page_text(column_x, 120, "  --");
+    } else {
+      page_print(50, y, "%2ld", static_cast<long>(Player[p].Place + 1));
+      page_print(column_x, 120, "%4ld", static_cast<long>(Player[p].Place + 1));
+    }
+    page_player_name(92, y, p);
+    for (i32 column = 0; column < n; column++) {
+      const i32 x = 200 + 35 * column;
+      if (column == row) {
+        page_text(x, y, "   -");
+        continue;
+      }
+      // The block counts kills by fleet: the other player's.
+      const u32 fleet = Player[order[column]].Fleet;
+      const u32 kills = fleet < static_cast<u32>(NOF_FLEETS) ? s[21 + fleet] : 0;
+      page_print(x, y, "%4ld", static_cast<long>(kills));
+    }
+    page_print(540, y, "%4ld", static_cast<long>(s[2]));
+    page_print(column_x, lost_y, "%4ld", static_cast<long>(s[4]));
+    frame_local_line(p, y);
+    if (static_cast<u32>(p) == Local_Player) page_frame(column_x - 2, 116, column_x + 34, lost_y + Char_Height + 2);
+  }
+}
+
+// The player page and the kill table: their lines in the main panel, a
+// back button (back_value) and the page's own.
+void show_main_panel_page(void (*lines)(), i32 back_value, i32 value, i32 message) {
   begin_dialog(nullptr);
   title_panel(27, 49);
-  if (open_main_page_panel()) {
+  if (open_object_image("button1", 5, 0, PAGE_PANEL_LEFT, PAGE_PANEL_TOP, 631, 418, Object_View_Parameters) != -1) {
     set_font(5);
     set_normal_text_colors();
-    if (current_mission_type() == 1)
-      race_places();
-    else
-      pilots_by_kills();
+    lines();
     pop_graphic_output();
   }
   set_dim_text_colors();
-  page_button(96, 427, 172, 443, 1, 388);
-  page_button(458, 427, 533, 443, 3, 389);
+  page_button(96, 427, 172, 443, back_value, 388);
+  page_button(458, 427, 533, 443, value, message);
   add_chat_button();
 }
 
-void show_player_kill_table() {
-  begin_dialog(nullptr);
-  title_panel(27, 49);
-  if (open_main_page_panel()) {
-    set_font(5);
-    set_normal_text_colors();
-    print_centered_at_y(90 - PAGE_PANEL_TOP, Game_Message(390));
-    set_font(4);
-    i32 order[MAX_RESULT_PLACES];
-    const i32 n = ranked_players(order);
-    const bool race = current_mission_type() == 1;
-    const i32 totals_y = (n + 2) * 18 + 140, lost_y = (n + 3) * 18 + 140;
-    page_text(50, 120, Game_Message(391));
-    page_text(90, totals_y, Game_Message(392));
-    page_text(90, lost_y, Game_Message(393));
-    for (i32 row = 0; row < n; row++) {
-      const i32 p = order[row];
-      const u32 *s = Player[p].Score_Block;
-      const i32 y = 140 + 18 * row, column_x = 200 + 35 * row;
-      if (race && unfinished(s[SCORE_RACE_TIME])) {
-        page_text(50, y, "--");
-        page_text(column_x, 120, "  --");
-      } else {
-        page_print(50, y, "%2ld", static_cast<long>(Player[p].Place + 1));
-        page_print(column_x, 120, "%4ld", static_cast<long>(Player[p].Place + 1));
-      }
-      char name[PLAYER_NAME_SIZE];
-      short_name(name, Player[p].Name);
-      page_print(92, y, "%s", name);
-      for (i32 column = 0; column < n; column++) {
-        const i32 x = 200 + 35 * column;
-        if (column == row) {
-          page_text(x, y, "   -");
-          continue;
-        }
-        // The block counts kills by fleet: the other player's.
-        const u32 fleet = Player[order[column]].Fleet;
-        const u32 kills = fleet < static_cast<u32>(NOF_FLEETS) ? s[21 + fleet] : 0;
-        page_print(x, y, "%4ld", static_cast<long>(kills));
-      }
-      page_print(540, y, "%4ld", static_cast<long>(s[2]));
-      page_print(column_x, lost_y, "%4ld", static_cast<long>(s[4]));
-      if (static_cast<u32>(p) == Local_Player) {
-        page_frame(47, y - 4, 576, y + Char_Height + 2);
-        page_frame(column_x - 2, 116, column_x + 34, lost_y + Char_Height + 2);
-      }
-    }
-    pop_graphic_output();
-  }
-  set_dim_text_colors();
-  page_button(96, 427, 172, 443, 2, 388);
-  page_button(458, 427, 533, 443, 4, 382);
-  add_chat_button();
+void player_lines() {
+  if (current_mission_type() == 1)
+    race_places();
+  else
+    pilots_by_kills();
 }
+}  // namespace
+
+void show_unit_results() { show_main_panel_page(player_lines, 1, 3, 389); }
+
+void show_player_kill_table() { show_main_panel_page(kill_table, 2, 4, 382); }
 
 // Escape leaves the pages, as their last button does.
 i32 run_result_dialog() {

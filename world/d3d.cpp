@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/format.h"
 #include "graphics/images.h"
 #include "graphics/library.h"
 #include "host/host.h"
@@ -25,11 +26,7 @@ const char *dx_error_name(i32 code) {
 
 void report_dx_error(i32 code, const char *format, ...) {
   char text[256];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(text, sizeof text, format, args);
-  va_end(args);
-  if (n < 0) text[0] = 0;
+  FORMAT_ARGS_INTO(text, format);
   error_message("Error '%s' : '%s' ", text, dx_error_name(code));
 }
 

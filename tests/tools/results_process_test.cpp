@@ -23,6 +23,8 @@ namespace {
 
 // The world of a run outside the campaign plays as mission 29.
 constexpr int TABLE = 29;
+// 254 tables of 15 entries of 24 bytes.
+constexpr size_t SCORES_SIZE = 254 * 15 * 24;
 
 struct Entry {
   int used = 0;
@@ -61,9 +63,28 @@ struct ResultsRun : Data_Copy_Test {
     return r;
   }
   std::string scores() { return read(dir / "SCORES.DAT"); }
+  // A run that played to the end: its RESULT line, and the whole score
+  // file it left (an empty text when it is short).
+  std::string expect_result(const Sim_Run &r, long result, long place, long level) {
+    EXPECT_EQ(r.status, 0) << read(dir / "err.txt");
+    EXPECT_EQ(r.stage, 8);
+    EXPECT_EQ(r.result, result);
+    EXPECT_EQ(r.place, place);
+    EXPECT_EQ(r.level, level);
+    const std::string file = scores();
+    EXPECT_EQ(file.size(), SCORES_SIZE);
+    return file.size() == SCORES_SIZE ? file : "";
+  }
+  // The same run again, from the score file as the caller left it: the
+  // same lines and the same bytes.
+  void expect_repeated(const std::string &args, const Sim_Run &first, const std::string &file) {
+    const Sim_Run again = sim(args);
+    EXPECT_EQ(again.out, first.out);
+    EXPECT_EQ(scores(), file);
+  }
   static Entry entry(const std::string &file, int table, int k) {
     Entry e;
-    if (file.size() < 91440) return e;
+    if (file.size() < SCORES_SIZE) return e;
     const u8 *p = reinterpret_cast<const u8 *>(file.data()) + table * 360 + k * 24;
     e.used = p[0];
     e.name.assign(reinterpret_cast<const char *>(p + 1), strnlen(reinterpret_cast<const char *>(p + 1), 11));
@@ -93,7 +114,7 @@ struct ResultsRun : Data_Copy_Test {
   }
   // The file's bytes with one entry written.
   static std::string with(std::string file, int table, int k, const Entry &e) {
-    if (file.size() < 91440) file.assign(91440, '\0');
+    if (file.size() < SCORES_SIZE) file.assign(SCORES_SIZE, '\0');
     u8 *p = reinterpret_cast<u8 *>(file.data()) + table * 360 + k * 24;
     p[0] = static_cast<u8>(e.used);
     memset(p + 1, 0, 11);
@@ -118,15 +139,10 @@ int seconds_of(const Entry &e) { return e.b * 60 + e.c; }
 TEST_F(ResultsRun, AWonBattleEntersItsTableAndTheThreeLists) {
   const std::string args = "BATTLE.WOR --steps 12000 --no-fleet-ai --results";
   const Sim_Run first = sim(args);
-  ASSERT_EQ(first.status, 0) << read(dir / "err.txt");
-  EXPECT_EQ(first.stage, 8);
+  const std::string file = expect_result(first, 1, 0, 10);
+  ASSERT_FALSE(file.empty());
   EXPECT_EQ(first.won, 1);
-  EXPECT_EQ(first.result, 1);
-  EXPECT_EQ(first.place, 0);
-  EXPECT_EQ(first.level, 10);
   EXPECT_TRUE(first.result_last);
-  const std::string file = scores();
-  ASSERT_EQ(file.size(), 91440u);
   const Entry won = entry(file, TABLE, 0);
   EXPECT_EQ(won.used, 1);
   EXPECT_EQ(won.name, default_pilot_name());
@@ -155,9 +171,7 @@ TEST_F(ResultsRun, AWonBattleEntersItsTableAndTheThreeLists) {
 
   // Again from no file: the same lines, the same bytes.
   fs::remove(dir / "SCORES.DAT");
-  const Sim_Run again = sim(args);
-  EXPECT_EQ(again.out, first.out);
-  EXPECT_EQ(scores(), file);
+  expect_repeated(args, first, file);
 
   // Another seed alone, then after the first: one entry, the shorter time.
   fs::remove(dir / "SCORES.DAT");
@@ -185,14 +199,9 @@ TEST_F(ResultsRun, ALostProtectionChangesNoMissionTableButRefreshesTheLists) {
   put_scores(before);
   const std::string args = "PROTECT.WOR --steps 12000 --results";
   const Sim_Run r = sim(args);
-  ASSERT_EQ(r.status, 0) << read(dir / "err.txt");
-  EXPECT_EQ(r.stage, 8);
+  const std::string file = expect_result(r, 0, 0, 10);
+  ASSERT_FALSE(file.empty());
   EXPECT_EQ(r.won, 0);
-  EXPECT_EQ(r.result, 0);
-  EXPECT_EQ(r.place, 0);
-  EXPECT_EQ(r.level, 10);
-  const std::string file = scores();
-  ASSERT_EQ(file.size(), 91440u);
   EXPECT_EQ(file.substr(0, 251 * 360), before.substr(0, 251 * 360)) << "no mission table changes";
   // The old entries are gone; the new ones carry this run's statistics.
   EXPECT_EQ(entry(file, 251, 0).name, "Kim");
@@ -214,22 +223,15 @@ TEST_F(ResultsRun, ALostProtectionChangesNoMissionTableButRefreshesTheLists) {
   EXPECT_FALSE(pilot_file_written());
 
   put_scores(before);
-  const Sim_Run again = sim(args);
-  EXPECT_EQ(again.out, r.out);
-  EXPECT_EQ(scores(), file);
+  expect_repeated(args, r, file);
 }
 
 TEST_F(ResultsRun, ARaceIsPlacedByTheRacersTimes) {
   const std::string args = "RACE.WOR --script RACE.KEY --no-fleet-ai --results";
   const Sim_Run r = sim(args);
-  ASSERT_EQ(r.status, 0) << read(dir / "err.txt");
-  EXPECT_EQ(r.stage, 8);
   // The player's ship at full speed beats both racers of fleet 1.
-  EXPECT_EQ(r.result, 1);
-  EXPECT_EQ(r.place, 0);
-  EXPECT_EQ(r.level, 10);
-  const std::string file = scores();
-  ASSERT_EQ(file.size(), 91440u);
+  const std::string file = expect_result(r, 1, 0, 10);
+  ASSERT_FALSE(file.empty());
   const Entry won = entry(file, TABLE, 0), c = entry(file, 253, 0);
   EXPECT_EQ(used_in(file, TABLE), r.result == 1 ? 1 : 0);
   EXPECT_EQ(won.a, 10);
@@ -241,9 +243,7 @@ TEST_F(ResultsRun, ARaceIsPlacedByTheRacersTimes) {
   EXPECT_FALSE(pilot_file_written());
 
   fs::remove(dir / "SCORES.DAT");
-  const Sim_Run again = sim(args);
-  EXPECT_EQ(again.out, r.out);
-  EXPECT_EQ(scores(), file);
+  expect_repeated(args, r, file);
 }
 
 TEST_F(ResultsRun, WithoutTheOptionNothingIsAddedNorWritten) {

@@ -14,6 +14,7 @@
 #include "ui/language.h"
 #include "game/hits.h"
 #include "ui/controls.h"
+#include "ui/dialog.h"
 #include "ui/pilot.h"
 #include "ui/services.h"
 #include "platform/mouse.h"
@@ -114,6 +115,25 @@ TEST_F(CommandKeys, TheHelpKeyPausesAndResumesAndTheLeaveKeyKeepsTheMission) {
   EXPECT_EQ(Pause_Time, paused_at);
   EXPECT_EQ(paused_by, Local_Player);
   EXPECT_EQ(Paused, 0);
+  // On the map the same key pauses for the help, the map stays and the
+  // style's screen is built again.
+  const i32 state = Background_Loop_State.load();
+  Background_Loop_State.store(28);   // in play: the help returns to the view it left
+  for (i32 view : {10, 2}) {
+    SCOPED_TRACE(view);
+    Current_View = view;
+    paused_at = static_cast<u32>(Game_Time.load());
+    Pause_Time = paused_at + 12345;
+    Exit_Dialog = 0;
+    EXPECT_EQ(handle_map_key('?'), 1);
+    EXPECT_EQ(Pause_Time, paused_at);
+    EXPECT_EQ(Paused, 0);
+    EXPECT_EQ(Current_View, view);
+    EXPECT_EQ(Exit_Dialog, 1);
+  }
+  Background_Loop_State.store(state);
+  Exit_Dialog = 0;
+  Current_View = 3;
   MisLogicStg = 7;
   handle_game_key(528);   // Alt+Q: nobody chooses to leave
   EXPECT_EQ(MisLogicStg, 7u);

@@ -152,6 +152,15 @@ TEST_F(CommandPanels, UpgradeRowsHaveOneButtonPerLevelInTheirColumns) {
       EXPECT_EQ(Field[n].Stay_In_Dialog_Box, 1u);
     }
   }
+  // A level step that takes the later levels past the screen's edge: those
+  // are left out, the first is cut to the screen.
+  d.Nof_Upgrade[6] = 3;
+  d.Upgrade_Prereq[6] = 0;
+  clear_fields();
+  create_upgrade_buttons(6, 630, 300, 24, 20, 1 << 30, 0);
+  ASSERT_EQ(Nof_Field, 1);
+  EXPECT_EQ(Field[0].First_X, 630);
+  EXPECT_EQ(Field[0].Last_X, Graphic_Max_X);
   // Nothing for upgrades outside the table.
   clear_fields();
   for (i32 u : {-1, 21, 1 << 30}) create_upgrade_buttons(u, 0, 0, 10, 10, 10, 0);

@@ -6,19 +6,17 @@
 #include <cstdio>
 #include <cstring>
 
+#include "core/format.h"
 #include "sound/slots.h"
 
 namespace {
 uint32_t le32(const uint8_t *p) { return p[0] | p[1] << 8 | p[2] << 16 | (uint32_t)p[3] << 24; }
 
-void put(std::string *out, const char *format, ...) __attribute__((format(printf, 2, 3)));
+void put(std::string *out, const char *format, ...) KV_PRINTF(2, 3);
 void put(std::string *out, const char *format, ...) {
   char line[256];
-  va_list args;
-  va_start(args, format);
-  int n = vsnprintf(line, sizeof line, format, args);
-  va_end(args);
-  if (n > 0) out->append(line, std::min<size_t>((size_t)n, sizeof line - 1));
+  FORMAT_ARGS_INTO(line, format);
+  out->append(line);
 }
 }  // namespace
 
