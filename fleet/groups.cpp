@@ -1,6 +1,7 @@
 #include "fleet/groups.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "core/fixed.h"
 #include "core/objtypes.h"
@@ -274,6 +275,13 @@ void begin_frame_text(i32 unit) {
   set_foreground_color(get_object_fleet_color(unit));
   set_background_color(rgb(1, 1, 1));
 }
+
+// Texts are not cut to the window as the lines are: a mark or label of a
+// unit at the view's edge is left out rather than drawn over the panels.
+bool text_fits(i64 x, i64 y, size_t chars) {
+  const Selected_Window_Record &w = Selected_Window;
+  return x >= w.Left && y >= w.Top && x + (i64)chars * Char_Width - 1 <= w.Right && y + Char_Height - 1 <= w.Bottom;
+}
 }  // namespace
 
 void draw_unit_health_bar(i32 unit, i32 h) {
@@ -309,7 +317,8 @@ void draw_selected_unit_frame(i32 unit) {
   i32 x = Object_Screen_X[unit], y = Object_Screen_Y[unit], h = frame_half_size(unit);
   draw_rounded_rectangle(get_object_fleet_color(unit), x - h, y - h, x + h, y + h);
   i32 mark = Current_Group == SCRATCH_GROUP ? 'T' : (i32)('0' + Current_Group % 10);
-  print_at_pixel(x - h - Char_Width - 3, y - h - 5 - Char_Height, "%c", mark);
+  if (text_fits((i64)x - h - Char_Width - 3, (i64)y - h - 5 - Char_Height, 1))
+    print_at_pixel(x - h - Char_Width - 3, y - h - 5 - Char_Height, "%c", mark);
   draw_unit_health_bar(unit, h);
   pop_text_state();
 }
@@ -320,7 +329,7 @@ void draw_pointed_unit_label(i32 unit) {
   i32 x = Object_Screen_X[unit], y = Object_Screen_Y[unit], h = frame_half_size(unit);
   const char *name = Object_Unit_Type[unit] < 47 ? Game_Message(45 + Object_Unit_Type[unit])
                                                   : object_type_name(Object_Type_No[unit]);
-  print_at_pixel(x - h, y - h - 5 - Char_Height, "%s", name);
+  if (text_fits((i64)x - h, (i64)y - h - 5 - Char_Height, strlen(name))) print_at_pixel(x - h, y - h - 5 - Char_Height, "%s", name);
   if (object_is_attackable(unit) && (!is_root_unit(unit) || Object_Fleet_No[unit] != Player_Fleet))
     draw_unit_health_bar(unit, h);
   pop_text_state();

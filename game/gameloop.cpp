@@ -147,6 +147,7 @@ void init_program2() {
   Background_Loop_State = 0;
   Net_Game_State = 0;   // no mission flown yet
   View_Logic = 1;
+  Current_View = 0;   // no view chosen before the first mission's
   Pending_Steps = 0;
   Paused = 0;
   MisLogicStg = 0;

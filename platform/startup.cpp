@@ -105,6 +105,9 @@ void init_display_tables() {
   memset(&Current_Video_Mode, 0, sizeof Current_Video_Mode);
   for (i32 i = 0; i < MAX_DIRECT_DRAW_DEVICES; i++) Direct_Draw_Device_Name[i][0] = 0;
   Nof_Direct_Draw_Devices = 0;
+  // The first display mode converts whatever images are loaded, whatever
+  // the start-up before this one chose.
+  First_Format_Change = 1;
 }
 
 // ---------------------------------------------------------------- SETUP.CFG

@@ -31,13 +31,17 @@ void end_timer_hooks() {}
 
 void reset_timer() {
   Timer_Running = 0;
-  Game_Time = 0;
   Timer_Missed = 0;
   In_Timer = 0;
   Timer_Handler_Enabled = 0;
   Timer_Handler = timer_noop_handler;
-  // Dividers and counts of an earlier start-up would shift this one's
-  // first steps, colour cycles and face sequences.
+  restart_clock();
+}
+
+void restart_clock() {
+  Game_Time = 0;
+  // Dividers and counts left by the ticks before would shift the first
+  // steps, colour cycles and face sequences after it.
   Step_Divider = Color_Cycle_Divider = Joystick_Divider = Face_Sequence_Divider = 0;
   Pending_Steps = Color_Cycle_Steps = Face_Sequence_Steps = 0;
 }

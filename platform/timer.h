@@ -31,6 +31,9 @@ extern std::atomic<i32> Color_Cycle_Steps;
 extern std::atomic<i32> Face_Sequence_Steps;
 
 void reset_timer();
+// The clock back at 0 with its dividers and the counts they fill: the ticks
+// after it step, cycle and animate exactly as after a program start.
+void restart_clock();
 i32 start_timer(Timer_Handler_Routine handler, u16 ticks_per_second);
 i32 stop_timer();
 void enable_timer_handler();

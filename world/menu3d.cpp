@@ -137,3 +137,10 @@ void end_menu3d() {
   Menu3d_Active = 0;
   restore_map_zoom();
 }
+
+void reset_menu3d() {
+  Menu3d_Active = 0;
+  Menu3d_First_Object = Menu3d_First_Light = Menu3d_Last_Object = Menu3d_Highlight_Object = 0;
+  Menu3d_Saved_Nof_Object = Menu3d_Saved_Nof_Coordinate = Menu3d_Saved_Nof_Face = Menu3d_Saved_Nof_Img = 0;
+  Menu3d_Saved_Library = Menu3d_Saved_Lighting = Menu3d_Saved_Textures = 0;
+}

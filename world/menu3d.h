@@ -30,3 +30,6 @@ void set_menu3d_zoom();
 // one does nothing.
 void begin_menu3d();
 void end_menu3d();
+// No scene open and nothing saved: a program start-up after a run that
+// ended with the menu scene open must not cut the new world back to it.
+void reset_menu3d();

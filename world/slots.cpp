@@ -18,6 +18,7 @@
 #include "world/planes.h"
 #include "world/d3ddraw.h"
 #include "world/frame.h"
+#include "world/menu3d.h"
 #include "world/pools.h"
 #include "world/scene.h"
 #include "world/sort.h"
@@ -435,6 +436,7 @@ void reset_universe() {
   for (Waypoint_Record &w : Waypoint) w.X = w.Y = w.Z = w.Speed = 0;
 
   Nof_Universe_Object = 0;
+  reset_menu3d();
   for (Face &f : Universe_Face) init_polygon(&f);
 
   Pending_Steps.store(0);

@@ -13,6 +13,7 @@
 #include "graphics/dispatch.h"
 #include "graphics/draw2d.h"
 #include "graphics/imagedraw.h"
+#include "graphics/images.h"
 #include "graphics/library.h"
 #include "graphics/messages.h"
 #include "graphics/pixfmt.h"
@@ -72,15 +73,20 @@ void set_star_color(i32 star, i32 base, i32 level) {
 }
 
 // The image of the first face of the n-th STAR CLUSTER object, -1 when the
-// row or the face is missing.
+// row, the object or the face is missing. The stars are made again while a
+// new world's pictures load, before its type lists are built: the lists may
+// still name the objects and images of the world before it, which are gone
+// or belong to another object now.
 i32 cluster_image(u32 n) {
   const Type_Object_Row &row = Type_Object_List[STAR_CLUSTER_TYPE];
   if (row.Count <= n) return -1;
   u32 object = row.Object[n];
-  if (object >= (u32)MAX_OBJECTS) return -1;
+  if (object < 2 || object >= Nof_Universe_Object || object >= (u32)MAX_OBJECTS) return -1;
+  if (Object_Type_No[object] != STAR_CLUSTER_TYPE) return -1;
   i32 face = Object_First_Face[object];
   if (face < 0 || face >= MAX_FACES || Object_Nof_Face[object] < 1) return -1;
-  return Universe_Face[face].Image;
+  i32 image = Universe_Face[face].Image;
+  return image >= 0 && image < Nof_Img ? image : -1;
 }
 
 i32 saturate_i32(i64 v) { return v < INT32_MIN ? INT32_MIN : v > INT32_MAX ? INT32_MAX : (i32)v; }

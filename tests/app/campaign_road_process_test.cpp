@@ -166,7 +166,8 @@ TEST_F(CampaignRoad, ANewCampaignsFirstMissionWonAndContinued) {
 
   const std::string log = read_file(dir / "error.out");
   EXPECT_NE(log.find("SUCCESS: Ally fleet destroyed all enemy fleets"), std::string::npos);
-  for (const char *message : {"Mission sector not found", "enemy race not found", "Error at line", "Error on mission"})
+  for (const char *message : {"Mission sector not found", "enemy race not found", "Error at line", "Error on mission",
+                              "Invalid image"})
     EXPECT_EQ(log.find(message), std::string::npos) << message;
 
   // The race choice: the four races' ships in their quarters, OK below.

@@ -1,7 +1,10 @@
 // The game binary headless over CLASHC: the command screen played with the
 // mouse from the map (the clicks of "CLASHC.KEY" up to the attack on the
 // enemy's gate, then the camera's sliders, a right-button drag and Space),
-// a picture after each act, then Alt+F4.
+// a picture after each act, then Alt+F4. The game runs in real time: each
+// act waits until the log shows that the one before is done (the script's
+// wait on a file this test writes), so a slow machine shifts the acts but
+// loses no click.
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -9,9 +12,12 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <atomic>
+#include <chrono>
 #include <map>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/game_run.h"
@@ -54,9 +60,48 @@ TEST_F(CommandScreenRun, TheMouseBuysUpgradesSelectsAndOrders) {
       "17500 mouse move 90 300", "18800 shot hover.bmp", "19500 key down 18",  "19520 key down 115",
       "19540 key up 115",    "19560 key up 18"};
   for (const char *m : more) events.emplace(std::atol(m), m);
+  // Each act starts once the log holds (count times) what the act before
+  // it left; the waits come before the events of their time.
+  struct Gate {
+    long at;
+    const char *file, *line;
+    size_t count;
+  } gates[] = {
+      {0, "ready", "start_mission: the player's ship is object", 1},
+      {3400, "pages", "unit button 1 (Ctrl+right)", 1},
+      {6900, "drag", "command page 0", 1},
+      {14900, "camera", "command click: mode 0", 2},
+  };
   std::ostringstream script;
-  for (const auto &[t, text] : events) script << text << "\n";
-  const int status = game_run::run_game(dir, script.str(), "KORVANE_WORLD=CLASHC");
+  size_t g = 0;
+  for (const auto &[t, text] : events) {
+    for (; g < std::size(gates) && gates[g].at <= t; g++) script << gates[g].at << " wait " << gates[g].file << "\n";
+    script << text << "\n";
+  }
+  int status = -1000;
+  std::atomic<bool> done{false};
+  std::thread game([&] {
+    status = game_run::run_game(dir, script.str(), "KORVANE_WORLD=CLASHC");
+    done = true;
+  });
+  // Two minutes at most; then every wait is let go so the game ends.
+  const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+  size_t released = 0;
+  while (!done && released < std::size(gates)) {
+    const std::string so_far = read_log_file((dir / "error.out").string());
+    size_t seen = 0;
+    for (size_t at = so_far.find(gates[released].line); at != std::string::npos;
+         at = so_far.find(gates[released].line, at + 1))
+      seen++;
+    if (seen >= gates[released].count || std::chrono::steady_clock::now() > limit) {
+      if (seen < gates[released].count) ADD_FAILURE() << "never logged: " << gates[released].line;
+      std::ofstream(dir / gates[released].file) << "go\n";
+      released++;
+      continue;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+  game.join();
   ASSERT_NE(status, -1000);
   EXPECT_EQ(status, 0) << read_text((dir / "stderr.txt").string());
 
@@ -69,8 +114,14 @@ TEST_F(CommandScreenRun, TheMouseBuysUpgradesSelectsAndOrders) {
     EXPECT_NE(log.find(wanted), std::string::npos) << wanted;
   for (const char *bad : {"set_window", "Map field", "Wrong version", "Could not load", "ERR:"})
     EXPECT_EQ(log.find(bad), std::string::npos) << bad;
-  for (const char *shot : {"a", "b1", "b2", "b3", "b4", "c0", "c1", "c2", "d1", "d2", "d3", "e", "hover"})
-    EXPECT_TRUE(fs::exists(dir / (std::string(shot) + ".bmp"))) << shot;
+  for (const char *shot : {"a", "b1", "b2", "b3", "b4", "c0", "c1", "c2", "d1", "d2", "d3", "e", "hover"}) {
+    const fs::path bmp = dir / (std::string(shot) + ".bmp");
+    EXPECT_TRUE(fs::exists(bmp)) << shot;
+    // KV_KEEP_PICTURES=FOLDER keeps the pictures to be looked at.
+    std::error_code ec;
+    if (const char *keep = getenv("KV_KEEP_PICTURES"))
+      fs::copy_file(bmp, fs::path(keep) / bmp.filename(), fs::copy_options::overwrite_existing, ec);
+  }
 }
 
 }  // namespace

@@ -24,6 +24,7 @@
 #include "platform/startup_tempdir.h"
 #include "support/startup_state.h"
 #include "ui/pilot.h"
+#include "world/menu3d.h"
 #include "world/objects.h"
 #include "world/slots.h"
 #include "support/log_file.h"
@@ -131,6 +132,20 @@ TEST_F(GameStartup, TheSystemWorldLoadsWithoutAMessage) {
     EXPECT_EQ(p.Score_Block[43], 59u);
   }
   EXPECT_STREQ(Saved_Pilot_Name, Pilot.Name);
+}
+
+TEST_F(GameStartup, ARunLeftInTheMenuSceneDoesNotCutTheNextWorldBack) {
+  // As an earlier run in this process that ended with the menu scene open
+  // leaves it: the next start-up's first dialog closes that scene.
+  Menu3d_Active = 1;
+  Menu3d_Saved_Nof_Object = 2;
+  Menu3d_Saved_Nof_Coordinate = 0;
+  Menu3d_Saved_Nof_Face = 0;
+  EXPECT_EQ(run_game(), 0) << log();
+  bool model = false;
+  for (u32 o = 2; o < Nof_Universe_Object; o++) model |= strcasecmp(Object_Name[o], "SPACDIR0") == 0;
+  EXPECT_TRUE(model);
+  EXPECT_GE(First_System_Object, 3u);
 }
 
 TEST_F(GameStartup, ModulesStartAndEndInTheirOrder) {

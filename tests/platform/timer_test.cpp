@@ -79,13 +79,23 @@ TEST_F(Timer, StepCountersAndTheirDividers) {
     {5, 0, 0, 0}, {6, 1, 0, 0}, {7, 1, 0, 1}, {8, 1, 0, 1}, {9, 1, 1, 1}, {11, 1, 1, 1},
     {12, 2, 1, 1}, {14, 2, 1, 2}, {18, 3, 2, 2},
   };
-  int tick = 0;
-  for (const Expect &e : expect) {
-    fire(e.tick - tick);
-    tick = e.tick;
-    EXPECT_EQ(Pending_Steps, e.steps) << "tick " << tick;
-    EXPECT_EQ(Color_Cycle_Steps, e.colors) << "tick " << tick;
-    EXPECT_EQ(Face_Sequence_Steps, e.faces) << "tick " << tick;
+  // Again after a restart of the clock part way through every period: the
+  // periods start over with it.
+  for (int round = 0; round < 2; round++) {
+    SCOPED_TRACE(round == 0 ? "from the start" : "after a restart");
+    if (round == 1) {
+      fire(4);
+      restart_clock();
+      EXPECT_EQ(Game_Time, 0u);
+    }
+    int tick = 0;
+    for (const Expect &e : expect) {
+      fire(e.tick - tick);
+      tick = e.tick;
+      EXPECT_EQ(Pending_Steps, e.steps) << "tick " << tick;
+      EXPECT_EQ(Color_Cycle_Steps, e.colors) << "tick " << tick;
+      EXPECT_EQ(Face_Sequence_Steps, e.faces) << "tick " << tick;
+    }
   }
 }
 

@@ -119,6 +119,29 @@ TEST_F(SimSequence, TheSecondWorldPlaysAsAlone) {
   }
 }
 
+// A first world cut off in the middle of its battle, with explosions,
+// particles and sounds under way, and a step count that leaves the clock's
+// dividers part way through their periods.
+TEST_F(SimSequence, AFirstWorldCutMidBattleLeavesNothingBehind) {
+  struct Pair {
+    const char *first, *second, *options;
+    long steps;
+  };
+  for (const Pair &p : {Pair{"BATTLE", "DUEL", "", 300}, Pair{"CLASH", "MELEE", "--fleets CLASH", 250}}) {
+    SCOPED_TRACE(std::string(p.first) + " then " + p.second);
+    const std::string options = " --restart-clock --every 5 --steps " + std::to_string(p.steps) + " " + p.options;
+    std::string first, alone, both;
+    ASSERT_EQ(sim(std::string(p.first) + ".WOR" + options, &first), 0) << read(dir / "err.txt");
+    // Still in play (stage 7) when the run stops.
+    EXPECT_NE(first.find("END " + std::to_string(p.steps) + " 7 "), std::string::npos) << first.substr(first.rfind("END"));
+    ASSERT_EQ(sim(std::string(p.second) + ".WOR" + options, &alone), 0) << read(dir / "err.txt");
+    ASSERT_EQ(sim(std::string(p.first) + ".WOR " + p.second + ".WOR" + options, &both), 0) << read(dir / "err.txt");
+    ASSERT_GT(both.size(), first.size());
+    EXPECT_EQ(both.substr(0, first.size()), first);
+    EXPECT_TRUE(both.substr(first.size()) == alone);
+  }
+}
+
 TEST_F(SimTool, AScriptDrivesThePlayersShip) {
   // Escape leaves the map for the cockpit; two presses of E raise the
   // desired speed; the ship stays the player's.

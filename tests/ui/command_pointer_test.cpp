@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 
 #include "fleet/command.h"
 #include "fleet/command_fixture.h"
@@ -16,6 +17,9 @@
 #include "platform/video.h"
 #include "ui/hud.h"
 #include "world/trees.h"
+#include "support/guarded_output.h"
+#include "support/scratch_dir.h"
+#include "graphics/text.h"
 
 namespace {
 
@@ -204,6 +208,40 @@ TEST_F(CommandPointer, HugeNumbersStayInRange) {
       EXPECT_EQ(p[0], 0);
     }
   }
+}
+
+// A selected unit just inside the view's left edge: its frame's lines are
+// cut to the view and its group mark, which would stand left of it over
+// the panels, is left out; one in the middle gets both.
+TEST_F(CommandPointer, FramesAndMarksStayInsideTheView) {
+  ScratchDir dir;
+  ASSERT_NO_FATAL_FAILURE(dir.enter("kvframes"));
+  for (const auto &e : std::filesystem::directory_iterator(KV_BUILD_DATA_DIR))
+    if (e.path().extension() == ".fon") std::filesystem::copy_file(e.path(), e.path().filename());
+  for (i32 f = 1; f <= 7; f++) load_font(f);
+  GuardedOutput screen(640, 480, 64, 0x7C1F);
+  screen.use_as_output();
+  const Window &w = Window_Table[10];
+  Object_Screen_X[own] = w.Left + 4;
+  Object_Screen_X[ally] = (w.Left + w.Right) / 2;
+  Object_Fleet_No[ally] = 0;
+  select({own, ally});
+  select_window(10);
+  draw_unit_frames();
+  i32 outside = 0, marks = 0;
+  for (i32 y = 0; y < 480; y++)
+    for (i32 x = 0; x < 640; x++) {
+      const bool in = x >= w.Left && x <= w.Right && y >= w.Top && y <= w.Bottom;
+      if (!in && screen.at(x, y) != 0) outside++;
+      // Above and left of the middle unit's frame: its mark.
+      if (in && x < Object_Screen_X[ally] - 14 && x > Object_Screen_X[ally] - 40 && y < 200 - 14 && y > 150 &&
+          screen.at(x, y) != 0)
+        marks++;
+    }
+  EXPECT_EQ(outside, 0);
+  EXPECT_GT(marks, 0);
+  EXPECT_TRUE(screen.guards_intact());
+  Object_Fleet_No[ally] = 2;
 }
 
 }  // namespace

@@ -325,6 +325,51 @@ TEST_F(StarField, TheClusterPictureTakesTheDominantColour) {
   free_all_images();
 }
 
+// The stars are made again while the next world's pictures load, before its
+// type lists are built: the lists still name the world before it. Its
+// clusters are not taken, whatever their numbers now point at.
+TEST_F(StarField, TheClustersOfTheWorldBeforeAreNotRecoloured) {
+  struct Case {
+    const char *what;
+    bool cut_world, other_type, image_gone;
+  } cases[] = {
+      {"the objects past the cut universe", true, false, false},
+      {"a slot that holds another object now", false, true, false},
+      {"a picture past the image table", false, false, true},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.what);
+    free_all_images();
+    reset_object_world();
+    Nof_Universe_Object = 2;
+    empty_log_file();
+    i32 source = create_image(4, 4), sprite = create_image(4, 4);
+    ASSERT_GE(sprite, 0);
+    for (i32 k = 0; k < 16; k++) {
+      Image_Table[source].Bmp[k] = (u16)(k * 0x0421);
+      Image_Table[sprite].Bmp[k] = 0;
+    }
+    i32 objects[2] = {};
+    for (i32 n = 0; n < 2; n++) {
+      objects[n] = wb_add_object(1, 1, 170);
+      Universe_Face[Object_First_Face[objects[n]]].Image = (i16)(n == 0 ? source : sprite);
+      Type_Object_Row &row = Type_Object_List[170];
+      row.Object[row.Count++] = (u32)objects[n];
+    }
+    if (c.cut_world) Nof_Universe_Object = (u32)objects[0];
+    if (c.other_type) Object_Type_No[objects[1]] = 10;
+    if (c.image_gone) Universe_Face[Object_First_Face[objects[1]]].Image = (i16)(Nof_Img + 64);
+    write_star_file(STARS_FILE_MAGIC, 2000, numbered_stars(2000));
+    script_star_field(4, {50, 50, 50, 50, 50});
+    create_stars();
+    EXPECT_EQ(random_script_left(), 0);
+    for (i32 k = 0; k < 16; k++) EXPECT_EQ(Image_Table[sprite].Bmp[k], 0) << k;
+    EXPECT_EQ(read_log().find("Invalid image"), std::string::npos) << read_log();
+  }
+  free_all_images();
+  reset_object_world();
+}
+
 // ------------------------------------------------------------------ drawing
 
 // A 40 x 30 output inside a buffer with a guard ring of 4 pixels.

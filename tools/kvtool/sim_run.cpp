@@ -91,6 +91,9 @@ bool sim_start_program(const Sim_Setup &s) {
   Ticks = 0;
   Reports_Before = Nof_Error_Reports;
   Quiet_Before = Nof_Quiet_Refusals;
+  // A run started before in this process (a benchmark's, a test's) left
+  // its window and host open: this start begins as a new process would.
+  if (host_window_exists()) host_shutdown();
   host_select_backend(HOST_BACKEND_HEADLESS);
   empty_log_file();
   split_command_line("");
@@ -114,7 +117,7 @@ bool sim_world_loadable(const std::string &world) {
 
 bool sim_start_mission(const Sim_Setup &s) {
   Sim_Refusal.clear();
-  if (s.restart_clock) Game_Time = 0;
+  if (s.restart_clock) restart_clock();
   random_seed(s.seed);
   Fleet_Ai_Off = s.no_fleet_ai ? 1 : 0;
   Pilot.Control_Device = 0;
