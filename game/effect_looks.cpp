@@ -129,22 +129,22 @@ void field_look(i32 o, i32 slot, i32 value) {
 void effect_switch_on_step(i32 o, i32 slot) {
   i32 &value = Effect_Value[o][slot];
   switch (slot) {
-    case 0:
+    case CLOAK_SLOT:
       if (!step_due(o, slot)) return;
       ++value;
       if (value < 0)
         shift_ambient(o, -16, 511);
       else
         filter_grey(o, value);
-      if (value >= Effect_On_Range[0][1]) engage(o, slot);
+      if (value >= Effect_On_Range[CLOAK_SLOT][1]) engage(o, slot);
       break;
-    case 1:
-    case 2: engage(o, slot); break;
-    case 3: {
+    case STEALTH_SLOT:
+    case SHIELD_BOOST_SLOT: engage(o, slot); break;
+    case DIMENSIONAL_SHIFT_SLOT: {
       if (!step_due(o, slot)) return;
       ++value;
       shift_ambient(o, 16, 511);
-      if (value < Effect_On_Range[3][1]) return;
+      if (value < Effect_On_Range[DIMENSIONAL_SHIFT_SLOT][1]) return;
       engage(o, slot);
       const Run r = faces_of(o);
       for (i32 f = r.first; f < r.first + r.count; ++f) {
@@ -156,24 +156,24 @@ void effect_switch_on_step(i32 o, i32 slot) {
       }
       break;
     }
-    case 4:
-    case 5:
-    case 6:
+    case SHIELD_BOOSTER_SLOT:
+    case FORCE_FIELD_SLOT:
+    case WARP_FIELD_SLOT:
       if (!step_due(o, slot)) return;
       ++value;
       field_look(o, slot, value);
       if (value >= Effect_On_Range[slot][1]) engage(o, slot);
       break;
-    case 7:
+    case ELECTRIC_FIELD_SLOT:
       value = 0;
       Effect_State[o][slot] = EFFECT_ENGAGED_OWN;
       break;
-    case 8:
+    case MATERIALISE_SLOT:
       filter_grey(o, 0);
       Effect_State[o][slot] = EFFECT_ENGAGED_OWN;
-      request_effect(o, 8, 0, 0);
+      request_effect(o, MATERIALISE_SLOT, 0, 0);
       break;
-    case 9: request_effect(o, 9, 0, 0); break;
+    case DEMATERIALISE_SLOT: request_effect(o, DEMATERIALISE_SLOT, 0, 0); break;
     default: break;
   }
 }
@@ -181,7 +181,7 @@ void effect_switch_on_step(i32 o, i32 slot) {
 void effect_switch_off_step(i32 o, i32 slot) {
   i32 &value = Effect_Value[o][slot];
   switch (slot) {
-    case 0:
+    case CLOAK_SLOT:
       if (!step_due(o, slot)) return;
       value -= 5;
       if (value < 0) {
@@ -190,37 +190,37 @@ void effect_switch_off_step(i32 o, i32 slot) {
       } else {
         filter_grey(o, value);
       }
-      if (value <= Effect_Off_Range[0][1]) {
+      if (value <= Effect_Off_Range[CLOAK_SLOT][1]) {
         restore_ambient(o);
         end_off(o, slot);
       }
       break;
-    case 1:
-    case 2: end_off(o, slot); break;
-    case 3: {
+    case STEALTH_SLOT:
+    case SHIELD_BOOST_SLOT: end_off(o, slot); break;
+    case DIMENSIONAL_SHIFT_SLOT: {
       if (!step_due(o, slot)) return;
       value -= 5;
       shift_ambient(o, -16, 511);
-      if (value > Effect_Off_Range[3][1]) return;
+      if (value > Effect_Off_Range[DIMENSIONAL_SHIFT_SLOT][1]) return;
       end_off(o, slot);
       restore_ambient(o);
       const Run r = faces_of(o);
       for (i32 f = r.first; f < r.first + r.count; ++f) Universe_Face[f].Type_In_Use = Universe_Face[f].Type;
       break;
     }
-    case 4:
-    case 5:
-    case 6:
+    case SHIELD_BOOSTER_SLOT:
+    case FORCE_FIELD_SLOT:
+    case WARP_FIELD_SLOT:
       if (!step_due(o, slot)) return;
       value -= 5;
       field_look(o, slot, value);
       if (value <= Effect_Off_Range[slot][1]) end_off(o, slot);
       break;
-    case 7:
+    case ELECTRIC_FIELD_SLOT:
       relight(o);
       Effect_State[o][slot] = EFFECT_READY;
       break;
-    case 8:
+    case MATERIALISE_SLOT:
       if (!step_due(o, slot)) return;
       --value;
       if (value >= 0) {
@@ -229,7 +229,7 @@ void effect_switch_off_step(i32 o, i32 slot) {
         shift_ambient(o, 16, 256);
         restore_faces(o);
       }
-      if (value <= Effect_Off_Range[8][1]) {
+      if (value <= Effect_Off_Range[MATERIALISE_SLOT][1]) {
         restore_ambient(o);
         Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_READY;
         Effect_Charge[o][DEMATERIALISE_SLOT] = 100;
@@ -237,14 +237,14 @@ void effect_switch_off_step(i32 o, i32 slot) {
         Effect_State[o][MATERIALISE_SLOT] = EFFECT_READY;
       }
       break;
-    case 9:
+    case DEMATERIALISE_SLOT:
       if (!step_due(o, slot)) return;
       ++value;
       if (value >= 0)
         filter_grey(o, value);
       else
         shift_ambient(o, -16, 511);
-      if (value >= Effect_Off_Range[9][1]) {
+      if (value >= Effect_Off_Range[DEMATERIALISE_SLOT][1]) {
         remove_unit(o);
         Effect_State[o][MATERIALISE_SLOT] = EFFECT_NONE;
         Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_NONE;
@@ -256,14 +256,14 @@ void effect_switch_off_step(i32 o, i32 slot) {
 
 void draw_effect_look(i32 o, i32 slot) {
   switch (slot) {
-    case 0: shimmer_cloaked_object(o); break;
-    case 1: flicker_object_light(o); break;
-    case 2: tint_object_blue(o); break;
-    case 3: flicker_shifted_object(o); break;
-    case 4: glow_shield(o, 511); break;
-    case 5:
-    case 6: field_look(o, slot, 100); break;
-    case 7: spark_electric_effect(o); break;
+    case CLOAK_SLOT: shimmer_cloaked_object(o); break;
+    case STEALTH_SLOT: flicker_object_light(o); break;
+    case SHIELD_BOOST_SLOT: tint_object_blue(o); break;
+    case DIMENSIONAL_SHIFT_SLOT: flicker_shifted_object(o); break;
+    case SHIELD_BOOSTER_SLOT: glow_shield(o, 511); break;
+    case FORCE_FIELD_SLOT:
+    case WARP_FIELD_SLOT: field_look(o, slot, 100); break;
+    case ELECTRIC_FIELD_SLOT: spark_electric_effect(o); break;
     default: break;
   }
 }

@@ -19,6 +19,7 @@
 #include "graphics/imagedraw.h"
 #include "platform/startup.h"
 #include "platform/timer.h"
+#include "world/effect_slots.h"
 #include "world/flares.h"
 #include "world/neighbours.h"
 #include "world/objects.h"
@@ -261,7 +262,7 @@ void launch_piece(const Blast &b, i32 x, Debris_Kind kind, i32 *c) {
       if (random_between(0, 3) == 0) {
         life = random_between(910, 5460);
         speed = random_between(25, 40);
-        if (coin()) request_effect(x, 7, 0, 1);
+        if (coin()) request_effect(x, ELECTRIC_FIELD_SLOT, 0, 1);
       } else {
         life = random_between(273, 728);
         speed = random_between(25, 50);

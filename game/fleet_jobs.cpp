@@ -120,7 +120,7 @@ void repeat_pickup_materialise() {
     Effect_State[o][DEMATERIALISE_SLOT] = EFFECT_NONE;
     Effect_State[o][MATERIALISE_SLOT] = EFFECT_READY;
     Effect_Charge[o][MATERIALISE_SLOT] = 100;
-    request_effect(o, 8, 0, 1);
+    request_effect(o, MATERIALISE_SLOT, 0, 1);
   }
 }
 
