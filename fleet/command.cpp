@@ -390,8 +390,12 @@ void command_pointer_frame() {
   if (MisLogicStg == 8 || MisLogicStg == 10) rebuild_command_menu();
   if (Current_View != 2 && Command_Menu_Rebuilds > 0) close_dialog();
   // A style whose view was left (Space back to the flight view, a key that
-  // chose another view) ends its dialog, so the state machine goes on.
-  if ((Binocular_Style_Active == 1 && Current_View != 2) || (Command_Style_Active == 1 && Current_View != 10))
+  // chose another view) ends its dialog, so the state machine goes on; so
+  // does one whose game left play (a network game starting again shows its
+  // waiting screen, and nothing may run meanwhile).
+  const bool in_play = Background_Loop_State.load() == 28;
+  if ((Binocular_Style_Active == 1 && (Current_View != 2 || !in_play)) ||
+      (Command_Style_Active == 1 && (Current_View != 10 || !in_play)))
     close_dialog();
 }
 

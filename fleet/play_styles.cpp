@@ -436,7 +436,12 @@ void build_command_screen() {
   if (Command_Menu_Rebuilds > 0) Command_Menu_Rebuilds--;
 }
 
-bool style_goes_on(i32 view) { return MisLogicStg != 8 && MisLogicStg != 10 && Current_View == view && Quit_Flag != 1; }
+// Only while the game is in play (state 28): a network game that starts
+// again leaves it for its waiting screen.
+bool style_goes_on(i32 view) {
+  return MisLogicStg != 8 && MisLogicStg != 10 && Current_View == view && Quit_Flag != 1 &&
+         Background_Loop_State.load() == 28;
+}
 
 // The press that ended the last pass is let go of while the game runs on,
 // so that the new screen does not take the same press again.

@@ -18,6 +18,8 @@ void reset_game_choice();
 void enter_menu_screen();
 void end_mission();
 void confirm_quit();
+// The start menu's network button.
+void network_game_menu();
 // 1 when the player chose to end the mission.
 i32 confirm_leave_mission();
 void options_menu();

@@ -160,7 +160,7 @@ void start_menu() {
     show_race_emblem();
     set_font(7);
     wide_button(80, 1, 1675, [](i32) { campaign_menu(); });
-    wide_button(140, 0, 1676, [](i32) {});
+    wide_button(140, 0, 1676, [](i32) { network_game_menu(); });
     wide_button(200, 0, 16, [](i32) { extras_menu(); });
     wide_button(260, 0, 537, [](i32) { help_dialog(); });
     wide_button(320, 0, 1262, [](i32) { show_information_text(); });
@@ -173,6 +173,14 @@ void start_menu() {
       print_fleet_credits(1);
     }
   }
+}
+
+// With a link (KORVANE_NET) the network game is a game of style 2 set up
+// with the others: the mission set-up's network steps elect the master and
+// take its mission. Alone the button does nothing.
+void network_game_menu() {
+  if (Network_Mode == 0) return;
+  set_game_style(3);
 }
 
 void confirm_quit() {
@@ -315,11 +323,6 @@ void take_player_table() {
 void build_waiting_dialog() {
   Built_With_Start_Now = false;
   begin_dialog(nullptr);
-  set_font_additive(7);
-  set_normal_text_colors();
-  print_centered_at_y(39, Game_Message(551));
-  set_menu_font();
-  for (i32 k = 0; k < 4; k++) print_at_cell(43 + k, 5, "%s", Game_Message(552 + k));
   add_chat_button();
   if (Wait_For_All_Players == 1) {
     menu_button(210, 404, 310, 432, 0, Game_Message(556), [](i32) { Wait_For_All_Players = 0; });
@@ -332,6 +335,13 @@ void build_waiting_dialog() {
 
 void draw_waiting_texts() {
   push_text_state();
+  // The title and the hints too: the moving backdrop clears the screen on
+  // every pass.
+  set_font_additive(7);
+  set_normal_text_colors();
+  print_centered_at_y(39, Game_Message(551));
+  set_menu_font();
+  for (i32 k = 0; k < 4; k++) print_at_cell(43 + k, 5, "%s", Game_Message(552 + k));
   set_normal_font();
   set_normal_text_colors();
   print_at_cell(6, 4, "%s", Game_Message(538));

@@ -80,20 +80,22 @@ std::string quit_at(int ms) {
          std::to_string(ms + 20) + " key up 115\n" + std::to_string(ms + 30) + " key up 18\n";
 }
 
-// To the cockpit (F2) where there is a ship, a chat line to everybody
-// (from the map too), and back to flying. The text
-// goes a few characters at a time, as fast as a hand types: the key ring
-// holds eight.
+// A picture of what the game shows then, to be looked at.
+std::string shot_at(int ms, const std::string &name) { return std::to_string(ms) + " shot " + name + "\n"; }
+
+// A chat line to everybody as a player types it: Escape (from the map to
+// the ship, from the ship to the map: a line can be typed on both), Enter,
+// the text, Enter. The text goes a few characters at a time, as fast as a
+// hand types: the key ring holds eight. A picture of the typed line
+// before the last Enter.
 std::string chat_at(int ms, const std::string &text) {
-  std::string s = std::to_string(ms) + " key down 113\n" + std::to_string(ms + 20) + " key up 113\n" +
+  std::string s = std::to_string(ms) + " key down 27\n" + std::to_string(ms + 20) + " key up 27\n" +
                   std::to_string(ms + 500) + " key down 13\n" + std::to_string(ms + 520) + " key up 13\n";
   int at = ms + 800;
   for (size_t k = 0; k < text.size(); k += 4, at += 400) s += std::to_string(at) + " text " + text.substr(k, 4) + "\n";
-  return s + std::to_string(at + 400) + " key down 13\n" + std::to_string(at + 420) + " key up 13\n";
+  return s + std::to_string(at + 200) + " shot typing.bmp\n" + std::to_string(at + 400) + " key down 13\n" +
+         std::to_string(at + 420) + " key up 13\n";
 }
-
-// A picture of what the game shows then, to be looked at.
-std::string shot_at(int ms, const std::string &name) { return std::to_string(ms) + " shot " + name + "\n"; }
 
 // One game: its own folder (the built data linked, what it writes its
 // own), its script, its world and its place in the list.
@@ -207,11 +209,11 @@ struct Game {
       if (std::regex_match(all[static_cast<size_t>(k)], re)) return k;
     return -1;
   }
-  long wait_for_match(const std::string &pattern, int seconds) {
+  long wait_for_match(const std::string &pattern, int seconds, long from = 0) {
     const auto end = Clock::now() + std::chrono::seconds(seconds);
     for (;;) {
       const bool over = ended();
-      if (long at = match_at(pattern); at >= 0) return at;
+      if (long at = match_at(pattern, from); at >= 0) return at;
       if (over || Clock::now() >= end) return -1;
       std::this_thread::sleep_for(std::chrono::milliseconds(250));
     }
@@ -252,27 +254,32 @@ std::string wait_at(int ms, const std::string &name) { return std::to_string(ms)
 TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
   std::vector<uint16_t> ports = free_ports(3);
   Game g0("a0"), g1("a1"), g2("a2");
-  // The chat lines are typed by 5 s; a shot once the other's has come.
+  // The chat lines are typed by 5 s; a shot once the other's has come, one
+  // once 0 has quit (its system line), one of play under the new master.
   g0.start(wait_at(0, "play") + chat_at(2000, "hello from zero") + wait_at(6000, "heard") +
                shot_at(6500, "chat.bmp") + quit_at(60000),
            "NETFOUR", net_list(0, ports));
   ASSERT_TRUE(g0.wait_for("net: master 0", 300)) << g0.report();
   g1.start(wait_at(0, "play") + chat_at(2000, "hello from one") + wait_at(6000, "heard") +
-               shot_at(6500, "chat.bmp") + wait_at(7000, "alone") + shot_at(7500, "quit.bmp") +
-               wait_at(8000, "master") + shot_at(10000, "master.bmp") + quit_at(11000),
+               shot_at(6500, "chat.bmp") + wait_at(7000, "alone") + shot_at(16000, "quit.bmp") +
+               wait_at(16500, "master") + shot_at(18500, "master.bmp") + quit_at(19500),
            "NETFOUR", net_list(1, ports));
   g2.start(wait_at(0, "refused") + quit_at(1000), "DUEL", net_list(2, ports));
   // Player 2's world is another: the master's name in the message.
   EXPECT_GE(g2.wait_for_match(message_with_name(508), 300), 0) << g2.report();
   g2.release("refused");
-  // Player 1 plays once the master's world has reached it; so do both.
+  // Player 1 plays once the master's world has reached it. The master
+  // started its game again for the player who joined: it plays again once
+  // its stage 19 follows the join.
   ASSERT_TRUE(g1.wait_for("net: stage 19", 600)) << g1.report() << g0.report();
-  g0.release("play");
   g1.release("play");
-  // The master hears the player's line. The master plays on the command
-  // screen, where no chat line can be typed yet: its own line is not
-  // looked for.
+  const long joined = g0.wait_for_match("net: system " + message_with_name(507), 120);
+  ASSERT_GE(joined, 0) << g0.report();
+  ASSERT_GE(g0.wait_for_line("net: stage 19", 300, joined), 0) << g0.report();
+  g0.release("play");
+  // Each hears the other's line.
   EXPECT_GE(g0.wait_for_match("net: chat \\S+: hello from one", 120), 0) << g0.report();
+  EXPECT_GE(g1.wait_for_match("net: chat \\S+: hello from zero", 120), 0) << g1.report();
   g0.release("heard");
   g1.release("heard");
   // Player 0 quits; 1 hears it, becomes master and plays on.
@@ -290,6 +297,7 @@ TEST(NetScenario, TwoOnOneWorldAndOneOnAnother) {
 
   for (Game *g : {&g0, &g1}) {
     EXPECT_TRUE(fs::exists(g->dir / "chat.bmp")) << g->report();
+    EXPECT_TRUE(fs::exists(g->dir / "typing.bmp")) << g->report();
     EXPECT_TRUE(g->logged("net: master 0")) << g->report();
     EXPECT_TRUE(g->logged("net: stage 19")) << g->report();
     EXPECT_EQ(g->numbers("net: sent \\d+ received \\d+ bad (\\d+) errors \\d+"), std::vector<long>{0}) << g->report();

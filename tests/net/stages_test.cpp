@@ -127,12 +127,7 @@ TEST_F(Stages, AJoiningMachineTakesTheAnnouncedMaster) {
   turn();
   EXPECT_EQ(MultiplayerStage, 2);
   EXPECT_TRUE(has_type(take_sent_packets(), MSG_NEW_PLAYER));
-  std::vector<u8> info = {1};
-  put32(info, Request_Id);
-  info.insert(info.end(), {1, 0, 0, 1, 0, 0, 0});
-  put_name(info, "Me");
-  info.insert(info.end(), {0, 0});
-  peer_send(0, peer_packet(0, MSG_PLAYER_INFO, info));
+  peer_send(0, peer_packet(0, MSG_PLAYER_INFO, master_record_answering(Request_Id, "Me")));
   turn();
   EXPECT_EQ(MultiplayerStage, 3);
   EXPECT_EQ(Answered_Request_Id, Request_Id);

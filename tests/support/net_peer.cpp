@@ -121,3 +121,12 @@ void put_name(std::vector<u8> &v, const char *name) {
   const size_t n = strnlen(name, 10);
   for (size_t k = 0; k < 11; k++) v.push_back(k < n ? static_cast<u8>(name[k]) : 0);
 }
+
+std::vector<u8> master_record_answering(u32 request_id, const char *name) {
+  std::vector<u8> info = {1};
+  put32(info, request_id);
+  info.insert(info.end(), {1, 0, 0, 1, 0, 0, 0});
+  put_name(info, name);
+  info.insert(info.end(), {0, 0});
+  return info;
+}

@@ -50,3 +50,7 @@ void receive_now();
 void put32(std::vector<u8> &v, u32 value);
 void put16(std::vector<u8> &v, u16 value);
 void put_name(std::vector<u8> &v, const char *name);
+// The master's player record about the machine that asked with the
+// request identifier: valid, ready, the name; what moves a joining
+// machine on to the menus.
+std::vector<u8> master_record_answering(u32 request_id, const char *name);
