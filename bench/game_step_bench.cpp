@@ -26,7 +26,11 @@ namespace {
 
 constexpr u32 SHIPS = 2000;
 
-void prepare_ships() {
+// Two fleets facing each other 20 km apart. In formation each fleet's rows
+// lie behind its front row, its ships 800 apart, clear of each other as a
+// fleet flies; the fight starts from crowds whose ships overlap (400 to
+// 500 apart, radius 300).
+void prepare_ships(bool formation) {
   build_identity_matrix();
   Nof_Universe_Object = 2 + SHIPS;
   First_System_Object = 2;
@@ -42,10 +46,16 @@ void prepare_ships() {
     Object_Desired_Speed[o] = 200;
     Object_Energy[o] = Object_Max_Energy[o] = 1000;
     Write_Rayon[o] = 300;
-    // Two fleets facing each other over a 20 km square.
-    Write_Position[o][0] = static_cast<i32>((n / 2) % 40) * 500 - 10000;
-    Write_Position[o][1] = static_cast<i32>(n % 7) * 200;
-    Write_Position[o][2] = (n % 2 ? 10000 : -10000) + static_cast<i32>(n / 80) * 400;
+    const i32 column = static_cast<i32>((n / 2) % 40), row = static_cast<i32>(n / 80);
+    if (formation) {
+      Write_Position[o][0] = column * 800 - 16000;
+      Write_Position[o][1] = 0;
+      Write_Position[o][2] = n % 2 ? 10000 + row * 800 : -10000 - row * 800;
+    } else {
+      Write_Position[o][0] = column * 500 - 10000;
+      Write_Position[o][1] = static_cast<i32>(n % 7) * 200;
+      Write_Position[o][2] = (n % 2 ? 10000 : -10000) + row * 400;
+    }
     memcpy(Object_Matrix[o], Identity_Matrix, sizeof Object_Matrix[o]);
     memcpy(Object_Steer_Matrix[o], Identity_Matrix, sizeof Object_Steer_Matrix[o]);
   }
@@ -57,15 +67,15 @@ void prepare_ships() {
   Pilot_Level = 10;
 }
 
-// The fight starts from a fresh world, so its figure no longer depends on
+// Each case starts from a fresh world, so its figure does not depend on
 // what ran before in the process; the look-ahead off, as the AI cases
 // leave it (its own figure is BM_LookAhead's).
-void prepare_world() {
+void prepare_world(bool formation) {
   reset_ai_world();
   Setup[SETUP_SMALL_OBSTACLE_PASS] = Setup[SETUP_LARGE_OBSTACLE_PASS] = 0;
   Collision_Broad_Phase = 1;
   for (u32 n = 0; n < SHIPS; n++) init_object_defaults(static_cast<i32>(2 + n));
-  prepare_ships();
+  prepare_ships(formation);
 }
 
 // The fight: every ship armed against hits and given its neighbour of the
@@ -74,7 +84,7 @@ void prepare_world() {
 constexpr i32 WARM_UP_STEPS = 60;
 
 void prepare_fight() {
-  prepare_world();
+  prepare_world(false);
   for (u32 n = 0; n < SHIPS; n++) {
     i32 o = static_cast<i32>(2 + n);
     Object_Targetable[o] = 1;
@@ -95,13 +105,14 @@ void prepare_fight() {
   }
 }
 
-// Argument 0: a fresh world of ships without targets (the peaceful step);
+// Argument 0: a fresh world of ships in formation without targets (the
+// peaceful step, out of weapon range);
 // 1: the fight.
 void BM_AiStep(benchmark::State &state) {
   if (state.range(0) == 1)
     prepare_fight();
   else
-    prepare_world();
+    prepare_world(true);
   std::vector<u16> frame(640 * 480);
   Frame_Times times;
   for (auto _ : state) {

@@ -187,28 +187,53 @@ void count_area_units(i32 fleet) {
   i64 sum[NOF_AREAS][3] = {};
   for (u32 a = 0; a < n; ++a) f.Area_Own_Units[a] = f.Area_Enemy_Units[a] = 0;
   const u32 end = universe_end();
-  // The areas by the x of their centres: an enemy is looked for only in
-  // those less than a radius away in x (the sums do not depend on order).
-  u32 by_x[NOF_AREAS];
-  i32 xs[NOF_AREAS];
-  for (u32 a = 0; a < n; ++a) by_x[a] = a;
-  std::sort(by_x, by_x + n, [&](u32 p, u32 q) { return f.Area_Centre[p][0] < f.Area_Centre[q][0]; });
-  for (u32 k = 0; k < n; ++k) xs[k] = f.Area_Centre[by_x[k]][0];
-  bool near[NOF_AREAS];
+  // The areas by their centres on the axis they spread most along: a unit
+  // is looked for only in those less than a radius away on it (the sums do
+  // not depend on order).
+  i32 axis = 0;
+  i64 widest = -1;
+  for (i32 k = 0; k < 3 && n > 0; ++k) {
+    i64 lo = f.Area_Centre[0][k], hi = lo;
+    for (u32 a = 1; a < n; ++a) lo = std::min<i64>(lo, f.Area_Centre[a][k]), hi = std::max<i64>(hi, f.Area_Centre[a][k]);
+    if (hi - lo > widest) widest = hi - lo, axis = k;
+  }
+  u32 by_axis[NOF_AREAS];
+  i32 at[NOF_AREAS];
+  for (u32 a = 0; a < n; ++a) by_axis[a] = a;
+  std::sort(by_axis, by_axis + n, [&](u32 p, u32 q) { return f.Area_Centre[p][axis] < f.Area_Centre[q][axis]; });
+  for (u32 k = 0; k < n; ++k) at[k] = f.Area_Centre[by_axis[k]][axis];
+  // The sorted places of the areas whose centre is less than a radius
+  // away from a point on that axis.
+  auto first_within = [&](const i32 *point) {
+    return static_cast<u32>(std::upper_bound(at, at + n, static_cast<i64>(point[axis]) - AREA_RADIUS,
+                                             [](i64 v, i32 c) { return v < c; }) - at);
+  };
+  auto within = [&](u32 k, const i32 *point) { return k < n && at[k] < static_cast<i64>(point[axis]) + AREA_RADIUS; };
+  // An own unit counts once in each area near its place or its target's
+  // (the mark is the object's number plus one).
+  u32 counted_by[NOF_AREAS];
+  for (u32 a = 0; a < n; ++a) counted_by[a] = 0;
   for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
     const i32 o = static_cast<i32>(u);
     if (!Object_Active[o] || !is_root_unit(o)) continue;
     const bool own = Object_Fleet_No[o] == fleet;
     if (own) {
       if (!is_ship_or_cannon(o)) continue;
-      mark_near_areas(fleet, o, n, near);
-      for (u32 a = 0; a < n; ++a) f.Area_Own_Units[a] += near[a];
+      const i32 *place = Object_Strategy[o] == STRATEGY_GO_TO_POINT ? Object_Destination[o] : Object_Position[o];
+      const i32 target = Object_Target[o];
+      const i32 *aim = target > 0 && is_universe_object(target) ? Object_Position[target] : nullptr;
+      for (const i32 *point : {place, aim}) {
+        if (!point) continue;
+        for (u32 k = first_within(point); within(k, point); ++k) {
+          const u32 a = by_axis[k];
+          if (counted_by[a] == u + 1 || !inside(point, f.Area_Centre[a])) continue;
+          counted_by[a] = u + 1;
+          ++f.Area_Own_Units[a];
+        }
+      }
     } else if (is_enemy(fleet, o)) {
-      const i64 x = Object_Position[o][0];
-      const u32 first = static_cast<u32>(std::upper_bound(xs, xs + n, x - AREA_RADIUS,
-                                                          [](i64 v, i32 c) { return v < c; }) - xs);
-      for (u32 k = first; k < n && xs[k] < x + AREA_RADIUS; ++k) {
-        const u32 a = by_x[k];
+      for (u32 k = first_within(Object_Position[o]); within(k, Object_Position[o]); ++k) {
+        const u32 a = by_axis[k];
         if (!inside(Object_Position[o], f.Area_Centre[a])) continue;
         ++f.Area_Enemy_Units[a];
         for (i32 k = 0; k < 3; ++k) sum[a][k] += Object_Position[o][k];

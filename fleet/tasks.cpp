@@ -1,6 +1,9 @@
 // The standing tasks of the computer fleets and the unit assignment.
 #include "fleet/tasks.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "core/angles.h"
 #include "core/fixed.h"
 #include "core/objtypes.h"
@@ -45,41 +48,45 @@ bool near_any_area(i32 object, i32 fleet) {
   return false;
 }
 
-// Per candidate of one source: whether the rule takes it and its gap to
-// the point. Within a source nothing they read changes (the counts are
-// settled after it, a sent unit leaves the candidates), so each is worked
-// out once however many units the source sends.
-struct Source_Cache {
-  u32 stamp[MAX_OBJECTS] = {};
-  i32 gap[MAX_OBJECTS] = {};   // -1: the rule refuses it
-  u32 now = 0;
-  void begin() {
-    if (++now != 0) return;
-    for (u32 &s : stamp) s = 0;
-    now = 1;
-  }
-};
-Source_Cache Source;
-
-// The idle candidate nearest to the point that the rule accepts, -1 none.
-template <typename Rule>
-i32 nearest_idle_candidate(const i32 *point, Rule rule) {
-  i32 best = -1;
-  i32 best_gap = 0;
-  for (i32 k = 0; k < Nof_Task_Candidate; ++k) {
-    const i32 o = static_cast<i32>(Task_Candidate[k]);
-    if (!is_universe_object(o)) continue;
-    if (Source.stamp[o] != Source.now) {
-      Source.stamp[o] = Source.now;
-      Source.gap[o] = Object_Target[o] == 0 && rule(o) ? point_gap(Object_Position[o], point) : -1;
+// The candidates one source may take, nearest first and in list order
+// among equal gaps. Within a source nothing that a gap or a rule reads
+// changes but the units it takes, and each unit taken leaves the
+// candidates (the counts are settled after the source), so the nearest
+// left is the next in this order.
+class Nearest_Order {
+ public:
+  // gap(o): the candidate's gap, or -1 when the source may not take it.
+  template <typename Gap>
+  void begin(Gap gap) {
+    by_gap_.clear();
+    next_ = 0;
+    for (i32 k = 0; k < Nof_Task_Candidate; ++k) {
+      const i32 o = static_cast<i32>(Task_Candidate[k]);
+      if (!is_universe_object(o)) continue;
+      const i32 g = gap(o);
+      if (g >= 0) by_gap_.push_back({g, o});
     }
-    const i32 gap = Source.gap[o];
-    if (gap < 0 || (best >= 0 && gap >= best_gap)) continue;
-    best = o;
-    best_gap = gap;
+    std::stable_sort(by_gap_.begin(), by_gap_.end(), [](const Entry &a, const Entry &b) { return a.gap < b.gap; });
+    left_ = Nof_Task_Candidate;
   }
-  return best;
-}
+  // The nearest candidate left, -1 none.
+  i32 take() {
+    // The last one given is still a candidate (it was not taken after
+    // all): it is still the nearest.
+    if (next_ > 0 && Nof_Task_Candidate == left_) return by_gap_[next_ - 1].object;
+    left_ = Nof_Task_Candidate;
+    return next_ < by_gap_.size() ? by_gap_[next_++].object : -1;
+  }
+
+ private:
+  struct Entry {
+    i32 gap, object;
+  };
+  std::vector<Entry> by_gap_;
+  size_t next_ = 0;
+  i32 left_ = 0;
+};
+Nearest_Order Source;
 
 void send_unit(const i32 *point, i32 fleet, i32 place, i32 unit) {
   Object_Acceptable_Damage[unit] = 100;
@@ -122,10 +129,10 @@ template <typename Rule>
 i32 take_from_source(const i32 *point, i32 fleet, i32 place, i32 count, i32 *moved, Rule rule) {
   // Between the searches only the units sent change.
   Spot_Search_Run run;
-  Source.begin();
+  Source.begin([&](i32 o) { return Object_Target[o] == 0 && rule(o) ? point_gap(Object_Position[o], point) : -1; });
   i32 taken = 0;
   while (taken < count && !Quit_Flag) {
-    const i32 unit = nearest_idle_candidate(point, rule);
+    const i32 unit = Source.take();
     if (unit < 0) break;
     bool before[NOF_AREAS], after[NOF_AREAS];
     own_unit_areas(fleet, unit, before);
@@ -163,17 +170,32 @@ i32 next_fleet_object_of_type(i32 fleet, i32 type) {
   return Type_Scan_Object;
 }
 
-i32 nearest_enemy_to_point(const i32 *point, i32 fleet) {
-  i32 best = -1, best_gap = 0;
+namespace {
+
+// The active enemies of the fleet in object order, for look-ups in a row
+// between which nothing is switched on or off, moves or changes side.
+const std::vector<i32> &enemies_of(i32 fleet) {
+  static std::vector<i32> list;
+  list.clear();
   const u32 end = universe_end();
-  for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u) {
-    const i32 o = static_cast<i32>(u);
-    if (!Object_Active[o] || !is_enemy(fleet, o)) continue;
+  for (u32 u = First_System_Object; u < end && !Quit_Flag; ++u)
+    if (Object_Active[u] && is_enemy(fleet, static_cast<i32>(u))) list.push_back(static_cast<i32>(u));
+  return list;
+}
+
+// The first of them nearest to the point, -1 none.
+i32 nearest_of(const std::vector<i32> &objects, const i32 *point) {
+  i32 best = -1, best_gap = 0;
+  for (i32 o : objects) {
     const i32 gap = point_gap(Object_Position[o], point);
     if (best < 0 || gap < best_gap) best = o, best_gap = gap;
   }
   return best;
 }
+
+}  // namespace
+
+i32 nearest_enemy_to_point(const i32 *point, i32 fleet) { return nearest_of(enemies_of(fleet), point); }
 
 i32 nearest_attacker_of(i32 object) {
   if (!is_universe_object(object)) return -1;
@@ -320,15 +342,10 @@ i32 add_units_to_task(const i32 *point, i32 fleet, i32 place, i32 count) {
 i32 take_units_at_area(i32 area, i32 fleet, i32 place, i32 count) {
   if (!is_fleet_area(fleet, area) || !fleet_task(fleet, place)) return 0;
   const i32 *centre = Fleet[fleet].Area_Centre[area];
+  Source.begin([&](i32 o) { return object_near_area(o, fleet, area) ? point_gap(Object_Position[o], centre) : -1; });
   i32 taken = 0;
   while (taken < count && !Quit_Flag) {
-    i32 best = -1, best_gap = 0;
-    for (i32 k = 0; k < Nof_Task_Candidate; ++k) {
-      const i32 o = static_cast<i32>(Task_Candidate[k]);
-      if (!is_universe_object(o)) continue;
-      const i32 gap = point_gap(Object_Position[o], centre);
-      if ((best < 0 || gap < best_gap) && object_near_area(o, fleet, area)) best = o, best_gap = gap;
-    }
+    const i32 best = Source.take();
     if (best < 0) break;
     add_unit_to_task(fleet, place, best);
     ++taken;
@@ -451,15 +468,14 @@ void run_task_defend(i32 fleet, i32 place) {
     const i32 missing = need - take_units_at_area(area, fleet, place, need);
     if (missing > 0) add_units_to_task(f.Area_Enemy_Centre[a], fleet, place, missing);
     if (task->Nof_Unit < 1) continue;
-    i32 enemy;
+    const std::vector<i32> &enemies = enemies_of(fleet);
+    const i32 nearest_to_centre = nearest_of(enemies, f.Area_Centre[a]);
+    i32 enemy = nearest_to_centre;
     const i32 victim = weakest_fixed_unit_in_area(fleet, area);
     if (victim >= 0) {
       enemy = nearest_attacker_of(victim);
-      if (enemy < 0) enemy = nearest_enemy_to_point(Object_Position[victim], fleet);
-    } else {
-      enemy = nearest_enemy_to_point(f.Area_Centre[a], fleet);
+      if (enemy < 0) enemy = nearest_of(enemies, Object_Position[victim]);
     }
-    const i32 nearest_to_centre = nearest_enemy_to_point(f.Area_Centre[a], fleet);
     i32 counted = 0;
     for (i32 k = 0; k < task->Nof_Unit && k < MAX_TASK_UNITS && counted < need && !Quit_Flag; ++k) {
       const i32 unit = static_cast<i32>(task->Unit[k]);
@@ -483,9 +499,10 @@ void run_task_guard(i32 fleet, i32 place) {
   Fleet_Record &f = Fleet[fleet];
   bool threatened[NOF_AREAS] = {};
   i32 t = 0;
+  const std::vector<i32> &enemies = enemies_of(fleet);
   for (u32 a = 0; a < area_count(fleet); ++a) {
     if (!has_flag(fleet, a, AREA_ALLIES)) continue;
-    const i32 e = nearest_enemy_to_point(f.Area_Centre[a], fleet);
+    const i32 e = nearest_of(enemies, f.Area_Centre[a]);
     threatened[a] = is_universe_object(e) && point_gap(Object_Position[e], f.Area_Centre[a]) < GUARD_REACH;
     if (threatened[a]) ++t;
   }

@@ -1,6 +1,7 @@
 #include "game/freespot.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <iterator>
 #include <vector>
@@ -155,29 +156,34 @@ Run_State Run;
 // arrays, and the exact tests above still decide on live values.
 class Spot_Index {
  public:
-  // The obstacles other than the searcher that may reach lo..hi widened by
-  // s, in object order; false when the region is too wide for the cells
-  // (the caller then scans every object).
-  bool candidates(i32 searcher, const i64 *lo, const i64 *hi, i64 s, std::vector<i32> &out) {
-    i64 c_lo[3], c_hi[3];
+  // Brings the index up to date for a search of lo..hi widened by s; false
+  // when the region is too wide for the cells (the caller then scans every
+  // object).
+  bool prepare(i32 searcher, const i64 *lo, const i64 *hi, i64 s) {
     i64 span = 1;
     for (i32 a = 0; a < 3; ++a) {
-      c_lo[a] = (lo[a] - s) >> CELL_SHIFT;
-      c_hi[a] = (hi[a] + s) >> CELL_SHIFT;
-      span *= c_hi[a] - c_lo[a] + 1;
+      query_lo_[a] = (lo[a] - s) >> CELL_SHIFT;
+      query_hi_[a] = (hi[a] + s) >> CELL_SHIFT;
+      span *= query_hi_[a] - query_lo_[a] + 1;
       if (span > MAX_QUERY_CELLS) return false;
     }
     refresh();
     if (Run.depth > 0) Run.changed.assign(1, searcher);
-    for (i64 x = c_lo[0]; x <= c_hi[0]; ++x)
-      for (i64 y = c_lo[1]; y <= c_hi[1]; ++y)
-        for (i64 z = c_lo[2]; z <= c_hi[2]; ++z)
-          for (i32 o : buckets_[bucket_of(x, y, z)]) take(o);
-    for (i32 o : wide_) take(o);
     // Active objects of a type out of range are never obstacles, but the
     // plain scan's test reports them: ask it again for each, in order.
     for (i32 o : odd_)
       if (o != searcher) is_spot_obstacle(o);
+    return true;
+  }
+
+  // After prepare: the obstacles other than the searcher that may reach
+  // lo..hi widened by s, in object order.
+  void candidates(i32 searcher, const i64 *lo, const i64 *hi, i64 s, std::vector<i32> &out) {
+    for (i64 x = query_lo_[0]; x <= query_hi_[0]; ++x)
+      for (i64 y = query_lo_[1]; y <= query_hi_[1]; ++y)
+        for (i64 z = query_lo_[2]; z <= query_hi_[2]; ++z)
+          for (const Entry &e : buckets_[bucket_of(x, y, z)]) take(e.object);
+    for (i32 o : wide_) take(o);
     // The marks read back in ascending order are the object order.
     for (u32 w = mark_lo_; w <= mark_hi_ && mark_lo_ <= mark_hi_; ++w)
       for (u64 bits = mark_[w]; bits != 0; bits &= bits - 1) {
@@ -186,8 +192,15 @@ class Spot_Index {
       }
     for (u32 w = mark_lo_; w <= mark_hi_ && mark_lo_ <= mark_hi_; ++w) mark_[w] = 0;
     mark_lo_ = MARK_WORDS, mark_hi_ = 0;
-    return true;
   }
+
+  // Whether the last refresh took anew only the searchers of a run (and
+  // which objects it took): then nothing else changed since the one before.
+  bool only_searchers_changed() const { return only_searchers_; }
+  const std::vector<i32> &taken_anew() const { return dirty_; }
+  // An obstacle as the plain scan's test has it, from the fields the last
+  // refresh copied.
+  bool obstacle(i32 o) const { return o >= 0 && o < MAX_OBJECTS && (kind_[o] == PLACED || kind_[o] == WIDE); }
 
   // The count of refreshes so far, and whether the object's placing fields
   // are still those of the refresh that count named (0 names none).
@@ -210,8 +223,19 @@ class Spot_Index {
   bool built_ = false;
 
   Kind kind_[MAX_OBJECTS] = {};
-  std::vector<u32> placed_[MAX_OBJECTS];
-  std::vector<i32> buckets_[NOF_BUCKET];
+  // Each cell entry knows its place in the object's list and the list its
+  // place in the bucket, so that an object leaves its cells at once.
+  struct Entry {
+    i32 object;
+    u32 nth;   // in placed_[object]
+  };
+  struct Place {
+    u32 bucket, slot;
+  };
+  std::vector<Place> placed_[MAX_OBJECTS];
+  std::vector<Entry> buckets_[NOF_BUCKET];
+  i64 query_lo_[3] = {}, query_hi_[3] = {};
+  bool only_searchers_ = false;
   std::vector<i32> wide_, odd_, fixed_, dirty_;
   // The objects a query found, a bit each.
   static constexpr u32 MARK_WORDS = (MAX_OBJECTS + 63) / 64;
@@ -265,6 +289,7 @@ class Spot_Index {
     ++version_;
     const bool in_run = Run.depth > 0 && Run.fresh;
     Run.fresh = Run.depth > 0;
+    only_searchers_ = false;
     if (!built_ || first != first_ || end != end_ ||
         std::memcmp(occupies_, Object_Type.Occupies_Space, sizeof occupies_) != 0) {
       rebuild(first, end);
@@ -280,6 +305,7 @@ class Spot_Index {
         if (o >= (i32)first_ && o < (i32)end_) mark((u32)o);
       for (i32 o : dirty_) dirty_mark_[o] = false;
       replace_dirty();
+      only_searchers_ = true;
       return;
     }
     compare(Object_Active, active_, 1, mark);
@@ -316,6 +342,7 @@ class Spot_Index {
   }
 
   void rebuild(u32 first, u32 end) {
+    dirty_.clear();
     for (auto &b : buckets_) b.clear();
     for (u32 o = 0; o < (u32)MAX_OBJECTS; ++o) placed_[o].clear(), kind_[o] = NONE, changed_[o] = version_;
     first_ = first, end_ = end;
@@ -381,16 +408,18 @@ class Spot_Index {
         for (i64 y = boxes[b][1] >> CELL_SHIFT; y <= boxes[b][4] >> CELL_SHIFT; ++y)
           for (i64 z = boxes[b][2] >> CELL_SHIFT; z <= boxes[b][5] >> CELL_SHIFT; ++z) {
             const u32 at = bucket_of(x, y, z);
-            buckets_[at].push_back(o);
-            placed_[o].push_back(at);
+            buckets_[at].push_back({o, static_cast<u32>(placed_[o].size())});
+            placed_[o].push_back({at, static_cast<u32>(buckets_[at].size() - 1)});
           }
   }
 
   void unplace(i32 o) {
-    for (u32 at : placed_[o]) {
-      auto &b = buckets_[at];
-      auto it = std::find(b.begin(), b.end(), o);
-      if (it != b.end()) *it = b.back(), b.pop_back();
+    for (const Place &p : placed_[o]) {
+      auto &b = buckets_[p.bucket];
+      const Entry last = b.back();
+      b[p.slot] = last;
+      placed_[last.object][last.nth].slot = p.slot;
+      b.pop_back();
     }
     placed_[o].clear();
     kind_[o] = NONE;
@@ -452,6 +481,84 @@ Spot_Index &spot_index() {
   return *index;
 }
 
+// The obstacles that may reach the rings of a search and, per ring, those
+// that may reach that ring, in object order. Units sent one after another
+// to one place search the same rings with only the searchers changed in
+// between: when the index took nothing else anew since the last search of
+// the same place and radius, only the objects it took anew are tested again.
+class Near_Lists {
+ public:
+  std::vector<i32> all, ring[3];
+
+  bool kept_for(const i32 *centre, i64 r) const {
+    return kept_ && r_ == r && centre_[0] == centre[0] && centre_[1] == centre[1] && centre_[2] == centre[2];
+  }
+  void keep_for(const i32 *centre, i64 r, bool keep) {
+    kept_ = keep, r_ = r;
+    for (i32 a = 0; a < 3; ++a) centre_[a] = centre[a];
+  }
+  bool holds(i32 o) const { return o >= 0 && o < MAX_OBJECTS && in_all_[o]; }
+
+  void clear() {
+    for (i32 o : all) in_all_[o] = false;
+    all.clear();
+    for (auto &v : ring) v.clear();
+  }
+  // o, known to reach the rings; in_ring[k] whether it reaches ring k.
+  void insert(i32 o, const bool *in_ring) {
+    in_all_[o] = true;
+    all.insert(std::lower_bound(all.begin(), all.end(), o), o);
+    for (i32 k = 0; k < 3; ++k)
+      if (in_ring[k]) ring[k].insert(std::lower_bound(ring[k].begin(), ring[k].end(), o), o);
+  }
+  // As insert, for objects in ascending order.
+  void append(i32 o, const bool *in_ring) {
+    in_all_[o] = true;
+    all.push_back(o);
+    for (i32 k = 0; k < 3; ++k)
+      if (in_ring[k]) ring[k].push_back(o);
+  }
+  void remove(i32 o) {
+    if (!holds(o)) return;
+    in_all_[o] = false;
+    for (auto *v : {&all, &ring[0], &ring[1], &ring[2]}) {
+      auto it = std::lower_bound(v->begin(), v->end(), o);
+      if (it != v->end() && *it == o) v->erase(it);
+    }
+  }
+
+ private:
+  bool kept_ = false;
+  i32 centre_[3] = {};
+  i64 r_ = 0;
+  bool in_all_[MAX_OBJECTS] = {};
+};
+
+// Per lattice point, its step on each axis.
+constexpr auto Point_Step = [] {
+  std::array<std::array<u8, 3>, 27> t{};
+  for (i32 index = 0; index < 27; ++index)
+    t[index] = {static_cast<u8>(index / 9), static_cast<u8>(index / 3 % 3), static_cast<u8>(index % 3)};
+  return t;
+}();
+
+// Per axis and set of its three steps (a bit each), the lattice points
+// whose coordinate on that axis is one of them.
+constexpr auto Step_Points = [] {
+  std::array<std::array<u32, 8>, 3> t{};
+  for (i32 a = 0; a < 3; ++a)
+    for (u32 m = 0; m < 8; ++m)
+      for (i32 index = 0; index < 27; ++index) {
+        if (m >> Point_Step[index][a] & 1) t[a][m] |= 1u << index;
+      }
+  return t;
+}();
+
+Near_Lists &near_lists() {
+  static Near_Lists *lists = new Near_Lists;
+  return *lists;
+}
+
 }  // namespace
 
 i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
@@ -459,7 +566,7 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
   i64 r = rayon(object);
   i64 s = 3 * r < 2000 ? 2000 : 3 * r;
   Spot_Ring rings[3];
-  i64 lo[3], hi[3];
+  i64 lo[3], hi[3], ring_lo[3][3], ring_hi[3][3];
   for (i32 k = 0; k < 3; ++k) {
     Spot_Ring &g = rings[k];
     g.d = (k + 1) * s;
@@ -467,6 +574,7 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
     if (g.origin[1] < r / 2) g.origin[1] = r / 2;
     for (i32 a = 0; a < 3; ++a) {
       const i64 first = clamp_to_i32(g.origin[a]), last = clamp_to_i32(g.origin[a] + 2 * g.d);
+      ring_lo[k][a] = first, ring_hi[k][a] = last;
       if (k == 0 || first < lo[a]) lo[a] = first;
       if (k == 0 || last > hi[a]) hi[a] = last;
     }
@@ -476,48 +584,63 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
   if (Run.depth > 0) Run.changed.push_back(object);
   // Only the obstacles that reach the rings at all, in object order; a
   // crowded point fills its lattice with the first few of them.
-  static std::vector<i32> near;
-  near.clear();
   Spot_Index &index_ = spot_index();
-  const bool indexed = index_.candidates(object, lo, hi, s, near);
+  Near_Lists &near = near_lists();
+  const bool indexed = index_.prepare(object, lo, hi, s);
   const u64 version = indexed ? index_.version() : 0;
-  if (!indexed)
-    any_obstacle(object, [&](i32 o) {
-      if (may_take_spot(o, lo, hi, s)) near.push_back(o);
-      return false;
-    });
-  // The candidates of this search, for the hints.
-  static u32 member[MAX_OBJECTS];
-  static u32 member_now = 0;
-  if (++member_now == 0) {
-    for (u32 &m : member) m = 0;
-    member_now = 1;
+  auto reaches_rings = [&](i32 o, bool *in_ring) {
+    for (i32 k = 0; k < 3; ++k) in_ring[k] = may_take_spot(o, ring_lo[k], ring_hi[k], s);
+  };
+  bool in_ring[3];
+  if (indexed && index_.only_searchers_changed() && near.kept_for(centre, r)) {
+    for (i32 o : index_.taken_anew()) {
+      near.remove(o);
+      if (o == object || !index_.obstacle(o) || !may_take_spot(o, lo, hi, s)) continue;
+      reaches_rings(o, in_ring);
+      near.insert(o, in_ring);
+    }
+    near.remove(object);
+  } else {
+    static std::vector<i32> found;
+    found.clear();
+    if (indexed)
+      index_.candidates(object, lo, hi, s, found);
+    else
+      any_obstacle(object, [&](i32 o) {
+        if (may_take_spot(o, lo, hi, s)) found.push_back(o);
+        return false;
+      });
+    near.clear();
+    for (i32 o : found) {
+      reaches_rings(o, in_ring);
+      near.append(o, in_ring);
+    }
   }
-  for (i32 o : near) member[o] = member_now;
-  static std::vector<i32> ring_near;
+  near.keep_for(centre, r, indexed);
+  // The points of a ring taken so far, a bit each (index 9 x + 3 y + z).
+  constexpr u32 ALL_POINTS = (1u << 27) - 1;
+  u32 taken = 0;
   for (i32 k = 0; k < 3; ++k) {
     const Spot_Ring &g = rings[k];
-    for (i32 &v : Free_Spot_Grid) v = 0;
-    i32 points[27][3];
-    i64 ring_lo[3], ring_hi[3];
-    // The three coordinates of each axis, then their 27 combinations.
+    taken = 0;
+    i32 left = 27;
+    // The three coordinates of each axis; a point is one of each.
     i32 steps_at[3][3];
     for (i32 a = 0; a < 3; ++a)
       for (i32 i = 0; i < 3; ++i) steps_at[a][i] = clamp_to_i32(g.origin[a] + i * g.d);
-    for (i32 index = 0; index < 27; ++index) {
-      points[index][0] = steps_at[0][index / 9];
-      points[index][1] = steps_at[1][index / 3 % 3];
-      points[index][2] = steps_at[2][index % 3];
-    }
-    for (i32 a = 0; a < 3; ++a) ring_lo[a] = points[0][a], ring_hi[a] = points[26][a];
-    i32 left = 27;
+    auto point = [&](i32 index, i32 *p) {
+      p[0] = steps_at[0][Point_Step[index][0]], p[1] = steps_at[1][Point_Step[index][1]];
+      p[2] = steps_at[2][Point_Step[index][2]];
+      return p;
+    };
+    i32 p[3];
     Ring_Hints &h = Hints[k];
     if (h.d == g.d && h.origin[0] == g.origin[0] && h.origin[1] == g.origin[1] && h.origin[2] == g.origin[2]) {
       for (i32 index = 0; index < 27; ++index) {
         const i32 b = h.blocker[index];
-        if (b >= 0 && member[b] == member_now &&
-            ((version != 0 && index_.unchanged_since(b, h.version)) || spot_taken(b, points[index], s)))
-          Free_Spot_Grid[index] = 1, --left;
+        if (b >= 0 && near.holds(b) &&
+            ((version != 0 && index_.unchanged_since(b, h.version)) || spot_taken(b, point(index, p), s)))
+          taken |= 1u << index, --left;
         else
           h.blocker[index] = -1;
       }
@@ -526,28 +649,20 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
       for (i32 a = 0; a < 3; ++a) h.origin[a] = g.origin[a];
       for (i32 &b : h.blocker) b = -1;
     }
-    ring_near.clear();
-    if (left > 0)
-      for (i32 o : near)
-        if (may_take_spot(o, ring_lo, ring_hi, s)) ring_near.push_back(o);
-    // With few points left, each obstacle tests those alone; either way
-    // each point gets the first obstacle in order that takes it.
+    // Each point gets the first obstacle in order that takes it.
+    auto test = [&](i32 o, u32 points) {
+      for (u32 bits = points & ~taken; bits != 0; bits &= bits - 1) {
+        const i32 index = __builtin_ctz(bits);
+        if (spot_taken(o, point(index, p), s)) taken |= 1u << index, h.blocker[index] = o, --left;
+      }
+    };
+    const std::vector<i32> &ring_near = near.ring[k];
+    // With few points left, each obstacle tests those alone.
     constexpr i32 FEW_LEFT = 4;
-    i32 free_points[FEW_LEFT];
-    i32 nof_free = -1;
     for (size_t n = 0; n < ring_near.size() && left > 0; ++n) {
       const i32 o = ring_near[n];
       if (left <= FEW_LEFT) {
-        if (nof_free < 0) {
-          nof_free = 0;
-          for (i32 index = 0; index < 27; ++index)
-            if (Free_Spot_Grid[index] == 0) free_points[nof_free++] = index;
-        }
-        for (i32 j = 0; j < nof_free; ++j) {
-          const i32 index = free_points[j];
-          if (!Free_Spot_Grid[index] && spot_taken(o, points[index], s))
-            Free_Spot_Grid[index] = 1, h.blocker[index] = o, --left;
-        }
+        test(o, ALL_POINTS);
         continue;
       }
       const bool box = Object_Max_Turn_Angle[o] <= 0;
@@ -561,7 +676,7 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
         if (!box && reach > INT32_MAX) break;
         u32 m = 0;
         for (i32 i = 0; i < 3; ++i) {
-          const i64 v = points[i == 0 ? 0 : i == 1 ? (a == 0 ? 9 : a == 1 ? 3 : 1) : (a == 0 ? 18 : a == 1 ? 6 : 2)][a];
+          const i64 v = steps_at[a][i];
           bool in;
           if (box) {
             const i64 lo_box = a == 0 ? Object_Box_Min_X[o] : a == 1 ? Object_Box_Min_Y[o] : Object_Box_Min_Z[o];
@@ -579,31 +694,21 @@ i32 find_free_spot(const i32 *centre_in, i32 *out, i32 object) {
         }
         steps[a] = m;
       }
-      for (i32 i0 = 0; i0 < 3; ++i0) {
-        if (!(steps[0] >> i0 & 1)) continue;
-        for (i32 i1 = 0; i1 < 3; ++i1) {
-          if (!(steps[1] >> i1 & 1)) continue;
-          for (i32 i2 = 0; i2 < 3; ++i2) {
-            const i32 index = 9 * i0 + 3 * i1 + i2;
-            if (!(steps[2] >> i2 & 1) || Free_Spot_Grid[index]) continue;
-            if (spot_taken(o, points[index], s)) Free_Spot_Grid[index] = 1, h.blocker[index] = o, --left;
-          }
-        }
-      }
+      test(o, Step_Points[0][steps[0]] & Step_Points[1][steps[1]] & Step_Points[2][steps[2]]);
     }
     h.version = version;
     i32 chosen = -1;
-    if (Free_Spot_Grid[13] == 0) {
+    if (!(taken >> 13 & 1))
       chosen = 13;
-    } else {
-      for (i32 index = 0; index < 27 && chosen < 0; ++index)
-        if (Free_Spot_Grid[index] == 0) chosen = index;
-    }
+    else if (taken != ALL_POINTS)
+      chosen = __builtin_ctz(~taken);
     if (chosen >= 0) {
       g.point(chosen, out);
-      return 1;
+      break;
     }
   }
+  for (i32 index = 0; index < 27; ++index) Free_Spot_Grid[index] = static_cast<i32>(taken >> index & 1);
+  if (taken != ALL_POINTS) return 1;
   if (object >= 0 && object < MAX_OBJECTS)
     for (i32 k = 0; k < 3; ++k) out[k] = Object_Position[object][k];
   return 0;

@@ -1,7 +1,10 @@
 // The strategic areas of the fleets.
 #include "fleet/areas.h"
 #include "fleet_ai_fixture.h"
+#include "game/predicates.h"
 #include "world/strategies.h"
+
+#include <random>
 
 namespace {
 
@@ -120,6 +123,61 @@ TEST_F(Areas, CountsOwnUnitsByNearAndEnemiesByPosition) {
   EXPECT_EQ(Fleet[0].Area_Enemy_Units[0], 3u);
   EXPECT_EQ(Fleet[0].Area_Enemy_Centre[0][0], 0);
   EXPECT_EQ(Fleet[0].Area_Enemy_Centre[0][2], 1000);
+}
+
+// Over seeded worlds of areas that overlap, units on their way, units whose
+// target stands in another area (or the same one), switched off units and
+// two enemy fleets: each area's counts are those of object_near_area and
+// object_in_area asked of every unit.
+TEST_F(Areas, CountsAreThoseOfEveryUnitAskedOfEveryArea) {
+  std::mt19937 rng(31);
+  for (i32 world = 0; world < 8; ++world) {
+    wb_reset_world();
+    const i32 spread = world % 2 == 0 ? 300000 : 2000000;
+    std::uniform_int_distribution<i32> pos(-spread, spread), pick(0, 9);
+    // Spread most along one axis, a different one from world to world.
+    const i32 wide = world % 3;
+    auto place = [&](i32 *p) {
+      for (i32 a = 0; a < 3; ++a) p[a] = pos(rng) / (a == wide ? 1 : 8);
+    };
+    i32 p[3];
+    for (i32 k = 0; k < 40; ++k) {
+      place(p);
+      add(ENERGY_SOURCE, 15, p[0], p[1], p[2]);
+    }
+    std::vector<i32> units;
+    for (i32 k = 0; k < 300; ++k) {
+      const i32 kind = pick(rng);
+      place(p);
+      const i32 type = kind == 0 ? CANNON : kind == 1 ? TELEPORTER : FIGHTER;
+      const i32 o = add(type, static_cast<u8>(pick(rng) % 3), p[0], p[1], p[2]);
+      if (pick(rng) < 3) {
+        Object_Strategy[o] = STRATEGY_GO_TO_POINT;
+        place(Object_Destination[o]);
+      }
+      if (pick(rng) == 0) Object_Active[o] = 0;
+      units.push_back(o);
+    }
+    for (i32 o : units)
+      if (pick(rng) < 4) Object_Target[o] = units[static_cast<size_t>(pick(rng) * 29 + o) % units.size()];
+    // A target at the unit's own place counts once.
+    Object_Target[units[0]] = units[0];
+    build_fleet_areas(0);
+    ASSERT_GT(Fleet[0].Nof_Area, 8u);
+    count_area_units(0);
+    for (u32 a = 0; a < Fleet[0].Nof_Area; ++a) {
+      u32 own = 0, enemies = 0;
+      for (u32 o = First_System_Object; o < Nof_Universe_Object; ++o) {
+        if (!Object_Active[o] || Object_Class[o] == 0) continue;
+        const bool combat = Object_Class[o] == 6 || Object_Class[o] == 8;
+        if (Object_Fleet_No[o] == 0 && combat) own += object_near_area(static_cast<i32>(o), 0, static_cast<i32>(a));
+        if (Object_Fleet_No[o] != 0 && is_root_unit(static_cast<i32>(o)) && is_enemy(0, static_cast<i32>(o)))
+          enemies += object_in_area(static_cast<i32>(o), 0, static_cast<i32>(a));
+      }
+      EXPECT_EQ(Fleet[0].Area_Own_Units[a], own) << world << " " << a;
+      EXPECT_EQ(Fleet[0].Area_Enemy_Units[a], enemies) << world << " " << a;
+    }
+  }
 }
 
 TEST_F(Areas, EnemyCentreSumsDoNotOverflow) {
