@@ -232,6 +232,8 @@ TEST(DamagedInputs, FailuresAreFailures) {
       {"a sim's sound onto a full disk", nullptr, std::string(Ring) + " --sound /dev/full", 1, "/dev/full"},
       {"a sim's pictures under a file", file("plain", "x"), std::string(Ring) + " --shots plain/pictures", 1,
        "plain/pictures"},
+      {"tables under a file", file("plain", "x"), "kvtool trig plain/tables", 1,
+       "cannot make the folder 'plain/tables'"},
       {"the game's capture into a missing folder", file("quit.key", Quit_Script),
        "KORVANE_SCRIPT=quit.key KORVANE_SOUND_CAPTURE=nowhere/c.wav korvane", 0, "", "", "nowhere/c.wav"},
       // Refused inputs.
@@ -266,6 +268,33 @@ TEST(DamagedInputs, FailuresAreFailures) {
       // The game's script named but missing.
       {"a missing game script", nullptr, "KORVANE_SCRIPT=nothere.key korvane", 2, "nothere.key"},
   });
+}
+
+// The commands that write into a folder make it, and the folders above it,
+// when it is missing.
+TEST(DamagedInputs, OutputFoldersAreMadeWhenMissing) {
+  const struct {
+    const char *command, *written;
+  } cases[] = {
+      {"kvtool trig a/b", "a/b/cos6.bin"},
+      {"kvtool exp a/b", "a/b/exp.bin"},
+      {"kvtool blasts a/b", "a/b/EXPD06.BMP"},
+      {"kvtool icons a/b", "a/b/cursors/ATTAC000.bmp"},
+      {"kvtool hudimages a/b", "a/b/HUDTGT.bmp"},
+  };
+  const std::string synth = std::string("kvtool sound synth ") + KV_SOURCE_DATA_DIR + "/sounds/sounds.txt a/b";
+  for (const auto &c : cases) {
+    Scratch s;
+    ASSERT_FALSE(s.dir.empty());
+    auto r = run_in(s, c.command);
+    EXPECT_EQ(r.exit, 0) << c.command << "\nstderr: " << r.err;
+    EXPECT_TRUE(fs::exists(s.dir / c.written)) << c.command;
+  }
+  Scratch s;
+  ASSERT_FALSE(s.dir.empty());
+  auto r = run_in(s, synth);
+  EXPECT_EQ(r.exit, 0) << r.err;
+  EXPECT_TRUE(fs::exists(s.dir / "a/b/MOTEUR1.wav"));
 }
 
 TEST(DamagedInputs, MessagesSayWhatHappened) {

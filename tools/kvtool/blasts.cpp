@@ -46,6 +46,7 @@ int blasts_main(int argc, char **argv) {
     fprintf(stderr, "usage: kvtool blasts DIR\n");
     return 2;
   }
+  if (!make_output_folder(argv[1], "kvtool blasts")) return 1;
   bool ok = true;
   for (int race = 0; race < 4; race++)
     for (int k = 0; k < FRAMES; k++) {

@@ -7,6 +7,7 @@
 
 #include "graphics/archive.h"
 #include "kvtool.h"
+#include "tool_support.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ int exp_main(int argc, char **argv) {
     fprintf(stderr, "usage: kvtool exp DIR\n");
     return 2;
   }
+  if (!make_output_folder(argv[1], "kvtool exp")) return 1;
   std::string path = std::string(argv[1]) + "/exp.bin";
   std::vector<unsigned char> table(EXP_TABLE_SIZE, 0);
   FILE *f = fopen(path.c_str(), "wb");

@@ -15,7 +15,6 @@
 //   FLECHE      the direction arrow, 40 units along +z.
 // Nothing is drawn in the top band (y 5..45) where the play styles' status
 // line goes.
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <array>
@@ -408,7 +407,7 @@ int hudimages_main(int argc, char **argv) {
     return 2;
   }
   std::string dir = argv[1];
-  mkdir(dir.c_str(), 0777);
+  if (!make_output_folder(dir, "kvtool hudimages")) return 1;
   if (!write_pictures(dir) || !write_models(dir)) {
     fprintf(stderr, "kvtool hudimages: cannot write into %s\n", dir.c_str());
     return 1;

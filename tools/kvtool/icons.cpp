@@ -2,7 +2,6 @@
 // unit, upgrade, weapon and effect icons (DIR/icons) as 24-bit BMP files,
 // and lists each file written, one a line. Simple shapes on black, which
 // the pointer drawing takes as see-through.
-#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdio>
@@ -217,8 +216,8 @@ int icons_main(int argc, char **argv) {
     return 2;
   }
   std::string dir = argv[1];
-  mkdir((dir + "/cursors").c_str(), 0755);
-  mkdir((dir + "/icons").c_str(), 0755);
+  if (!make_output_folder(dir + "/cursors", "kvtool icons") || !make_output_folder(dir + "/icons", "kvtool icons"))
+    return 1;
   bool ok = true;
   auto emit = [&](const char *name, const Canvas &canvas) {
     std::string path = file_for(dir, name);

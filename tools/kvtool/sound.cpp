@@ -39,6 +39,7 @@ constexpr double Max_Mix_Seconds = 86400;
 int synth_main(const char *list, const char *dir) {
   std::string text;
   if (!read_source(list, "kvtool sound synth", Max_List_Bytes, &text)) return 1;
+  if (!make_output_folder(dir, "kvtool sound synth")) return 1;
   int line_no = 0, status = 0;
   size_t total = 0;
   for (size_t at = 0; at < text.size();) {

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <system_error>
 
 #include "core/datafile.h"
 #include "core/objtypes.h"
@@ -246,4 +248,12 @@ bool load_map_layout_whole(const char *path) {
   const bool whole = load_map_layout_file(path) && Nof_Error_Reports == reports;
   print_log_since(mark);
   return whole;
+}
+
+bool make_output_folder(const std::string &dir, const char *tag) {
+  std::error_code error;
+  std::filesystem::create_directories(dir, error);
+  if (!error && std::filesystem::is_directory(dir, error)) return true;
+  fprintf(stderr, "%s: cannot make the folder '%s'\n", tag, dir.c_str());
+  return false;
 }

@@ -17,6 +17,10 @@ FILE *open_source(const char *path, const char *tag);
 // message on stderr when it cannot be read or is longer (endless input).
 bool read_source(const char *path, const char *tag, size_t limit, std::string *out);
 
+// Makes the output folder (and the folders above it) when missing; false
+// after "TAG: cannot make the folder 'DIR'" on stderr when it cannot be.
+bool make_output_folder(const std::string &dir, const char *tag);
+
 // Installs the game's turn tables, the values "kvtool trig" writes, so no
 // table file has to lie beside the input (scene angles and camera turns).
 void build_turn_tables();

@@ -47,6 +47,7 @@ int trig_main(int argc, char **argv) {
     return 2;
   }
   std::string dir = argv[1];
+  if (!make_output_folder(dir, "kvtool trig")) return 1;
   if (write_table(dir + "/cos6.bin", 4096, 4, cos_entry) != 0) return 1;
   if (write_table(dir + "/atan6.bin", 2049, 2, atan_entry) != 0) return 1;
   return 0;
