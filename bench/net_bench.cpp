@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "bench/memset_frame.h"
+#include "tests/support/loopback_udp.h"
 #include "core/lefile.h"
 #include "game/fleetrec.h"
 #include "game/gameloop.h"
@@ -164,27 +165,15 @@ void BM_NetTurnInMemory(benchmark::State &state) {
 }
 BENCHMARK(BM_NetTurnInMemory)->Unit(benchmark::kMicrosecond)->Iterations(300);
 
-int udp_socket(u16 *port) {
-  int fd = socket(AF_INET, SOCK_DGRAM, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-  socklen_t len = sizeof a;
-  getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-  *port = ntohs(a.sin_port);
-  return fd;
-}
-
 void BM_NetTurnOverSockets(benchmark::State &state) {
   // The 15 others' sockets; this machine's port found free and let go.
   std::vector<int> peers(PLAYERS, -1);
   std::vector<u16> ports(PLAYERS);
   u16 mine;
-  int probe = udp_socket(&mine);
+  int probe = bind_loopback_udp(&mine);
   close(probe);
   ports[0] = mine;
-  for (i32 p = 1; p < PLAYERS; p++) peers[p] = udp_socket(&ports[p]);
+  for (i32 p = 1; p < PLAYERS; p++) peers[p] = bind_loopback_udp(&ports[p]);
   std::string config = "0";
   for (i32 p = 0; p < PLAYERS; p++) config += " 127.0.0.1:" + std::to_string(ports[p]);
   use_memory_link(0);

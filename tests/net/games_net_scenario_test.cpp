@@ -28,6 +28,7 @@
 
 #include "support/game_run.h"
 #include "support/log_file.h"
+#include "support/loopback_udp.h"
 #include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
@@ -41,16 +42,7 @@ using game_run::read_file;
 struct Udp {
   int fd = -1;
   uint16_t port = 0;
-  Udp() {
-    fd = socket(AF_INET, SOCK_DGRAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    bind(fd, reinterpret_cast<sockaddr *>(&a), sizeof a);
-    socklen_t len = sizeof a;
-    getsockname(fd, reinterpret_cast<sockaddr *>(&a), &len);
-    port = ntohs(a.sin_port);
-  }
+  Udp() { fd = bind_loopback_udp(&port); }
   ~Udp() { close(); }
   void close() {
     if (fd >= 0) ::close(fd);

@@ -15,6 +15,7 @@
 #include "net/link.h"
 #include "net/protocol.h"
 #include "support/log_file.h"
+#include "support/loopback_udp.h"
 #include "support/net_peer.h"
 #include "support/recorder.h"
 #include "support/scratch_dir.h"
@@ -243,26 +244,16 @@ TEST_F(LinkTest, TheCloseDownSaysGoodbyeAndCounts) {
 
 // Two sockets on 127.0.0.1: the game's and the test's, which plays player 0.
 TEST(LinkSockets, ADatagramCrossesTheLoopback) {
-  int peer = socket(AF_INET, SOCK_DGRAM, 0);
+  u16 peer_port_number = 0;
+  int peer = bind_loopback_udp(&peer_port_number);
   ASSERT_GE(peer, 0);
-  sockaddr_in a{};
-  a.sin_family = AF_INET;
-  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  a.sin_port = 0;
-  ASSERT_EQ(bind(peer, reinterpret_cast<sockaddr *>(&a), sizeof a), 0);
-  socklen_t len = sizeof a;
-  getsockname(peer, reinterpret_cast<sockaddr *>(&a), &len);
-  const u16 peer_port_number = ntohs(a.sin_port);
+  ASSERT_NE(peer_port_number, 0) << "the peer's socket is bound";
   // A free port for the game: bind one, note it, let it go.
-  int probe = socket(AF_INET, SOCK_DGRAM, 0);
+  u16 game_port = 0;
+  close(bind_loopback_udp(&game_port));
   sockaddr_in b{};
   b.sin_family = AF_INET;
   b.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  bind(probe, reinterpret_cast<sockaddr *>(&b), sizeof b);
-  len = sizeof b;
-  getsockname(probe, reinterpret_cast<sockaddr *>(&b), &len);
-  const u16 game_port = ntohs(b.sin_port);
-  close(probe);
 
   set_clock(500);
   reset_protocol_state();
